@@ -1,0 +1,59 @@
+#pragma once
+// Access, location and live-event models.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dzr/protocol/codec.hpp"
+
+namespace dzr {
+
+/// Permission keys held at one location.
+struct LocationPermissionSet {
+  std::int64_t locationId = 0;
+  std::vector<std::string> permissions;
+};
+DZR_MODEL(LocationPermissionSet, locationId, permissions)
+
+/// The signed-in user's rights.
+struct MyAccess {
+  bool superadmin = false;
+  std::vector<std::string> crossLocationPermissions;
+  std::vector<LocationPermissionSet> locationPermissions;
+};
+DZR_MODEL(MyAccess, superadmin, crossLocationPermissions, locationPermissions)
+
+/// The server's business error; its message is Dutch text meant for the user.
+struct AppException {
+  std::string message;
+};
+DZR_MODEL(AppException, message)
+
+/// "AppException(message: …)"
+std::string toString(const AppException& exception);
+
+struct Location {
+  std::optional<std::int64_t> id;
+  std::string name;
+  bool active = true;
+  std::optional<bool> offersDinner;           // absent counts as true
+  std::optional<bool> requireSetupChecklist;  // absent counts as false
+  std::optional<bool> openOnSaturday;         // absent counts as true
+};
+DZR_MODEL(Location, id, name, active, offersDinner, requireSetupChecklist, openOnSaturday)
+
+/// Something changed at a location; listeners reload.
+struct LocationChangeEvent {
+  std::int64_t locationId = 0;
+  DateTime at;
+};
+DZR_MODEL(LocationChangeEvent, locationId, at)
+
+struct FutureCallPing {
+  DateTime scheduledAt;
+};
+DZR_MODEL(FutureCallPing, scheduledAt)
+
+}  // namespace dzr

@@ -1,0 +1,175 @@
+#pragma once
+// Bookings with their reception state, room tasks, catering and materials, and the meal
+// and week overviews. Times of day carry the venue's wall-clock time in their UTC fields;
+// calendar days travel as midnight UTC.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dzr/protocol/admin_models.hpp"
+#include "dzr/protocol/codec.hpp"
+
+namespace dzr {
+
+DZR_ENUM(ArrangementCategory, koeken, lunch, diner, borrel)
+DZR_ENUM(KeyStatus, notIssued, issued, returned)
+DZR_ENUM(MealStatus, none, upcoming, due, late, done)
+DZR_ENUM(TaskStatus, notApplicable, todo, inProgress, done)
+
+struct Booking {
+  std::optional<std::int64_t> id;
+  std::string mNumber;
+  std::int64_t locationId = 0;
+  std::string zaal;
+  DateTime startTime;
+  DateTime endTime;
+  std::string monitorText;
+  std::optional<std::int64_t> organizationId;
+  std::int64_t attendeeCount = 0;
+  std::optional<std::string> setupOption;
+  std::optional<std::string> reservationNote;
+  std::optional<std::string> debtorNote;
+  std::optional<std::string> zaalOverride;
+  std::optional<DateTime> startTimeOverride;
+  std::optional<DateTime> endTimeOverride;
+  std::optional<bool> cancelled;
+};
+DZR_MODEL(Booking, id, mNumber, locationId, zaal, startTime, endTime, monitorText, organizationId,
+          attendeeCount, setupOption, reservationNote, debtorNote, zaalOverride, startTimeOverride,
+          endTimeOverride, cancelled)
+
+/// The room a booking is in: the planner's override when there is one.
+inline const std::string& effectiveZaal(const Booking& booking) {
+  return booking.zaalOverride ? *booking.zaalOverride : booking.zaal;
+}
+
+struct BookingCateringItem {
+  std::optional<std::int64_t> id;
+  std::int64_t bookingId = 0;
+  std::string article;
+  std::int64_t quantity = 0;
+  std::string room;
+  std::optional<std::string> note;
+};
+DZR_MODEL(BookingCateringItem, id, bookingId, article, quantity, room, note)
+
+struct BookingMaterialItem {
+  std::optional<std::int64_t> id;
+  std::int64_t bookingId = 0;
+  std::string article;
+  std::int64_t quantity = 0;
+  std::optional<std::string> note;
+};
+DZR_MODEL(BookingMaterialItem, id, bookingId, article, quantity, note)
+
+struct ReceptionStatus {
+  std::optional<std::int64_t> id;
+  std::int64_t bookingId = 0;
+  KeyStatus keyStatus = KeyStatus::notIssued;
+  std::optional<DateTime> lunchTime;
+  MealStatus lunchStatus = MealStatus::none;
+  std::optional<DateTime> dinnerTime;
+  MealStatus dinnerStatus = MealStatus::none;
+};
+DZR_MODEL(ReceptionStatus, id, bookingId, keyStatus, lunchTime, lunchStatus, dinnerTime,
+          dinnerStatus)
+
+struct RoomTaskStatus {
+  std::optional<std::int64_t> id;
+  std::int64_t bookingId = 0;
+  TaskStatus cleaningStatus = TaskStatus::notApplicable;
+  TaskStatus setupStatus = TaskStatus::notApplicable;
+  std::optional<bool> interimTidyDone;  // absent counts as false
+};
+DZR_MODEL(RoomTaskStatus, id, bookingId, cleaningStatus, setupStatus, interimTidyDone)
+
+struct SetupChecklistItem {
+  std::optional<std::int64_t> id;
+  std::int64_t bookingId = 0;
+  std::string label;
+  std::int64_t sortOrder = 0;
+  bool done = false;
+};
+DZR_MODEL(SetupChecklistItem, id, bookingId, label, sortOrder, done)
+
+/// A booking with everything the day screens need.
+struct BookingOverview {
+  Booking booking;
+  ReceptionStatus receptionStatus;
+  RoomTaskStatus roomTaskStatus;
+  std::vector<BookingCateringItem> cateringItems;
+  std::vector<BookingMaterialItem> materialItems;
+  std::optional<Organization> organization;
+  std::vector<SetupChecklistItem> setupChecklist;
+  std::vector<ArrangementCategory> arrangementCategories;
+};
+DZR_MODEL(BookingOverview, booking, receptionStatus, roomTaskStatus, cateringItems, materialItems,
+          organization, setupChecklist, arrangementCategories)
+
+/// What an article text of the kitchen list means.
+struct ArrangementRule {
+  std::optional<std::int64_t> id;
+  std::string articleText;
+  ArrangementCategory category = ArrangementCategory::koeken;
+};
+DZR_MODEL(ArrangementRule, id, articleText, category)
+
+struct QuarterHourSlot {
+  DateTime time;
+  std::int64_t doneCount = 0;
+  std::int64_t expectedCount = 0;
+};
+DZR_MODEL(QuarterHourSlot, time, doneCount, expectedCount)
+
+struct LunchQuarterOverview {
+  std::vector<QuarterHourSlot> slots;
+  std::int64_t totalDone = 0;
+  std::int64_t totalExpected = 0;
+};
+DZR_MODEL(LunchQuarterOverview, slots, totalDone, totalExpected)
+
+/// A booking running on several consecutive days that is on today ("doorzitter").
+struct MultiDayBooking {
+  std::string mNumber;
+  std::int64_t locationId = 0;
+  std::string zaal;
+  std::string monitorText;
+  std::optional<std::string> organizationName;
+  std::int64_t dayIndex = 0;
+  std::int64_t totalDays = 0;
+};
+DZR_MODEL(MultiDayBooking, mNumber, locationId, zaal, monitorText, organizationName, dayIndex,
+          totalDays)
+
+struct WeekDayOverview {
+  DateTime date;
+  bool open = false;
+  std::int64_t lunchCount = 0;
+  std::int64_t dinnerCount = 0;
+};
+DZR_MODEL(WeekDayOverview, date, open, lunchCount, dinnerCount)
+
+struct WeekOverview {
+  std::int64_t weekNumber = 0;
+  DateTime weekStart;
+  std::vector<WeekDayOverview> days;
+};
+DZR_MODEL(WeekOverview, weekNumber, weekStart, days)
+
+/// A multi-day booking that touches a week.
+struct WeekDoorzitter {
+  std::string mNumber;
+  std::string zaal;
+  std::string monitorText;
+  std::optional<std::string> organizationName;
+  DateTime startDate;
+  std::int64_t totalDays = 0;
+};
+DZR_MODEL(WeekDoorzitter, mNumber, zaal, monitorText, organizationName, startDate, totalDays)
+
+/// The text form of a checklist item is its JSON.
+std::string toString(const SetupChecklistItem& item);
+
+}  // namespace dzr

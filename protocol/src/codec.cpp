@@ -1,0 +1,166 @@
+#include "dzr/protocol/codec.hpp"
+
+#include <limits>
+
+#include "dzr/protocol/protocol.hpp"
+
+namespace dzr::detail {
+
+namespace {
+
+constexpr std::string_view kBytesPrefix = "decode('";
+constexpr std::string_view kBytesSuffix = "', 'base64')";
+
+std::string_view kindName(const json::value& v) {
+  switch (v.kind()) {
+    case json::kind::null:
+      return "null";
+    case json::kind::bool_:
+      return "bool";
+    case json::kind::int64:
+    case json::kind::uint64:
+      return "int";
+    case json::kind::double_:
+      return "double";
+    case json::kind::string:
+      return "String";
+    case json::kind::array:
+      return "List";
+    case json::kind::object:
+      return "Map";
+  }
+  return "unknown";
+}
+
+std::uint8_t readByte(const json::value& v) {
+  const std::int64_t n = readInt(v);
+  if (n < 0 || n > 255) throw DecodeError("Expected a byte but got " + std::to_string(n));
+  return static_cast<std::uint8_t>(n);
+}
+
+}  // namespace
+
+void throwEnumError(std::string_view text, std::string_view enumName) {
+  throw DecodeError("Value \"" + std::string(text) + "\" cannot be converted to \"" +
+                    std::string(enumName) + "\"");
+}
+
+void throwTypeError(std::string_view expected, const json::value& got) {
+  throw DecodeError("Expected " + std::string(expected) + " but got " +
+                    std::string(kindName(got)));
+}
+
+void throwMissingField() { throw DecodeError("Missing required field"); }
+
+void checkClassName(const json::object& object, std::string_view declared) {
+  const json::value* member = object.if_contains("__className__");
+  if (!member) return;
+  const json::string* name = member->if_string();
+  if (!name || *name == declared) return;
+  const Protocol& protocol = Protocol::instance();
+  if (!protocol.isRegistered(*name)) return;
+  // The object says it is another registered class: read it as that class, so that its own
+  // faults surface, and refuse it as the declared one.
+  json::object wrapped;
+  wrapped["className"] = *name;
+  wrapped["data"] = object;
+  protocol.deserializeByClassName(wrapped);
+  throw DecodeError("Expected " + std::string(declared) + " but got " + std::string(*name));
+}
+
+std::int64_t readInt(const json::value& v) {
+  if (v.is_int64()) return v.get_int64();
+  if (v.is_uint64()) {
+    if (v.get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return static_cast<std::int64_t>(v.get_uint64());
+    }
+    throw DecodeError("Integer out of range: " + std::to_string(v.get_uint64()));
+  }
+  throwTypeError("int", v);
+}
+
+double readDouble(const json::value& v) {
+  if (v.is_double()) return v.get_double();
+  if (v.is_int64()) return static_cast<double>(v.get_int64());
+  if (v.is_uint64()) return static_cast<double>(v.get_uint64());
+  throwTypeError("double", v);
+}
+
+bool readBool(const json::value& v) {
+  if (v.is_bool()) return v.get_bool();
+  if (v.is_int64() || v.is_uint64()) {
+    if (v.is_int64() && (v.get_int64() == 0 || v.get_int64() == 1)) return v.get_int64() == 1;
+    throw DecodeError("Expected int to be 0 or 1, but got " + json::serialize(v));
+  }
+  throwTypeError("bool", v);
+}
+
+std::string readString(const json::value& v) {
+  if (const json::string* s = v.if_string()) return std::string(*s);
+  throwTypeError("String", v);
+}
+
+DateTime readDateTime(const json::value& v) {
+  if (const json::string* s = v.if_string()) return parseDateTime(*s);
+  if (v.is_int64() || v.is_uint64()) return dateTimeFromMillis(readInt(v));
+  throwTypeError("DateTime", v);
+}
+
+Duration readDuration(const json::value& v) {
+  if (!v.is_int64() && !v.is_uint64()) throwTypeError("Duration", v);
+  const std::int64_t millis = readInt(v);
+  constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 1000;
+  if (millis > kLimit || millis < -kLimit) throw DecodeError("Duration out of range");
+  return Duration{millis * 1000};
+}
+
+ByteData readByteData(const json::value& v) {
+  if (const json::string* s = v.if_string()) {
+    std::string_view text = *s;
+    if (text.size() < kBytesPrefix.size() + kBytesSuffix.size() ||
+        !text.starts_with(kBytesPrefix) || !text.ends_with(kBytesSuffix)) {
+      throw DecodeError("Expected bytes in the form decode('…', 'base64')");
+    }
+    text.remove_prefix(kBytesPrefix.size());
+    text.remove_suffix(kBytesSuffix.size());
+    return ByteData{decodeBase64(text)};
+  }
+  if (const json::array* a = v.if_array()) {
+    ByteData out;
+    out.bytes.reserve(a->size());
+    for (const json::value& element : *a) out.bytes.push_back(readByte(element));
+    return out;
+  }
+  throwTypeError("ByteData", v);
+}
+
+Uuid readUuid(const json::value& v) {
+  if (const json::string* s = v.if_string()) return parseUuid(*s);
+  if (const json::array* a = v.if_array()) {
+    if (a->size() != 16) throw DecodeError("Expected 16 bytes for a UUID");
+    Uuid out{};
+    for (std::size_t i = 0; i < 16; ++i) out.data[i] = readByte((*a)[i]);
+    return out;
+  }
+  throwTypeError("UuidValue", v);
+}
+
+Uri readUri(const json::value& v) { return Uri{readString(v)}; }
+
+BigInt readBigInt(const json::value& v) {
+  if (const json::string* s = v.if_string()) return parseBigInt(*s);
+  throwTypeError("BigInt", v);
+}
+
+json::value writeDateTime(DateTime v, json::storage_ptr sp) {
+  return json::value(json::string(formatDateTime(v), std::move(sp)));
+}
+
+json::value writeByteData(const ByteData& v, json::storage_ptr sp) {
+  std::string text(kBytesPrefix);
+  text += encodeBase64(v.bytes);
+  text += kBytesSuffix;
+  return json::value(json::string(text, std::move(sp)));
+}
+
+}  // namespace dzr::detail
