@@ -1,5 +1,6 @@
 #include "dzr/protocol/codec.hpp"
 
+#include <charconv>
 #include <limits>
 
 #include "dzr/protocol/protocol.hpp"
@@ -152,15 +153,65 @@ BigInt readBigInt(const json::value& v) {
   throwTypeError("BigInt", v);
 }
 
-json::value writeDateTime(DateTime v, json::storage_ptr sp) {
-  return json::value(json::string(formatDateTime(v), std::move(sp)));
+std::string byteDataText(const ByteData& value) {
+  std::string text(kBytesPrefix);
+  text += encodeBase64(value.bytes);
+  text += kBytesSuffix;
+  return text;
 }
 
-json::value writeByteData(const ByteData& v, json::storage_ptr sp) {
-  std::string text(kBytesPrefix);
-  text += encodeBase64(v.bytes);
-  text += kBytesSuffix;
-  return json::value(json::string(text, std::move(sp)));
+void TextSink::key(std::string_view name) {
+  string(name);
+  out_.push_back(':');
+  needComma_ = false;
 }
+
+void TextSink::string(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  separate();
+  out_.push_back('"');
+  std::size_t plain = 0;  // start of the run not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out_.append(text.data() + plain, i - plain);
+    plain = i + 1;
+    out_.push_back('\\');
+    switch (c) {
+      case '"': out_.push_back('"'); break;
+      case '\\': out_.push_back('\\'); break;
+      case '\b': out_.push_back('b'); break;
+      case '\f': out_.push_back('f'); break;
+      case '\n': out_.push_back('n'); break;
+      case '\r': out_.push_back('r'); break;
+      case '\t': out_.push_back('t'); break;
+      default:
+        out_.append("u00");
+        out_.push_back(kHex[c >> 4]);
+        out_.push_back(kHex[c & 15]);
+    }
+  }
+  out_.append(text.data() + plain, text.size() - plain);
+  out_.push_back('"');
+  needComma_ = true;
+}
+
+void TextSink::int64(std::int64_t number) {
+  separate();
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+  out_.append(buffer, end);
+  needComma_ = true;
+}
+
+void TextSink::uint64(std::uint64_t number) {
+  separate();
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+  out_.append(buffer, end);
+  needComma_ = true;
+}
+
+void TextSink::number(double number) { scalar(json::serialize(json::value(number))); }
 
 }  // namespace dzr::detail

@@ -147,13 +147,12 @@ class DateTimeParser {
   std::size_t pos_ = 0;
 };
 
-void appendDigits(std::string& out, std::int64_t value, int width) {
-  char buffer[8];
+char* writeDigits(char* out, std::int64_t value, int width) {
   for (int i = width - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>('0' + value % 10);
+    out[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
-  out.append(buffer, static_cast<std::size_t>(width));
+  return out + width;
 }
 
 constexpr std::string_view kBase64Alphabet =
@@ -187,8 +186,10 @@ void DecodeError::prependField(std::string_view name) {
 }
 
 void DecodeError::prependIndex(std::size_t index) {
-  std::string segment = "[" + std::to_string(index) + "]";
-  if (!path_.empty() && path_.front() != '[') segment += ".";
+  std::string segment(1, '[');
+  segment.append(std::to_string(index));
+  segment.push_back(']');
+  if (!path_.empty() && path_.front() != '[') segment.push_back('.');
   path_.insert(0, segment);
 }
 
@@ -205,35 +206,39 @@ DateTime dateTimeFromMillis(std::int64_t millis) {
   return DateTime{milliseconds{millis}};
 }
 
-std::string formatDateTime(DateTime value) {
+std::size_t formatDateTimeTo(DateTime value, char* out) {
   const sys_days day = floor<days>(value);
   const year_month_day ymd{day};
   const std::int64_t micros = (value - day).count();
   const int year = static_cast<int>(ymd.year());
 
-  std::string out;
-  out.reserve(32);
+  char* p = out;
   if (year >= 0 && year <= 9999) {
-    appendDigits(out, year, 4);
+    p = writeDigits(p, year, 4);
   } else {
-    out.push_back(year < 0 ? '-' : '+');
-    appendDigits(out, year < 0 ? -year : year, 6);
+    *p++ = year < 0 ? '-' : '+';
+    p = writeDigits(p, year < 0 ? -year : year, 6);
   }
-  out.push_back('-');
-  appendDigits(out, static_cast<unsigned>(ymd.month()), 2);
-  out.push_back('-');
-  appendDigits(out, static_cast<unsigned>(ymd.day()), 2);
-  out.push_back('T');
-  appendDigits(out, micros / 3'600'000'000, 2);
-  out.push_back(':');
-  appendDigits(out, micros / 60'000'000 % 60, 2);
-  out.push_back(':');
-  appendDigits(out, micros / 1'000'000 % 60, 2);
-  out.push_back('.');
-  appendDigits(out, micros / 1000 % 1000, 3);
-  if (micros % 1000 != 0) appendDigits(out, micros % 1000, 3);
-  out.push_back('Z');
-  return out;
+  *p++ = '-';
+  p = writeDigits(p, static_cast<unsigned>(ymd.month()), 2);
+  *p++ = '-';
+  p = writeDigits(p, static_cast<unsigned>(ymd.day()), 2);
+  *p++ = 'T';
+  p = writeDigits(p, micros / 3'600'000'000, 2);
+  *p++ = ':';
+  p = writeDigits(p, micros / 60'000'000 % 60, 2);
+  *p++ = ':';
+  p = writeDigits(p, micros / 1'000'000 % 60, 2);
+  *p++ = '.';
+  p = writeDigits(p, micros / 1000 % 1000, 3);
+  if (micros % 1000 != 0) p = writeDigits(p, micros % 1000, 3);
+  *p++ = 'Z';
+  return static_cast<std::size_t>(p - out);
+}
+
+std::string formatDateTime(DateTime value) {
+  char buffer[32];
+  return std::string(buffer, formatDateTimeTo(value, buffer));
 }
 
 DateTime parseDateTime(std::string_view text) { return DateTimeParser(text).parse(); }

@@ -21,7 +21,7 @@ T sample(bool withOptionals, std::int64_t& counter) {
   } else if constexpr (std::is_same_v<T, std::int64_t>) {
     return counter * 1000003;
   } else if constexpr (std::is_same_v<T, std::string>) {
-    return "tekst \"" + std::to_string(counter) + "\" é€";
+    return "tekst \"" + std::to_string(counter) + "\" é€ \\ / \t\n\x01\x1f";
   } else if constexpr (std::is_same_v<T, DateTime>) {
     return makeDateTime(2025, 3, 14) + std::chrono::microseconds{counter * 1'234'567'891};
   } else if constexpr (isList<T>) {
@@ -61,6 +61,8 @@ TEST(Models, EveryModelRoundTripsWithAndWithoutOptionalFields) {
             std::int64_t counter = 0;
             const T original = sample<T>(withOptionals, counter);
             const std::string text = encodeToString(original);
+            // Text written directly equals the serialised JSON value.
+            EXPECT_EQ(json::serialize(encodeAs(original)), text) << classNameOf<T>();
             const T decoded = Protocol::instance().decode<T>(text);
             EXPECT_EQ(encodeToString(decoded), text) << classNameOf<T>();
 

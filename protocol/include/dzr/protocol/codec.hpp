@@ -92,8 +92,6 @@ Uuid readUuid(const json::value& v);
 Uri readUri(const json::value& v);
 BigInt readBigInt(const json::value& v);
 
-json::value writeDateTime(DateTime v, json::storage_ptr sp);
-json::value writeByteData(const ByteData& v, json::storage_ptr sp);
 }  // namespace detail
 
 template <Enum E>
@@ -193,73 +191,192 @@ T decodeAs(const json::value& v) {
 }
 
 // ---- encoding
+//
+// One encoder walks a value and feeds a sink: TextSink writes compact JSON text, ValueSink
+// builds a json::value. Both give the same JSON.
 
-template <class T>
-json::value encodeAs(const T& value, json::storage_ptr sp = {});
+namespace detail {
 
-/// The model's JSON object: "__className__" first, then the fields in declaration order,
-/// absent optional fields left out.
-template <Model M>
-json::object modelToJson(const M& model, json::storage_ptr sp = {}) {
-  json::object out(sp);
-  out.reserve(1 + boost::mp11::mp_size<FieldsOf<M>>::value);
-  out.emplace("__className__", classNameOf<M>());
-  boost::mp11::mp_for_each<FieldsOf<M>>([&](auto D) {
-    const auto& field = model.*D.pointer;
-    using F = std::remove_cvref_t<decltype(field)>;
-    if constexpr (isOptional<F>) {
-      if (field) out.emplace(D.name, encodeAs(*field, sp));
-    } else {
-      out.emplace(D.name, encodeAs(field, sp));
-    }
-  });
-  return out;
+class TextSink {
+ public:
+  explicit TextSink(std::string& out) : out_(out) {}
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+  void key(std::string_view name);
+  void string(std::string_view text);
+  void int64(std::int64_t number);
+  void uint64(std::uint64_t number);
+  void number(double number);
+  void boolean(bool value) { scalar(value ? "true" : "false"); }
+  void null() { scalar("null"); }
+
+ private:
+  void separate() {
+    if (needComma_) out_.push_back(',');
+  }
+  void open(char c) {
+    separate();
+    out_.push_back(c);
+    needComma_ = false;
+  }
+  void close(char c) {
+    out_.push_back(c);
+    needComma_ = true;
+  }
+  void scalar(std::string_view text) {
+    separate();
+    out_.append(text);
+    needComma_ = true;
+  }
+
+  std::string& out_;
+  bool needComma_ = false;
+};
+
+class ValueSink {
+ public:
+  explicit ValueSink(json::storage_ptr sp) { stack_.reset(std::move(sp)); }
+  void beginObject() { counts_.push_back(0); }
+  void endObject() { stack_.push_object(closeContainer()); }
+  void beginArray() { counts_.push_back(0); }
+  void endArray() { stack_.push_array(closeContainer()); }
+  void key(std::string_view name) { stack_.push_key(name); }
+  void string(std::string_view text) { stack_.push_string(text), added(); }
+  void int64(std::int64_t number) { stack_.push_int64(number), added(); }
+  void uint64(std::uint64_t number) { stack_.push_uint64(number), added(); }
+  void number(double number) { stack_.push_double(number), added(); }
+  void boolean(bool value) { stack_.push_bool(value), added(); }
+  void null() { stack_.push_null(), added(); }
+  json::value release() { return stack_.release(); }
+
+ private:
+  std::size_t closeContainer() {
+    const std::size_t count = counts_.back();
+    counts_.pop_back();
+    added();
+    return count;
+  }
+  void added() {
+    if (!counts_.empty()) ++counts_.back();
+  }
+
+  json::value_stack stack_;
+  std::vector<std::size_t> counts_;
+};
+
+std::string byteDataText(const ByteData& value);
+
+template <class Sink>
+void encodeJsonValue(Sink& sink, const json::value& value) {
+  switch (value.kind()) {
+    case json::kind::null:
+      return sink.null();
+    case json::kind::bool_:
+      return sink.boolean(value.get_bool());
+    case json::kind::int64:
+      return sink.int64(value.get_int64());
+    case json::kind::uint64:
+      return sink.uint64(value.get_uint64());
+    case json::kind::double_:
+      return sink.number(value.get_double());
+    case json::kind::string:
+      return sink.string(value.get_string());
+    case json::kind::array:
+      sink.beginArray();
+      for (const json::value& element : value.get_array()) encodeJsonValue(sink, element);
+      return sink.endArray();
+    case json::kind::object:
+      sink.beginObject();
+      for (const auto& member : value.get_object()) {
+        sink.key(member.key());
+        encodeJsonValue(sink, member.value());
+      }
+      return sink.endObject();
+  }
 }
 
-template <class T>
-json::value encodeAs(const T& value, json::storage_ptr sp) {
+}  // namespace detail
+
+/// Feeds the JSON form of a value to a sink. A model is an object with "__className__"
+/// first, then its fields in declaration order, absent optional fields left out.
+template <class Sink, class T>
+void encodeTo(Sink& sink, const T& value) {
   if constexpr (isOptional<T>) {
-    if (!value) return json::value(nullptr, sp);
-    return encodeAs(*value, sp);
+    if (value) {
+      encodeTo(sink, *value);
+    } else {
+      sink.null();
+    }
   } else if constexpr (std::is_same_v<T, bool>) {
-    return json::value(value, sp);
-  } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>) {
-    return json::value(value, sp);
+    sink.boolean(value);
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    sink.int64(value);
+  } else if constexpr (std::is_same_v<T, double>) {
+    sink.number(value);
   } else if constexpr (std::is_same_v<T, std::string>) {
-    return json::value(json::string(value, sp));
+    sink.string(value);
   } else if constexpr (std::is_same_v<T, DateTime>) {
-    return detail::writeDateTime(value, sp);
+    char buffer[32];
+    sink.string(std::string_view(buffer, formatDateTimeTo(value, buffer)));
   } else if constexpr (std::is_same_v<T, Duration>) {
-    return json::value(static_cast<std::int64_t>(value.count() / 1000), sp);
+    sink.int64(static_cast<std::int64_t>(value.count() / 1000));
   } else if constexpr (std::is_same_v<T, ByteData>) {
-    return detail::writeByteData(value, sp);
+    sink.string(detail::byteDataText(value));
   } else if constexpr (std::is_same_v<T, Uuid>) {
-    return json::value(json::string(formatUuid(value), sp));
+    sink.string(formatUuid(value));
   } else if constexpr (std::is_same_v<T, Uri>) {
-    return json::value(json::string(value.text, sp));
+    sink.string(value.text);
   } else if constexpr (std::is_same_v<T, BigInt>) {
-    return json::value(json::string(value.digits, sp));
+    sink.string(value.digits);
   } else if constexpr (std::is_same_v<T, json::value>) {
-    return json::value(value, sp);
+    detail::encodeJsonValue(sink, value);
   } else if constexpr (isList<T>) {
-    json::array out(sp);
-    out.reserve(value.size());
-    for (const auto& element : value) out.push_back(encodeAs(element, sp));
-    return out;
+    sink.beginArray();
+    for (const auto& element : value) encodeTo(sink, element);
+    sink.endArray();
   } else if constexpr (Enum<T>) {
-    return json::value(json::string(enumName(value), sp));
+    sink.string(enumName(value));
   } else if constexpr (Model<T>) {
-    return modelToJson(value, sp);
+    sink.beginObject();
+    sink.key("__className__");
+    sink.string(classNameOf<T>());
+    boost::mp11::mp_for_each<FieldsOf<T>>([&](auto D) {
+      const auto& field = value.*D.pointer;
+      if constexpr (isOptional<std::remove_cvref_t<decltype(field)>>) {
+        if (!field) return;
+      }
+      sink.key(D.name);
+      encodeTo(sink, field);
+    });
+    sink.endObject();
   } else {
     static_assert(!sizeof(T), "This type has no JSON form");
   }
 }
 
+/// The JSON value of a value.
+template <class T>
+json::value encodeAs(const T& value, json::storage_ptr sp = {}) {
+  detail::ValueSink sink(std::move(sp));
+  encodeTo(sink, value);
+  return sink.release();
+}
+
+/// The model's JSON object.
+template <Model M>
+json::object modelToJson(const M& model, json::storage_ptr sp = {}) {
+  return std::move(encodeAs(model, std::move(sp)).as_object());
+}
+
 /// Compact JSON text of a value.
 template <class T>
 std::string encodeToString(const T& value) {
-  json::monotonic_resource resource;
-  return json::serialize(encodeAs(value, &resource));
+  std::string out;
+  detail::TextSink sink(out);
+  encodeTo(sink, value);
+  return out;
 }
 
 }  // namespace dzr

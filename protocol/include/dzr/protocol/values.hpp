@@ -60,6 +60,8 @@ DateTime dateTimeFromMillis(std::int64_t millisSinceEpoch);
 
 /// "2025-03-14T00:00:00.000Z"; three more digits only when there are microseconds.
 std::string formatDateTime(DateTime value);
+/// The same text written into out (at least 32 bytes); returns its length.
+std::size_t formatDateTimeTo(DateTime value, char* out);
 /// ISO-8601 with "Z", with an offset, or without a zone (then local time). Throws DecodeError.
 DateTime parseDateTime(std::string_view text);
 
