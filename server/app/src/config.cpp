@@ -1,0 +1,163 @@
+#include "app/src/config.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
+
+namespace dzr::server {
+
+namespace {
+
+struct Setting {
+  std::string_view option;    // "--listen"
+  std::string_view variable;  // "DAZURURARE_LISTEN"
+  std::string_view help;
+};
+
+constexpr Setting kSettings[] = {
+    {"--listen", "DAZURURARE_LISTEN", "HOST:PORT to listen on (default 127.0.0.1:8080)"},
+    {"--database", "DAZURURARE_DATABASE",
+     "sqlite:PATH (default sqlite:var/dazururare.db) or postgresql://user@host:port/dbname"},
+    {"--oidc-issuer", "DAZURURARE_OIDC_ISSUER", "issuer URL of the identity provider (required)"},
+    {"--oidc-client-id", "DAZURURARE_OIDC_CLIENT_ID",
+     "client id the ID tokens are issued to (required)"},
+    {"--idp-management-url", "DAZURURARE_IDP_MANAGEMENT_URL",
+     "base URL of the identity provider's management API (optional; enables account deletion)"},
+};
+
+std::map<std::string, std::string> environmentMap(const char* const* environment) {
+  std::map<std::string, std::string> out;
+  for (const char* const* entry = environment; entry && *entry; ++entry) {
+    std::string_view text(*entry);
+    const auto equals = text.find('=');
+    if (equals != std::string_view::npos) {
+      out.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+    }
+  }
+  return out;
+}
+
+void parseListen(const std::string& text, Config& config) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) {
+    throw ConfigError("--listen must be HOST:PORT, got \"" + text + "\"");
+  }
+  std::string host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  unsigned port = 0;
+  const std::string_view digits(text.data() + colon + 1, text.size() - colon - 1);
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (ec != std::errc() || end != digits.data() + digits.size() || port > 65535 ||
+      digits.empty()) {
+    throw ConfigError("--listen has an invalid port in \"" + text + "\"");
+  }
+  config.listenHost = host;
+  config.listenPort = static_cast<std::uint16_t>(port);
+}
+
+void checkUrl(std::string_view option, const std::string& url) {
+  if (!url.starts_with("http://") && !url.starts_with("https://")) {
+    throw ConfigError(std::string(option) + " must be an http:// or https:// URL");
+  }
+}
+
+std::string readSecretFile(const std::string& path, std::string_view variable) {
+  std::ifstream in(path);
+  if (!in) throw ConfigError(std::string(variable) + " names a file that cannot be read");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace
+
+Config loadConfig(const std::vector<std::string>& args, const char* const* environment) {
+  const auto env = environmentMap(environment);
+  std::map<std::string_view, std::string> values;
+  for (const Setting& setting : kSettings) {
+    if (auto it = env.find(std::string(setting.variable)); it != env.end() && !it->second.empty()) {
+      values[setting.option] = it->second;
+    }
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+      hasValue = true;
+    }
+    const Setting* setting = nullptr;
+    for (const Setting& candidate : kSettings) {
+      if (candidate.option == arg) setting = &candidate;
+    }
+    if (!setting) throw ConfigError("unknown option \"" + arg + "\" (see --help)");
+    if (!hasValue) {
+      if (i + 1 >= args.size()) throw ConfigError(arg + " needs a value");
+      value = args[++i];
+    }
+    values[setting->option] = value;
+  }
+
+  Config config;
+  if (auto it = values.find("--listen"); it != values.end()) parseListen(it->second, config);
+  if (auto it = values.find("--database"); it != values.end()) config.databaseUrl = it->second;
+  if (auto it = values.find("--oidc-issuer"); it != values.end()) config.oidcIssuer = it->second;
+  if (auto it = values.find("--oidc-client-id"); it != values.end()) {
+    config.oidcClientId = it->second;
+  }
+  if (auto it = values.find("--idp-management-url"); it != values.end()) {
+    config.idpManagementUrl = it->second;
+  }
+
+  if (config.oidcIssuer.empty()) {
+    throw ConfigError("the identity provider is not set: give --oidc-issuer or DAZURURARE_OIDC_ISSUER");
+  }
+  checkUrl("--oidc-issuer", config.oidcIssuer);
+  if (config.oidcClientId.empty()) {
+    throw ConfigError("the client id is not set: give --oidc-client-id or DAZURURARE_OIDC_CLIENT_ID");
+  }
+  if (!config.databaseUrl.starts_with("sqlite:") && !config.databaseUrl.starts_with("postgresql://") &&
+      !config.databaseUrl.starts_with("postgres://")) {
+    throw ConfigError("--database must start with sqlite: or postgresql://");
+  }
+  if (!config.idpManagementUrl.empty()) {
+    checkUrl("--idp-management-url", config.idpManagementUrl);
+    if (auto it = env.find("DAZURURARE_IDP_MANAGEMENT_TOKEN"); it != env.end()) {
+      config.idpManagementToken = it->second;
+    } else if (auto file = env.find("DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE"); file != env.end()) {
+      config.idpManagementToken =
+          readSecretFile(file->second, "DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE");
+    }
+    if (config.idpManagementToken.empty()) {
+      throw ConfigError(
+          "--idp-management-url needs DAZURURARE_IDP_MANAGEMENT_TOKEN or "
+          "DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE");
+    }
+  }
+  return config;
+}
+
+std::string configUsage() {
+  std::string out = "Usage: dazururare-server [options]\n\nOptions (each also an environment variable):\n";
+  for (const Setting& setting : kSettings) {
+    out += "  " + std::string(setting.option) + " VALUE  (" + std::string(setting.variable) +
+           ")\n      " + std::string(setting.help) + "\n";
+  }
+  out +=
+      "\nSecrets come only from the environment or a file:\n"
+      "  DAZURURARE_DATABASE_PASSWORD or DAZURURARE_DATABASE_PASSWORD_FILE\n"
+      "  DAZURURARE_IDP_MANAGEMENT_TOKEN or DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE\n";
+  return out;
+}
+
+}  // namespace dzr::server

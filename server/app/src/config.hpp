@@ -1,0 +1,36 @@
+// Start-up settings of the server: command-line options, each also an environment variable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace dzr::server {
+
+struct Config {
+  std::string listenHost = "127.0.0.1";
+  std::uint16_t listenPort = 8080;
+  std::string databaseUrl = "sqlite:var/dazururare.db";
+  std::string oidcIssuer;
+  std::string oidcClientId;
+  // Management interface of the identity provider, for deleting accounts; off when empty.
+  std::string idpManagementUrl;
+  std::string idpManagementToken;  // secret: from the environment or a file only
+};
+
+/// A setting is missing or wrong; the message is one line for the operator.
+class ConfigError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Reads the options (argv without the program name), falling back to the environment.
+/// Throws ConfigError.
+Config loadConfig(const std::vector<std::string>& args, const char* const* environment);
+
+/// The options and variables, for --help.
+std::string configUsage();
+
+}  // namespace dzr::server
