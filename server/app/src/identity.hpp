@@ -1,0 +1,43 @@
+// Users as the identity provider knows them, and the rights they hold today.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/src/rights.hpp"
+#include "dzr/protocol/models.hpp"
+#include "storage/database.hpp"
+
+namespace dzr::server {
+
+/// What a verified ID token says about its holder.
+struct SignedIn {
+  std::string subject;
+  std::optional<std::string> name;
+  std::optional<std::string> email;
+};
+
+/// Today's calendar day in the venue's time zone, as midnight UTC of that day.
+DateTime venueToday();
+
+AppUser userFromRow(const db::Row& row);  // columns of kUserColumns
+inline constexpr const char* kUserColumns =
+    "id, zitadel_subject_id, name, email, require_setup_checklist_override";
+
+/// The registered user with this subject, if any.
+std::optional<std::int64_t> findUserBySubject(db::Transaction& tx, const std::string& subject);
+
+/// Registers a sign-in: the known user is updated with the token's name and e-mail; a user an
+/// administrator invited with the same e-mail is linked to the subject; otherwise a new user
+/// is made.
+AppUser registerSignIn(db::Transaction& tx, const SignedIn& who);
+
+/// The user's rights from the assignments valid on `day` (validFrom and validUntil inclusive).
+Access loadAccess(db::Transaction& tx, std::int64_t userId, DateTime day);
+MyAccess toMyAccess(const Access& access);
+
+/// Makes the user superadmin when nobody holds that role; returns whether it did.
+bool bootstrapSuperadmin(db::Transaction& tx, std::int64_t userId);
+
+}  // namespace dzr::server

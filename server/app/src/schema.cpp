@@ -1,0 +1,64 @@
+#include "app/src/schema.hpp"
+
+#include <vector>
+
+namespace dzr::server {
+
+// Booleans are 0/1, date-times microseconds since the epoch (UTC), calendar days midnight UTC
+// of that day. Never change a migration that has shipped: add a new one.
+std::span<const db::Migration> schemaMigrations() {
+  static const std::vector<db::Migration> migrations = {
+      {1,
+       "identity and access",
+       {
+           "CREATE TABLE location ("
+           " id {{ID}},"
+           " name TEXT NOT NULL,"
+           " active BIGINT NOT NULL DEFAULT 1,"
+           " offers_dinner BIGINT,"
+           " require_setup_checklist BIGINT,"
+           " open_on_saturday BIGINT)",
+           "CREATE UNIQUE INDEX location_name ON location (lower(name))",
+
+           "CREATE TABLE app_user ("
+           " id {{ID}},"
+           " zitadel_subject_id TEXT UNIQUE,"
+           " name TEXT NOT NULL,"
+           " email TEXT NOT NULL,"
+           " require_setup_checklist_override BIGINT)",
+           "CREATE INDEX app_user_email ON app_user (lower(email))",
+
+           // system_key names roles the system maintains itself.
+           "CREATE TABLE role ("
+           " id {{ID}},"
+           " name TEXT NOT NULL,"
+           " scope TEXT NOT NULL,"
+           " location_id BIGINT REFERENCES location (id),"
+           " is_system_role BIGINT NOT NULL DEFAULT 0,"
+           " is_hidden BIGINT NOT NULL DEFAULT 0,"
+           " require_setup_checklist_override BIGINT,"
+           " system_key TEXT UNIQUE)",
+           "CREATE UNIQUE INDEX role_name ON role (COALESCE(location_id, 0), lower(name))",
+           "CREATE TABLE role_permission ("
+           " role_id BIGINT NOT NULL REFERENCES role (id) ON DELETE CASCADE,"
+           " position BIGINT NOT NULL,"
+           " permission TEXT NOT NULL,"
+           " PRIMARY KEY (role_id, permission))",
+
+           "CREATE TABLE user_role_assignment ("
+           " id {{ID}},"
+           " user_id BIGINT NOT NULL REFERENCES app_user (id) ON DELETE CASCADE,"
+           " role_id BIGINT NOT NULL REFERENCES role (id) ON DELETE CASCADE,"
+           " location_id BIGINT REFERENCES location (id),"
+           " valid_from BIGINT,"
+           " valid_until BIGINT)",
+           "CREATE INDEX user_role_assignment_user ON user_role_assignment (user_id)",
+
+           "INSERT INTO role (name, scope, is_system_role, is_hidden, system_key)"
+           " VALUES ('Superadmin', 'crossLocation', 1, 1, 'superadmin')",
+       }},
+  };
+  return migrations;
+}
+
+}  // namespace dzr::server

@@ -1,0 +1,15 @@
+// The database schema, as versioned migrations applied at start-up.
+#pragma once
+
+#include <span>
+
+#include "storage/migrate.hpp"
+
+namespace dzr::server {
+
+std::span<const db::Migration> schemaMigrations();
+
+/// The system role that makes its holders superadmin.
+inline constexpr std::string_view kSuperadminRoleKey = "superadmin";
+
+}  // namespace dzr::server
