@@ -30,28 +30,39 @@ std::vector<BookingOverview> makeBookings(std::int64_t count) {
         .reservationNote = "Graag koffie klaar om 08:45",
         .zaalOverride = i % 10 == 0 ? std::optional<std::string>("Zaal Neude") : std::nullopt,
     };
-    o.receptionStatus = ReceptionStatus{
-        .id = id, .bookingId = id, .keyStatus = KeyStatus::issued,
-        .lunchTime = day + std::chrono::minutes{12 * 60 + 30},
-        .lunchStatus = MealStatus::upcoming, .dinnerStatus = MealStatus::none};
-    o.roomTaskStatus = RoomTaskStatus{.id = id, .bookingId = id, .cleaningStatus = TaskStatus::todo,
-                                      .setupStatus = TaskStatus::done, .interimTidyDone = false};
+    o.receptionStatus = ReceptionStatus{.id = id,
+                                        .bookingId = id,
+                                        .keyStatus = KeyStatus::issued,
+                                        .lunchTime = day + std::chrono::minutes{12 * 60 + 30},
+                                        .lunchStatus = MealStatus::upcoming,
+                                        .dinnerStatus = MealStatus::none};
+    o.roomTaskStatus = RoomTaskStatus{.id = id,
+                                      .bookingId = id,
+                                      .cleaningStatus = TaskStatus::todo,
+                                      .setupStatus = TaskStatus::done,
+                                      .interimTidyDone = false};
     const char* catering[] = {"Koffie/thee onbeperkt", "Lunch buffet", "Koeken op zaal"};
     for (std::int64_t c = 0; c < 3; ++c) {
       o.cateringItems.push_back(BookingCateringItem{
-          .id = id * 10 + c, .bookingId = id, .article = catering[c], .quantity = 8 + i % 30,
+          .id = id * 10 + c,
+          .bookingId = id,
+          .article = catering[c],
+          .quantity = 8 + i % 30,
           .room = c == 1 ? "R Restaurant" : rooms[i % 4],
-          .note = c == 1 ? std::optional<std::string>("2x vegetarisch, 1x glutenvrij")
-                         : std::nullopt});
+          .note =
+              c == 1 ? std::optional<std::string>("2x vegetarisch, 1x glutenvrij") : std::nullopt});
     }
     const char* materials[] = {"Beamer met HDMI", "Flip-over"};
     for (std::int64_t m = 0; m < 2; ++m) {
       o.materialItems.push_back(BookingMaterialItem{
           .id = id * 10 + m, .bookingId = id, .article = materials[m], .quantity = 1});
     }
-    o.organization = Organization{.id = 500 + i % 200, .debtorNumber = "D" + std::to_string(i % 200),
-                                  .name = "Gemeente Utrecht", .standingMaterialsNote = "Altijd water op tafel"};
-    const char* checks[] = {"Stoelen in U-vorm", "Beamer getest", "Water en glazen", "Flip-over met stiften"};
+    o.organization = Organization{.id = 500 + i % 200,
+                                  .debtorNumber = "D" + std::to_string(i % 200),
+                                  .name = "Gemeente Utrecht",
+                                  .standingMaterialsNote = "Altijd water op tafel"};
+    const char* checks[] = {"Stoelen in U-vorm", "Beamer getest", "Water en glazen",
+                            "Flip-over met stiften"};
     for (std::int64_t k = 0; k < 4; ++k) {
       o.setupChecklist.push_back(SetupChecklistItem{
           .id = id * 10 + k, .bookingId = id, .label = checks[k], .sortOrder = k, .done = k < 2});

@@ -47,11 +47,12 @@ void throwEnumError(std::string_view text, std::string_view enumName) {
 }
 
 void throwTypeError(std::string_view expected, const json::value& got) {
-  throw DecodeError("Expected " + std::string(expected) + " but got " +
-                    std::string(kindName(got)));
+  throw DecodeError("Expected " + std::string(expected) + " but got " + std::string(kindName(got)));
 }
 
-void throwMissingField() { throw DecodeError("Missing required field"); }
+void throwMissingField() {
+  throw DecodeError("Missing required field");
+}
 
 void checkClassName(const json::object& object, std::string_view declared) {
   const json::value* member = object.if_contains("__className__");
@@ -146,7 +147,9 @@ Uuid readUuid(const json::value& v) {
   throwTypeError("UuidValue", v);
 }
 
-Uri readUri(const json::value& v) { return Uri{readString(v)}; }
+Uri readUri(const json::value& v) {
+  return Uri{readString(v)};
+}
 
 BigInt readBigInt(const json::value& v) {
   if (const json::string* s = v.if_string()) return parseBigInt(*s);
@@ -178,13 +181,27 @@ void TextSink::string(std::string_view text) {
     plain = i + 1;
     out_.push_back('\\');
     switch (c) {
-      case '"': out_.push_back('"'); break;
-      case '\\': out_.push_back('\\'); break;
-      case '\b': out_.push_back('b'); break;
-      case '\f': out_.push_back('f'); break;
-      case '\n': out_.push_back('n'); break;
-      case '\r': out_.push_back('r'); break;
-      case '\t': out_.push_back('t'); break;
+      case '"':
+        out_.push_back('"');
+        break;
+      case '\\':
+        out_.push_back('\\');
+        break;
+      case '\b':
+        out_.push_back('b');
+        break;
+      case '\f':
+        out_.push_back('f');
+        break;
+      case '\n':
+        out_.push_back('n');
+        break;
+      case '\r':
+        out_.push_back('r');
+        break;
+      case '\t':
+        out_.push_back('t');
+        break;
       default:
         out_.append("u00");
         out_.push_back(kHex[c >> 4]);
@@ -212,6 +229,8 @@ void TextSink::uint64(std::uint64_t number) {
   needComma_ = true;
 }
 
-void TextSink::number(double number) { scalar(json::serialize(json::value(number))); }
+void TextSink::number(double number) {
+  scalar(json::serialize(json::value(number)));
+}
 
 }  // namespace dzr::detail

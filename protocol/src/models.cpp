@@ -6,6 +6,8 @@ std::string toString(const AppException& exception) {
   return "AppException(message: " + exception.message + ")";
 }
 
-std::string toString(const SetupChecklistItem& item) { return encodeToString(item); }
+std::string toString(const SetupChecklistItem& item) {
+  return encodeToString(item);
+}
 
 }  // namespace dzr

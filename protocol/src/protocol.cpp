@@ -32,11 +32,16 @@ struct Registry {
           registeredNames.push_back(classNameOf<T>());
         });
     builtIn = {
-        {"int", &readAs<std::int64_t>},   {"double", &readAs<double>},
-        {"String", &readAs<std::string>}, {"bool", &readAs<bool>},
-        {"DateTime", &readAs<DateTime>},  {"ByteData", &readAs<ByteData>},
-        {"Duration", &readAs<Duration>},  {"UuidValue", &readAs<Uuid>},
-        {"Uri", &readAs<Uri>},            {"BigInt", &readAs<BigInt>},
+        {"int", &readAs<std::int64_t>},
+        {"double", &readAs<double>},
+        {"String", &readAs<std::string>},
+        {"bool", &readAs<bool>},
+        {"DateTime", &readAs<DateTime>},
+        {"ByteData", &readAs<ByteData>},
+        {"Duration", &readAs<Duration>},
+        {"UuidValue", &readAs<Uuid>},
+        {"Uri", &readAs<Uri>},
+        {"BigInt", &readAs<BigInt>},
     };
   }
 };
@@ -56,9 +61,8 @@ Dynamic readWrapped(const json::value& element) {
                        : element.is_bool()   ? "bool"
                        : element.is_double() ? "double"
                                              : "int";
-    throw DecodeError(
-        "Dynamic fields are encoded as a Map with className and data, but got " + kind +
-        " instead.");
+    throw DecodeError("Dynamic fields are encoded as a Map with className and data, but got " +
+                      kind + " instead.");
   }
   return Protocol::instance().deserializeByClassName(element);
 }
@@ -235,8 +239,7 @@ json::object Protocol::wrapWithClassName(const json::value& value, json::storage
   return wrapped(*name, json::value(value, sp), sp);
 }
 
-json::object Protocol::wrapped(std::string_view className, json::value data,
-                               json::storage_ptr sp) {
+json::object Protocol::wrapped(std::string_view className, json::value data, json::storage_ptr sp) {
   json::object out(sp);
   out.reserve(2);
   out.emplace("className", className);

@@ -241,7 +241,9 @@ std::string formatDateTime(DateTime value) {
   return std::string(buffer, formatDateTimeTo(value, buffer));
 }
 
-DateTime parseDateTime(std::string_view text) { return DateTimeParser(text).parse(); }
+DateTime parseDateTime(std::string_view text) {
+  return DateTimeParser(text).parse();
+}
 
 std::string encodeBase64(std::span<const std::uint8_t> bytes) {
   std::string out;

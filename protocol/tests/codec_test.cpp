@@ -7,7 +7,9 @@
 namespace dzr {
 namespace {
 
-json::value parse(std::string_view text) { return Protocol::parse(text); }
+json::value parse(std::string_view text) {
+  return Protocol::parse(text);
+}
 
 template <class T>
 std::string failureOf(std::string_view jsonText) {
@@ -73,7 +75,8 @@ TEST(Codec, UuidsUrisAndBigIntegers) {
       decodeAs<Uuid>(parse("[18,62,69,103,232,155,66,211,164,86,66,102,20,23,64,0]"));
   EXPECT_EQ(encodeToString(fromBytes), uuid);
   EXPECT_THROW(decodeAs<Uuid>(parse("[1,2,3]")), DecodeError);
-  EXPECT_EQ(decodeAs<Uri>(parse("\"https://example.com/a?b=c\"")).text, "https://example.com/a?b=c");
+  EXPECT_EQ(decodeAs<Uri>(parse("\"https://example.com/a?b=c\"")).text,
+            "https://example.com/a?b=c");
   EXPECT_EQ(encodeToString(BigInt{"-12345678901234567890"}), "\"-12345678901234567890\"");
   EXPECT_THROW(decodeAs<BigInt>(parse("12")), DecodeError);
 }
@@ -82,7 +85,8 @@ TEST(Codec, EnumsByExactName) {
   EXPECT_EQ(decodeAs<KeyStatus>(parse("\"issued\"")), KeyStatus::issued);
   EXPECT_EQ(encodeToString(TaskStatus::inProgress), "\"inProgress\"");
   EXPECT_EQ(toString(KeyStatus::issued), "KeyStatus.issued");
-  EXPECT_EQ(failureOf<KeyStatus>("\"Issued\""), "Value \"Issued\" cannot be converted to \"KeyStatus\"");
+  EXPECT_EQ(failureOf<KeyStatus>("\"Issued\""),
+            "Value \"Issued\" cannot be converted to \"KeyStatus\"");
   EXPECT_EQ(failureOf<LostFoundStatus>("\"picked_up\""),
             "Value \"picked_up\" cannot be converted to \"LostFoundStatus\"");
   EXPECT_THROW(decodeAs<KeyStatus>(parse("1")), DecodeError);

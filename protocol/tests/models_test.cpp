@@ -7,7 +7,9 @@
 namespace dzr {
 namespace {
 
-json::value parse(std::string_view text) { return Protocol::parse(text); }
+json::value parse(std::string_view text) {
+  return Protocol::parse(text);
+}
 
 // Fills every field, optional ones included (or left out), with values that differ per field.
 template <class T>
@@ -111,7 +113,8 @@ TEST(Models, FieldsInTheirWireOrder) {
       {"ArrangementRule", "id articleText category"},
       {"QuarterHourSlot", "time doneCount expectedCount"},
       {"LunchQuarterOverview", "slots totalDone totalExpected"},
-      {"MultiDayBooking", "mNumber locationId zaal monitorText organizationName dayIndex totalDays"},
+      {"MultiDayBooking",
+       "mNumber locationId zaal monitorText organizationName dayIndex totalDays"},
       {"WeekDayOverview", "date open lunchCount dinnerCount"},
       {"WeekOverview", "weekNumber weekStart days"},
       {"WeekDoorzitter", "mNumber zaal monitorText organizationName startDate totalDays"},
@@ -181,14 +184,16 @@ TEST(Models, OptionalFieldsLeftOutFalseAndEmptyKept) {
   EXPECT_EQ(encodeToString(location),
             R"({"__className__":"Location","id":3,"name":"Utrecht","active":true})");
 
-  Role role{.name = "Receptie", .permissions = {"receptie"}, .requireSetupChecklistOverride = false};
+  Role role{
+      .name = "Receptie", .permissions = {"receptie"}, .requireSetupChecklistOverride = false};
   EXPECT_EQ(encodeToString(role),
             R"({"__className__":"Role","name":"Receptie","scope":"location",)"
             R"("permissions":["receptie"],"isSystemRole":false,"isHidden":false,)"
             R"("requireSetupChecklistOverride":false})");
 
-  EXPECT_EQ(encodeToString(ImportResult{}),
-            R"({"__className__":"ImportResult","created":0,"updated":0,"cancelled":0,"errors":[]})");
+  EXPECT_EQ(
+      encodeToString(ImportResult{}),
+      R"({"__className__":"ImportResult","created":0,"updated":0,"cancelled":0,"errors":[]})");
 
   const auto point =
       decodeAs<DailyReportPoint>(parse(R"({"id":1,"dailyReportSectionId":2,"text":"x",
@@ -225,23 +230,25 @@ TEST(Models, BookingOverviewGoldenForm) {
 
 TEST(Models, RequiredFieldMissingOrMistypedFailsTheWholeObject) {
   const char* cases[] = {
-      R"({"name":"Utrecht"})",                                  // active missing
-      R"({"name":"Utrecht","active":null})",                    // null for a required field
-      R"({"name":7,"active":true})",                            // wrong type
+      R"({"name":"Utrecht"})",                                    // active missing
+      R"({"name":"Utrecht","active":null})",                      // null for a required field
+      R"({"name":7,"active":true})",                              // wrong type
       R"({"name":"Utrecht","active":true,"offersDinner":"ja"})",  // optional but mistyped
       R"({"name":"Utrecht","active":true,"id":1.5})",
   };
   for (const char* text : cases) EXPECT_THROW(decodeAs<Location>(parse(text)), DecodeError) << text;
-  EXPECT_THROW(decodeAs<std::vector<Role>>(parse(R"([{"name":"a","scope":"location",)"
-                                                 R"("permissions":[],"isSystemRole":false,)"
-                                                 R"("isHidden":false},{"name":"b","scope":"global",)"
-                                                 R"("permissions":[],"isSystemRole":false,)"
-                                                 R"("isHidden":false}])")),
-               DecodeError);
+  EXPECT_THROW(
+      decodeAs<std::vector<Role>>(parse(R"([{"name":"a","scope":"location",)"
+                                        R"("permissions":[],"isSystemRole":false,)"
+                                        R"("isHidden":false},{"name":"b","scope":"global",)"
+                                        R"("permissions":[],"isSystemRole":false,)"
+                                        R"("isHidden":false}])")),
+      DecodeError);
 }
 
 TEST(Models, TextForms) {
-  EXPECT_EQ(toString(AppException{"Locatie bestaat al"}), "AppException(message: Locatie bestaat al)");
+  EXPECT_EQ(toString(AppException{"Locatie bestaat al"}),
+            "AppException(message: Locatie bestaat al)");
   EXPECT_EQ(toString(SetupChecklistItem{.id = 1, .bookingId = 2, .label = "Beamer", .done = true}),
             R"({"__className__":"SetupChecklistItem","id":1,"bookingId":2,"label":"Beamer",)"
             R"("sortOrder":0,"done":true})");

@@ -6,7 +6,9 @@ namespace dzr {
 namespace {
 
 const Protocol& protocol = Protocol::instance();
-json::value parse(std::string_view text) { return Protocol::parse(text); }
+json::value parse(std::string_view text) {
+  return Protocol::parse(text);
+}
 
 std::string failureOf(std::string_view wrapped) {
   try {
@@ -73,9 +75,8 @@ TEST(Registry, DecodesWrappedModelsEnumsAndBuiltIns) {
 }
 
 TEST(Registry, ListsSetsAndMapsOfWrappedValues) {
-  const char* list =
-      R"({"className":"List","data":[{"className":"int","data":1},null,)"
-      R"({"className":"List","data":[{"className":"String","data":"a"}]}]})";
+  const char* list = R"({"className":"List","data":[{"className":"int","data":1},null,)"
+                     R"({"className":"List","data":[{"className":"String","data":"a"}]}]})";
   const Dynamic value = protocol.deserializeByClassName(parse(list));
   ASSERT_NE(value.get<Dynamic::List>(), nullptr);
   const Dynamic::List& items = *value.get<Dynamic::List>();
@@ -93,8 +94,9 @@ TEST(Registry, ListsSetsAndMapsOfWrappedValues) {
 
   const char* otherKeys =
       R"({"className":"Map","data":[{"k":{"className":"int","data":1},"v":{"className":"bool","data":true}}]})";
-  EXPECT_EQ(json::value(protocol.wrapWithClassName(protocol.deserializeByClassName(parse(otherKeys)))),
-            parse(otherKeys));
+  EXPECT_EQ(
+      json::value(protocol.wrapWithClassName(protocol.deserializeByClassName(parse(otherKeys)))),
+      parse(otherKeys));
 
   EXPECT_EQ(failureOf(R"({"className":"List","data":[1]})"),
             "Dynamic fields are encoded as a Map with className and data, but got int instead.");
@@ -112,7 +114,8 @@ TEST(Registry, UnknownNamesFail) {
 }
 
 TEST(Registry, ClassNameMemberOfADeclaredType) {
-  const char* access = R"({"superadmin":true,"crossLocationPermissions":[],"locationPermissions":[]})";
+  const char* access =
+      R"({"superadmin":true,"crossLocationPermissions":[],"locationPermissions":[]})";
   const std::string same = R"({"__className__":"MyAccess",)" + std::string(access + 1);
   const std::string unknown = R"({"__className__":"OldAccess",)" + std::string(access + 1);
   EXPECT_TRUE(protocol.decode<MyAccess>(same).superadmin);
@@ -154,8 +157,9 @@ TEST(Registry, WrapsWithClassName) {
   EXPECT_EQ(json::serialize(protocol.wrapWithClassName(event)),
             R"({"className":"LocationChangeEvent","data":{"__className__":"LocationChangeEvent",)"
             R"("locationId":3,"at":"2025-03-14T10:00:00.000Z"}})");
-  EXPECT_EQ(json::serialize(protocol.wrapWithClassName(std::vector<std::int64_t>{1, 2})),
-            R"({"className":"List","data":[{"className":"int","data":1},{"className":"int","data":2}]})");
+  EXPECT_EQ(
+      json::serialize(protocol.wrapWithClassName(std::vector<std::int64_t>{1, 2})),
+      R"({"className":"List","data":[{"className":"int","data":1},{"className":"int","data":2}]})");
   try {
     protocol.wrapWithClassName(parse("[1]"));
     FAIL();

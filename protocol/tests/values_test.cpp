@@ -51,10 +51,10 @@ TEST(DateTimeText, ReadsZonesOffsetsAndLocalTime) {
 }
 
 TEST(DateTimeText, RejectsMalformedText) {
-  for (const char* text : {"", "2025", "2025-13-01", "2025-02-30T00:00:00Z", "2025-03-14T24:00Z",
-                           "2025-03-14T12:60Z", "2025-03-14X12:00", "2025-03-14T12:00:00.Z",
-                           "2025-03-14T12:00:00Q", "2025-03-14T12:00:00+1", "tomorrow",
-                           "2025-03-14T12:00:00Z "}) {
+  for (const char* text :
+       {"", "2025", "2025-13-01", "2025-02-30T00:00:00Z", "2025-03-14T24:00Z", "2025-03-14T12:60Z",
+        "2025-03-14X12:00", "2025-03-14T12:00:00.Z", "2025-03-14T12:00:00Q",
+        "2025-03-14T12:00:00+1", "tomorrow", "2025-03-14T12:00:00Z "}) {
     EXPECT_THROW(parseDateTime(text), DecodeError) << text;
   }
 }
@@ -84,9 +84,9 @@ TEST(UuidText, CanonicalFormOnly) {
   const char* text = "123e4567-e89b-42d3-a456-426614174000";
   EXPECT_EQ(formatUuid(parseUuid(text)), text);
   EXPECT_EQ(formatUuid(parseUuid("123E4567-E89B-42D3-A456-426614174000")), text);
-  for (const char* bad : {"", "123e4567e89b42d3a456426614174000",
-                          "123e4567-e89b-42d3-a456-42661417400g",
-                          "{123e4567-e89b-42d3-a456-426614174000}"}) {
+  for (const char* bad :
+       {"", "123e4567e89b42d3a456426614174000", "123e4567-e89b-42d3-a456-42661417400g",
+        "{123e4567-e89b-42d3-a456-426614174000}"}) {
     EXPECT_THROW(parseUuid(bad), DecodeError) << bad;
   }
 }

@@ -51,8 +51,7 @@ void parseListen(const std::string& text, Config& config) {
   unsigned port = 0;
   const std::string_view digits(text.data() + colon + 1, text.size() - colon - 1);
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (ec != std::errc() || end != digits.data() + digits.size() || port > 65535 ||
-      digits.empty()) {
+  if (ec != std::errc() || end != digits.data() + digits.size() || port > 65535 || digits.empty()) {
     throw ConfigError("--listen has an invalid port in \"" + text + "\"");
   }
   config.listenHost = host;
@@ -120,13 +119,16 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
   }
 
   if (config.oidcIssuer.empty()) {
-    throw ConfigError("the identity provider is not set: give --oidc-issuer or DAZURURARE_OIDC_ISSUER");
+    throw ConfigError(
+        "the identity provider is not set: give --oidc-issuer or DAZURURARE_OIDC_ISSUER");
   }
   checkUrl("--oidc-issuer", config.oidcIssuer);
   if (config.oidcClientId.empty()) {
-    throw ConfigError("the client id is not set: give --oidc-client-id or DAZURURARE_OIDC_CLIENT_ID");
+    throw ConfigError(
+        "the client id is not set: give --oidc-client-id or DAZURURARE_OIDC_CLIENT_ID");
   }
-  if (!config.databaseUrl.starts_with("sqlite:") && !config.databaseUrl.starts_with("postgresql://") &&
+  if (!config.databaseUrl.starts_with("sqlite:") &&
+      !config.databaseUrl.starts_with("postgresql://") &&
       !config.databaseUrl.starts_with("postgres://")) {
     throw ConfigError("--database must start with sqlite: or postgresql://");
   }
@@ -148,7 +150,8 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
 }
 
 std::string configUsage() {
-  std::string out = "Usage: dazururare-server [options]\n\nOptions (each also an environment variable):\n";
+  std::string out =
+      "Usage: dazururare-server [options]\n\nOptions (each also an environment variable):\n";
   for (const Setting& setting : kSettings) {
     out += "  " + std::string(setting.option) + " VALUE  (" + std::string(setting.variable) +
            ")\n      " + std::string(setting.help) + "\n";

@@ -8,7 +8,9 @@ namespace dzr::server {
 
 namespace {
 
-std::int64_t micros(DateTime value) { return value.time_since_epoch().count(); }
+std::int64_t micros(DateTime value) {
+  return value.time_since_epoch().count();
+}
 
 std::string displayName(const SignedIn& who) {
   if (who.name && !who.name->empty()) return *who.name;

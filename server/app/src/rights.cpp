@@ -13,10 +13,18 @@ struct Entry {
   Rule rule;
 };
 
-Rule token() { return {RuleKind::verifiedToken, {}}; }
-Rule signedIn() { return {RuleKind::signedIn, {}}; }
-Rule anyHere() { return {RuleKind::anyAtLocation, {}}; }
-Rule here(std::initializer_list<std::string_view> keys) { return {RuleKind::keyAtLocation, keys}; }
+Rule token() {
+  return {RuleKind::verifiedToken, {}};
+}
+Rule signedIn() {
+  return {RuleKind::signedIn, {}};
+}
+Rule anyHere() {
+  return {RuleKind::anyAtLocation, {}};
+}
+Rule here(std::initializer_list<std::string_view> keys) {
+  return {RuleKind::keyAtLocation, keys};
+}
 Rule somewhere(std::initializer_list<std::string_view> keys) {
   return {RuleKind::keySomewhere, keys};
 }

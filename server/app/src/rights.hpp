@@ -14,16 +14,16 @@
 namespace dzr::server {
 
 /// The nine permission keys a role can grant, in the order administrators see them.
-inline constexpr std::string_view kPermissionKeys[] = {
-    "receptie", "zaalzet",      "lunchdiner", "dozenagenda", "voorwerpen",
-    "dagverslag", "import", "instellingen", "planning"};
+inline constexpr std::string_view kPermissionKeys[] = {"receptie",    "zaalzet",      "lunchdiner",
+                                                       "dozenagenda", "voorwerpen",   "dagverslag",
+                                                       "import",      "instellingen", "planning"};
 bool isPermissionKey(std::string_view key);
 
 /// A caller's rights, from the assignments valid today.
 struct Access {
   std::int64_t userId = 0;
   bool superadmin = false;
-  std::set<std::string> crossLocation;                     // held at every location
+  std::set<std::string> crossLocation;                       // held at every location
   std::map<std::int64_t, std::set<std::string>> atLocation;  // held at single locations
 
   bool has(std::string_view key, std::int64_t locationId) const;
@@ -36,13 +36,13 @@ struct Access {
 };
 
 enum class RuleKind {
-  verifiedToken,     // a valid ID token; the user need not be registered yet
-  signedIn,          // any registered user
-  anyAtLocation,     // any permission at the location the call concerns
-  keyAtLocation,     // one of the keys at the location the call concerns
-  keySomewhere,      // one of the keys at some location
-  keyEverywhere,     // superadmin, or one of the keys across all locations
-  superadmin,        // only the superadmin
+  verifiedToken,  // a valid ID token; the user need not be registered yet
+  signedIn,       // any registered user
+  anyAtLocation,  // any permission at the location the call concerns
+  keyAtLocation,  // one of the keys at the location the call concerns
+  keySomewhere,   // one of the keys at some location
+  keyEverywhere,  // superadmin, or one of the keys across all locations
+  superadmin,     // only the superadmin
 };
 
 struct Rule {

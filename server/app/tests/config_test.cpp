@@ -21,9 +21,9 @@ TEST(Config, DefaultsOptionsAndEnvironment) {
   EXPECT_EQ(defaults.listenPort, 8080);
   EXPECT_EQ(defaults.databaseUrl, "sqlite:var/dazururare.db");
 
-  Config fromEnv = load({}, {"DAZURURARE_OIDC_ISSUER=https://id.example.com",
-                             "DAZURURARE_OIDC_CLIENT_ID=abc", "DAZURURARE_LISTEN=0.0.0.0:9000",
-                             "DAZURURARE_DATABASE=postgresql://app@db:5432/venue"});
+  Config fromEnv = load(
+      {}, {"DAZURURARE_OIDC_ISSUER=https://id.example.com", "DAZURURARE_OIDC_CLIENT_ID=abc",
+           "DAZURURARE_LISTEN=0.0.0.0:9000", "DAZURURARE_DATABASE=postgresql://app@db:5432/venue"});
   EXPECT_EQ(fromEnv.oidcIssuer, "https://id.example.com");
   EXPECT_EQ(fromEnv.listenHost, "0.0.0.0");
   EXPECT_EQ(fromEnv.listenPort, 9000);
@@ -39,14 +39,14 @@ TEST(Config, DefaultsOptionsAndEnvironment) {
 
 TEST(Config, WrongSettingsStopStartUp) {
   const std::vector<std::vector<std::string>> cases = {
-      {},                                                              // nothing required given
-      {"--oidc-issuer", "http://localhost:9011"},                      // client id missing
-      {"--oidc-issuer", "localhost:9011", "--oidc-client-id", "x"},    // not a URL
+      {},                                                            // nothing required given
+      {"--oidc-issuer", "http://localhost:9011"},                    // client id missing
+      {"--oidc-issuer", "localhost:9011", "--oidc-client-id", "x"},  // not a URL
       {"--listen", "8080", "--oidc-issuer", "http://a", "--oidc-client-id", "x"},
       {"--listen", "host:99999", "--oidc-issuer", "http://a", "--oidc-client-id", "x"},
       {"--database", "mysql://x", "--oidc-issuer", "http://a", "--oidc-client-id", "x"},
       {"--colour", "blue", "--oidc-issuer", "http://a", "--oidc-client-id", "x"},
-      {"--oidc-issuer"},                                               // value missing
+      {"--oidc-issuer"},  // value missing
       {"--idp-management-url", "http://a", "--oidc-issuer", "http://a", "--oidc-client-id", "x"},
   };
   for (const auto& args : cases) {
@@ -58,8 +58,7 @@ TEST(Config, ManagementTokenOnlyFromEnvironment) {
   std::vector<std::string> args = kRequired;
   args.insert(args.end(), {"--idp-management-url", "http://localhost:9011"});
   EXPECT_EQ(load(args, {"DAZURURARE_IDP_MANAGEMENT_TOKEN=s3cret"}).idpManagementToken, "s3cret");
-  EXPECT_THROW(load(args, {"DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE=/nonexistent/file"}),
-               ConfigError);
+  EXPECT_THROW(load(args, {"DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE=/nonexistent/file"}), ConfigError);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST_P(Identity, FirstSignInRegistersAndLinksAnInvitedUser) {
   EXPECT_EQ(again.id, anna.id);
   EXPECT_EQ(again.name, "Anna Visser");
 
-  const std::int64_t invited = add(
-      "INSERT INTO app_user (name, email) VALUES (?, ?) RETURNING id", {"Bram", "Bram@Example.com"});
+  const std::int64_t invited = add("INSERT INTO app_user (name, email) VALUES (?, ?) RETURNING id",
+                                   {"Bram", "Bram@Example.com"});
   const AppUser bram = signIn({"bram", "Bram Jansen", "bram@example.com"});
   EXPECT_EQ(bram.id, invited);
   EXPECT_EQ(bram.zitadelSubjectId, "bram");
@@ -47,7 +47,8 @@ TEST_P(Identity, BootstrapOnlyWhileNobodyIsSuperadmin) {
   const auto anna = *signIn({"anna", "Anna", "a@example.com"}).id;
   const auto bram = *signIn({"bram", "Bram", "b@example.com"}).id;
   auto bootstrap = [&](std::int64_t user) {
-    return database().transaction([&](db::Transaction& tx) { return bootstrapSuperadmin(tx, user); });
+    return database().transaction(
+        [&](db::Transaction& tx) { return bootstrapSuperadmin(tx, user); });
   };
   EXPECT_TRUE(bootstrap(anna));
   EXPECT_FALSE(bootstrap(bram));

@@ -5,13 +5,27 @@
 namespace dzr::server {
 namespace {
 
-Access superadmin() { return {.userId = 1, .superadmin = true}; }
-Access receptionAtOne() { return {.userId = 2, .atLocation = {{1, {"receptie"}}}}; }
-Access settingsAtTwo() { return {.userId = 3, .atLocation = {{2, {"instellingen"}}}}; }
-Access settingsEverywhere() { return {.userId = 4, .crossLocation = {"instellingen"}}; }
-Access reportsAtOne() { return {.userId = 5, .atLocation = {{1, {"dagverslag"}}}}; }
-Access emptySetAtOne() { return {.userId = 6, .atLocation = {{1, {}}}}; }
-Access nobody() { return {.userId = 7}; }
+Access superadmin() {
+  return {.userId = 1, .superadmin = true};
+}
+Access receptionAtOne() {
+  return {.userId = 2, .atLocation = {{1, {"receptie"}}}};
+}
+Access settingsAtTwo() {
+  return {.userId = 3, .atLocation = {{2, {"instellingen"}}}};
+}
+Access settingsEverywhere() {
+  return {.userId = 4, .crossLocation = {"instellingen"}};
+}
+Access reportsAtOne() {
+  return {.userId = 5, .atLocation = {{1, {"dagverslag"}}}};
+}
+Access emptySetAtOne() {
+  return {.userId = 6, .atLocation = {{1, {}}}};
+}
+Access nobody() {
+  return {.userId = 7};
+}
 
 TEST(Rights, TableOfCallersMethodsAndLocations) {
   struct Case {
@@ -44,7 +58,8 @@ TEST(Rights, TableOfCallersMethodsAndLocations) {
       {"cross-location admin", settingsEverywhere(), "location", "create", {}, true},
       {"cross-location admin", settingsEverywhere(), "appUser", "delete", {}, true},
       {"cross-location admin", settingsEverywhere(), "location", "rename", 5, true},
-      {"cross-location admin reads anywhere", settingsEverywhere(), "booking", "forLocationAndDay", 5, true},
+      {"cross-location admin reads anywhere", settingsEverywhere(), "booking", "forLocationAndDay",
+       5, true},
       {"cross-location admin", settingsEverywhere(), "booking", "setKeyStatus", 5, false},
       {"empty permission set", emptySetAtOne(), "booking", "forLocationAndDay", 1, false},
       {"nobody", nobody(), "auth", "myAccess", {}, true},
@@ -57,7 +72,8 @@ TEST(Rights, TableOfCallersMethodsAndLocations) {
     const Rule* rule = ruleFor(c.endpoint, c.method);
     ASSERT_NE(rule, nullptr) << c.endpoint << "." << c.method;
     EXPECT_EQ(rule->needsLocation(), c.location.has_value()) << c.endpoint << "." << c.method;
-    const bool allowed = c.location ? rule->allowsAt(c.access, *c.location) : rule->allows(c.access);
+    const bool allowed =
+        c.location ? rule->allowsAt(c.access, *c.location) : rule->allows(c.access);
     EXPECT_EQ(allowed, c.allowed) << c.who << ": " << c.endpoint << "." << c.method;
   }
 }

@@ -30,155 +30,147 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
 struct Target {
-    bool tls = false;
-    std::string host;         // for resolving, SNI and certificate checks
-    std::string port;
-    std::string host_header;  // as written in the URL, with port when given
-    std::string path;         // path and query
+  bool tls = false;
+  std::string host;  // for resolving, SNI and certificate checks
+  std::string port;
+  std::string host_header;  // as written in the URL, with port when given
+  std::string path;         // path and query
 };
 
-Target parseTarget(const std::string& url)
-{
-    const auto parsed = boost::urls::parse_absolute_uri(url);
-    if (!parsed)
-        throw FetchError("not an absolute URL: " + url);
-    const boost::urls::url_view& u = *parsed;
+Target parseTarget(const std::string& url) {
+  const auto parsed = boost::urls::parse_absolute_uri(url);
+  if (!parsed) throw FetchError("not an absolute URL: " + url);
+  const boost::urls::url_view& u = *parsed;
 
-    Target t;
-    if (u.scheme_id() == boost::urls::scheme::https)
-        t.tls = true;
-    else if (u.scheme_id() != boost::urls::scheme::http)
-        throw FetchError("unsupported URL scheme: " + url);
-    if (u.host_type() == boost::urls::host_type::none || u.encoded_host().empty())
-        throw FetchError("URL without host: " + url);
-    if (u.has_userinfo())
-        throw FetchError("URL with user info is not accepted");
-    t.host = u.host_address();
-    t.port = u.has_port() ? std::string(u.port()) : (t.tls ? "443" : "80");
-    t.host_header = u.encoded_host_and_port();
-    t.path = u.encoded_target();
-    if (t.path.empty())
-        t.path = "/";
-    return t;
+  Target t;
+  if (u.scheme_id() == boost::urls::scheme::https)
+    t.tls = true;
+  else if (u.scheme_id() != boost::urls::scheme::http)
+    throw FetchError("unsupported URL scheme: " + url);
+  if (u.host_type() == boost::urls::host_type::none || u.encoded_host().empty())
+    throw FetchError("URL without host: " + url);
+  if (u.has_userinfo()) throw FetchError("URL with user info is not accepted");
+  t.host = u.host_address();
+  t.port = u.has_port() ? std::string(u.port()) : (t.tls ? "443" : "80");
+  t.host_header = u.encoded_host_and_port();
+  t.path = u.encoded_target();
+  if (t.path.empty()) t.path = "/";
+  return t;
 }
 
 template <class Stream>
-asio::awaitable<HttpResponse> exchange(Stream& stream, const Target& target, std::size_t max_body)
-{
-    http::request<http::empty_body> request{http::verb::get, target.path, 11};
-    request.set(http::field::host, target.host_header);
-    request.set(http::field::user_agent, "dzr-oidc");
-    request.set(http::field::accept, "application/json");
-    request.set(http::field::connection, "close");
-    co_await http::async_write(stream, request, asio::use_awaitable);
+asio::awaitable<HttpResponse> exchange(Stream& stream, const Target& target, std::size_t max_body) {
+  http::request<http::empty_body> request{http::verb::get, target.path, 11};
+  request.set(http::field::host, target.host_header);
+  request.set(http::field::user_agent, "dzr-oidc");
+  request.set(http::field::accept, "application/json");
+  request.set(http::field::connection, "close");
+  co_await http::async_write(stream, request, asio::use_awaitable);
 
-    beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(max_body);
-    auto [ec, n] = co_await http::async_read(stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
-    (void)n;
-    // A TLS peer that closes without close_notify after a complete message is harmless.
-    if (ec && !(ec == ssl::error::stream_truncated && parser.is_done())) {
-        if (ec == http::error::body_limit)
-            throw FetchError("response body larger than " + std::to_string(max_body) + " bytes");
-        throw FetchError("reading response from " + target.host_header + ": " + ec.message());
-    }
-    auto response = parser.release();
-    co_return HttpResponse{static_cast<int>(response.result_int()), std::move(response.body())};
+  beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(max_body);
+  auto [ec, n] =
+      co_await http::async_read(stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
+  (void)n;
+  // A TLS peer that closes without close_notify after a complete message is harmless.
+  if (ec && !(ec == ssl::error::stream_truncated && parser.is_done())) {
+    if (ec == http::error::body_limit)
+      throw FetchError("response body larger than " + std::to_string(max_body) + " bytes");
+    throw FetchError("reading response from " + target.host_header + ": " + ec.message());
+  }
+  auto response = parser.release();
+  co_return HttpResponse{static_cast<int>(response.result_int()), std::move(response.body())};
 }
 
 class BeastHttpFetcher final : public HttpFetcher {
-public:
-    explicit BeastHttpFetcher(HttpFetcherOptions options) : options_(std::move(options)) {}
+ public:
+  explicit BeastHttpFetcher(HttpFetcherOptions options) : options_(std::move(options)) {}
 
-    HttpResponse get(const std::string& url) override
-    {
-        const Target target = parseTarget(url);
-        ssl::context* tls = nullptr;
-        if (target.tls) {
-            try {
-                tls = &tlsContext();
-            } catch (const boost::system::system_error& error) {
-                throw FetchError(std::string("TLS setup failed: ") + error.what());
-            }
-        }
-
-        asio::io_context ioc;
-        std::optional<std::variant<HttpResponse, std::exception_ptr>> outcome;
-        asio::co_spawn(ioc, run(target, tls), [&outcome](std::exception_ptr e, HttpResponse r) {
-            if (e)
-                outcome.emplace(e);
-            else
-                outcome.emplace(std::move(r));
-        });
-        // One deadline for everything, name resolution included. Leaving the
-        // scope with work pending destroys the coroutine and closes the socket.
-        ioc.run_for(options_.timeout);
-        if (!outcome)
-            throw FetchError("no answer from " + target.host_header + " within "
-                             + std::to_string(options_.timeout.count()) + " ms");
-        if (auto* e = std::get_if<std::exception_ptr>(&*outcome)) {
-            try {
-                std::rethrow_exception(*e);
-            } catch (const FetchError&) {
-                throw;
-            } catch (const boost::system::system_error& error) {
-                throw FetchError("GET " + target.host_header + ": " + error.code().message());
-            } catch (const std::exception& error) {
-                throw FetchError("GET " + target.host_header + ": " + error.what());
-            }
-        }
-        return std::get<HttpResponse>(std::move(*outcome));
+  HttpResponse get(const std::string& url) override {
+    const Target target = parseTarget(url);
+    ssl::context* tls = nullptr;
+    if (target.tls) {
+      try {
+        tls = &tlsContext();
+      } catch (const boost::system::system_error& error) {
+        throw FetchError(std::string("TLS setup failed: ") + error.what());
+      }
     }
 
-private:
-    asio::awaitable<HttpResponse> run(Target target, ssl::context* tls)
-    {
-        auto executor = co_await asio::this_coro::executor;
-        tcp::resolver resolver(executor);
-        const auto endpoints = co_await resolver.async_resolve(target.host, target.port, asio::use_awaitable);
+    asio::io_context ioc;
+    std::optional<std::variant<HttpResponse, std::exception_ptr>> outcome;
+    asio::co_spawn(ioc, run(target, tls), [&outcome](std::exception_ptr e, HttpResponse r) {
+      if (e)
+        outcome.emplace(e);
+      else
+        outcome.emplace(std::move(r));
+    });
+    // One deadline for everything, name resolution included. Leaving the
+    // scope with work pending destroys the coroutine and closes the socket.
+    ioc.run_for(options_.timeout);
+    if (!outcome)
+      throw FetchError("no answer from " + target.host_header + " within " +
+                       std::to_string(options_.timeout.count()) + " ms");
+    if (auto* e = std::get_if<std::exception_ptr>(&*outcome)) {
+      try {
+        std::rethrow_exception(*e);
+      } catch (const FetchError&) {
+        throw;
+      } catch (const boost::system::system_error& error) {
+        throw FetchError("GET " + target.host_header + ": " + error.code().message());
+      } catch (const std::exception& error) {
+        throw FetchError("GET " + target.host_header + ": " + error.what());
+      }
+    }
+    return std::get<HttpResponse>(std::move(*outcome));
+  }
 
-        if (!tls) {
-            tcp::socket socket(executor);
-            co_await asio::async_connect(socket, endpoints, asio::use_awaitable);
-            co_return co_await exchange(socket, target, options_.max_body_bytes);
-        }
+ private:
+  asio::awaitable<HttpResponse> run(Target target, ssl::context* tls) {
+    auto executor = co_await asio::this_coro::executor;
+    tcp::resolver resolver(executor);
+    const auto endpoints =
+        co_await resolver.async_resolve(target.host, target.port, asio::use_awaitable);
 
-        ssl::stream<tcp::socket> stream(executor, *tls);
-        boost::system::error_code not_ip;
-        asio::ip::make_address(target.host, not_ip);
-        if (not_ip && !SSL_set_tlsext_host_name(stream.native_handle(), target.host.c_str()))
-            throw FetchError("cannot set TLS server name");
-        stream.set_verify_callback(ssl::host_name_verification(target.host));
-        co_await asio::async_connect(stream.next_layer(), endpoints, asio::use_awaitable);
-        co_await stream.async_handshake(ssl::stream_base::client, asio::use_awaitable);
-        co_return co_await exchange(stream, target, options_.max_body_bytes);
+    if (!tls) {
+      tcp::socket socket(executor);
+      co_await asio::async_connect(socket, endpoints, asio::use_awaitable);
+      co_return co_await exchange(socket, target, options_.max_body_bytes);
     }
 
-    ssl::context& tlsContext()
-    {
-        std::call_once(tls_once_, [this] {
-            auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
-            SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
-            context->set_verify_mode(ssl::verify_peer);
-            context->set_default_verify_paths();
-            if (!options_.extra_ca_file.empty())
-                context->load_verify_file(options_.extra_ca_file);
-            tls_ = std::move(context);
-        });
-        return *tls_;
-    }
+    ssl::stream<tcp::socket> stream(executor, *tls);
+    boost::system::error_code not_ip;
+    asio::ip::make_address(target.host, not_ip);
+    if (not_ip && !SSL_set_tlsext_host_name(stream.native_handle(), target.host.c_str()))
+      throw FetchError("cannot set TLS server name");
+    stream.set_verify_callback(ssl::host_name_verification(target.host));
+    co_await asio::async_connect(stream.next_layer(), endpoints, asio::use_awaitable);
+    co_await stream.async_handshake(ssl::stream_base::client, asio::use_awaitable);
+    co_return co_await exchange(stream, target, options_.max_body_bytes);
+  }
 
-    const HttpFetcherOptions options_;
-    std::once_flag tls_once_;
-    std::unique_ptr<ssl::context> tls_;
+  ssl::context& tlsContext() {
+    std::call_once(tls_once_, [this] {
+      auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
+      SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+      context->set_verify_mode(ssl::verify_peer);
+      context->set_default_verify_paths();
+      if (!options_.extra_ca_file.empty()) context->load_verify_file(options_.extra_ca_file);
+      tls_ = std::move(context);
+    });
+    return *tls_;
+  }
+
+  const HttpFetcherOptions options_;
+  std::once_flag tls_once_;
+  std::unique_ptr<ssl::context> tls_;
 };
 
-} // namespace
+}  // namespace
 
-std::shared_ptr<HttpFetcher> makeHttpFetcher(HttpFetcherOptions options)
-{
-    return std::make_shared<BeastHttpFetcher>(std::move(options));
+std::shared_ptr<HttpFetcher> makeHttpFetcher(HttpFetcherOptions options) {
+  return std::make_shared<BeastHttpFetcher>(std::move(options));
 }
 
-} // namespace dzr::oidc
+}  // namespace dzr::oidc

@@ -33,431 +33,392 @@ constexpr std::size_t kMaxTokenBytes = 64 * 1024;
 // bound keeps "exp + leeway" arithmetic far from overflow.
 constexpr double kMaxNumericDate = 1e15;
 
-std::string_view algorithmName(Algorithm a)
-{
-    return a == Algorithm::RS256 ? "RS256" : "ES256";
+std::string_view algorithmName(Algorithm a) {
+  return a == Algorithm::RS256 ? "RS256" : "ES256";
 }
 
-bool within(TimePoint now, TimePoint since, std::chrono::seconds interval)
-{
-    // A clock that went backwards counts as "long ago".
-    return now >= since && now - since < interval;
+bool within(TimePoint now, TimePoint since, std::chrono::seconds interval) {
+  // A clock that went backwards counts as "long ago".
+  return now >= since && now - since < interval;
 }
 
-std::int64_t unixSeconds(TimePoint t)
-{
-    return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
+std::int64_t unixSeconds(TimePoint t) {
+  return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
 }
 
-std::string sha256(std::string_view text)
-{
-    std::string digest(SHA256_DIGEST_LENGTH, '\0');
-    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-           reinterpret_cast<unsigned char*>(digest.data()));
-    return digest;
+std::string sha256(std::string_view text) {
+  std::string digest(SHA256_DIGEST_LENGTH, '\0');
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+         reinterpret_cast<unsigned char*>(digest.data()));
+  return digest;
 }
 
-boost::json::object parseObject(std::string_view json, std::string_view what)
-{
-    boost::system::error_code ec;
-    boost::json::value value = boost::json::parse(json, ec);
-    if (ec || !value.is_object())
-        throw TokenError(std::string(what) + " is not a JSON object");
-    return std::move(value.get_object());
+boost::json::object parseObject(std::string_view json, std::string_view what) {
+  boost::system::error_code ec;
+  boost::json::value value = boost::json::parse(json, ec);
+  if (ec || !value.is_object()) throw TokenError(std::string(what) + " is not a JSON object");
+  return std::move(value.get_object());
 }
 
-std::optional<std::int64_t> numericDate(const boost::json::value& v)
-{
-    double d;
-    if (v.is_int64())
-        d = static_cast<double>(v.get_int64());
-    else if (v.is_uint64())
-        d = static_cast<double>(v.get_uint64());
-    else if (v.is_double())
-        d = v.get_double();
-    else
-        return std::nullopt;
-    if (!std::isfinite(d) || std::fabs(d) > kMaxNumericDate)
-        return std::nullopt;
-    return v.is_double() ? static_cast<std::int64_t>(std::floor(d)) : static_cast<std::int64_t>(d);
-}
-
-std::int64_t requiredDate(const boost::json::object& claims, std::string_view name)
-{
-    const auto* v = claims.if_contains(name);
-    if (!v)
-        throw TokenError("no \"" + std::string(name) + "\" claim");
-    const auto date = numericDate(*v);
-    if (!date)
-        throw TokenError("\"" + std::string(name) + "\" is not a valid NumericDate");
-    return *date;
-}
-
-std::optional<std::string> optionalString(const boost::json::object& claims, std::string_view name)
-{
-    const auto* v = claims.if_contains(name);
-    if (v && v->is_string())
-        return std::string(v->get_string());
+std::optional<std::int64_t> numericDate(const boost::json::value& v) {
+  double d;
+  if (v.is_int64())
+    d = static_cast<double>(v.get_int64());
+  else if (v.is_uint64())
+    d = static_cast<double>(v.get_uint64());
+  else if (v.is_double())
+    d = v.get_double();
+  else
     return std::nullopt;
+  if (!std::isfinite(d) || std::fabs(d) > kMaxNumericDate) return std::nullopt;
+  return v.is_double() ? static_cast<std::int64_t>(std::floor(d)) : static_cast<std::int64_t>(d);
+}
+
+std::int64_t requiredDate(const boost::json::object& claims, std::string_view name) {
+  const auto* v = claims.if_contains(name);
+  if (!v) throw TokenError("no \"" + std::string(name) + "\" claim");
+  const auto date = numericDate(*v);
+  if (!date) throw TokenError("\"" + std::string(name) + "\" is not a valid NumericDate");
+  return *date;
+}
+
+std::optional<std::string> optionalString(const boost::json::object& claims,
+                                          std::string_view name) {
+  const auto* v = claims.if_contains(name);
+  if (v && v->is_string()) return std::string(v->get_string());
+  return std::nullopt;
 }
 
 // ES256 signatures are R || S, 32 bytes each; OpenSSL wants DER.
-std::optional<std::string> es256ToDer(std::string_view raw)
-{
-    if (raw.size() != 64)
-        return std::nullopt;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
-    EcdsaSigPtr sig(ECDSA_SIG_new());
-    BIGNUM* r = BN_bin2bn(bytes, 32, nullptr);
-    BIGNUM* s = BN_bin2bn(bytes + 32, 32, nullptr);
-    if (!sig || !r || !s || ECDSA_SIG_set0(sig.get(), r, s) != 1) {
-        BN_free(r);
-        BN_free(s);
-        return std::nullopt;
-    }
-    unsigned char* der = nullptr;
-    const int length = i2d_ECDSA_SIG(sig.get(), &der);
-    if (length <= 0)
-        return std::nullopt;
-    std::string out(reinterpret_cast<char*>(der), static_cast<std::size_t>(length));
-    OPENSSL_free(der);
-    return out;
+std::optional<std::string> es256ToDer(std::string_view raw) {
+  if (raw.size() != 64) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+  EcdsaSigPtr sig(ECDSA_SIG_new());
+  BIGNUM* r = BN_bin2bn(bytes, 32, nullptr);
+  BIGNUM* s = BN_bin2bn(bytes + 32, 32, nullptr);
+  if (!sig || !r || !s || ECDSA_SIG_set0(sig.get(), r, s) != 1) {
+    BN_free(r);
+    BN_free(s);
+    return std::nullopt;
+  }
+  unsigned char* der = nullptr;
+  const int length = i2d_ECDSA_SIG(sig.get(), &der);
+  if (length <= 0) return std::nullopt;
+  std::string out(reinterpret_cast<char*>(der), static_cast<std::size_t>(length));
+  OPENSSL_free(der);
+  return out;
 }
 
-bool signatureValid(const PublicKey& key, std::string_view signing_input, const std::string& signature)
-{
-    std::string der;
-    std::string_view sig = signature;
-    if (key.algorithm == Algorithm::ES256) {
-        auto converted = es256ToDer(signature);
-        if (!converted)
-            return false;
-        der = std::move(*converted);
-        sig = der;
-    }
-    MdCtxPtr ctx(EVP_MD_CTX_new());
-    const bool valid = ctx
-        && EVP_DigestVerifyInit_ex(ctx.get(), nullptr, "SHA256", nullptr, nullptr, key.pkey.get(), nullptr) == 1
-        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),
-                            reinterpret_cast<const unsigned char*>(signing_input.data()), signing_input.size())
-            == 1;
-    ERR_clear_error();
-    return valid;
+bool signatureValid(const PublicKey& key, std::string_view signing_input,
+                    const std::string& signature) {
+  std::string der;
+  std::string_view sig = signature;
+  if (key.algorithm == Algorithm::ES256) {
+    auto converted = es256ToDer(signature);
+    if (!converted) return false;
+    der = std::move(*converted);
+    sig = der;
+  }
+  MdCtxPtr ctx(EVP_MD_CTX_new());
+  const bool valid =
+      ctx &&
+      EVP_DigestVerifyInit_ex(ctx.get(), nullptr, "SHA256", nullptr, nullptr, key.pkey.get(),
+                              nullptr) == 1 &&
+      EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),
+                       reinterpret_cast<const unsigned char*>(signing_input.data()),
+                       signing_input.size()) == 1;
+  ERR_clear_error();
+  return valid;
 }
 
 enum class Refresh { Missing, UnknownKid, Stale };
 
 struct Selection {
-    const PublicKey* key = nullptr;
-    std::size_t same_kid_other_type = 0;
-    std::size_t candidates = 0;
+  const PublicKey* key = nullptr;
+  std::size_t same_kid_other_type = 0;
+  std::size_t candidates = 0;
 };
 
-Selection selectKey(const JsonWebKeySet& set, Algorithm algorithm, const std::optional<std::string>& kid)
-{
-    Selection s;
-    for (const PublicKey& key : set.keys) {
-        if (kid && key.kid != *kid)
-            continue;
-        if (key.algorithm != algorithm) {
-            ++s.same_kid_other_type;
-            continue;
-        }
-        if (++s.candidates == 1)
-            s.key = &key;
+Selection selectKey(const JsonWebKeySet& set, Algorithm algorithm,
+                    const std::optional<std::string>& kid) {
+  Selection s;
+  for (const PublicKey& key : set.keys) {
+    if (kid && key.kid != *kid) continue;
+    if (key.algorithm != algorithm) {
+      ++s.same_kid_other_type;
+      continue;
     }
-    // Without a kid only an unambiguous key is used.
-    if (!kid && s.candidates != 1)
-        s.key = nullptr;
-    return s;
+    if (++s.candidates == 1) s.key = &key;
+  }
+  // Without a kid only an unambiguous key is used.
+  if (!kid && s.candidates != 1) s.key = nullptr;
+  return s;
 }
 
-} // namespace
+}  // namespace
 
 struct IdTokenVerifier::Impl {
-    IdTokenVerifierConfig config;
-    std::shared_ptr<HttpFetcher> fetcher;
+  IdTokenVerifierConfig config;
+  std::shared_ptr<HttpFetcher> fetcher;
 
-    // Provider state. fetch_mutex serialises network fetches; state_mutex is
-    // held only to read or swap the fields below, never during I/O or crypto.
-    std::mutex fetch_mutex;
-    std::mutex state_mutex;
-    std::optional<std::string> jwks_uri;
-    std::shared_ptr<const JsonWebKeySet> keys;
-    std::optional<TimePoint> fetched_at;    // last successful key set fetch
-    std::optional<TimePoint> attempted_at;  // last fetch attempt of any outcome
-    std::optional<TimePoint> failed_at;
-    std::string failure;
+  // Provider state. fetch_mutex serialises network fetches; state_mutex is
+  // held only to read or swap the fields below, never during I/O or crypto.
+  std::mutex fetch_mutex;
+  std::mutex state_mutex;
+  std::optional<std::string> jwks_uri;
+  std::shared_ptr<const JsonWebKeySet> keys;
+  std::optional<TimePoint> fetched_at;    // last successful key set fetch
+  std::optional<TimePoint> attempted_at;  // last fetch attempt of any outcome
+  std::optional<TimePoint> failed_at;
+  std::string failure;
 
-    // Verified tokens by SHA-256 of the token text, with an expiry index for
-    // purging and for evicting the soonest-expiring entry when full.
-    struct Entry {
-        VerifiedIdToken token;
-        std::multimap<std::int64_t, std::string>::iterator expiry;
-    };
-    std::mutex cache_mutex;
-    std::unordered_map<std::string, Entry> cache;
-    std::multimap<std::int64_t, std::string> by_expiry;
+  // Verified tokens by SHA-256 of the token text, with an expiry index for
+  // purging and for evicting the soonest-expiring entry when full.
+  struct Entry {
+    VerifiedIdToken token;
+    std::multimap<std::int64_t, std::string>::iterator expiry;
+  };
+  std::mutex cache_mutex;
+  std::unordered_map<std::string, Entry> cache;
+  std::multimap<std::int64_t, std::string> by_expiry;
 
-    TimePoint now() const { return config.clock ? config.clock() : std::chrono::system_clock::now(); }
+  TimePoint now() const { return config.clock ? config.clock() : std::chrono::system_clock::now(); }
 
-    void log(const std::string& line) const
+  void log(const std::string& line) const {
+    if (config.log) config.log(line);
+  }
+
+  bool unexpired(std::int64_t exp, std::int64_t now_s) const {
+    return now_s < exp + config.leeway.count();
+  }
+
+  // ---- key set ----------------------------------------------------------
+
+  std::shared_ptr<const JsonWebKeySet> currentKeys() {
+    const TimePoint t = now();
+    std::shared_ptr<const JsonWebKeySet> current;
+    bool stale = false;
     {
-        if (config.log)
-            config.log(line);
+      std::lock_guard lock(state_mutex);
+      current = keys;
+      stale = current && !within(t, *fetched_at, config.jwks_max_age);
+    }
+    if (!current) return refresh(nullptr, Refresh::Missing);
+    if (stale) return refresh(current, Refresh::Stale);
+    return current;
+  }
+
+  // `seen` is the key set the caller found wanting; if another thread
+  // replaced it meanwhile, that newer set is returned without fetching.
+  std::shared_ptr<const JsonWebKeySet> refresh(const std::shared_ptr<const JsonWebKeySet>& seen,
+                                               Refresh why) {
+    std::unique_lock fetch_lock(fetch_mutex, std::defer_lock);
+    if (why != Refresh::Stale)
+      fetch_lock.lock();
+    else if (!fetch_lock.try_lock())
+      return seen;  // someone is fetching already; a stale set is still good meanwhile
+    const TimePoint t = now();
+    std::optional<std::string> uri;
+    {
+      std::lock_guard lock(state_mutex);
+      if (keys != seen) return keys;
+      if (why == Refresh::Missing) {
+        if (failed_at && within(t, *failed_at, config.failure_backoff))
+          throw ProviderUnavailable(failure + " (not retried yet)");
+      } else if (attempted_at && within(t, *attempted_at, config.jwks_refetch_interval)) {
+        return keys;
+      }
+      attempted_at = t;
+      uri = jwks_uri;
+    }
+    try {
+      if (!uri) uri = fetchProviderMetadata(*fetcher, config.issuer).jwks_uri;
+      auto fresh = std::make_shared<const JsonWebKeySet>(fetchJwks(*fetcher, *uri));
+      log("key set fetched from " + *uri + ": " + std::to_string(fresh->keys.size()) +
+          " usable key(s)");
+      for (const auto& line : fresh->ignored) log("key set " + *uri + ": skipped " + line);
+      std::lock_guard lock(state_mutex);
+      jwks_uri = uri;
+      keys = fresh;
+      fetched_at = t;
+      failed_at.reset();
+      return fresh;
+    } catch (const ProviderUnavailable& e) {
+      std::lock_guard lock(state_mutex);
+      failed_at = t;
+      failure = e.what();
+      jwks_uri.reset();  // discover again next time, the key set may have moved
+      if (why == Refresh::Stale) {
+        log(std::string("refreshing the key set failed, keeping the previous one: ") + e.what());
+        return keys;
+      }
+      throw;
+    }
+  }
+
+  const PublicKey& signingKey(std::shared_ptr<const JsonWebKeySet>& set, Algorithm algorithm,
+                              const std::optional<std::string>& kid) {
+    set = currentKeys();
+    Selection s = selectKey(*set, algorithm, kid);
+    if (!s.key && s.candidates == 0 && s.same_kid_other_type == 0) {
+      // Possibly a rotated key we have not seen yet.
+      set = refresh(set, Refresh::UnknownKid);
+      s = selectKey(*set, algorithm, kid);
+    }
+    if (s.key) return *s.key;
+    const std::string alg(algorithmName(algorithm));
+    if (!kid)
+      throw TokenError("token has no kid and the key set has " + std::to_string(s.candidates) +
+                       " " + alg + " keys");
+    if (s.same_kid_other_type > 0)
+      throw TokenError("key " + quoted(*kid) + " is not a key for " + alg);
+    throw TokenError("no key with kid " + quoted(*kid) + " in the provider's key set");
+  }
+
+  // ---- verification -----------------------------------------------------
+
+  VerifiedIdToken verifyUncached(std::string_view token, std::int64_t now_s) {
+    if (std::count(token.begin(), token.end(), '.') != 2)
+      throw TokenError("not a compact JWS (three dot-separated parts)");
+    const auto dot1 = token.find('.');
+    const auto dot2 = token.find('.', dot1 + 1);
+    const std::string_view header_b64 = token.substr(0, dot1);
+    const std::string_view payload_b64 = token.substr(dot1 + 1, dot2 - dot1 - 1);
+    const std::string_view signature_b64 = token.substr(dot2 + 1);
+
+    const auto header_json = base64urlDecode(header_b64);
+    const auto payload_json = base64urlDecode(payload_b64);
+    const auto signature = base64urlDecode(signature_b64);
+    if (!header_json || !payload_json || !signature)
+      throw TokenError("a token part is not valid base64url");
+
+    const boost::json::object header = parseObject(*header_json, "header");
+    const auto alg = optionalString(header, "alg");
+    if (!alg) throw TokenError("header has no \"alg\"");
+    Algorithm algorithm;
+    if (*alg == "RS256")
+      algorithm = Algorithm::RS256;
+    else if (*alg == "ES256")
+      algorithm = Algorithm::ES256;
+    else
+      throw TokenError("alg " + quoted(*alg) + " is not accepted");
+    if (signature->empty()) throw TokenError("empty signature");
+    if (header.contains("crit")) throw TokenError("header has critical extensions");
+    if (const auto typ = optionalString(header, "typ");
+        typ && (*typ == "at+jwt" || *typ == "application/at+jwt"))
+      throw TokenError("an access token, not an ID token");
+    std::optional<std::string> kid;
+    if (const auto* k = header.if_contains("kid")) {
+      if (!k->is_string()) throw TokenError("\"kid\" is not a string");
+      kid = std::string(k->get_string());
     }
 
-    bool unexpired(std::int64_t exp, std::int64_t now_s) const { return now_s < exp + config.leeway.count(); }
+    std::shared_ptr<const JsonWebKeySet> set;  // keeps the key alive outside the lock
+    const PublicKey& key = signingKey(set, algorithm, kid);
+    if (!signatureValid(key, token.substr(0, dot2), *signature))
+      throw TokenError("signature does not verify with key " + quoted(key.kid));
 
-    // ---- key set ----------------------------------------------------------
+    // Only signed content from here on.
+    const boost::json::object claims = parseObject(*payload_json, "payload");
+    VerifiedIdToken out;
 
-    std::shared_ptr<const JsonWebKeySet> currentKeys()
-    {
-        const TimePoint t = now();
-        std::shared_ptr<const JsonWebKeySet> current;
-        bool stale = false;
-        {
-            std::lock_guard lock(state_mutex);
-            current = keys;
-            stale = current && !within(t, *fetched_at, config.jwks_max_age);
-        }
-        if (!current)
-            return refresh(nullptr, Refresh::Missing);
-        if (stale)
-            return refresh(current, Refresh::Stale);
-        return current;
+    const auto iss = optionalString(claims, "iss");
+    if (!iss || *iss != config.issuer)
+      throw TokenError("iss " + (iss ? quoted(*iss) : std::string("missing")) +
+                       " is not the configured issuer");
+    out.iss = *iss;
+
+    const auto* aud = claims.if_contains("aud");
+    if (aud && aud->is_string()) {
+      out.aud.emplace_back(aud->get_string());
+    } else if (aud && aud->is_array()) {
+      for (const auto& a : aud->get_array()) {
+        if (!a.is_string()) throw TokenError("\"aud\" array holds a non-string");
+        out.aud.emplace_back(a.get_string());
+      }
+    } else {
+      throw TokenError("\"aud\" missing or neither string nor array");
     }
+    if (std::find(out.aud.begin(), out.aud.end(), config.audience) == out.aud.end())
+      throw TokenError("aud does not contain our client id");
+    // The authorised party, when named, must be us: a token issued to another
+    // client that merely lists us among its audiences is not ours.
+    if (const auto* azp = claims.if_contains("azp");
+        azp && !(azp->is_string() && azp->get_string() == config.audience))
+      throw TokenError("azp is not our client id");
 
-    // `seen` is the key set the caller found wanting; if another thread
-    // replaced it meanwhile, that newer set is returned without fetching.
-    std::shared_ptr<const JsonWebKeySet> refresh(const std::shared_ptr<const JsonWebKeySet>& seen, Refresh why)
-    {
-        std::unique_lock fetch_lock(fetch_mutex, std::defer_lock);
-        if (why != Refresh::Stale)
-            fetch_lock.lock();
-        else if (!fetch_lock.try_lock())
-            return seen;  // someone is fetching already; a stale set is still good meanwhile
-        const TimePoint t = now();
-        std::optional<std::string> uri;
-        {
-            std::lock_guard lock(state_mutex);
-            if (keys != seen)
-                return keys;
-            if (why == Refresh::Missing) {
-                if (failed_at && within(t, *failed_at, config.failure_backoff))
-                    throw ProviderUnavailable(failure + " (not retried yet)");
-            } else if (attempted_at && within(t, *attempted_at, config.jwks_refetch_interval)) {
-                return keys;
-            }
-            attempted_at = t;
-            uri = jwks_uri;
-        }
-        try {
-            if (!uri)
-                uri = fetchProviderMetadata(*fetcher, config.issuer).jwks_uri;
-            auto fresh = std::make_shared<const JsonWebKeySet>(fetchJwks(*fetcher, *uri));
-            log("key set fetched from " + *uri + ": " + std::to_string(fresh->keys.size()) + " usable key(s)");
-            for (const auto& line : fresh->ignored)
-                log("key set " + *uri + ": skipped " + line);
-            std::lock_guard lock(state_mutex);
-            jwks_uri = uri;
-            keys = fresh;
-            fetched_at = t;
-            failed_at.reset();
-            return fresh;
-        } catch (const ProviderUnavailable& e) {
-            std::lock_guard lock(state_mutex);
-            failed_at = t;
-            failure = e.what();
-            jwks_uri.reset();  // discover again next time, the key set may have moved
-            if (why == Refresh::Stale) {
-                log(std::string("refreshing the key set failed, keeping the previous one: ") + e.what());
-                return keys;
-            }
-            throw;
-        }
+    const std::int64_t exp = requiredDate(claims, "exp");
+    if (!unexpired(exp, now_s))
+      throw TokenError("expired " + std::to_string(now_s - exp) + " s ago");
+    const std::int64_t leeway = config.leeway.count();
+    if (const auto* nbf = claims.if_contains("nbf")) {
+      const auto date = numericDate(*nbf);
+      if (!date) throw TokenError("\"nbf\" is not a valid NumericDate");
+      if (*date > now_s + leeway)
+        throw TokenError("not valid before " + std::to_string(*date - now_s) + " s from now");
     }
+    const std::int64_t iat = requiredDate(claims, "iat");
+    if (iat > now_s + leeway)
+      throw TokenError("issued " + std::to_string(iat - now_s) + " s in the future");
 
-    const PublicKey& signingKey(std::shared_ptr<const JsonWebKeySet>& set, Algorithm algorithm,
-                                const std::optional<std::string>& kid)
-    {
-        set = currentKeys();
-        Selection s = selectKey(*set, algorithm, kid);
-        if (!s.key && s.candidates == 0 && s.same_kid_other_type == 0) {
-            // Possibly a rotated key we have not seen yet.
-            set = refresh(set, Refresh::UnknownKid);
-            s = selectKey(*set, algorithm, kid);
-        }
-        if (s.key)
-            return *s.key;
-        const std::string alg(algorithmName(algorithm));
-        if (!kid)
-            throw TokenError("token has no kid and the key set has " + std::to_string(s.candidates) + " " + alg
-                             + " keys");
-        if (s.same_kid_other_type > 0)
-            throw TokenError("key " + quoted(*kid) + " is not a key for " + alg);
-        throw TokenError("no key with kid " + quoted(*kid) + " in the provider's key set");
+    const auto sub = optionalString(claims, "sub");
+    if (!sub || sub->empty()) throw TokenError("\"sub\" missing or empty");
+    out.sub = *sub;
+    out.name = optionalString(claims, "name");
+    out.email = optionalString(claims, "email");
+    out.exp = std::chrono::sys_seconds(std::chrono::seconds(exp));
+    out.iat = std::chrono::sys_seconds(std::chrono::seconds(iat));
+    out.claims_json = *payload_json;
+    return out;
+  }
+
+  // ---- cache of verified tokens ----------------------------------------
+
+  std::optional<VerifiedIdToken> cached(const std::string& digest, std::int64_t now_s) {
+    std::lock_guard lock(cache_mutex);
+    const auto it = cache.find(digest);
+    if (it == cache.end()) return std::nullopt;
+    if (unexpired(it->second.expiry->first, now_s)) return it->second.token;
+    by_expiry.erase(it->second.expiry);
+    cache.erase(it);
+    return std::nullopt;  // verified again, which yields the proper reason
+  }
+
+  void remember(const std::string& digest, const VerifiedIdToken& token, std::int64_t now_s) {
+    if (config.verified_cache_capacity == 0) return;
+    std::lock_guard lock(cache_mutex);
+    if (cache.contains(digest)) return;
+    // Drop expired entries, then the soonest-expiring ones while full.
+    while (!by_expiry.empty() && (!unexpired(by_expiry.begin()->first, now_s) ||
+                                  cache.size() >= config.verified_cache_capacity)) {
+      cache.erase(by_expiry.begin()->second);
+      by_expiry.erase(by_expiry.begin());
     }
-
-    // ---- verification -----------------------------------------------------
-
-    VerifiedIdToken verifyUncached(std::string_view token, std::int64_t now_s)
-    {
-        if (std::count(token.begin(), token.end(), '.') != 2)
-            throw TokenError("not a compact JWS (three dot-separated parts)");
-        const auto dot1 = token.find('.');
-        const auto dot2 = token.find('.', dot1 + 1);
-        const std::string_view header_b64 = token.substr(0, dot1);
-        const std::string_view payload_b64 = token.substr(dot1 + 1, dot2 - dot1 - 1);
-        const std::string_view signature_b64 = token.substr(dot2 + 1);
-
-        const auto header_json = base64urlDecode(header_b64);
-        const auto payload_json = base64urlDecode(payload_b64);
-        const auto signature = base64urlDecode(signature_b64);
-        if (!header_json || !payload_json || !signature)
-            throw TokenError("a token part is not valid base64url");
-
-        const boost::json::object header = parseObject(*header_json, "header");
-        const auto alg = optionalString(header, "alg");
-        if (!alg)
-            throw TokenError("header has no \"alg\"");
-        Algorithm algorithm;
-        if (*alg == "RS256")
-            algorithm = Algorithm::RS256;
-        else if (*alg == "ES256")
-            algorithm = Algorithm::ES256;
-        else
-            throw TokenError("alg " + quoted(*alg) + " is not accepted");
-        if (signature->empty())
-            throw TokenError("empty signature");
-        if (header.contains("crit"))
-            throw TokenError("header has critical extensions");
-        if (const auto typ = optionalString(header, "typ"); typ && (*typ == "at+jwt" || *typ == "application/at+jwt"))
-            throw TokenError("an access token, not an ID token");
-        std::optional<std::string> kid;
-        if (const auto* k = header.if_contains("kid")) {
-            if (!k->is_string())
-                throw TokenError("\"kid\" is not a string");
-            kid = std::string(k->get_string());
-        }
-
-        std::shared_ptr<const JsonWebKeySet> set;  // keeps the key alive outside the lock
-        const PublicKey& key = signingKey(set, algorithm, kid);
-        if (!signatureValid(key, token.substr(0, dot2), *signature))
-            throw TokenError("signature does not verify with key " + quoted(key.kid));
-
-        // Only signed content from here on.
-        const boost::json::object claims = parseObject(*payload_json, "payload");
-        VerifiedIdToken out;
-
-        const auto iss = optionalString(claims, "iss");
-        if (!iss || *iss != config.issuer)
-            throw TokenError("iss " + (iss ? quoted(*iss) : std::string("missing")) + " is not the configured issuer");
-        out.iss = *iss;
-
-        const auto* aud = claims.if_contains("aud");
-        if (aud && aud->is_string()) {
-            out.aud.emplace_back(aud->get_string());
-        } else if (aud && aud->is_array()) {
-            for (const auto& a : aud->get_array()) {
-                if (!a.is_string())
-                    throw TokenError("\"aud\" array holds a non-string");
-                out.aud.emplace_back(a.get_string());
-            }
-        } else {
-            throw TokenError("\"aud\" missing or neither string nor array");
-        }
-        if (std::find(out.aud.begin(), out.aud.end(), config.audience) == out.aud.end())
-            throw TokenError("aud does not contain our client id");
-        // The authorised party, when named, must be us: a token issued to another
-        // client that merely lists us among its audiences is not ours.
-        if (const auto* azp = claims.if_contains("azp"); azp && !(azp->is_string() && azp->get_string() == config.audience))
-            throw TokenError("azp is not our client id");
-
-        const std::int64_t exp = requiredDate(claims, "exp");
-        if (!unexpired(exp, now_s))
-            throw TokenError("expired " + std::to_string(now_s - exp) + " s ago");
-        const std::int64_t leeway = config.leeway.count();
-        if (const auto* nbf = claims.if_contains("nbf")) {
-            const auto date = numericDate(*nbf);
-            if (!date)
-                throw TokenError("\"nbf\" is not a valid NumericDate");
-            if (*date > now_s + leeway)
-                throw TokenError("not valid before " + std::to_string(*date - now_s) + " s from now");
-        }
-        const std::int64_t iat = requiredDate(claims, "iat");
-        if (iat > now_s + leeway)
-            throw TokenError("issued " + std::to_string(iat - now_s) + " s in the future");
-
-        const auto sub = optionalString(claims, "sub");
-        if (!sub || sub->empty())
-            throw TokenError("\"sub\" missing or empty");
-        out.sub = *sub;
-        out.name = optionalString(claims, "name");
-        out.email = optionalString(claims, "email");
-        out.exp = std::chrono::sys_seconds(std::chrono::seconds(exp));
-        out.iat = std::chrono::sys_seconds(std::chrono::seconds(iat));
-        out.claims_json = *payload_json;
-        return out;
-    }
-
-    // ---- cache of verified tokens ----------------------------------------
-
-    std::optional<VerifiedIdToken> cached(const std::string& digest, std::int64_t now_s)
-    {
-        std::lock_guard lock(cache_mutex);
-        const auto it = cache.find(digest);
-        if (it == cache.end())
-            return std::nullopt;
-        if (unexpired(it->second.expiry->first, now_s))
-            return it->second.token;
-        by_expiry.erase(it->second.expiry);
-        cache.erase(it);
-        return std::nullopt;  // verified again, which yields the proper reason
-    }
-
-    void remember(const std::string& digest, const VerifiedIdToken& token, std::int64_t now_s)
-    {
-        if (config.verified_cache_capacity == 0)
-            return;
-        std::lock_guard lock(cache_mutex);
-        if (cache.contains(digest))
-            return;
-        // Drop expired entries, then the soonest-expiring ones while full.
-        while (!by_expiry.empty()
-               && (!unexpired(by_expiry.begin()->first, now_s) || cache.size() >= config.verified_cache_capacity)) {
-            cache.erase(by_expiry.begin()->second);
-            by_expiry.erase(by_expiry.begin());
-        }
-        const auto expiry = by_expiry.emplace(token.exp.time_since_epoch().count(), digest);
-        cache.emplace(digest, Entry{token, expiry});
-    }
+    const auto expiry = by_expiry.emplace(token.exp.time_since_epoch().count(), digest);
+    cache.emplace(digest, Entry{token, expiry});
+  }
 };
 
 IdTokenVerifier::IdTokenVerifier(IdTokenVerifierConfig config, std::shared_ptr<HttpFetcher> fetcher)
-    : impl_(std::make_unique<Impl>())
-{
-    if (config.issuer.empty() || config.audience.empty() || !fetcher)
-        throw std::invalid_argument("IdTokenVerifier needs an issuer, an audience and a fetcher");
-    impl_->config = std::move(config);
-    impl_->fetcher = std::move(fetcher);
+    : impl_(std::make_unique<Impl>()) {
+  if (config.issuer.empty() || config.audience.empty() || !fetcher)
+    throw std::invalid_argument("IdTokenVerifier needs an issuer, an audience and a fetcher");
+  impl_->config = std::move(config);
+  impl_->fetcher = std::move(fetcher);
 }
 
 IdTokenVerifier::~IdTokenVerifier() = default;
 
-VerifiedIdToken IdTokenVerifier::verify(std::string_view token)
-{
-    if (token.empty())
-        throw TokenError("empty token");
-    if (token.size() > kMaxTokenBytes)
-        throw TokenError("token longer than " + std::to_string(kMaxTokenBytes) + " bytes");
-    const std::int64_t now_s = unixSeconds(impl_->now());
-    const std::string digest = sha256(token);
-    if (auto hit = impl_->cached(digest, now_s))
-        return std::move(*hit);
-    VerifiedIdToken verified = impl_->verifyUncached(token, now_s);
-    impl_->remember(digest, verified, now_s);
-    return verified;
+VerifiedIdToken IdTokenVerifier::verify(std::string_view token) {
+  if (token.empty()) throw TokenError("empty token");
+  if (token.size() > kMaxTokenBytes)
+    throw TokenError("token longer than " + std::to_string(kMaxTokenBytes) + " bytes");
+  const std::int64_t now_s = unixSeconds(impl_->now());
+  const std::string digest = sha256(token);
+  if (auto hit = impl_->cached(digest, now_s)) return std::move(*hit);
+  VerifiedIdToken verified = impl_->verifyUncached(token, now_s);
+  impl_->remember(digest, verified, now_s);
+  return verified;
 }
 
-} // namespace dzr::oidc
+}  // namespace dzr::oidc

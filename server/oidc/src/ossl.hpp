@@ -11,8 +11,10 @@ namespace dzr::oidc::detail {
 
 template <auto Free>
 struct Deleter {
-    template <class T>
-    void operator()(T* p) const noexcept { Free(p); }
+  template <class T>
+  void operator()(T* p) const noexcept {
+    Free(p);
+  }
 };
 
 using BignumPtr = std::unique_ptr<BIGNUM, Deleter<BN_free>>;
@@ -22,4 +24,4 @@ using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX_free>>;
 using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX_free>>;
 using EcdsaSigPtr = std::unique_ptr<ECDSA_SIG, Deleter<ECDSA_SIG_free>>;
 
-} // namespace dzr::oidc::detail
+}  // namespace dzr::oidc::detail

@@ -21,14 +21,18 @@ namespace dzr {
 namespace json = boost::json;
 
 // Declares the fields of a model struct, in declaration order, and its class name.
-#define DZR_MODEL(Type, ...)                   \
-  BOOST_DESCRIBE_STRUCT(Type, (), (__VA_ARGS__)) \
-  inline constexpr std::string_view dzrClassName(const Type*) { return #Type; }
+#define DZR_MODEL(Type, ...)                                    \
+  BOOST_DESCRIBE_STRUCT(Type, (), (__VA_ARGS__))                \
+  inline constexpr std::string_view dzrClassName(const Type*) { \
+    return #Type;                                               \
+  }
 
 // Defines an enum class with its value names, in declaration order, and its class name.
-#define DZR_ENUM(Type, ...)                 \
-  BOOST_DEFINE_ENUM_CLASS(Type, __VA_ARGS__) \
-  inline constexpr std::string_view dzrClassName(const Type*) { return #Type; }
+#define DZR_ENUM(Type, ...)                                     \
+  BOOST_DEFINE_ENUM_CLASS(Type, __VA_ARGS__)                    \
+  inline constexpr std::string_view dzrClassName(const Type*) { \
+    return #Type;                                               \
+  }
 
 template <class T>
 concept Named = requires {

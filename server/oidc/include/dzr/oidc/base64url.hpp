@@ -14,4 +14,4 @@ std::optional<std::string> base64urlDecode(std::string_view text);
 
 std::string base64urlEncode(std::string_view bytes);
 
-} // namespace dzr::oidc
+}  // namespace dzr::oidc

@@ -8,8 +8,8 @@ namespace dzr::oidc {
 class HttpFetcher;
 
 struct ProviderMetadata {
-    std::string issuer;
-    std::string jwks_uri;
+  std::string issuer;
+  std::string jwks_uri;
 };
 
 // "{issuer}/.well-known/openid-configuration", a trailing "/" of the issuer dropped.
@@ -20,4 +20,4 @@ std::string discoveryUrl(std::string_view issuer);
 // when the issuer is https). Throws ProviderUnavailable with the reason.
 ProviderMetadata fetchProviderMetadata(HttpFetcher& fetcher, std::string_view issuer);
 
-} // namespace dzr::oidc
+}  // namespace dzr::oidc

@@ -15,16 +15,16 @@ class HttpFetcher;
 enum class Algorithm { RS256, ES256 };
 
 struct PublicKey {
-    std::string kid;           // empty when the JWK has none
-    Algorithm algorithm;       // RS256 for an RSA key, ES256 for an EC P-256 key
-    std::shared_ptr<EVP_PKEY> pkey;
+  std::string kid;      // empty when the JWK has none
+  Algorithm algorithm;  // RS256 for an RSA key, ES256 for an EC P-256 key
+  std::shared_ptr<EVP_PKEY> pkey;
 };
 
 struct JsonWebKeySet {
-    std::vector<PublicKey> keys;
-    // One line per key that was skipped and why (unsupported kty/crv, not a
-    // signing key, malformed), for the server log.
-    std::vector<std::string> ignored;
+  std::vector<PublicKey> keys;
+  // One line per key that was skipped and why (unsupported kty/crv, not a
+  // signing key, malformed), for the server log.
+  std::vector<std::string> ignored;
 };
 
 // Parses a JWK set. Throws ProviderUnavailable when the document itself is
@@ -34,4 +34,4 @@ JsonWebKeySet parseJwks(std::string_view json);
 // GET + parseJwks; any failure becomes ProviderUnavailable.
 JsonWebKeySet fetchJwks(HttpFetcher& fetcher, const std::string& jwks_uri);
 
-} // namespace dzr::oidc
+}  // namespace dzr::oidc
