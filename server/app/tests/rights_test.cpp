@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dzr/protocol/endpoints.hpp"
+
 namespace dzr::server {
 namespace {
 
@@ -84,6 +86,18 @@ TEST(Rights, BoxesArePlacedByRoomCrewOrBoxPlanners) {
   EXPECT_TRUE(rule->allowsAt({.atLocation = {{1, {"zaalzet"}}}}, 1));
   EXPECT_TRUE(rule->allowsAt({.atLocation = {{1, {"dozenagenda"}}}}, 1));
   EXPECT_FALSE(rule->allowsAt({.atLocation = {{1, {"receptie"}}}}, 1));
+}
+
+TEST(Rights, EveryMethodHasExactlyOneRule) {
+  std::size_t methods = 0;
+  boost::mp11::mp_for_each<boost::mp11::mp_transform<boost::mp11::mp_identity, AllMethods>>(
+      [&](auto type) {
+        constexpr MethodName name = methodNameOf<typename decltype(type)::type>();
+        EXPECT_NE(ruleFor(name.endpoint, name.method), nullptr)
+            << name.endpoint << "." << name.method;
+        ++methods;
+      });
+  EXPECT_EQ(methodsWithRules().size(), methods);
 }
 
 TEST(Rights, UnknownMethodsHaveNoRule) {

@@ -113,8 +113,9 @@ E enumFromName(std::string_view text) {
 template <class T>
 T decodeAs(const json::value& v);
 
-template <Model M>
-M modelFromJson(const json::object& object) {
+/// Reads the described fields of a struct from an object.
+template <class M>
+M fieldsFromJson(const json::object& object) {
   M out{};
   boost::mp11::mp_for_each<FieldsOf<M>>([&](auto D) {
     using F = std::remove_cvref_t<decltype(out.*D.pointer)>;
@@ -188,7 +189,7 @@ T decodeAs(const json::value& v) {
     const json::object* object = v.if_object();
     if (!object) detail::throwTypeError(classNameOf<T>(), v);
     detail::checkClassName(*object, classNameOf<T>());
-    return modelFromJson<T>(*object);
+    return fieldsFromJson<T>(*object);
   } else {
     static_assert(!sizeof(T), "No deserialization found for this type");
   }
