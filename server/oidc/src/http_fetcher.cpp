@@ -59,9 +59,11 @@ Target parseTarget(const std::string& url) {
 }
 
 template <class Stream>
-asio::awaitable<HttpResponse> exchange(Stream& stream, const Target& target, std::size_t max_body) {
-  http::request<http::empty_body> request{http::verb::get, target.path, 11};
+asio::awaitable<HttpResponse> exchange(Stream& stream, const Target& target, http::verb verb,
+                                       std::optional<std::string> bearer, std::size_t max_body) {
+  http::request<http::empty_body> request{verb, target.path, 11};
   request.set(http::field::host, target.host_header);
+  if (bearer) request.set(http::field::authorization, "Bearer " + *bearer);
   request.set(http::field::user_agent, "dzr-oidc");
   request.set(http::field::accept, "application/json");
   request.set(http::field::connection, "close");
@@ -87,8 +89,12 @@ class BeastHttpFetcher final : public HttpFetcher {
  public:
   explicit BeastHttpFetcher(HttpFetcherOptions options) : options_(std::move(options)) {}
 
-  HttpResponse get(const std::string& url) override {
-    const Target target = parseTarget(url);
+  HttpResponse send(const HttpRequest& httpRequest) override {
+    const Target target = parseTarget(httpRequest.url);
+    http::verb verb = http::string_to_verb(httpRequest.method);
+    if (verb != http::verb::get && verb != http::verb::delete_) {
+      throw FetchError("unsupported HTTP method " + httpRequest.method);
+    }
     ssl::context* tls = nullptr;
     if (target.tls) {
       try {
@@ -100,7 +106,7 @@ class BeastHttpFetcher final : public HttpFetcher {
 
     asio::io_context ioc;
     std::optional<std::variant<HttpResponse, std::exception_ptr>> outcome;
-    asio::co_spawn(ioc, run(target, tls), [&outcome](std::exception_ptr e, HttpResponse r) {
+    asio::co_spawn(ioc, run(target, tls, verb, httpRequest.bearerToken), [&outcome](std::exception_ptr e, HttpResponse r) {
       if (e)
         outcome.emplace(e);
       else
@@ -118,16 +124,18 @@ class BeastHttpFetcher final : public HttpFetcher {
       } catch (const FetchError&) {
         throw;
       } catch (const boost::system::system_error& error) {
-        throw FetchError("GET " + target.host_header + ": " + error.code().message());
+        throw FetchError(httpRequest.method + " " + target.host_header + ": " +
+                         error.code().message());
       } catch (const std::exception& error) {
-        throw FetchError("GET " + target.host_header + ": " + error.what());
+        throw FetchError(httpRequest.method + " " + target.host_header + ": " + error.what());
       }
     }
     return std::get<HttpResponse>(std::move(*outcome));
   }
 
  private:
-  asio::awaitable<HttpResponse> run(Target target, ssl::context* tls) {
+  asio::awaitable<HttpResponse> run(Target target, ssl::context* tls, http::verb verb,
+                                    std::optional<std::string> bearer) {
     auto executor = co_await asio::this_coro::executor;
     tcp::resolver resolver(executor);
     const auto endpoints =
@@ -136,7 +144,7 @@ class BeastHttpFetcher final : public HttpFetcher {
     if (!tls) {
       tcp::socket socket(executor);
       co_await asio::async_connect(socket, endpoints, asio::use_awaitable);
-      co_return co_await exchange(socket, target, options_.max_body_bytes);
+      co_return co_await exchange(socket, target, verb, bearer, options_.max_body_bytes);
     }
 
     ssl::stream<tcp::socket> stream(executor, *tls);
@@ -147,7 +155,7 @@ class BeastHttpFetcher final : public HttpFetcher {
     stream.set_verify_callback(ssl::host_name_verification(target.host));
     co_await asio::async_connect(stream.next_layer(), endpoints, asio::use_awaitable);
     co_await stream.async_handshake(ssl::stream_base::client, asio::use_awaitable);
-    co_return co_await exchange(stream, target, options_.max_body_bytes);
+    co_return co_await exchange(stream, target, verb, bearer, options_.max_body_bytes);
   }
 
   ssl::context& tlsContext() {

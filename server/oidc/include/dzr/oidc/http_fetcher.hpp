@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dzr::oidc {
@@ -12,14 +13,21 @@ struct HttpResponse {
   std::string body;
 };
 
-// Synchronous HTTP GET, used for the provider's discovery document and key set.
-// Implementations are thread-safe: several threads may call get() at once.
+struct HttpRequest {
+  std::string method = "GET";  // GET or DELETE
+  std::string url;
+  std::optional<std::string> bearerToken;  // sent as "Authorization: Bearer …"
+};
+
+// Synchronous HTTP requests to the identity provider: its discovery document and key set,
+// and its management interface. Implementations are thread-safe.
 class HttpFetcher {
  public:
   virtual ~HttpFetcher() = default;
 
   // Throws FetchError on any transport failure. Redirects are not followed.
-  virtual HttpResponse get(const std::string& url) = 0;
+  virtual HttpResponse send(const HttpRequest& request) = 0;
+  HttpResponse get(const std::string& url) { return send({.url = url}); }
 };
 
 struct HttpFetcherOptions {

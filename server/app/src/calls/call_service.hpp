@@ -1,0 +1,60 @@
+// Turns an HTTP call into a method call: finds the method and its rule, checks the caller's
+// token and rights, decodes the arguments, runs the method in one transaction and encodes
+// its result or its failure.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "app/src/calls/call_context.hpp"
+#include "dzr/protocol/endpoints.hpp"
+#include "dzr/transport/http_server.hpp"
+
+namespace dzr::server {
+
+/// Verifies a bearer ID token; throws Unauthenticated (with the reason, for the log).
+using TokenVerifier = std::function<SignedIn(std::string_view token)>;
+using Log = std::function<void(std::string_view line)>;
+
+class CallService {
+ public:
+  CallService(db::Database& database, TokenVerifier verifier, Log log);
+
+  /// Registers the implementation of a method.
+  template <Method M>
+  void on(std::function<typename M::Result(CallContext&, const M&)> method) {
+    constexpr MethodName name = methodNameOf<M>();
+    add(name, [method = std::move(method)](CallContext& ctx, const json::value& arguments) {
+      const M decoded = decodeArguments<M>(arguments);
+      if constexpr (std::is_void_v<typename M::Result>) {
+        method(ctx, decoded);
+        return std::string();
+      } else {
+        return encodeToString(method(ctx, decoded));
+      }
+    });
+  }
+
+  transport::CallResponse handle(const transport::CallRequest& request);
+
+  /// Every method of the catalogue without an implementation, for start-up checks and tests.
+  std::vector<std::string> missingMethods() const;
+
+  /// The caller of a token: registered user id (if any) and today's rights. Throws
+  /// Unauthenticated.
+  SignedIn verify(std::string_view token) const { return verifier_(token); }
+
+ private:
+  using Invoke = std::function<std::string(CallContext&, const json::value&)>;
+  void add(MethodName name, Invoke invoke);
+
+  db::Database& database_;
+  TokenVerifier verifier_;
+  Log log_;
+  std::unordered_map<std::string, Invoke> methods_;
+};
+
+}  // namespace dzr::server

@@ -1,0 +1,167 @@
+#include <algorithm>
+
+#include "app/src/calls/methods.hpp"
+#include "app/src/schema.hpp"
+
+namespace dzr::server {
+
+namespace {
+
+constexpr const char* kRoleColumns =
+    "id, name, scope, location_id, is_system_role, is_hidden, require_setup_checklist_override";
+
+Role roleFromRow(db::Transaction& tx, const db::Row& row) {
+  Role role{
+      .id = row.int64(0),
+      .name = row.text(1),
+      .scope = enumFromName<RoleScope>(row.text(2)),
+      .locationId = row.optionalInt64(3),
+      .isSystemRole = row.boolean(4),
+      .isHidden = row.boolean(5),
+      .requireSetupChecklistOverride = row.optionalBoolean(6),
+  };
+  for (const db::Row& p :
+       tx.query("SELECT permission FROM role_permission WHERE role_id = ? ORDER BY position",
+                {*role.id})) {
+    role.permissions.push_back(p.text(0));
+  }
+  return role;
+}
+
+std::vector<Role> rolesWhere(CallContext& ctx, const std::string& condition,
+                             const db::Params& params = {}) {
+  std::vector<Role> out;
+  for (const db::Row& row : ctx.tx.query(std::string("SELECT ") + kRoleColumns + " FROM role" +
+                                             condition + " ORDER BY scope DESC, lower(name), id",
+                                         params)) {
+    Role role = roleFromRow(ctx.tx, row);
+    if (!role.isHidden || ctx.access().superadmin) out.push_back(std::move(role));
+  }
+  return out;
+}
+
+std::vector<std::string> checkedPermissions(const std::vector<std::string>& permissions) {
+  std::vector<std::string> out;
+  for (const std::string& key : permissions) {
+    if (!isPermissionKey(key)) throw AppError("Onbekend recht: " + key);
+    if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
+  }
+  return out;
+}
+
+void writePermissions(db::Transaction& tx, std::int64_t roleId,
+                      const std::vector<std::string>& permissions) {
+  tx.execute("DELETE FROM role_permission WHERE role_id = ?", {roleId});
+  for (std::size_t i = 0; i < permissions.size(); ++i) {
+    tx.execute("INSERT INTO role_permission (role_id, position, permission) VALUES (?, ?, ?)",
+               {roleId, static_cast<std::int64_t>(i), permissions[i]});
+  }
+}
+
+void roleChanged(CallContext& ctx, const Role& role) {
+  if (role.locationId) {
+    ctx.changed(*role.locationId);
+  } else {
+    ctx.changedEverywhere();
+  }
+}
+
+// A role the caller may edit: not one the system maintains.
+Role editableRole(CallContext& ctx, std::int64_t roleId) {
+  Role role = loadRole(ctx.tx, roleId);
+  authorizeForRole(ctx, role);
+  if (role.isSystemRole) throw AppError("Een systeemrol kan niet worden gewijzigd.");
+  return role;
+}
+
+}  // namespace
+
+Role loadRole(db::Transaction& tx, std::int64_t roleId) {
+  auto row = tx.queryOptional(std::string("SELECT ") + kRoleColumns + " FROM role WHERE id = ?",
+                              {roleId});
+  if (!row) throw AppError("Rol niet gevonden.");
+  return roleFromRow(tx, *row);
+}
+
+bool isSuperadminRole(db::Transaction& tx, std::int64_t roleId) {
+  const auto row = tx.queryOne("SELECT system_key FROM role WHERE id = ?", {roleId});
+  return row.optionalText(0) == std::string(kSuperadminRoleKey);
+}
+
+void authorizeForRole(CallContext& ctx, const Role& role) {
+  if (isSuperadminRole(ctx.tx, *role.id)) {
+    ctx.requireSuperadmin();
+  } else if (role.scope == RoleScope::crossLocation || !role.locationId) {
+    ctx.authorizeEverywhere();
+  } else {
+    ctx.authorizeAt(*role.locationId);
+  }
+}
+
+void registerRoleMethods(CallService& calls) {
+  using namespace api::role;
+
+  calls.on<all>([](CallContext& ctx, const all&) { return rolesWhere(ctx, ""); });
+
+  // The location's own roles and the cross-location ones.
+  calls.on<forLocation>([](CallContext& ctx, const forLocation& args) {
+    loadLocation(ctx.tx, args.locationId);
+    ctx.authorizeAt(args.locationId);
+    return rolesWhere(ctx, " WHERE location_id = ? OR scope = 'crossLocation'", {args.locationId});
+  });
+
+  calls.on<create>([](CallContext& ctx, const create& args) {
+    const std::string name = trimmed(args.name);
+    if (name.empty()) throw AppError("De naam van een rol mag niet leeg zijn.");
+    std::optional<std::int64_t> locationId;
+    if (args.scope == RoleScope::location) {
+      if (!args.locationId) throw AppError("Een locatierol hoort bij een locatie.");
+      loadLocation(ctx.tx, *args.locationId);
+      ctx.authorizeAt(*args.locationId);
+      locationId = args.locationId;
+    } else {
+      ctx.authorizeEverywhere();
+    }
+    const auto permissions = checkedPermissions(args.permissions);
+    const bool clash =
+        ctx.tx
+            .queryOptional("SELECT id FROM role WHERE COALESCE(location_id, 0) = ? AND "
+                           "lower(name) = lower(?)",
+                           {locationId.value_or(0), name})
+            .has_value();
+    if (clash) throw AppError("Er bestaat al een rol met deze naam.");
+    const std::int64_t id = ctx.tx.insert(
+        "INSERT INTO role (name, scope, location_id) VALUES (?, ?, ?) RETURNING id",
+        {name, std::string(enumName(args.scope)), locationId});
+    writePermissions(ctx.tx, id, permissions);
+    Role role = loadRole(ctx.tx, id);
+    roleChanged(ctx, role);
+    return role;
+  });
+
+  calls.on<setPermissions>([](CallContext& ctx, const setPermissions& args) {
+    const Role before = editableRole(ctx, args.roleId);
+    writePermissions(ctx.tx, args.roleId, checkedPermissions(args.permissions));
+    roleChanged(ctx, before);
+    return loadRole(ctx.tx, args.roleId);
+  });
+
+  calls.on<setRequireSetupChecklistOverride>(
+      [](CallContext& ctx, const setRequireSetupChecklistOverride& args) {
+        const Role before = editableRole(ctx, args.roleId);
+        ctx.tx.execute("UPDATE role SET require_setup_checklist_override = ? WHERE id = ?",
+                       {args.override, args.roleId});
+        roleChanged(ctx, before);
+        return loadRole(ctx.tx, args.roleId);
+      });
+
+  calls.on<delete_>([](CallContext& ctx, const delete_& args) {
+    const Role role = editableRole(ctx, args.roleId);
+    ctx.tx.execute("DELETE FROM user_role_assignment WHERE role_id = ?", {args.roleId});
+    ctx.tx.execute("DELETE FROM role_permission WHERE role_id = ?", {args.roleId});
+    ctx.tx.execute("DELETE FROM role WHERE id = ?", {args.roleId});
+    roleChanged(ctx, role);
+  });
+}
+
+}  // namespace dzr::server

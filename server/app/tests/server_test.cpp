@@ -1,0 +1,381 @@
+// End to end: the server binary with the local identity provider, over real HTTP and
+// WebSocket connections.
+#include <chrono>
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include "storage/testing/postgres_server.hpp"
+#include "support/stack.hpp"
+
+namespace dzr::server::testing {
+namespace {
+
+namespace json = boost::json;
+using transport::testing::HttpReply;
+using transport::testing::WsClient;
+
+std::int64_t nowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+json::value bodyOf(const HttpReply& reply) { return json::parse(reply.body); }
+
+std::string appMessage(const HttpReply& reply) {
+  const json::value body = bodyOf(reply);
+  EXPECT_EQ(body.at("className"), "AppException") << reply.body;
+  return std::string(body.at("data").at("message").as_string());
+}
+
+std::int64_t idOf(const HttpReply& reply) {
+  EXPECT_EQ(reply.status, 200u) << reply.body;
+  return bodyOf(reply).at("id").as_int64();
+}
+
+TEST(ServerStartUp, WrongSettingsStopWithOneLineAndExitCode2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {DZR_SERVER_BINARY},
+      {DZR_SERVER_BINARY, "--oidc-issuer", "http://localhost:1", "--oidc-client-id", "x",
+       "--listen", "nowhere"},
+      {DZR_SERVER_BINARY, "--colour", "blue"},
+  };
+  for (const auto& argv : cases) {
+    ChildProcess server(argv, {{"DAZURURARE_OIDC_ISSUER", ""}, {"DAZURURARE_OIDC_CLIENT_ID", ""}});
+    EXPECT_EQ(server.wait(), 2) << argv.back();
+    EXPECT_EQ(std::count(server.output().begin(), server.output().end(), '\n'), 1)
+        << server.output();
+  }
+}
+
+class Server : public ::testing::Test {
+ protected:
+  Stack stack;
+};
+
+TEST_F(Server, AnswersHealthAndRefusesUnknownOrMalformedCalls) {
+  transport::testing::HttpClient http(stack.server().port());
+  EXPECT_EQ(http.get("/healthz").status, 200u);
+
+  const std::string anna = stack.signIn("anna");
+  EXPECT_EQ(stack.call(anna, "auth", "dropTables").status, 404u);
+  EXPECT_EQ(stack.call(anna, "nothing", "list").status, 404u);
+  EXPECT_EQ(http.get("/auth/myAccess").status, 404u);
+
+  struct Case {
+    const char* method;
+    const char* arguments;
+    const char* bodyContains;
+  };
+  const Case bad[] = {
+      {"myAccess", "", "JSON object"},
+      {"myAccess", "[1]", "JSON object"},
+      {"myAccess", "{\"a\":", "JSON object"},
+      {"loginWithZitadelToken", "{}", "Missing required field"},
+      {"loginWithZitadelToken", R"({"idToken":5})", "Expected String"},
+  };
+  for (const Case& c : bad) {
+    const HttpReply reply = stack.call(anna, "auth", c.method, c.arguments);
+    EXPECT_EQ(reply.status, 400u) << c.arguments;
+    EXPECT_NE(reply.body.find(c.bodyContains), std::string::npos) << reply.body;
+  }
+  stack.call(anna, "auth", "bootstrapSuperadmin");
+  const HttpReply unknownEnum = stack.call(
+      anna, "role", "create", R"({"name":"x","scope":"global","locationId":null,"permissions":[]})");
+  EXPECT_EQ(unknownEnum.status, 400u);
+  EXPECT_NE(unknownEnum.body.find(R"(Value "global" cannot be converted to "RoleScope")"),
+            std::string::npos);
+}
+
+TEST_F(Server, RefusesEveryTokenThatFailsVerification) {
+  const std::string issuer = stack.idp().issuer();
+  const std::int64_t now = nowSeconds();
+  auto claims = [&](const std::string& iss, const std::string& aud, std::int64_t exp) {
+    return json::serialize(json::object{
+        {"iss", iss}, {"aud", aud}, {"sub", "anna"}, {"iat", now - 60}, {"exp", exp}});
+  };
+  std::string tampered = stack.idp().token("anna");
+  tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
+
+  struct Case {
+    const char* what;
+    std::string token;
+  };
+  const Case cases[] = {
+      {"no token", ""},
+      {"garbage", "not-a-token"},
+      {"expired", stack.idp().mint(claims(issuer, kClientId, now - 3600))},
+      {"wrong issuer", stack.idp().mint(claims("http://localhost:1", kClientId, now + 600))},
+      {"wrong audience", stack.idp().token("anna", "dazururare-other")},
+      {"tampered signature", tampered},
+      {"alg none", stack.idp().mint(claims(issuer, kClientId, now + 600), "none")},
+  };
+  for (const Case& c : cases) {
+    const HttpReply reply = stack.call(c.token, "auth", "loginWithZitadelToken",
+                                       R"({"idToken":")" + c.token + R"("})");
+    EXPECT_EQ(reply.status, 401u) << c.what;
+    EXPECT_TRUE(reply.body.empty()) << c.what;
+  }
+  // A valid token of somebody who never signed in registers nothing else.
+  EXPECT_EQ(stack.call(stack.idp().token("dana"), "auth", "myAccess").status, 401u);
+  // A token signed by the provider itself passes.
+  const std::string minted = stack.idp().mint(claims(issuer, kClientId, now + 600));
+  EXPECT_EQ(stack.call(minted, "auth", "loginWithZitadelToken",
+                       R"({"idToken":")" + minted + R"("})")
+                .status,
+            200u);
+}
+
+TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
+  const std::string anna = stack.signIn("anna");
+  const HttpReply login = stack.call(anna, "auth", "loginWithZitadelToken",
+                                     R"({"idToken":")" + anna + R"("})");
+  EXPECT_EQ(bodyOf(login).at("__className__"), "AppUser");
+  EXPECT_EQ(bodyOf(login).at("name"), "Anna de Vries");
+  EXPECT_EQ(bodyOf(login).at("email"), "anna.devries@example.com");
+
+  EXPECT_EQ(stack.call(anna, "auth", "bootstrapSuperadmin").status, 200u);
+  const std::string bram = stack.signIn("bram");
+  const HttpReply second = stack.call(bram, "auth", "bootstrapSuperadmin");
+  EXPECT_EQ(second.status, 400u);
+  EXPECT_EQ(appMessage(second), "Er is al een superadmin.");
+  EXPECT_EQ(bodyOf(stack.call(anna, "auth", "myAccess")).at("superadmin"), true);
+
+  const std::int64_t utrecht = idOf(stack.call(anna, "location", "create", R"({"name":"Utrecht"})"));
+  const HttpReply duplicate = stack.call(anna, "location", "create", R"({"name":" utrecht "})");
+  EXPECT_EQ(duplicate.status, 400u);
+  EXPECT_EQ(appMessage(duplicate), "Locatie bestaat al");
+
+  // Bram holds nothing yet.
+  EXPECT_EQ(bodyOf(stack.call(bram, "location", "list")).as_array().size(), 0u);
+  const HttpReply refused = stack.call(bram, "location", "create", R"({"name":"Zeist"})");
+  EXPECT_EQ(refused.status, 403u);
+  EXPECT_FALSE(appMessage(refused).empty());
+
+  const std::string loc = std::to_string(utrecht);
+  const std::int64_t reception = idOf(stack.call(
+      anna, "role", "create",
+      R"({"name":"Receptie","scope":"location","locationId":)" + loc +
+          R"(,"permissions":["receptie","instellingen"]})"));
+  const std::int64_t bramId = bodyOf(stack.call(bram, "auth", "loginWithZitadelToken",
+                                                R"({"idToken":")" + bram + R"("})"))
+                                  .at("id")
+                                  .as_int64();
+  EXPECT_EQ(stack.call(anna, "userRoleAssignment", "assign",
+                       R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
+                           std::to_string(reception) +
+                           R"(,"locationId":null,"validFrom":null,"validUntil":null})")
+                .status,
+            200u);
+
+  const json::value access = bodyOf(stack.call(bram, "auth", "myAccess"));
+  EXPECT_EQ(access.at("superadmin"), false);
+  EXPECT_EQ(json::serialize(access.at("locationPermissions")),
+            R"([{"__className__":"LocationPermissionSet","locationId":)" + loc +
+                R"(,"permissions":["instellingen","receptie"]}])");
+  EXPECT_EQ(bodyOf(stack.call(bram, "location", "list")).as_array().size(), 1u);
+  // Local settings rights: rename here, but no new locations and no cross-location roles.
+  EXPECT_EQ(stack.call(bram, "location", "rename",
+                       R"({"locationId":)" + loc + R"(,"name":"Utrecht Centraal"})")
+                .status,
+            200u);
+  EXPECT_EQ(stack.call(bram, "role", "create",
+                       R"({"name":"Overal","scope":"crossLocation","locationId":null,)"
+                       R"("permissions":["import"]})")
+                .status,
+            403u);
+  // Nobody but the superadmin touches the superadmin role.
+  const json::value roles = bodyOf(stack.call(anna, "role", "all"));
+  std::int64_t superadminRole = 0;
+  for (const json::value& role : roles.as_array()) {
+    if (role.at("name") == "Superadmin") superadminRole = role.at("id").as_int64();
+  }
+  ASSERT_NE(superadminRole, 0);
+  EXPECT_EQ(stack.call(bram, "userRoleAssignment", "assign",
+                       R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
+                           std::to_string(superadminRole) +
+                           R"(,"locationId":null,"validFrom":null,"validUntil":null})")
+                .status,
+            403u);
+}
+
+TEST_F(Server, TemporaryAssignmentsCountOnlyOnTheirDays) {
+  const std::string anna = stack.signIn("anna");
+  stack.call(anna, "auth", "bootstrapSuperadmin");
+  const std::string bram = stack.signIn("bram");
+  const std::int64_t bramId = bodyOf(stack.call(bram, "auth", "loginWithZitadelToken",
+                                                R"({"idToken":")" + bram + R"("})"))
+                                  .at("id")
+                                  .as_int64();
+  const std::int64_t loc = idOf(stack.call(anna, "location", "create", R"({"name":"Zeist"})"));
+  const std::int64_t role = idOf(stack.call(
+      anna, "role", "create",
+      R"({"name":"Planning","scope":"location","locationId":)" + std::to_string(loc) +
+          R"(,"permissions":["planning"]})"));
+  auto assign = [&](const std::string& from, const std::string& until) {
+    return stack.call(anna, "userRoleAssignment", "assign",
+                      R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
+                          std::to_string(role) + R"(,"locationId":null,"validFrom":)" + from +
+                          R"(,"validUntil":)" + until + "}");
+  };
+  EXPECT_EQ(assign(R"("2001-01-01T00:00:00.000Z")", R"("2001-01-31T00:00:00.000Z")").status, 200u);
+  EXPECT_EQ(bodyOf(stack.call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(),
+            0u);
+  EXPECT_EQ(assign(R"("2001-01-01T00:00:00.000Z")", "null").status, 200u);
+  EXPECT_EQ(bodyOf(stack.call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(),
+            1u);
+  const HttpReply backwards = assign(R"("2030-02-01T00:00:00.000Z")", R"("2030-01-01T00:00:00.000Z")");
+  EXPECT_EQ(backwards.status, 400u);
+}
+
+TEST_F(Server, InvitedUserIsLinkedAtFirstSignIn) {
+  const std::string anna = stack.signIn("anna");
+  stack.call(anna, "auth", "bootstrapSuperadmin");
+  const HttpReply invited = stack.call(
+      anna, "appUser", "invite",
+      R"({"name":"Chris","email":"Chris.vandenBerg@example.com","locationId":null})");
+  const std::int64_t invitedId = idOf(invited);
+  EXPECT_FALSE(bodyOf(invited).as_object().contains("zitadelSubjectId"));
+  // Inviting the same address again gives the same user.
+  EXPECT_EQ(idOf(stack.call(anna, "appUser", "invite",
+                            R"({"name":"C.","email":"chris.vandenberg@example.com","locationId":null})")),
+            invitedId);
+
+  const std::string chris = stack.idp().token("chris");
+  const json::value user = bodyOf(
+      stack.call(chris, "auth", "loginWithZitadelToken", R"({"idToken":")" + chris + R"("})"));
+  EXPECT_EQ(user.at("id").as_int64(), invitedId);
+  EXPECT_EQ(user.at("zitadelSubjectId"), "chris");
+  EXPECT_EQ(bodyOf(stack.call(anna, "appUser", "list")).as_array().size(), 2u);
+
+  // Without access to the provider's management interface nothing is deleted.
+  const HttpReply refused = stack.call(
+      anna, "appUser", "delete",
+      R"({"userId":)" + std::to_string(invitedId) + R"(,"alsoDeleteZitadelAccount":true})");
+  EXPECT_EQ(refused.status, 400u);
+  EXPECT_EQ(bodyOf(stack.call(anna, "appUser", "list")).as_array().size(), 2u);
+  EXPECT_EQ(stack.call(anna, "appUser", "delete",
+                       R"({"userId":)" + std::to_string(invitedId) +
+                           R"(,"alsoDeleteZitadelAccount":false})")
+                .status,
+            200u);
+  EXPECT_EQ(bodyOf(stack.call(anna, "appUser", "list")).as_array().size(), 1u);
+}
+
+// ---- live streams
+
+json::value omsc(const std::string& cid, const std::string& args, const std::string& token,
+                 const std::string& method = "watchLocation") {
+  json::object data{{"en", "realtime"}, {"m", method}, {"cid", cid}, {"args", args},
+                    {"is", json::array{}}};
+  if (!token.empty()) data["auth"] = "Bearer " + token;
+  return json::object{{"type", "omsc"}, {"data", data}};
+}
+
+// The next frame that is not a ping.
+json::value nextMessage(WsClient& ws) {
+  for (int i = 0; i < 10; ++i) {
+    json::value frame = ws.nextJson();
+    if (!frame.is_object() || frame.at("type") != "ping") return frame;
+  }
+  return nullptr;
+}
+
+std::string openResult(WsClient& ws, const std::string& cid) {
+  const json::value frame = nextMessage(ws);
+  if (!frame.is_object() || frame.at("type") != "omsr") return "no omsr: " + json::serialize(frame);
+  EXPECT_EQ(frame.at("data").at("cid"), json::value(cid));
+  return std::string(frame.at("data").at("res").as_string());
+}
+
+TEST_F(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
+  const std::string anna = stack.signIn("anna");
+  stack.call(anna, "auth", "bootstrapSuperadmin");
+  const std::string bram = stack.signIn("bram");
+  const std::int64_t utrecht = idOf(stack.call(anna, "location", "create", R"({"name":"Utrecht"})"));
+  const std::int64_t zeist = idOf(stack.call(anna, "location", "create", R"({"name":"Zeist"})"));
+  const std::string inUtrecht = R"({"locationId":)" + std::to_string(utrecht) + "}";
+  const std::string inZeist = R"({"locationId":)" + std::to_string(zeist) + "}";
+
+  WsClient ws(stack.server().port());
+  struct Refusal {
+    const char* cid;
+    std::string args;
+    std::string token;
+    const char* method;
+    const char* result;
+  };
+  const Refusal refusals[] = {
+      {"c1", inUtrecht, "", "watchLocation", "authenticationFailed"},
+      {"c2", inUtrecht, "nonsense", "watchLocation", "authenticationFailed"},
+      {"c3", inUtrecht, bram, "watchLocation", "authorizationDeclined"},
+      {"c4", R"({"locationId":"x"})", anna, "watchLocation", "invalidArguments"},
+      {"c5", inUtrecht, anna, "watchEverything", "endpointNotFound"},
+  };
+  for (const Refusal& r : refusals) {
+    ws.sendJson(omsc(r.cid, r.args, r.token, r.method));
+    EXPECT_EQ(openResult(ws, r.cid), r.result) << r.cid;
+  }
+
+  ws.sendJson(omsc("utrecht", inUtrecht, anna));
+  EXPECT_EQ(openResult(ws, "utrecht"), "success");
+  WsClient other(stack.server().port());
+  other.sendJson(omsc("zeist", inZeist, anna));
+  EXPECT_EQ(openResult(other, "zeist"), "success");
+
+  EXPECT_EQ(stack.call(anna, "location", "setOffersDinner",
+                       R"({"locationId":)" + std::to_string(utrecht) + R"(,"offersDinner":false})")
+                .status,
+            200u);
+  const json::value event = nextMessage(ws);
+  ASSERT_TRUE(event.is_object()) << json::serialize(event);
+  EXPECT_EQ(event.at("type"), "msm");
+  EXPECT_EQ(event.at("data").at("cid"), "utrecht");
+  EXPECT_EQ(event.at("data").at("o").at("className"), "LocationChangeEvent");
+  EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), utrecht);
+  // The Zeist watcher hears nothing of Utrecht.
+  const auto quiet = other.next(std::chrono::milliseconds(500));
+  EXPECT_TRUE(!quiet || quiet->find("\"msm\"") == std::string::npos) << *quiet;
+  // A failed call changes nothing and tells nobody.
+  stack.call(anna, "location", "rename", R"({"locationId":)" + std::to_string(utrecht) + R"(,"name":"Zeist"})");
+  const auto none = ws.next(std::chrono::milliseconds(500));
+  EXPECT_TRUE(!none || none->find("\"msm\"") == std::string::npos) << *none;
+}
+
+TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
+  DZR_SKIP_WITHOUT_POSTGRES();
+  const std::string url = db::testsupport::PostgresServer::shared()->createDatabase();
+  IdentityProvider idp;
+  ServerProcess first(idp.issuer(), url);
+  ServerProcess second(idp.issuer(), url);
+  const std::string anna = idp.token("anna");
+
+  transport::testing::HttpClient viaFirst(first.port());
+  transport::testing::HttpClient viaSecond(second.port());
+  const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
+  ASSERT_EQ(viaFirst.post("/auth/loginWithZitadelToken", R"({"idToken":")" + anna + R"("})", auth)
+                .status,
+            200u);
+  ASSERT_EQ(viaFirst.post("/auth/bootstrapSuperadmin", "{}", auth).status, 200u);
+  const std::int64_t loc =
+      json::parse(viaFirst.post("/location/create", R"({"name":"Utrecht"})", auth).body)
+          .at("id")
+          .as_int64();
+
+  WsClient ws(first.port());
+  ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
+  ASSERT_EQ(openResult(ws, "x"), "success");
+  ASSERT_EQ(viaSecond
+                .post("/location/rename",
+                      R"({"locationId":)" + std::to_string(loc) + R"(,"name":"Utrecht CS"})", auth)
+                .status,
+            200u);
+  const json::value event = nextMessage(ws);
+  ASSERT_TRUE(event.is_object());
+  EXPECT_EQ(event.at("type"), "msm");
+  EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), loc);
+}
+
+}  // namespace
+}  // namespace dzr::server::testing
