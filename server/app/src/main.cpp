@@ -1,8 +1,8 @@
 // dazururare-server: the application server of the venue's desktop client.
+#include <pthread.h>
 #include <csignal>
 #include <iostream>
 #include <mutex>
-#include <pthread.h>
 
 #include "app/src/calls/methods.hpp"
 #include "app/src/config.hpp"
@@ -60,10 +60,8 @@ int main(int argc, char** argv) {
     }
 
     auto fetcher = oidc::makeHttpFetcher();
-    oidc::IdTokenVerifier verifier({.issuer = config.oidcIssuer,
-                                    .audience = config.oidcClientId,
-                                    .log = logLine},
-                                   fetcher);
+    oidc::IdTokenVerifier verifier(
+        {.issuer = config.oidcIssuer, .audience = config.oidcClientId, .log = logLine}, fetcher);
     const TokenVerifier verify = [&verifier](std::string_view token) {
       try {
         const auto verified = verifier.verify(token);

@@ -2,8 +2,8 @@
 // WebSocket connections.
 #include <chrono>
 
-#include <boost/json.hpp>
 #include <gtest/gtest.h>
+#include <boost/json.hpp>
 
 #include "storage/testing/postgres_server.hpp"
 #include "support/stack.hpp"
@@ -21,7 +21,9 @@ std::int64_t nowSeconds() {
       .count();
 }
 
-json::value bodyOf(const HttpReply& reply) { return json::parse(reply.body); }
+json::value bodyOf(const HttpReply& reply) {
+  return json::parse(reply.body);
+}
 
 std::string appMessage(const HttpReply& reply) {
   const json::value body = bodyOf(reply);
@@ -81,8 +83,9 @@ TEST_F(Server, AnswersHealthAndRefusesUnknownOrMalformedCalls) {
     EXPECT_NE(reply.body.find(c.bodyContains), std::string::npos) << reply.body;
   }
   stack.call(anna, "auth", "bootstrapSuperadmin");
-  const HttpReply unknownEnum = stack.call(
-      anna, "role", "create", R"({"name":"x","scope":"global","locationId":null,"permissions":[]})");
+  const HttpReply unknownEnum =
+      stack.call(anna, "role", "create",
+                 R"({"name":"x","scope":"global","locationId":null,"permissions":[]})");
   EXPECT_EQ(unknownEnum.status, 400u);
   EXPECT_NE(unknownEnum.body.find(R"(Value "global" cannot be converted to "RoleScope")"),
             std::string::npos);
@@ -92,8 +95,8 @@ TEST_F(Server, RefusesEveryTokenThatFailsVerification) {
   const std::string issuer = stack.idp().issuer();
   const std::int64_t now = nowSeconds();
   auto claims = [&](const std::string& iss, const std::string& aud, std::int64_t exp) {
-    return json::serialize(json::object{
-        {"iss", iss}, {"aud", aud}, {"sub", "anna"}, {"iat", now - 60}, {"exp", exp}});
+    return json::serialize(
+        json::object{{"iss", iss}, {"aud", aud}, {"sub", "anna"}, {"iat", now - 60}, {"exp", exp}});
   };
   std::string tampered = stack.idp().token("anna");
   tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
@@ -112,8 +115,8 @@ TEST_F(Server, RefusesEveryTokenThatFailsVerification) {
       {"alg none", stack.idp().mint(claims(issuer, kClientId, now + 600), "none")},
   };
   for (const Case& c : cases) {
-    const HttpReply reply = stack.call(c.token, "auth", "loginWithZitadelToken",
-                                       R"({"idToken":")" + c.token + R"("})");
+    const HttpReply reply =
+        stack.call(c.token, "auth", "loginWithZitadelToken", R"({"idToken":")" + c.token + R"("})");
     EXPECT_EQ(reply.status, 401u) << c.what;
     EXPECT_TRUE(reply.body.empty()) << c.what;
   }
@@ -121,16 +124,16 @@ TEST_F(Server, RefusesEveryTokenThatFailsVerification) {
   EXPECT_EQ(stack.call(stack.idp().token("dana"), "auth", "myAccess").status, 401u);
   // A token signed by the provider itself passes.
   const std::string minted = stack.idp().mint(claims(issuer, kClientId, now + 600));
-  EXPECT_EQ(stack.call(minted, "auth", "loginWithZitadelToken",
-                       R"({"idToken":")" + minted + R"("})")
-                .status,
-            200u);
+  EXPECT_EQ(
+      stack.call(minted, "auth", "loginWithZitadelToken", R"({"idToken":")" + minted + R"("})")
+          .status,
+      200u);
 }
 
 TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
   const std::string anna = stack.signIn("anna");
-  const HttpReply login = stack.call(anna, "auth", "loginWithZitadelToken",
-                                     R"({"idToken":")" + anna + R"("})");
+  const HttpReply login =
+      stack.call(anna, "auth", "loginWithZitadelToken", R"({"idToken":")" + anna + R"("})");
   EXPECT_EQ(bodyOf(login).at("__className__"), "AppUser");
   EXPECT_EQ(bodyOf(login).at("name"), "Anna de Vries");
   EXPECT_EQ(bodyOf(login).at("email"), "anna.devries@example.com");
@@ -142,7 +145,8 @@ TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
   EXPECT_EQ(appMessage(second), "Er is al een superadmin.");
   EXPECT_EQ(bodyOf(stack.call(anna, "auth", "myAccess")).at("superadmin"), true);
 
-  const std::int64_t utrecht = idOf(stack.call(anna, "location", "create", R"({"name":"Utrecht"})"));
+  const std::int64_t utrecht =
+      idOf(stack.call(anna, "location", "create", R"({"name":"Utrecht"})"));
   const HttpReply duplicate = stack.call(anna, "location", "create", R"({"name":" utrecht "})");
   EXPECT_EQ(duplicate.status, 400u);
   EXPECT_EQ(appMessage(duplicate), "Locatie bestaat al");
@@ -154,18 +158,19 @@ TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
   EXPECT_FALSE(appMessage(refused).empty());
 
   const std::string loc = std::to_string(utrecht);
-  const std::int64_t reception = idOf(stack.call(
-      anna, "role", "create",
-      R"({"name":"Receptie","scope":"location","locationId":)" + loc +
-          R"(,"permissions":["receptie","instellingen"]})"));
-  const std::int64_t bramId = bodyOf(stack.call(bram, "auth", "loginWithZitadelToken",
-                                                R"({"idToken":")" + bram + R"("})"))
-                                  .at("id")
-                                  .as_int64();
-  EXPECT_EQ(stack.call(anna, "userRoleAssignment", "assign",
-                       R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
-                           std::to_string(reception) +
-                           R"(,"locationId":null,"validFrom":null,"validUntil":null})")
+  const std::int64_t reception =
+      idOf(stack.call(anna, "role", "create",
+                      R"({"name":"Receptie","scope":"location","locationId":)" + loc +
+                          R"(,"permissions":["receptie","instellingen"]})"));
+  const std::int64_t bramId =
+      bodyOf(stack.call(bram, "auth", "loginWithZitadelToken", R"({"idToken":")" + bram + R"("})"))
+          .at("id")
+          .as_int64();
+  EXPECT_EQ(stack
+                .call(anna, "userRoleAssignment", "assign",
+                      R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
+                          std::to_string(reception) +
+                          R"(,"locationId":null,"validFrom":null,"validUntil":null})")
                 .status,
             200u);
 
@@ -176,13 +181,15 @@ TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
                 R"(,"permissions":["instellingen","receptie"]}])");
   EXPECT_EQ(bodyOf(stack.call(bram, "location", "list")).as_array().size(), 1u);
   // Local settings rights: rename here, but no new locations and no cross-location roles.
-  EXPECT_EQ(stack.call(bram, "location", "rename",
-                       R"({"locationId":)" + loc + R"(,"name":"Utrecht Centraal"})")
+  EXPECT_EQ(stack
+                .call(bram, "location", "rename",
+                      R"({"locationId":)" + loc + R"(,"name":"Utrecht Centraal"})")
                 .status,
             200u);
-  EXPECT_EQ(stack.call(bram, "role", "create",
-                       R"({"name":"Overal","scope":"crossLocation","locationId":null,)"
-                       R"("permissions":["import"]})")
+  EXPECT_EQ(stack
+                .call(bram, "role", "create",
+                      R"({"name":"Overal","scope":"crossLocation","locationId":null,)"
+                      R"("permissions":["import"]})")
                 .status,
             403u);
   // Nobody but the superadmin touches the superadmin role.
@@ -192,10 +199,11 @@ TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
     if (role.at("name") == "Superadmin") superadminRole = role.at("id").as_int64();
   }
   ASSERT_NE(superadminRole, 0);
-  EXPECT_EQ(stack.call(bram, "userRoleAssignment", "assign",
-                       R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
-                           std::to_string(superadminRole) +
-                           R"(,"locationId":null,"validFrom":null,"validUntil":null})")
+  EXPECT_EQ(stack
+                .call(bram, "userRoleAssignment", "assign",
+                      R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
+                          std::to_string(superadminRole) +
+                          R"(,"locationId":null,"validFrom":null,"validUntil":null})")
                 .status,
             403u);
 }
@@ -204,15 +212,15 @@ TEST_F(Server, TemporaryAssignmentsCountOnlyOnTheirDays) {
   const std::string anna = stack.signIn("anna");
   stack.call(anna, "auth", "bootstrapSuperadmin");
   const std::string bram = stack.signIn("bram");
-  const std::int64_t bramId = bodyOf(stack.call(bram, "auth", "loginWithZitadelToken",
-                                                R"({"idToken":")" + bram + R"("})"))
-                                  .at("id")
-                                  .as_int64();
+  const std::int64_t bramId =
+      bodyOf(stack.call(bram, "auth", "loginWithZitadelToken", R"({"idToken":")" + bram + R"("})"))
+          .at("id")
+          .as_int64();
   const std::int64_t loc = idOf(stack.call(anna, "location", "create", R"({"name":"Zeist"})"));
-  const std::int64_t role = idOf(stack.call(
-      anna, "role", "create",
-      R"({"name":"Planning","scope":"location","locationId":)" + std::to_string(loc) +
-          R"(,"permissions":["planning"]})"));
+  const std::int64_t role =
+      idOf(stack.call(anna, "role", "create",
+                      R"({"name":"Planning","scope":"location","locationId":)" +
+                          std::to_string(loc) + R"(,"permissions":["planning"]})"));
   auto assign = [&](const std::string& from, const std::string& until) {
     return stack.call(anna, "userRoleAssignment", "assign",
                       R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
@@ -220,27 +228,29 @@ TEST_F(Server, TemporaryAssignmentsCountOnlyOnTheirDays) {
                           R"(,"validUntil":)" + until + "}");
   };
   EXPECT_EQ(assign(R"("2001-01-01T00:00:00.000Z")", R"("2001-01-31T00:00:00.000Z")").status, 200u);
-  EXPECT_EQ(bodyOf(stack.call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(),
-            0u);
+  EXPECT_EQ(
+      bodyOf(stack.call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(), 0u);
   EXPECT_EQ(assign(R"("2001-01-01T00:00:00.000Z")", "null").status, 200u);
-  EXPECT_EQ(bodyOf(stack.call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(),
-            1u);
-  const HttpReply backwards = assign(R"("2030-02-01T00:00:00.000Z")", R"("2030-01-01T00:00:00.000Z")");
+  EXPECT_EQ(
+      bodyOf(stack.call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(), 1u);
+  const HttpReply backwards =
+      assign(R"("2030-02-01T00:00:00.000Z")", R"("2030-01-01T00:00:00.000Z")");
   EXPECT_EQ(backwards.status, 400u);
 }
 
 TEST_F(Server, InvitedUserIsLinkedAtFirstSignIn) {
   const std::string anna = stack.signIn("anna");
   stack.call(anna, "auth", "bootstrapSuperadmin");
-  const HttpReply invited = stack.call(
-      anna, "appUser", "invite",
-      R"({"name":"Chris","email":"Chris.vandenBerg@example.com","locationId":null})");
+  const HttpReply invited =
+      stack.call(anna, "appUser", "invite",
+                 R"({"name":"Chris","email":"Chris.vandenBerg@example.com","locationId":null})");
   const std::int64_t invitedId = idOf(invited);
   EXPECT_FALSE(bodyOf(invited).as_object().contains("zitadelSubjectId"));
   // Inviting the same address again gives the same user.
-  EXPECT_EQ(idOf(stack.call(anna, "appUser", "invite",
-                            R"({"name":"C.","email":"chris.vandenberg@example.com","locationId":null})")),
-            invitedId);
+  EXPECT_EQ(
+      idOf(stack.call(anna, "appUser", "invite",
+                      R"({"name":"C.","email":"chris.vandenberg@example.com","locationId":null})")),
+      invitedId);
 
   const std::string chris = stack.idp().token("chris");
   const json::value user = bodyOf(
@@ -255,9 +265,10 @@ TEST_F(Server, InvitedUserIsLinkedAtFirstSignIn) {
       R"({"userId":)" + std::to_string(invitedId) + R"(,"alsoDeleteZitadelAccount":true})");
   EXPECT_EQ(refused.status, 400u);
   EXPECT_EQ(bodyOf(stack.call(anna, "appUser", "list")).as_array().size(), 2u);
-  EXPECT_EQ(stack.call(anna, "appUser", "delete",
-                       R"({"userId":)" + std::to_string(invitedId) +
-                           R"(,"alsoDeleteZitadelAccount":false})")
+  EXPECT_EQ(stack
+                .call(anna, "appUser", "delete",
+                      R"({"userId":)" + std::to_string(invitedId) +
+                          R"(,"alsoDeleteZitadelAccount":false})")
                 .status,
             200u);
   EXPECT_EQ(bodyOf(stack.call(anna, "appUser", "list")).as_array().size(), 1u);
@@ -267,8 +278,8 @@ TEST_F(Server, InvitedUserIsLinkedAtFirstSignIn) {
 
 json::value omsc(const std::string& cid, const std::string& args, const std::string& token,
                  const std::string& method = "watchLocation") {
-  json::object data{{"en", "realtime"}, {"m", method}, {"cid", cid}, {"args", args},
-                    {"is", json::array{}}};
+  json::object data{
+      {"en", "realtime"}, {"m", method}, {"cid", cid}, {"args", args}, {"is", json::array{}}};
   if (!token.empty()) data["auth"] = "Bearer " + token;
   return json::object{{"type", "omsc"}, {"data", data}};
 }
@@ -293,7 +304,8 @@ TEST_F(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
   const std::string anna = stack.signIn("anna");
   stack.call(anna, "auth", "bootstrapSuperadmin");
   const std::string bram = stack.signIn("bram");
-  const std::int64_t utrecht = idOf(stack.call(anna, "location", "create", R"({"name":"Utrecht"})"));
+  const std::int64_t utrecht =
+      idOf(stack.call(anna, "location", "create", R"({"name":"Utrecht"})"));
   const std::int64_t zeist = idOf(stack.call(anna, "location", "create", R"({"name":"Zeist"})"));
   const std::string inUtrecht = R"({"locationId":)" + std::to_string(utrecht) + "}";
   const std::string inZeist = R"({"locationId":)" + std::to_string(zeist) + "}";
@@ -324,8 +336,9 @@ TEST_F(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
   other.sendJson(omsc("zeist", inZeist, anna));
   EXPECT_EQ(openResult(other, "zeist"), "success");
 
-  EXPECT_EQ(stack.call(anna, "location", "setOffersDinner",
-                       R"({"locationId":)" + std::to_string(utrecht) + R"(,"offersDinner":false})")
+  EXPECT_EQ(stack
+                .call(anna, "location", "setOffersDinner",
+                      R"({"locationId":)" + std::to_string(utrecht) + R"(,"offersDinner":false})")
                 .status,
             200u);
   const json::value event = nextMessage(ws);
@@ -338,7 +351,8 @@ TEST_F(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
   const auto quiet = other.next(std::chrono::milliseconds(500));
   EXPECT_TRUE(!quiet || quiet->find("\"msm\"") == std::string::npos) << *quiet;
   // A failed call changes nothing and tells nobody.
-  stack.call(anna, "location", "rename", R"({"locationId":)" + std::to_string(utrecht) + R"(,"name":"Zeist"})");
+  stack.call(anna, "location", "rename",
+             R"({"locationId":)" + std::to_string(utrecht) + R"(,"name":"Zeist"})");
   const auto none = ws.next(std::chrono::milliseconds(500));
   EXPECT_TRUE(!none || none->find("\"msm\"") == std::string::npos) << *none;
 }
@@ -354,9 +368,9 @@ TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
   transport::testing::HttpClient viaFirst(first.port());
   transport::testing::HttpClient viaSecond(second.port());
   const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
-  ASSERT_EQ(viaFirst.post("/auth/loginWithZitadelToken", R"({"idToken":")" + anna + R"("})", auth)
-                .status,
-            200u);
+  ASSERT_EQ(
+      viaFirst.post("/auth/loginWithZitadelToken", R"({"idToken":")" + anna + R"("})", auth).status,
+      200u);
   ASSERT_EQ(viaFirst.post("/auth/bootstrapSuperadmin", "{}", auth).status, 200u);
   const std::int64_t loc =
       json::parse(viaFirst.post("/location/create", R"({"name":"Utrecht"})", auth).body)

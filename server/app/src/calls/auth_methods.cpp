@@ -3,7 +3,7 @@
 namespace dzr::server {
 
 void registerAuthMethods(CallService& calls) {
-  calls.on<api::auth::loginWithZitadelToken>(
+  calls.write<api::auth::loginWithZitadelToken>(
       [&calls](CallContext& ctx, const api::auth::loginWithZitadelToken& args) {
         // The token in the arguments is the one that counts; it must be valid and name the
         // same person as the bearer token.
@@ -14,10 +14,10 @@ void registerAuthMethods(CallService& calls) {
         return registerSignIn(ctx.tx, who);
       });
 
-  calls.on<api::auth::myAccess>(
+  calls.read<api::auth::myAccess>(
       [](CallContext& ctx, const api::auth::myAccess&) { return toMyAccess(ctx.access()); });
 
-  calls.on<api::auth::bootstrapSuperadmin>(
+  calls.write<api::auth::bootstrapSuperadmin>(
       [](CallContext& ctx, const api::auth::bootstrapSuperadmin&) {
         if (!bootstrapSuperadmin(ctx.tx, ctx.userId())) throw AppError("Er is al een superadmin.");
       });

@@ -27,8 +27,8 @@ transport::CallResponse plainText(unsigned status, std::string text) {
 CallService::CallService(db::Database& database, TokenVerifier verifier, Log log)
     : database_(database), verifier_(std::move(verifier)), log_(std::move(log)) {}
 
-void CallService::add(MethodName name, Invoke invoke) {
-  methods_[key(name.endpoint, name.method)] = std::move(invoke);
+void CallService::add(MethodName name, bool readOnly, Invoke invoke) {
+  methods_[key(name.endpoint, name.method)] = Entry{std::move(invoke), readOnly};
 }
 
 std::vector<std::string> CallService::missingMethods() const {
@@ -68,7 +68,7 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
 
   std::optional<std::int64_t> userId;
   try {
-    std::string result = database_.transaction([&](db::Transaction& tx) {
+    const auto run = [&](db::Transaction& tx) {
       userId = findUserBySubject(tx, who.subject);
       if (!userId && rule->kind != RuleKind::verifiedToken) {
         throw Unauthenticated("the token's user is not registered");
@@ -76,13 +76,14 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
       Access access = userId ? loadAccess(tx, *userId, venueToday()) : Access{};
       if (!rule->needsLocation() && !rule->allows(access)) throw Forbidden();
       CallContext ctx(tx, who, userId, std::move(access), *rule);
-      std::string encoded = method->second(ctx, arguments);
+      std::string encoded = method->second.invoke(ctx, arguments);
       if (rule->needsLocation() && !ctx.authorized()) {
         throw std::logic_error("method " + key(request.endpoint, request.method) +
                                " did not check the caller's rights at its location");
       }
       return encoded;
-    });
+    };
+    std::string result = method->second.readOnly ? database_.read(run) : database_.transaction(run);
     return {.status = 200, .body = std::move(result), .userId = userId};
   } catch (const DecodeError& e) {
     std::string message = std::string("Invalid arguments: ") + e.what();

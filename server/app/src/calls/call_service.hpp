@@ -23,19 +23,16 @@ class CallService {
  public:
   CallService(db::Database& database, TokenVerifier verifier, Log log);
 
-  /// Registers the implementation of a method.
+  /// Registers a method that only reads: it runs in a read-only transaction, which never
+  /// waits for writers.
   template <Method M>
-  void on(std::function<typename M::Result(CallContext&, const M&)> method) {
-    constexpr MethodName name = methodNameOf<M>();
-    add(name, [method = std::move(method)](CallContext& ctx, const json::value& arguments) {
-      const M decoded = decodeArguments<M>(arguments);
-      if constexpr (std::is_void_v<typename M::Result>) {
-        method(ctx, decoded);
-        return std::string();
-      } else {
-        return encodeToString(method(ctx, decoded));
-      }
-    });
+  void read(std::function<typename M::Result(CallContext&, const M&)> method) {
+    add<M>(std::move(method), true);
+  }
+  /// Registers a method that changes data: all its writes go in one transaction.
+  template <Method M>
+  void write(std::function<typename M::Result(CallContext&, const M&)> method) {
+    add<M>(std::move(method), false);
   }
 
   transport::CallResponse handle(const transport::CallRequest& request);
@@ -43,18 +40,37 @@ class CallService {
   /// Every method of the catalogue without an implementation, for start-up checks and tests.
   std::vector<std::string> missingMethods() const;
 
-  /// The caller of a token: registered user id (if any) and today's rights. Throws
-  /// Unauthenticated.
+  /// The signed-in person of a token. Throws Unauthenticated.
   SignedIn verify(std::string_view token) const { return verifier_(token); }
 
  private:
   using Invoke = std::function<std::string(CallContext&, const json::value&)>;
-  void add(MethodName name, Invoke invoke);
+  struct Entry {
+    Invoke invoke;
+    bool readOnly = false;
+  };
+
+  template <Method M>
+  void add(std::function<typename M::Result(CallContext&, const M&)> method, bool readOnly) {
+    constexpr MethodName name = methodNameOf<M>();
+    add(name, readOnly,
+        [method = std::move(method)](CallContext& ctx, const json::value& arguments) {
+          const M decoded = decodeArguments<M>(arguments);
+          if constexpr (std::is_void_v<typename M::Result>) {
+            method(ctx, decoded);
+            return std::string();
+          } else {
+            return encodeToString(method(ctx, decoded));
+          }
+        });
+  }
+
+  void add(MethodName name, bool readOnly, Invoke invoke);
 
   db::Database& database_;
   TokenVerifier verifier_;
   Log log_;
-  std::unordered_map<std::string, Invoke> methods_;
+  std::unordered_map<std::string, Entry> methods_;
 };
 
 }  // namespace dzr::server

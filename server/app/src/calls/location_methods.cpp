@@ -21,10 +21,9 @@ Location locationFromRow(const db::Row& row) {
 std::vector<Location> locationsWhere(db::Transaction& tx, const std::string& condition,
                                      const db::Params& params = {}) {
   std::vector<Location> out;
-  for (const db::Row& row :
-       tx.query(std::string("SELECT ") + kLocationColumns + " FROM location" + condition +
-                    " ORDER BY lower(name), id",
-                params)) {
+  for (const db::Row& row : tx.query(std::string("SELECT ") + kLocationColumns + " FROM location" +
+                                         condition + " ORDER BY lower(name), id",
+                                     params)) {
     out.push_back(locationFromRow(row));
   }
   return out;
@@ -71,7 +70,7 @@ void registerLocationMethods(CallService& calls) {
   using namespace api::location;
 
   // The active locations where the caller holds any permission.
-  calls.on<list>([](CallContext& ctx, const list&) {
+  calls.read<list>([](CallContext& ctx, const list&) {
     std::vector<Location> out;
     for (Location& location : locationsWhere(ctx.tx, " WHERE active = 1")) {
       if (ctx.access().hasAny(*location.id)) out.push_back(std::move(location));
@@ -80,7 +79,7 @@ void registerLocationMethods(CallService& calls) {
   });
 
   // Archived ones too, where the caller may change the settings.
-  calls.on<listAll>([](CallContext& ctx, const listAll&) {
+  calls.read<listAll>([](CallContext& ctx, const listAll&) {
     std::vector<Location> out;
     for (Location& location : locationsWhere(ctx.tx, "")) {
       if (ctx.access().has("instellingen", *location.id)) out.push_back(std::move(location));
@@ -88,7 +87,7 @@ void registerLocationMethods(CallService& calls) {
     return out;
   });
 
-  calls.on<create>([](CallContext& ctx, const create& args) {
+  calls.write<create>([](CallContext& ctx, const create& args) {
     const std::string name = checkedName(ctx.tx, args.name, std::nullopt);
     const std::int64_t id = ctx.tx.insert(
         "INSERT INTO location (name, active, offers_dinner, require_setup_checklist,"
@@ -98,28 +97,28 @@ void registerLocationMethods(CallService& calls) {
     return loadLocation(ctx.tx, id);
   });
 
-  calls.on<rename>([](CallContext& ctx, const rename& args) {
+  calls.write<rename>([](CallContext& ctx, const rename& args) {
     loadLocation(ctx.tx, args.locationId);
     ctx.authorizeAt(args.locationId);
     const std::string name = checkedName(ctx.tx, args.name, args.locationId);
     return setColumn(ctx, args.locationId, "name", name);
   });
-  calls.on<setActive>([](CallContext& ctx, const setActive& args) {
+  calls.write<setActive>([](CallContext& ctx, const setActive& args) {
     return setColumn(ctx, args.locationId, "active", args.active);
   });
-  calls.on<setOffersDinner>([](CallContext& ctx, const setOffersDinner& args) {
+  calls.write<setOffersDinner>([](CallContext& ctx, const setOffersDinner& args) {
     return setColumn(ctx, args.locationId, "offers_dinner", args.offersDinner);
   });
-  calls.on<setRequireSetupChecklist>([](CallContext& ctx, const setRequireSetupChecklist& args) {
+  calls.write<setRequireSetupChecklist>([](CallContext& ctx, const setRequireSetupChecklist& args) {
     return setColumn(ctx, args.locationId, "require_setup_checklist", args.required);
   });
-  calls.on<setOpenOnSaturday>([](CallContext& ctx, const setOpenOnSaturday& args) {
+  calls.write<setOpenOnSaturday>([](CallContext& ctx, const setOpenOnSaturday& args) {
     return setColumn(ctx, args.locationId, "open_on_saturday", args.openOnSaturday);
   });
 
   // The user's own exception wins; then any role the user holds there that says so (a role
   // that requires it wins over one that does not); then the location's setting.
-  calls.on<requireSetupChecklistForCurrentUser>(
+  calls.read<requireSetupChecklistForCurrentUser>(
       [](CallContext& ctx, const requireSetupChecklistForCurrentUser& args) {
         const Location location = loadLocation(ctx.tx, args.locationId);
         ctx.authorizeAt(args.locationId);

@@ -77,8 +77,8 @@ Role editableRole(CallContext& ctx, std::int64_t roleId) {
 }  // namespace
 
 Role loadRole(db::Transaction& tx, std::int64_t roleId) {
-  auto row = tx.queryOptional(std::string("SELECT ") + kRoleColumns + " FROM role WHERE id = ?",
-                              {roleId});
+  auto row =
+      tx.queryOptional(std::string("SELECT ") + kRoleColumns + " FROM role WHERE id = ?", {roleId});
   if (!row) throw AppError("Rol niet gevonden.");
   return roleFromRow(tx, *row);
 }
@@ -101,16 +101,16 @@ void authorizeForRole(CallContext& ctx, const Role& role) {
 void registerRoleMethods(CallService& calls) {
   using namespace api::role;
 
-  calls.on<all>([](CallContext& ctx, const all&) { return rolesWhere(ctx, ""); });
+  calls.read<all>([](CallContext& ctx, const all&) { return rolesWhere(ctx, ""); });
 
   // The location's own roles and the cross-location ones.
-  calls.on<forLocation>([](CallContext& ctx, const forLocation& args) {
+  calls.read<forLocation>([](CallContext& ctx, const forLocation& args) {
     loadLocation(ctx.tx, args.locationId);
     ctx.authorizeAt(args.locationId);
     return rolesWhere(ctx, " WHERE location_id = ? OR scope = 'crossLocation'", {args.locationId});
   });
 
-  calls.on<create>([](CallContext& ctx, const create& args) {
+  calls.write<create>([](CallContext& ctx, const create& args) {
     const std::string name = trimmed(args.name);
     if (name.empty()) throw AppError("De naam van een rol mag niet leeg zijn.");
     std::optional<std::int64_t> locationId;
@@ -123,30 +123,30 @@ void registerRoleMethods(CallService& calls) {
       ctx.authorizeEverywhere();
     }
     const auto permissions = checkedPermissions(args.permissions);
-    const bool clash =
-        ctx.tx
-            .queryOptional("SELECT id FROM role WHERE COALESCE(location_id, 0) = ? AND "
-                           "lower(name) = lower(?)",
-                           {locationId.value_or(0), name})
-            .has_value();
+    const bool clash = ctx.tx
+                           .queryOptional(
+                               "SELECT id FROM role WHERE COALESCE(location_id, 0) = ? AND "
+                               "lower(name) = lower(?)",
+                               {locationId.value_or(0), name})
+                           .has_value();
     if (clash) throw AppError("Er bestaat al een rol met deze naam.");
-    const std::int64_t id = ctx.tx.insert(
-        "INSERT INTO role (name, scope, location_id) VALUES (?, ?, ?) RETURNING id",
-        {name, std::string(enumName(args.scope)), locationId});
+    const std::int64_t id =
+        ctx.tx.insert("INSERT INTO role (name, scope, location_id) VALUES (?, ?, ?) RETURNING id",
+                      {name, std::string(enumName(args.scope)), locationId});
     writePermissions(ctx.tx, id, permissions);
     Role role = loadRole(ctx.tx, id);
     roleChanged(ctx, role);
     return role;
   });
 
-  calls.on<setPermissions>([](CallContext& ctx, const setPermissions& args) {
+  calls.write<setPermissions>([](CallContext& ctx, const setPermissions& args) {
     const Role before = editableRole(ctx, args.roleId);
     writePermissions(ctx.tx, args.roleId, checkedPermissions(args.permissions));
     roleChanged(ctx, before);
     return loadRole(ctx.tx, args.roleId);
   });
 
-  calls.on<setRequireSetupChecklistOverride>(
+  calls.write<setRequireSetupChecklistOverride>(
       [](CallContext& ctx, const setRequireSetupChecklistOverride& args) {
         const Role before = editableRole(ctx, args.roleId);
         ctx.tx.execute("UPDATE role SET require_setup_checklist_override = ? WHERE id = ?",
@@ -155,7 +155,7 @@ void registerRoleMethods(CallService& calls) {
         return loadRole(ctx.tx, args.roleId);
       });
 
-  calls.on<delete_>([](CallContext& ctx, const delete_& args) {
+  calls.write<delete_>([](CallContext& ctx, const delete_& args) {
     const Role role = editableRole(ctx, args.roleId);
     ctx.tx.execute("DELETE FROM user_role_assignment WHERE role_id = ?", {args.roleId});
     ctx.tx.execute("DELETE FROM role_permission WHERE role_id = ?", {args.roleId});

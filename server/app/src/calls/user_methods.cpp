@@ -71,10 +71,10 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
   {
     using namespace api::userRoleAssignment;
 
-    calls.on<all>([](CallContext& ctx, const all&) { return assignmentsWhere(ctx.tx, ""); });
+    calls.read<all>([](CallContext& ctx, const all&) { return assignmentsWhere(ctx.tx, ""); });
 
     // Assignments at the location, and those of cross-location roles.
-    calls.on<forLocation>([](CallContext& ctx, const forLocation& args) {
+    calls.read<forLocation>([](CallContext& ctx, const forLocation& args) {
       loadLocation(ctx.tx, args.locationId);
       ctx.authorizeAt(args.locationId);
       return assignmentsWhere(
@@ -82,7 +82,7 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
           {args.locationId});
     });
 
-    calls.on<assign>([](CallContext& ctx, const assign& args) {
+    calls.write<assign>([](CallContext& ctx, const assign& args) {
       const Role role = loadRole(ctx.tx, args.roleId);
       authorizeForRole(ctx, role);
       loadUser(ctx.tx, args.userId);
@@ -112,7 +112,7 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
       return assignmentsWhere(ctx.tx, " WHERE a.id = ?", {id}).front();
     });
 
-    calls.on<revoke>([](CallContext& ctx, const revoke& args) {
+    calls.write<revoke>([](CallContext& ctx, const revoke& args) {
       const auto found = assignmentsWhere(ctx.tx, " WHERE a.id = ?", {args.assignmentId});
       if (found.empty()) throw AppError("Roltoewijzing niet gevonden.");
       const UserRoleAssignment& assignment = found.front();
@@ -138,11 +138,10 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
   {
     using namespace api::appUser;
 
-    calls.on<list>([](CallContext& ctx, const list&) {
+    calls.read<list>([](CallContext& ctx, const list&) {
       std::vector<AppUser> out;
-      for (const db::Row& row :
-           ctx.tx.query(std::string("SELECT ") + kUserColumns +
-                        " FROM app_user ORDER BY lower(name), id")) {
+      for (const db::Row& row : ctx.tx.query(std::string("SELECT ") + kUserColumns +
+                                             " FROM app_user ORDER BY lower(name), id")) {
         out.push_back(userFromRow(row));
       }
       return out;
@@ -150,7 +149,7 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
 
     // Registers a person before their first sign-in, so that roles can be given at once.
     // Inviting an e-mail address that is already known returns that user.
-    calls.on<invite>([](CallContext& ctx, const invite& args) {
+    calls.write<invite>([](CallContext& ctx, const invite& args) {
       if (args.locationId) {
         loadLocation(ctx.tx, *args.locationId);
         if (!ctx.access().has("instellingen", *args.locationId)) throw Forbidden();
@@ -169,12 +168,12 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
               {email})) {
         return userFromRow(*known);
       }
-      const std::int64_t id =
-          ctx.tx.insert("INSERT INTO app_user (name, email) VALUES (?, ?) RETURNING id", {name, email});
+      const std::int64_t id = ctx.tx.insert(
+          "INSERT INTO app_user (name, email) VALUES (?, ?) RETURNING id", {name, email});
       return loadUser(ctx.tx, id);
     });
 
-    calls.on<setRequireSetupChecklistOverride>(
+    calls.write<setRequireSetupChecklistOverride>(
         [](CallContext& ctx, const setRequireSetupChecklistOverride& args) {
           loadUser(ctx.tx, args.userId);
           ctx.tx.execute("UPDATE app_user SET require_setup_checklist_override = ? WHERE id = ?",
@@ -184,7 +183,7 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
 
     // Removes the user with their assignments (and, when asked, their account at the identity
     // provider, before anything is committed: if that fails nothing is deleted).
-    calls.on<delete_>([removeAccount](CallContext& ctx, const delete_& args) {
+    calls.write<delete_>([removeAccount](CallContext& ctx, const delete_& args) {
       const AppUser user = loadUser(ctx.tx, args.userId);
       if (args.userId == ctx.userId()) throw AppError("Je kunt jezelf niet verwijderen.");
       if (holdsSuperadmin(ctx.tx, args.userId) && !ctx.access().superadmin) throw Forbidden();

@@ -25,7 +25,9 @@ ChangeFeed::ChangeFeed(db::Database& database, Log log)
   });
 }
 
-ChangeFeed::~ChangeFeed() { subscription_.reset(); }
+ChangeFeed::~ChangeFeed() {
+  subscription_.reset();
+}
 
 std::unique_ptr<transport::StreamHandle> ChangeFeed::watch(
     std::int64_t locationId, std::shared_ptr<transport::StreamSink> sink) {
@@ -62,8 +64,8 @@ void ChangeFeed::publish(std::int64_t locationId) {
     sinks.reserve(it->second.size());
     for (const auto& [id, sink] : it->second) sinks.push_back(sink);
   }
-  const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(
-      std::chrono::system_clock::now());
+  const auto now =
+      std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
   const json::value event =
       Protocol::instance().wrapWithClassName(LocationChangeEvent{locationId, now});
   for (const auto& sink : sinks) sink->send(event);

@@ -2,11 +2,11 @@
 // binary, started for real.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace dzr::server::testing {

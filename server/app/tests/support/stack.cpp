@@ -4,7 +4,9 @@
 
 namespace dzr::server::testing {
 
-std::string sourcePath(const std::string& relative) { return std::string(DZR_SOURCE_DIR) + "/" + relative; }
+std::string sourcePath(const std::string& relative) {
+  return std::string(DZR_SOURCE_DIR) + "/" + relative;
+}
 
 namespace {
 
@@ -50,8 +52,7 @@ Stack::Stack() {
 }
 
 transport::testing::HttpReply Stack::call(const std::string& token, const std::string& endpoint,
-                                          const std::string& method,
-                                          const std::string& arguments) {
+                                          const std::string& method, const std::string& arguments) {
   transport::testing::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
   if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
   return http_->post("/" + endpoint + "/" + method, arguments, headers);

@@ -49,7 +49,8 @@ class Stack {
 
   /// POST /endpoint/method with the arguments and, when given, the bearer token.
   transport::testing::HttpReply call(const std::string& token, const std::string& endpoint,
-                                     const std::string& method, const std::string& arguments = "{}");
+                                     const std::string& method,
+                                     const std::string& arguments = "{}");
   /// Signs the account in (loginWithZitadelToken) and returns its token.
   std::string signIn(const std::string& account);
 
