@@ -64,6 +64,16 @@ void checkUrl(std::string_view option, const std::string& url) {
   }
 }
 
+// "scheme://user:password@host…"
+bool hasPassword(std::string_view url) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return false;
+  const auto authority = url.substr(scheme + 3, url.find('/', scheme + 3) - (scheme + 3));
+  const auto at = authority.rfind('@');
+  return at != std::string_view::npos &&
+         authority.substr(0, at).find(':') != std::string_view::npos;
+}
+
 std::string readSecretFile(const std::string& path, std::string_view variable) {
   std::ifstream in(path);
   if (!in) throw ConfigError(std::string(variable) + " names a file that cannot be read");
@@ -86,6 +96,7 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
       values[setting.option] = it->second;
     }
   }
+  bool databaseFromArgs = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;
@@ -105,9 +116,15 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
       value = args[++i];
     }
     values[setting->option] = value;
+    if (setting->option == "--database") databaseFromArgs = true;
   }
 
   Config config;
+  if (databaseFromArgs && hasPassword(values["--database"])) {
+    throw ConfigError(
+        "--database must not carry a password on the command line (others can read it there): "
+        "use DAZURURARE_DATABASE_PASSWORD or DAZURURARE_DATABASE_PASSWORD_FILE");
+  }
   if (auto it = values.find("--listen"); it != values.end()) parseListen(it->second, config);
   if (auto it = values.find("--database"); it != values.end()) config.databaseUrl = it->second;
   if (auto it = values.find("--oidc-issuer"); it != values.end()) config.oidcIssuer = it->second;

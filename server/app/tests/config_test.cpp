@@ -54,6 +54,21 @@ TEST(Config, WrongSettingsStopStartUp) {
   }
 }
 
+TEST(Config, DatabasePasswordNeverOnTheCommandLine) {
+  std::vector<std::string> args = kRequired;
+  args.insert(args.end(), {"--database", "postgresql://app:geheim@db:5432/venue"});
+  try {
+    load(args);
+    FAIL();
+  } catch (const ConfigError& e) {
+    EXPECT_EQ(std::string(e.what()).find("geheim"), std::string::npos);
+  }
+  EXPECT_EQ(load(kRequired, {"DAZURURARE_DATABASE=postgresql://app:geheim@db/venue"}).databaseUrl,
+            "postgresql://app:geheim@db/venue");
+  args.back() = "postgresql://app@db:5432/venue";
+  EXPECT_EQ(load(args).databaseUrl, "postgresql://app@db:5432/venue");
+}
+
 TEST(Config, ManagementTokenOnlyFromEnvironment) {
   std::vector<std::string> args = kRequired;
   args.insert(args.end(), {"--idp-management-url", "http://localhost:9011"});

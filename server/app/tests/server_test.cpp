@@ -51,18 +51,31 @@ TEST(ServerStartUp, WrongSettingsStopWithOneLineAndExitCode2) {
   }
 }
 
-class Server : public ::testing::Test {
+// Every scenario on both engines.
+class Server : public ::testing::TestWithParam<std::string> {
  protected:
-  Stack stack;
+  void SetUp() override {
+    if (GetParam() == "postgresql") {
+      DZR_SKIP_WITHOUT_POSTGRES();
+      stackHolder =
+          std::make_unique<Stack>(db::testsupport::PostgresServer::shared()->createDatabase());
+    } else {
+      stackHolder = std::make_unique<Stack>();
+    }
+  }
+  std::unique_ptr<Stack> stackHolder;
+  Stack& stack() { return *stackHolder; }
 };
+INSTANTIATE_TEST_SUITE_P(Engines, Server, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
-TEST_F(Server, AnswersHealthAndRefusesUnknownOrMalformedCalls) {
-  transport::testing::HttpClient http(stack.server().port());
+TEST_P(Server, AnswersHealthAndRefusesUnknownOrMalformedCalls) {
+  transport::testing::HttpClient http(stack().server().port());
   EXPECT_EQ(http.get("/healthz").status, 200u);
 
-  const std::string anna = stack.signIn("anna");
-  EXPECT_EQ(stack.call(anna, "auth", "dropTables").status, 404u);
-  EXPECT_EQ(stack.call(anna, "nothing", "list").status, 404u);
+  const std::string anna = stack().signIn("anna");
+  EXPECT_EQ(stack().call(anna, "auth", "dropTables").status, 404u);
+  EXPECT_EQ(stack().call(anna, "nothing", "list").status, 404u);
   EXPECT_EQ(http.get("/auth/myAccess").status, 404u);
 
   struct Case {
@@ -78,27 +91,27 @@ TEST_F(Server, AnswersHealthAndRefusesUnknownOrMalformedCalls) {
       {"loginWithZitadelToken", R"({"idToken":5})", "Expected String"},
   };
   for (const Case& c : bad) {
-    const HttpReply reply = stack.call(anna, "auth", c.method, c.arguments);
+    const HttpReply reply = stack().call(anna, "auth", c.method, c.arguments);
     EXPECT_EQ(reply.status, 400u) << c.arguments;
     EXPECT_NE(reply.body.find(c.bodyContains), std::string::npos) << reply.body;
   }
-  stack.call(anna, "auth", "bootstrapSuperadmin");
+  stack().call(anna, "auth", "bootstrapSuperadmin");
   const HttpReply unknownEnum =
-      stack.call(anna, "role", "create",
-                 R"({"name":"x","scope":"global","locationId":null,"permissions":[]})");
+      stack().call(anna, "role", "create",
+                   R"({"name":"x","scope":"global","locationId":null,"permissions":[]})");
   EXPECT_EQ(unknownEnum.status, 400u);
   EXPECT_NE(unknownEnum.body.find(R"(Value "global" cannot be converted to "RoleScope")"),
             std::string::npos);
 }
 
-TEST_F(Server, RefusesEveryTokenThatFailsVerification) {
-  const std::string issuer = stack.idp().issuer();
+TEST_P(Server, RefusesEveryTokenThatFailsVerification) {
+  const std::string issuer = stack().idp().issuer();
   const std::int64_t now = nowSeconds();
   auto claims = [&](const std::string& iss, const std::string& aud, std::int64_t exp) {
     return json::serialize(
         json::object{{"iss", iss}, {"aud", aud}, {"sub", "anna"}, {"iat", now - 60}, {"exp", exp}});
   };
-  std::string tampered = stack.idp().token("anna");
+  std::string tampered = stack().idp().token("anna");
   tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
 
   struct Case {
@@ -108,65 +121,65 @@ TEST_F(Server, RefusesEveryTokenThatFailsVerification) {
   const Case cases[] = {
       {"no token", ""},
       {"garbage", "not-a-token"},
-      {"expired", stack.idp().mint(claims(issuer, kClientId, now - 3600))},
-      {"wrong issuer", stack.idp().mint(claims("http://localhost:1", kClientId, now + 600))},
-      {"wrong audience", stack.idp().token("anna", "dazururare-other")},
+      {"expired", stack().idp().mint(claims(issuer, kClientId, now - 3600))},
+      {"wrong issuer", stack().idp().mint(claims("http://localhost:1", kClientId, now + 600))},
+      {"wrong audience", stack().idp().token("anna", "dazururare-other")},
       {"tampered signature", tampered},
-      {"alg none", stack.idp().mint(claims(issuer, kClientId, now + 600), "none")},
+      {"alg none", stack().idp().mint(claims(issuer, kClientId, now + 600), "none")},
   };
   for (const Case& c : cases) {
-    const HttpReply reply =
-        stack.call(c.token, "auth", "loginWithZitadelToken", R"({"idToken":")" + c.token + R"("})");
+    const HttpReply reply = stack().call(c.token, "auth", "loginWithZitadelToken",
+                                         R"({"idToken":")" + c.token + R"("})");
     EXPECT_EQ(reply.status, 401u) << c.what;
     EXPECT_TRUE(reply.body.empty()) << c.what;
   }
   // A valid token of somebody who never signed in registers nothing else.
-  EXPECT_EQ(stack.call(stack.idp().token("dana"), "auth", "myAccess").status, 401u);
+  EXPECT_EQ(stack().call(stack().idp().token("dana"), "auth", "myAccess").status, 401u);
   // A token signed by the provider itself passes.
-  const std::string minted = stack.idp().mint(claims(issuer, kClientId, now + 600));
-  EXPECT_EQ(
-      stack.call(minted, "auth", "loginWithZitadelToken", R"({"idToken":")" + minted + R"("})")
-          .status,
-      200u);
+  const std::string minted = stack().idp().mint(claims(issuer, kClientId, now + 600));
+  EXPECT_EQ(stack()
+                .call(minted, "auth", "loginWithZitadelToken", R"({"idToken":")" + minted + R"("})")
+                .status,
+            200u);
 }
 
-TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
-  const std::string anna = stack.signIn("anna");
+TEST_P(Server, FirstUserBecomesSuperadminAndGrantsRights) {
+  const std::string anna = stack().signIn("anna");
   const HttpReply login =
-      stack.call(anna, "auth", "loginWithZitadelToken", R"({"idToken":")" + anna + R"("})");
+      stack().call(anna, "auth", "loginWithZitadelToken", R"({"idToken":")" + anna + R"("})");
   EXPECT_EQ(bodyOf(login).at("__className__"), "AppUser");
   EXPECT_EQ(bodyOf(login).at("name"), "Anna de Vries");
   EXPECT_EQ(bodyOf(login).at("email"), "anna.devries@example.com");
 
-  EXPECT_EQ(stack.call(anna, "auth", "bootstrapSuperadmin").status, 200u);
-  const std::string bram = stack.signIn("bram");
-  const HttpReply second = stack.call(bram, "auth", "bootstrapSuperadmin");
+  EXPECT_EQ(stack().call(anna, "auth", "bootstrapSuperadmin").status, 200u);
+  const std::string bram = stack().signIn("bram");
+  const HttpReply second = stack().call(bram, "auth", "bootstrapSuperadmin");
   EXPECT_EQ(second.status, 400u);
   EXPECT_EQ(appMessage(second), "Er is al een superadmin.");
-  EXPECT_EQ(bodyOf(stack.call(anna, "auth", "myAccess")).at("superadmin"), true);
+  EXPECT_EQ(bodyOf(stack().call(anna, "auth", "myAccess")).at("superadmin"), true);
 
   const std::int64_t utrecht =
-      idOf(stack.call(anna, "location", "create", R"({"name":"Utrecht"})"));
-  const HttpReply duplicate = stack.call(anna, "location", "create", R"({"name":" utrecht "})");
+      idOf(stack().call(anna, "location", "create", R"({"name":"Utrecht"})"));
+  const HttpReply duplicate = stack().call(anna, "location", "create", R"({"name":" utrecht "})");
   EXPECT_EQ(duplicate.status, 400u);
   EXPECT_EQ(appMessage(duplicate), "Locatie bestaat al");
 
   // Bram holds nothing yet.
-  EXPECT_EQ(bodyOf(stack.call(bram, "location", "list")).as_array().size(), 0u);
-  const HttpReply refused = stack.call(bram, "location", "create", R"({"name":"Zeist"})");
+  EXPECT_EQ(bodyOf(stack().call(bram, "location", "list")).as_array().size(), 0u);
+  const HttpReply refused = stack().call(bram, "location", "create", R"({"name":"Zeist"})");
   EXPECT_EQ(refused.status, 403u);
   EXPECT_FALSE(appMessage(refused).empty());
 
   const std::string loc = std::to_string(utrecht);
   const std::int64_t reception =
-      idOf(stack.call(anna, "role", "create",
-                      R"({"name":"Receptie","scope":"location","locationId":)" + loc +
-                          R"(,"permissions":["receptie","instellingen"]})"));
-  const std::int64_t bramId =
-      bodyOf(stack.call(bram, "auth", "loginWithZitadelToken", R"({"idToken":")" + bram + R"("})"))
-          .at("id")
-          .as_int64();
-  EXPECT_EQ(stack
+      idOf(stack().call(anna, "role", "create",
+                        R"({"name":"Receptie","scope":"location","locationId":)" + loc +
+                            R"(,"permissions":["receptie","instellingen"]})"));
+  const std::int64_t bramId = bodyOf(stack().call(bram, "auth", "loginWithZitadelToken",
+                                                  R"({"idToken":")" + bram + R"("})"))
+                                  .at("id")
+                                  .as_int64();
+  EXPECT_EQ(stack()
                 .call(anna, "userRoleAssignment", "assign",
                       R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
                           std::to_string(reception) +
@@ -174,32 +187,32 @@ TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
                 .status,
             200u);
 
-  const json::value access = bodyOf(stack.call(bram, "auth", "myAccess"));
+  const json::value access = bodyOf(stack().call(bram, "auth", "myAccess"));
   EXPECT_EQ(access.at("superadmin"), false);
   EXPECT_EQ(json::serialize(access.at("locationPermissions")),
             R"([{"__className__":"LocationPermissionSet","locationId":)" + loc +
                 R"(,"permissions":["instellingen","receptie"]}])");
-  EXPECT_EQ(bodyOf(stack.call(bram, "location", "list")).as_array().size(), 1u);
+  EXPECT_EQ(bodyOf(stack().call(bram, "location", "list")).as_array().size(), 1u);
   // Local settings rights: rename here, but no new locations and no cross-location roles.
-  EXPECT_EQ(stack
+  EXPECT_EQ(stack()
                 .call(bram, "location", "rename",
                       R"({"locationId":)" + loc + R"(,"name":"Utrecht Centraal"})")
                 .status,
             200u);
-  EXPECT_EQ(stack
+  EXPECT_EQ(stack()
                 .call(bram, "role", "create",
                       R"({"name":"Overal","scope":"crossLocation","locationId":null,)"
                       R"("permissions":["import"]})")
                 .status,
             403u);
   // Nobody but the superadmin touches the superadmin role.
-  const json::value roles = bodyOf(stack.call(anna, "role", "all"));
+  const json::value roles = bodyOf(stack().call(anna, "role", "all"));
   std::int64_t superadminRole = 0;
   for (const json::value& role : roles.as_array()) {
     if (role.at("name") == "Superadmin") superadminRole = role.at("id").as_int64();
   }
   ASSERT_NE(superadminRole, 0);
-  EXPECT_EQ(stack
+  EXPECT_EQ(stack()
                 .call(bram, "userRoleAssignment", "assign",
                       R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
                           std::to_string(superadminRole) +
@@ -208,70 +221,72 @@ TEST_F(Server, FirstUserBecomesSuperadminAndGrantsRights) {
             403u);
 }
 
-TEST_F(Server, TemporaryAssignmentsCountOnlyOnTheirDays) {
-  const std::string anna = stack.signIn("anna");
-  stack.call(anna, "auth", "bootstrapSuperadmin");
-  const std::string bram = stack.signIn("bram");
-  const std::int64_t bramId =
-      bodyOf(stack.call(bram, "auth", "loginWithZitadelToken", R"({"idToken":")" + bram + R"("})"))
-          .at("id")
-          .as_int64();
-  const std::int64_t loc = idOf(stack.call(anna, "location", "create", R"({"name":"Zeist"})"));
+TEST_P(Server, TemporaryAssignmentsCountOnlyOnTheirDays) {
+  const std::string anna = stack().signIn("anna");
+  stack().call(anna, "auth", "bootstrapSuperadmin");
+  const std::string bram = stack().signIn("bram");
+  const std::int64_t bramId = bodyOf(stack().call(bram, "auth", "loginWithZitadelToken",
+                                                  R"({"idToken":")" + bram + R"("})"))
+                                  .at("id")
+                                  .as_int64();
+  const std::int64_t loc = idOf(stack().call(anna, "location", "create", R"({"name":"Zeist"})"));
   const std::int64_t role =
-      idOf(stack.call(anna, "role", "create",
-                      R"({"name":"Planning","scope":"location","locationId":)" +
-                          std::to_string(loc) + R"(,"permissions":["planning"]})"));
+      idOf(stack().call(anna, "role", "create",
+                        R"({"name":"Planning","scope":"location","locationId":)" +
+                            std::to_string(loc) + R"(,"permissions":["planning"]})"));
   auto assign = [&](const std::string& from, const std::string& until) {
-    return stack.call(anna, "userRoleAssignment", "assign",
-                      R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
-                          std::to_string(role) + R"(,"locationId":null,"validFrom":)" + from +
-                          R"(,"validUntil":)" + until + "}");
+    return stack().call(anna, "userRoleAssignment", "assign",
+                        R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
+                            std::to_string(role) + R"(,"locationId":null,"validFrom":)" + from +
+                            R"(,"validUntil":)" + until + "}");
   };
   EXPECT_EQ(assign(R"("2001-01-01T00:00:00.000Z")", R"("2001-01-31T00:00:00.000Z")").status, 200u);
   EXPECT_EQ(
-      bodyOf(stack.call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(), 0u);
+      bodyOf(stack().call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(),
+      0u);
   EXPECT_EQ(assign(R"("2001-01-01T00:00:00.000Z")", "null").status, 200u);
   EXPECT_EQ(
-      bodyOf(stack.call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(), 1u);
+      bodyOf(stack().call(bram, "auth", "myAccess")).at("locationPermissions").as_array().size(),
+      1u);
   const HttpReply backwards =
       assign(R"("2030-02-01T00:00:00.000Z")", R"("2030-01-01T00:00:00.000Z")");
   EXPECT_EQ(backwards.status, 400u);
 }
 
-TEST_F(Server, InvitedUserIsLinkedAtFirstSignIn) {
-  const std::string anna = stack.signIn("anna");
-  stack.call(anna, "auth", "bootstrapSuperadmin");
+TEST_P(Server, InvitedUserIsLinkedAtFirstSignIn) {
+  const std::string anna = stack().signIn("anna");
+  stack().call(anna, "auth", "bootstrapSuperadmin");
   const HttpReply invited =
-      stack.call(anna, "appUser", "invite",
-                 R"({"name":"Chris","email":"Chris.vandenBerg@example.com","locationId":null})");
+      stack().call(anna, "appUser", "invite",
+                   R"({"name":"Chris","email":"Chris.vandenBerg@example.com","locationId":null})");
   const std::int64_t invitedId = idOf(invited);
   EXPECT_FALSE(bodyOf(invited).as_object().contains("zitadelSubjectId"));
   // Inviting the same address again gives the same user.
-  EXPECT_EQ(
-      idOf(stack.call(anna, "appUser", "invite",
-                      R"({"name":"C.","email":"chris.vandenberg@example.com","locationId":null})")),
-      invitedId);
+  EXPECT_EQ(idOf(stack().call(
+                anna, "appUser", "invite",
+                R"({"name":"C.","email":"chris.vandenberg@example.com","locationId":null})")),
+            invitedId);
 
-  const std::string chris = stack.idp().token("chris");
+  const std::string chris = stack().idp().token("chris");
   const json::value user = bodyOf(
-      stack.call(chris, "auth", "loginWithZitadelToken", R"({"idToken":")" + chris + R"("})"));
+      stack().call(chris, "auth", "loginWithZitadelToken", R"({"idToken":")" + chris + R"("})"));
   EXPECT_EQ(user.at("id").as_int64(), invitedId);
   EXPECT_EQ(user.at("zitadelSubjectId"), "chris");
-  EXPECT_EQ(bodyOf(stack.call(anna, "appUser", "list")).as_array().size(), 2u);
+  EXPECT_EQ(bodyOf(stack().call(anna, "appUser", "list")).as_array().size(), 2u);
 
   // Without access to the provider's management interface nothing is deleted.
-  const HttpReply refused = stack.call(
+  const HttpReply refused = stack().call(
       anna, "appUser", "delete",
       R"({"userId":)" + std::to_string(invitedId) + R"(,"alsoDeleteZitadelAccount":true})");
   EXPECT_EQ(refused.status, 400u);
-  EXPECT_EQ(bodyOf(stack.call(anna, "appUser", "list")).as_array().size(), 2u);
-  EXPECT_EQ(stack
+  EXPECT_EQ(bodyOf(stack().call(anna, "appUser", "list")).as_array().size(), 2u);
+  EXPECT_EQ(stack()
                 .call(anna, "appUser", "delete",
                       R"({"userId":)" + std::to_string(invitedId) +
                           R"(,"alsoDeleteZitadelAccount":false})")
                 .status,
             200u);
-  EXPECT_EQ(bodyOf(stack.call(anna, "appUser", "list")).as_array().size(), 1u);
+  EXPECT_EQ(bodyOf(stack().call(anna, "appUser", "list")).as_array().size(), 1u);
 }
 
 // ---- live streams
@@ -300,17 +315,17 @@ std::string openResult(WsClient& ws, const std::string& cid) {
   return std::string(frame.at("data").at("res").as_string());
 }
 
-TEST_F(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
-  const std::string anna = stack.signIn("anna");
-  stack.call(anna, "auth", "bootstrapSuperadmin");
-  const std::string bram = stack.signIn("bram");
+TEST_P(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
+  const std::string anna = stack().signIn("anna");
+  stack().call(anna, "auth", "bootstrapSuperadmin");
+  const std::string bram = stack().signIn("bram");
   const std::int64_t utrecht =
-      idOf(stack.call(anna, "location", "create", R"({"name":"Utrecht"})"));
-  const std::int64_t zeist = idOf(stack.call(anna, "location", "create", R"({"name":"Zeist"})"));
+      idOf(stack().call(anna, "location", "create", R"({"name":"Utrecht"})"));
+  const std::int64_t zeist = idOf(stack().call(anna, "location", "create", R"({"name":"Zeist"})"));
   const std::string inUtrecht = R"({"locationId":)" + std::to_string(utrecht) + "}";
   const std::string inZeist = R"({"locationId":)" + std::to_string(zeist) + "}";
 
-  WsClient ws(stack.server().port());
+  WsClient ws(stack().server().port());
   struct Refusal {
     const char* cid;
     std::string args;
@@ -332,11 +347,11 @@ TEST_F(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
 
   ws.sendJson(omsc("utrecht", inUtrecht, anna));
   EXPECT_EQ(openResult(ws, "utrecht"), "success");
-  WsClient other(stack.server().port());
+  WsClient other(stack().server().port());
   other.sendJson(omsc("zeist", inZeist, anna));
   EXPECT_EQ(openResult(other, "zeist"), "success");
 
-  EXPECT_EQ(stack
+  EXPECT_EQ(stack()
                 .call(anna, "location", "setOffersDinner",
                       R"({"locationId":)" + std::to_string(utrecht) + R"(,"offersDinner":false})")
                 .status,
@@ -351,8 +366,8 @@ TEST_F(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
   const auto quiet = other.next(std::chrono::milliseconds(500));
   EXPECT_TRUE(!quiet || quiet->find("\"msm\"") == std::string::npos) << *quiet;
   // A failed call changes nothing and tells nobody.
-  stack.call(anna, "location", "rename",
-             R"({"locationId":)" + std::to_string(utrecht) + R"(,"name":"Zeist"})");
+  stack().call(anna, "location", "rename",
+               R"({"locationId":)" + std::to_string(utrecht) + R"(,"name":"Zeist"})");
   const auto none = ws.next(std::chrono::milliseconds(500));
   EXPECT_TRUE(!none || none->find("\"msm\"") == std::string::npos) << *none;
 }

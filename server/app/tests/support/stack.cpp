@@ -45,9 +45,10 @@ ServerProcess::ServerProcess(const std::string& issuer, const std::string& datab
   port_ = static_cast<std::uint16_t>(std::stoi(line->substr(at)));
 }
 
-Stack::Stack() {
+Stack::Stack(const std::string& postgresUrl) {
   idp_ = std::make_unique<IdentityProvider>();
-  server_ = std::make_unique<ServerProcess>(idp_->issuer(), "sqlite:" + data_.path() + "/db");
+  server_ = std::make_unique<ServerProcess>(
+      idp_->issuer(), postgresUrl.empty() ? "sqlite:" + data_.path() + "/db" : postgresUrl);
   http_ = std::make_unique<transport::testing::HttpClient>(server_->port());
 }
 

@@ -40,10 +40,11 @@ class ServerProcess {
   std::uint16_t port_ = 0;
 };
 
-/// The identity provider and one server on a fresh SQLite database.
+/// The identity provider and one server on a fresh database: a SQLite file, or a PostgreSQL
+/// database when given its URL.
 class Stack {
  public:
-  Stack();
+  explicit Stack(const std::string& postgresUrl = {});
   IdentityProvider& idp() { return *idp_; }
   ServerProcess& server() { return *server_; }
 
