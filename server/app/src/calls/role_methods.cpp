@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/src/calls/methods.hpp"
 #include "app/src/schema.hpp"
@@ -8,10 +9,11 @@ namespace dzr::server {
 namespace {
 
 constexpr const char* kRoleColumns =
-    "id, name, scope, location_id, is_system_role, is_hidden, require_setup_checklist_override";
+    "role.id, role.name, role.scope, role.location_id, role.is_system_role, role.is_hidden,"
+    " role.require_setup_checklist_override";
 
-Role roleFromRow(db::Transaction& tx, const db::Row& row) {
-  Role role{
+Role roleFromRow(const db::Row& row) {
+  return Role{
       .id = row.int64(0),
       .name = row.text(1),
       .scope = enumFromName<RoleScope>(row.text(2)),
@@ -20,21 +22,35 @@ Role roleFromRow(db::Transaction& tx, const db::Row& row) {
       .isHidden = row.boolean(5),
       .requireSetupChecklistOverride = row.optionalBoolean(6),
   };
-  for (const db::Row& p :
-       tx.query("SELECT permission FROM role_permission WHERE role_id = ? ORDER BY position",
-                {*role.id})) {
-    role.permissions.push_back(p.text(0));
+}
+
+// The roles matching a condition on the role table, with their permissions (two queries).
+std::vector<Role> queryRoles(db::Transaction& tx, const std::string& condition,
+                             const db::Params& params) {
+  std::vector<Role> roles;
+  std::unordered_map<std::int64_t, std::size_t> index;
+  for (const db::Row& row :
+       tx.query(std::string("SELECT ") + kRoleColumns + " FROM role" + condition +
+                    " ORDER BY role.scope DESC, lower(role.name), role.id",
+                params)) {
+    index[row.int64(0)] = roles.size();
+    roles.push_back(roleFromRow(row));
   }
-  return role;
+  for (const db::Row& row : tx.query("SELECT p.role_id, p.permission FROM role_permission p"
+                                     " JOIN role ON role.id = p.role_id" +
+                                         condition + " ORDER BY p.role_id, p.position",
+                                     params)) {
+    if (auto it = index.find(row.int64(0)); it != index.end()) {
+      roles[it->second].permissions.push_back(row.text(1));
+    }
+  }
+  return roles;
 }
 
 std::vector<Role> rolesWhere(CallContext& ctx, const std::string& condition,
                              const db::Params& params = {}) {
   std::vector<Role> out;
-  for (const db::Row& row : ctx.tx.query(std::string("SELECT ") + kRoleColumns + " FROM role" +
-                                             condition + " ORDER BY scope DESC, lower(name), id",
-                                         params)) {
-    Role role = roleFromRow(ctx.tx, row);
+  for (Role& role : queryRoles(ctx.tx, condition, params)) {
     if (!role.isHidden || ctx.access().superadmin) out.push_back(std::move(role));
   }
   return out;
@@ -77,10 +93,9 @@ Role editableRole(CallContext& ctx, std::int64_t roleId) {
 }  // namespace
 
 Role loadRole(db::Transaction& tx, std::int64_t roleId) {
-  auto row =
-      tx.queryOptional(std::string("SELECT ") + kRoleColumns + " FROM role WHERE id = ?", {roleId});
-  if (!row) throw AppError("Rol niet gevonden.");
-  return roleFromRow(tx, *row);
+  auto roles = queryRoles(tx, " WHERE role.id = ?", {roleId});
+  if (roles.empty()) throw AppError("Rol niet gevonden.");
+  return std::move(roles.front());
 }
 
 bool isSuperadminRole(db::Transaction& tx, std::int64_t roleId) {
@@ -107,7 +122,8 @@ void registerRoleMethods(CallService& calls) {
   calls.read<forLocation>([](CallContext& ctx, const forLocation& args) {
     loadLocation(ctx.tx, args.locationId);
     ctx.authorizeAt(args.locationId);
-    return rolesWhere(ctx, " WHERE location_id = ? OR scope = 'crossLocation'", {args.locationId});
+    return rolesWhere(ctx, " WHERE role.location_id = ? OR role.scope = 'crossLocation'",
+                      {args.locationId});
   });
 
   calls.write<create>([](CallContext& ctx, const create& args) {
