@@ -37,426 +37,390 @@ constexpr std::string_view kWebSocketPath = "/v1/websocket";
 constexpr std::string_view kImportPrefix = "/import/";
 
 class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession> {
-public:
-    HttpSession(ServerCore& core, tcp::socket socket)
-        : core_(core), executor_(socket.get_executor()), stream_(std::move(socket))
-    {
-        boost::system::error_code ec;
-        const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
-        if (!ec)
-            remote_ = peer.address().to_string();
+ public:
+  HttpSession(ServerCore& core, tcp::socket socket)
+      : core_(core), executor_(socket.get_executor()), stream_(std::move(socket)) {
+    boost::system::error_code ec;
+    const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
+    if (!ec) remote_ = peer.address().to_string();
+  }
+
+  ~HttpSession() override { core_.remove(this); }
+
+  void start() {
+    asio::dispatch(executor_, [self = shared_from_this()] { self->readHeader(); });
+  }
+
+  void beginShutdown() override {
+    asio::post(executor_, [self = shared_from_this()] {
+      self->stop_requested_ = true;
+      if (!self->busy_) self->stream_.close();  // waiting for a request: nothing in progress
+    });
+  }
+
+  void abort() override {
+    asio::post(executor_, [self = shared_from_this()] { self->stream_.close(); });
+  }
+
+ private:
+  std::size_t largestBodyLimit() const {
+    return std::max(core_.options.maxBodyBytes, core_.options.maxImportBodyBytes);
+  }
+
+  std::size_t bodyLimitFor(std::string_view path) const {
+    return path.starts_with(kImportPrefix) ? core_.options.maxImportBodyBytes
+                                           : core_.options.maxBodyBytes;
+  }
+
+  void readHeader() {
+    busy_ = false;
+    call_label_.clear();
+    if (stop_requested_) return stream_.close();
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
+    // The limit of the request's own path is applied once its target is known.
+    parser_->body_limit(largestBodyLimit());
+    stream_.expires_after(core_.options.idleTimeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
+  }
+
+  void onHeader(beast::error_code ec, std::size_t) {
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+        ec == asio::error::operation_aborted)
+      return stream_.close();
+    busy_ = true;
+    started_ = Clock::now();
+    if (ec == http::error::header_limit)
+      return reject(http::status::request_header_fields_too_large);
+    if (ec && ec != http::error::body_limit) {
+      // A malformed request gets a 400; a broken connection is just closed.
+      if (ec.category() == http::make_error_code(http::error::bad_method).category())
+        return reject(http::status::bad_request);
+      return stream_.close();
     }
 
-    ~HttpSession() override { core_.remove(this); }
-
-    void start()
-    {
-        asio::dispatch(executor_, [self = shared_from_this()] { self->readHeader(); });
+    const auto& request = parser_->get();
+    const std::string_view path = wire::pathOf(request.target());
+    if (request.method() == http::verb::post && path != kHealthPath && path != kWebSocketPath) {
+      if (const auto target = wire::parseCallTarget(path))
+        call_label_ =
+            "POST " + target->endpoint + (target->method.empty() ? "" : "/" + target->method);
     }
+    if (ec == http::error::body_limit)  // over every limit: the header is not complete
+      return reject(http::status::payload_too_large);
+    const std::size_t limit = bodyLimitFor(path);
+    if (const auto length = parser_->content_length(); length && *length > limit)
+      return reject(http::status::payload_too_large);
+    parser_->body_limit(limit);
 
-    void beginShutdown() override
-    {
-        asio::post(executor_, [self = shared_from_this()] {
-            self->stop_requested_ = true;
-            if (!self->busy_)
-                self->stream_.close();  // waiting for a request: nothing in progress
-        });
+    if (beast::iequals(request[http::field::expect], "100-continue")) {
+      continue_.emplace(http::status::continue_, request.version());
+      return http::async_write(stream_, *continue_,
+                               [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                 if (ec) return self->stream_.close();
+                                 self->readBody();
+                               });
     }
+    readBody();
+  }
 
-    void abort() override
-    {
-        asio::post(executor_, [self = shared_from_this()] { self->stream_.close(); });
+  void readBody() {
+    stream_.expires_after(core_.options.readTimeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     beast::bind_front_handler(&HttpSession::onBody, shared_from_this()));
+  }
+
+  void onBody(beast::error_code ec, std::size_t) {
+    if (ec == http::error::body_limit)
+      return reject(http::status::payload_too_large);  // chunked body over the limit
+    if (ec) return stream_.close();
+    route(parser_->release());
+  }
+
+  void route(http::request<http::string_body> request) {
+    version_ = request.version();
+    keep_alive_ = request.keep_alive();
+    const std::string_view path = wire::pathOf(request.target());
+    const http::verb verb = request.method();
+
+    if (path == kHealthPath) {
+      if (verb == http::verb::get)
+        return respond(http::status::ok, "ok", "text/plain; charset=utf-8");
+      return respond(http::status::not_found);
     }
-
-private:
-    std::size_t largestBodyLimit() const
-    {
-        return std::max(core_.options.maxBodyBytes, core_.options.maxImportBodyBytes);
+    if (path == kWebSocketPath) {
+      if (verb != http::verb::get || !beast::websocket::is_upgrade(request))
+        return respond(http::status::not_found);
+      if (core_.isStopping()) return respond(http::status::service_unavailable, {}, {}, true);
+      stream_.expires_never();
+      runWebSocketSession(core_, stream_.release_socket(), std::move(request), remote_);
+      return;  // this session ends here
     }
+    if (verb != http::verb::post || call_label_.empty() || !core_.calls)
+      return respond(http::status::not_found);
 
-    std::size_t bodyLimitFor(std::string_view path) const
-    {
-        return path.starts_with(kImportPrefix) ? core_.options.maxImportBodyBytes : core_.options.maxBodyBytes;
+    const auto target = wire::parseCallTarget(path);
+    CallRequest call;
+    call.endpoint = target->endpoint;
+    call.method = target->method;
+    call.body = std::move(request.body());
+    // Two Authorization headers are as malformed as a bad one.
+    const auto [first, last] = request.equal_range(http::field::authorization);
+    if (first != last && std::next(first) == last)
+      call.bearerToken = wire::bearerToken(first->value());
+    call.remoteAddress = remote_;
+
+    asio::post(core_.workers, [self = shared_from_this(), call = std::move(call)] {
+      CallResponse response;
+      bool failed = false;
+      try {
+        response = self->core_.calls(call);
+      } catch (const std::exception& e) {
+        failed = true;
+        self->core_.log(self->call_label_ + " handler failed: " + wire::describeException(e));
+      } catch (...) {
+        failed = true;
+        self->core_.log(self->call_label_ + " handler failed");
+      }
+      if (!failed && (response.status < 100 || response.status > 599)) {
+        self->core_.log(self->call_label_ + " handler answered an invalid status");
+        failed = true;
+      }
+      if (failed) response = CallResponse{.status = 500, .contentType = {}};
+      auto executor = self->executor_;
+      asio::post(executor, [self = std::move(self), response = std::move(response)]() mutable {
+        self->user_id_ = response.userId;
+        self->respond(static_cast<http::status>(response.status), std::move(response.body),
+                      std::move(response.contentType));
+      });
+    });
+  }
+
+  // An answer before the body was read: the connection cannot be reused.
+  void reject(http::status status) {
+    version_ = parser_->get().version();
+    keep_alive_ = false;
+    respond(status, {}, {}, true);
+  }
+
+  void respond(http::status status, std::string body = {}, std::string contentType = {},
+               bool drain = false) {
+    response_ = {};
+    response_.version(version_ ? version_ : 11);
+    response_.result(status);
+    if (!body.empty() && !contentType.empty())
+      response_.set(http::field::content_type, contentType);
+    response_.body() = std::move(body);
+    const bool keep = keep_alive_ && !drain && core_.options.keepAlive && !stop_requested_;
+    response_.keep_alive(keep);
+    response_.prepare_payload();
+    stream_.expires_after(core_.options.writeTimeout);
+    http::async_write(stream_, response_,
+                      [self = shared_from_this(), keep, drain](beast::error_code ec, std::size_t) {
+                        self->onWritten(ec, keep, drain);
+                      });
+  }
+
+  void onWritten(beast::error_code ec, bool keep, bool drain) {
+    if (!call_label_.empty()) {
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+      core_.log(call_label_ + " " + std::to_string(response_.result_int()) + " " +
+                std::to_string(ms) + " user=" + (user_id_ ? std::to_string(*user_id_) : "-"));
     }
+    user_id_.reset();
+    if (ec) return stream_.close();
+    if (keep) return readHeader();
+    boost::system::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    if (!drain) return stream_.close();
+    // The client may still be sending a body we refused: read and drop it for a moment so
+    // that closing does not reset the connection before it has read our answer.
+    stream_.expires_after(std::chrono::seconds(2));
+    drained_ = 0;
+    drainInput();
+  }
 
-    void readHeader()
-    {
-        busy_ = false;
-        call_label_.clear();
-        if (stop_requested_)
-            return stream_.close();
-        parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
-        // The limit of the request's own path is applied once its target is known.
-        parser_->body_limit(largestBodyLimit());
-        stream_.expires_after(core_.options.idleTimeout);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
-    }
+  void drainInput() {
+    stream_.async_read_some(asio::buffer(drain_buffer_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              self->drained_ += n;
+                              if (ec || self->drained_ > self->largestBodyLimit())
+                                return self->stream_.close();
+                              self->drainInput();
+                            });
+  }
 
-    void onHeader(beast::error_code ec, std::size_t)
-    {
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted)
-            return stream_.close();
-        busy_ = true;
-        started_ = Clock::now();
-        if (ec == http::error::header_limit)
-            return reject(http::status::request_header_fields_too_large);
-        if (ec && ec != http::error::body_limit) {
-            // A malformed request gets a 400; a broken connection is just closed.
-            if (ec.category() == http::make_error_code(http::error::bad_method).category())
-                return reject(http::status::bad_request);
-            return stream_.close();
-        }
+  ServerCore& core_;
+  const asio::any_io_executor executor_;  // the connection's strand
+  beast::tcp_stream stream_;
+  std::string remote_;
 
-        const auto& request = parser_->get();
-        const std::string_view path = wire::pathOf(request.target());
-        if (request.method() == http::verb::post && path != kHealthPath && path != kWebSocketPath) {
-            if (const auto target = wire::parseCallTarget(path))
-                call_label_ = "POST " + target->endpoint + (target->method.empty() ? "" : "/" + target->method);
-        }
-        if (ec == http::error::body_limit)  // over every limit: the header is not complete
-            return reject(http::status::payload_too_large);
-        const std::size_t limit = bodyLimitFor(path);
-        if (const auto length = parser_->content_length(); length && *length > limit)
-            return reject(http::status::payload_too_large);
-        parser_->body_limit(limit);
-
-        if (beast::iequals(request[http::field::expect], "100-continue")) {
-            continue_.emplace(http::status::continue_, request.version());
-            return http::async_write(stream_, *continue_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                if (ec)
-                    return self->stream_.close();
-                self->readBody();
-            });
-        }
-        readBody();
-    }
-
-    void readBody()
-    {
-        stream_.expires_after(core_.options.readTimeout);
-        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::onBody, shared_from_this()));
-    }
-
-    void onBody(beast::error_code ec, std::size_t)
-    {
-        if (ec == http::error::body_limit)
-            return reject(http::status::payload_too_large);  // chunked body over the limit
-        if (ec)
-            return stream_.close();
-        route(parser_->release());
-    }
-
-    void route(http::request<http::string_body> request)
-    {
-        version_ = request.version();
-        keep_alive_ = request.keep_alive();
-        const std::string_view path = wire::pathOf(request.target());
-        const http::verb verb = request.method();
-
-        if (path == kHealthPath) {
-            if (verb == http::verb::get)
-                return respond(http::status::ok, "ok", "text/plain; charset=utf-8");
-            return respond(http::status::not_found);
-        }
-        if (path == kWebSocketPath) {
-            if (verb != http::verb::get || !beast::websocket::is_upgrade(request))
-                return respond(http::status::not_found);
-            if (core_.isStopping())
-                return respond(http::status::service_unavailable, {}, {}, true);
-            stream_.expires_never();
-            runWebSocketSession(core_, stream_.release_socket(), std::move(request), remote_);
-            return;  // this session ends here
-        }
-        if (verb != http::verb::post || call_label_.empty() || !core_.calls)
-            return respond(http::status::not_found);
-
-        const auto target = wire::parseCallTarget(path);
-        CallRequest call;
-        call.endpoint = target->endpoint;
-        call.method = target->method;
-        call.body = std::move(request.body());
-        // Two Authorization headers are as malformed as a bad one.
-        const auto [first, last] = request.equal_range(http::field::authorization);
-        if (first != last && std::next(first) == last)
-            call.bearerToken = wire::bearerToken(first->value());
-        call.remoteAddress = remote_;
-
-        asio::post(core_.workers, [self = shared_from_this(), call = std::move(call)] {
-            CallResponse response;
-            bool failed = false;
-            try {
-                response = self->core_.calls(call);
-            } catch (const std::exception& e) {
-                failed = true;
-                self->core_.log(self->call_label_ + " handler failed: " + wire::describeException(e));
-            } catch (...) {
-                failed = true;
-                self->core_.log(self->call_label_ + " handler failed");
-            }
-            if (!failed && (response.status < 100 || response.status > 599)) {
-                self->core_.log(self->call_label_ + " handler answered an invalid status");
-                failed = true;
-            }
-            if (failed)
-                response = CallResponse{.status = 500, .contentType = {}};
-            auto executor = self->executor_;
-            asio::post(executor, [self = std::move(self), response = std::move(response)]() mutable {
-                self->user_id_ = response.userId;
-                self->respond(static_cast<http::status>(response.status), std::move(response.body),
-                              std::move(response.contentType));
-            });
-        });
-    }
-
-    // An answer before the body was read: the connection cannot be reused.
-    void reject(http::status status)
-    {
-        version_ = parser_->get().version();
-        keep_alive_ = false;
-        respond(status, {}, {}, true);
-    }
-
-    void respond(http::status status, std::string body = {}, std::string contentType = {}, bool drain = false)
-    {
-        response_ = {};
-        response_.version(version_ ? version_ : 11);
-        response_.result(status);
-        if (!body.empty() && !contentType.empty())
-            response_.set(http::field::content_type, contentType);
-        response_.body() = std::move(body);
-        const bool keep = keep_alive_ && !drain && core_.options.keepAlive && !stop_requested_;
-        response_.keep_alive(keep);
-        response_.prepare_payload();
-        stream_.expires_after(core_.options.writeTimeout);
-        http::async_write(stream_, response_,
-                          [self = shared_from_this(), keep, drain](beast::error_code ec, std::size_t) {
-                              self->onWritten(ec, keep, drain);
-                          });
-    }
-
-    void onWritten(beast::error_code ec, bool keep, bool drain)
-    {
-        if (!call_label_.empty()) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
-            core_.log(call_label_ + " " + std::to_string(response_.result_int()) + " " + std::to_string(ms) +
-                      " user=" + (user_id_ ? std::to_string(*user_id_) : "-"));
-        }
-        user_id_.reset();
-        if (ec)
-            return stream_.close();
-        if (keep)
-            return readHeader();
-        boost::system::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        if (!drain)
-            return stream_.close();
-        // The client may still be sending a body we refused: read and drop it for a moment so
-        // that closing does not reset the connection before it has read our answer.
-        stream_.expires_after(std::chrono::seconds(2));
-        drained_ = 0;
-        drainInput();
-    }
-
-    void drainInput()
-    {
-        stream_.async_read_some(asio::buffer(drain_buffer_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-            self->drained_ += n;
-            if (ec || self->drained_ > self->largestBodyLimit())
-                return self->stream_.close();
-            self->drainInput();
-        });
-    }
-
-    ServerCore& core_;
-    const asio::any_io_executor executor_;  // the connection's strand
-    beast::tcp_stream stream_;
-    std::string remote_;
-
-    // Strand only.
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
-    std::optional<http::response<http::empty_body>> continue_;
-    http::response<http::string_body> response_;
-    unsigned version_ = 11;
-    bool keep_alive_ = false;
-    bool busy_ = false;  // a request is being read, handled or answered
-    bool stop_requested_ = false;
-    std::string call_label_;  // "POST endpoint/method" when the request is a call
-    std::optional<std::int64_t> user_id_;
-    Clock::time_point started_;
-    std::array<char, 16 * 1024> drain_buffer_{};
-    std::size_t drained_ = 0;
+  // Strand only.
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::response<http::empty_body>> continue_;
+  http::response<http::string_body> response_;
+  unsigned version_ = 11;
+  bool keep_alive_ = false;
+  bool busy_ = false;  // a request is being read, handled or answered
+  bool stop_requested_ = false;
+  std::string call_label_;  // "POST endpoint/method" when the request is a call
+  std::optional<std::int64_t> user_id_;
+  Clock::time_point started_;
+  std::array<char, 16 * 1024> drain_buffer_{};
+  std::size_t drained_ = 0;
 };
 
-} // namespace
-} // namespace detail
+}  // namespace
+}  // namespace detail
 
 struct HttpServer::Impl {
-    Impl(ServerOptions options, CallHandler calls, std::shared_ptr<StreamOpener> streams, LogFunction log)
-        : core(std::move(options), std::move(calls), std::move(streams), std::move(log)),
-          acceptor(detail::asio::make_strand(core.ioc)),
-          retry_timer(acceptor.get_executor())
-    {
-    }
+  Impl(ServerOptions options, CallHandler calls, std::shared_ptr<StreamOpener> streams,
+       LogFunction log)
+      : core(std::move(options), std::move(calls), std::move(streams), std::move(log)),
+        acceptor(detail::asio::make_strand(core.ioc)),
+        retry_timer(acceptor.get_executor()) {}
 
-    void accept()
-    {
-        acceptor.async_accept(detail::asio::make_strand(core.ioc),
-                              [this](boost::system::error_code ec, detail::tcp::socket socket) {
-                                  onAccept(ec, std::move(socket));
-                              });
-    }
+  void accept() {
+    acceptor.async_accept(detail::asio::make_strand(core.ioc),
+                          [this](boost::system::error_code ec, detail::tcp::socket socket) {
+                            onAccept(ec, std::move(socket));
+                          });
+  }
 
-    void onAccept(boost::system::error_code ec, detail::tcp::socket socket)
-    {
-        if (!acceptor.is_open())
-            return;
-        if (ec) {
-            // Typically out of file descriptors: wait a little instead of spinning.
-            core.log("accept failed: " + ec.message());
-            retry_timer.expires_after(std::chrono::milliseconds(100));
-            retry_timer.async_wait([this](boost::system::error_code wait_ec) {
-                if (!wait_ec && acceptor.is_open())
-                    accept();
-            });
-            return;
-        }
-        boost::system::error_code ignored;
-        socket.set_option(detail::tcp::no_delay(true), ignored);
-        auto session = std::make_shared<detail::HttpSession>(core, std::move(socket));
-        if (core.add(session))
-            session->start();
-        accept();
+  void onAccept(boost::system::error_code ec, detail::tcp::socket socket) {
+    if (!acceptor.is_open()) return;
+    if (ec) {
+      // Typically out of file descriptors: wait a little instead of spinning.
+      core.log("accept failed: " + ec.message());
+      retry_timer.expires_after(std::chrono::milliseconds(100));
+      retry_timer.async_wait([this](boost::system::error_code wait_ec) {
+        if (!wait_ec && acceptor.is_open()) accept();
+      });
+      return;
     }
+    boost::system::error_code ignored;
+    socket.set_option(detail::tcp::no_delay(true), ignored);
+    auto session = std::make_shared<detail::HttpSession>(core, std::move(socket));
+    if (core.add(session)) session->start();
+    accept();
+  }
 
-    // Waits until no session is left or `timeout` has passed; true when none is left.
-    bool waitForSessions(std::chrono::milliseconds timeout)
-    {
-        std::unique_lock lock(core.mutex);
-        return core.sessions_empty.wait_for(lock, timeout, [&] { return core.sessions.empty(); });
-    }
+  // Waits until no session is left or `timeout` has passed; true when none is left.
+  bool waitForSessions(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(core.mutex);
+    return core.sessions_empty.wait_for(lock, timeout, [&] { return core.sessions.empty(); });
+  }
 
-    std::vector<std::shared_ptr<detail::Session>> liveSessions()
-    {
-        std::vector<std::shared_ptr<detail::Session>> live;
-        std::lock_guard lock(core.mutex);
-        for (auto& [key, weak] : core.sessions)
-            if (auto session = weak.lock())
-                live.push_back(std::move(session));
-        return live;
-    }
+  std::vector<std::shared_ptr<detail::Session>> liveSessions() {
+    std::vector<std::shared_ptr<detail::Session>> live;
+    std::lock_guard lock(core.mutex);
+    for (auto& [key, weak] : core.sessions)
+      if (auto session = weak.lock()) live.push_back(std::move(session));
+    return live;
+  }
 
-    detail::ServerCore core;
-    // Keeps the I/O threads running while a connection has nothing pending but a call on the
-    // worker pool, until stop() is done with them.
-    detail::asio::executor_work_guard<detail::asio::io_context::executor_type> work{core.ioc.get_executor()};
-    detail::tcp::acceptor acceptor;
-    detail::asio::steady_timer retry_timer;
-    std::vector<std::thread> threads;
-    std::uint16_t port = 0;
-    std::mutex state_mutex;
-    bool started = false;
-    bool stopped = false;
+  detail::ServerCore core;
+  // Keeps the I/O threads running while a connection has nothing pending but a call on the
+  // worker pool, until stop() is done with them.
+  detail::asio::executor_work_guard<detail::asio::io_context::executor_type> work{
+      core.ioc.get_executor()};
+  detail::tcp::acceptor acceptor;
+  detail::asio::steady_timer retry_timer;
+  std::vector<std::thread> threads;
+  std::uint16_t port = 0;
+  std::mutex state_mutex;
+  bool started = false;
+  bool stopped = false;
 };
 
 namespace {
 
-ServerOptions sanitized(ServerOptions options)
-{
-    options.ioThreads = std::max(1u, options.ioThreads);
-    options.workerThreads = std::max(1u, options.workerThreads);
-    return options;
+ServerOptions sanitized(ServerOptions options) {
+  options.ioThreads = std::max(1u, options.ioThreads);
+  options.workerThreads = std::max(1u, options.workerThreads);
+  return options;
 }
 
-} // namespace
+}  // namespace
 
-HttpServer::HttpServer(ServerOptions options, CallHandler calls, std::shared_ptr<StreamOpener> streams,
-                       LogFunction log)
-    : impl_(std::make_unique<Impl>(sanitized(std::move(options)), std::move(calls), std::move(streams),
-                                   std::move(log)))
-{
+HttpServer::HttpServer(ServerOptions options, CallHandler calls,
+                       std::shared_ptr<StreamOpener> streams, LogFunction log)
+    : impl_(std::make_unique<Impl>(sanitized(std::move(options)), std::move(calls),
+                                   std::move(streams), std::move(log))) {}
+
+HttpServer::~HttpServer() {
+  stop();
 }
 
-HttpServer::~HttpServer()
-{
-    stop();
-}
+void HttpServer::start() {
+  Impl& d = *impl_;
+  {
+    std::lock_guard lock(d.state_mutex);
+    if (d.started) throw std::logic_error("HttpServer::start() called twice");
+    d.started = true;
+  }
+  const auto address = detail::asio::ip::make_address(d.core.options.address);
+  const detail::tcp::endpoint endpoint(address, d.core.options.port);
+  d.acceptor.open(endpoint.protocol());
+  d.acceptor.set_option(detail::asio::socket_base::reuse_address(true));
+  d.acceptor.bind(endpoint);
+  d.acceptor.listen(detail::asio::socket_base::max_listen_connections);
+  d.port = d.acceptor.local_endpoint().port();
+  d.accept();
 
-void HttpServer::start()
-{
-    Impl& d = *impl_;
-    {
-        std::lock_guard lock(d.state_mutex);
-        if (d.started)
-            throw std::logic_error("HttpServer::start() called twice");
-        d.started = true;
-    }
-    const auto address = detail::asio::ip::make_address(d.core.options.address);
-    const detail::tcp::endpoint endpoint(address, d.core.options.port);
-    d.acceptor.open(endpoint.protocol());
-    d.acceptor.set_option(detail::asio::socket_base::reuse_address(true));
-    d.acceptor.bind(endpoint);
-    d.acceptor.listen(detail::asio::socket_base::max_listen_connections);
-    d.port = d.acceptor.local_endpoint().port();
-    d.accept();
-
-    d.threads.reserve(d.core.options.ioThreads);
-    for (unsigned i = 0; i < d.core.options.ioThreads; ++i) {
-        d.threads.emplace_back([&d] {
-            for (;;) {
-                try {
-                    d.core.ioc.run();
-                    return;
-                } catch (const std::exception& e) {
-                    d.core.log("unexpected error on an I/O thread: " + wire::describeException(e));
-                }
-            }
-        });
-    }
-}
-
-std::uint16_t HttpServer::port() const
-{
-    return impl_->port;
-}
-
-void HttpServer::stop()
-{
-    Impl& d = *impl_;
-    {
-        std::lock_guard lock(d.state_mutex);
-        if (!d.started || d.stopped)
-            return;
-        d.stopped = true;
-    }
-    {
-        std::lock_guard lock(d.core.mutex);
-        d.core.stopping = true;
-    }
-    detail::asio::post(d.acceptor.get_executor(), [&d] {
-        boost::system::error_code ignored;
-        d.acceptor.close(ignored);
-        d.retry_timer.cancel();
+  d.threads.reserve(d.core.options.ioThreads);
+  for (unsigned i = 0; i < d.core.options.ioThreads; ++i) {
+    d.threads.emplace_back([&d] {
+      for (;;) {
+        try {
+          d.core.ioc.run();
+          return;
+        } catch (const std::exception& e) {
+          d.core.log("unexpected error on an I/O thread: " + wire::describeException(e));
+        }
+      }
     });
-    for (const auto& session : d.liveSessions())
-        session->beginShutdown();
-
-    if (!d.waitForSessions(d.core.options.drainTimeout)) {
-        auto left = d.liveSessions();
-        d.core.log("stop: closing " + std::to_string(left.size()) + " connection(s) that did not finish in time");
-        for (const auto& session : left)
-            session->abort();
-    }
-    // Calls still running finish; their answers then fail on the closed sockets.
-    d.core.workers.join();
-    d.waitForSessions(std::chrono::seconds(1));
-    d.work.reset();
-    d.core.ioc.stop();
-    for (std::thread& thread : d.threads)
-        thread.join();
-    d.threads.clear();
+  }
 }
 
-} // namespace dzr::transport
+std::uint16_t HttpServer::port() const {
+  return impl_->port;
+}
+
+void HttpServer::stop() {
+  Impl& d = *impl_;
+  {
+    std::lock_guard lock(d.state_mutex);
+    if (!d.started || d.stopped) return;
+    d.stopped = true;
+  }
+  {
+    std::lock_guard lock(d.core.mutex);
+    d.core.stopping = true;
+  }
+  detail::asio::post(d.acceptor.get_executor(), [&d] {
+    boost::system::error_code ignored;
+    d.acceptor.close(ignored);
+    d.retry_timer.cancel();
+  });
+  for (const auto& session : d.liveSessions()) session->beginShutdown();
+
+  if (!d.waitForSessions(d.core.options.drainTimeout)) {
+    auto left = d.liveSessions();
+    d.core.log("stop: closing " + std::to_string(left.size()) +
+               " connection(s) that did not finish in time");
+    for (const auto& session : left) session->abort();
+  }
+  // Calls still running finish; their answers then fail on the closed sockets.
+  d.core.workers.join();
+  d.waitForSessions(std::chrono::seconds(1));
+  d.work.reset();
+  d.core.ioc.stop();
+  for (std::thread& thread : d.threads) thread.join();
+  d.threads.clear();
+}
+
+}  // namespace dzr::transport

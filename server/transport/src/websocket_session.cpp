@@ -9,7 +9,6 @@
 #include "server_core.hpp"
 #include "wire.hpp"
 
-#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/bind_handler.hpp>
@@ -37,599 +36,538 @@ using Clock = std::chrono::steady_clock;
 // Bookkeeping cost of a queued frame on top of its text.
 constexpr std::size_t kFrameOverhead = 64;
 
-std::size_t costOf(const std::string& frame)
-{
-    return frame.size() + kFrameOverhead;
+std::size_t costOf(const std::string& frame) {
+  return frame.size() + kFrameOverhead;
 }
 
 class WsSession;
 
 class Stream final : public StreamSink, public std::enable_shared_from_this<Stream> {
-public:
-    Stream(std::weak_ptr<WsSession> owner, std::string en_, std::string m_, std::string cid_)
-        : en(std::move(en_)),
-          m(std::move(m_)),
-          cid(std::move(cid_)),
-          key(wire::streamKey(cid, en, m)),
-          msm_prefix(wire::msmPrefix(en, m, cid)),
-          session(std::move(owner))
-    {
-    }
+ public:
+  Stream(std::weak_ptr<WsSession> owner, std::string en_, std::string m_, std::string cid_)
+      : en(std::move(en_)),
+        m(std::move(m_)),
+        cid(std::move(cid_)),
+        key(wire::streamKey(cid, en, m)),
+        msm_prefix(wire::msmPrefix(en, m, cid)),
+        session(std::move(owner)) {}
 
-    bool send(const json::value& wrappedPayload) override;
-    void close() override;
+  bool send(const json::value& wrappedPayload) override;
+  void close() override;
 
-    const std::string en, m, cid, key, msm_prefix;
-    const std::weak_ptr<WsSession> session;
+  const std::string en, m, cid, key, msm_prefix;
+  const std::weak_ptr<WsSession> session;
 
-    // Guarded by the session's mutex_.
-    enum class State { opening, open, closed } state = State::opening;
-    std::vector<std::string> pending;  // sent before the open was answered
-    bool close_requested = false;
+  // Guarded by the session's mutex_.
+  enum class State { opening, open, closed } state = State::opening;
+  std::vector<std::string> pending;  // sent before the open was answered
+  bool close_requested = false;
 
-    // Strand only.
-    std::unique_ptr<StreamHandle> handle;
+  // Strand only.
+  std::unique_ptr<StreamHandle> handle;
 };
 
 class WsSession final : public Session, public std::enable_shared_from_this<WsSession> {
-public:
-    WsSession(ServerCore& core, tcp::socket socket, std::string remote)
-        : core_(core),
-          opts_(core.options.webSocket),
-          executor_(socket.get_executor()),
-          ws_(std::move(socket)),
-          ping_timer_(executor_),
-          idle_timer_(executor_),
-          close_timer_(executor_),
-          remote_(std::move(remote))
+ public:
+  WsSession(ServerCore& core, tcp::socket socket, std::string remote)
+      : core_(core),
+        opts_(core.options.webSocket),
+        executor_(socket.get_executor()),
+        ws_(std::move(socket)),
+        ping_timer_(executor_),
+        idle_timer_(executor_),
+        close_timer_(executor_),
+        remote_(std::move(remote)) {}
+
+  ~WsSession() override {
+    releaseAll();
+    core_.remove(this);
+  }
+
+  void run(http::request<http::string_body> request) {
+    upgrade_request_ = std::move(request);
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = opts_.closeTimeout;
+    timeouts.idle_timeout = websocket::stream_base::none();  // our own receive timer, see armIdle()
+    timeouts.keep_alive_pings = false;
+    ws_.set_option(timeouts);
+    ws_.read_message_max(opts_.maxFrameBytes);
+    ws_.text(true);
+    beast::get_lowest_layer(ws_).expires_never();
+    ws_.async_accept(upgrade_request_,
+                     beast::bind_front_handler(&WsSession::onAccept, shared_from_this()));
+  }
+
+  void beginShutdown() override {
+    asio::post(executor_, [self = shared_from_this()] {
+      self->startClose(websocket::close_code::going_away);
+    });
+  }
+
+  void abort() override {
+    asio::post(executor_, [self = shared_from_this()] { self->abortSocket(); });
+  }
+
+  // ---- called by Stream, from any thread ----
+
+  bool sendOnStream(Stream& stream, std::string frame) {
+    After after;
+    bool queued = false;
     {
-    }
-
-    ~WsSession() override
-    {
-        releaseAll();
-        core_.remove(this);
-    }
-
-    void run(http::request<http::string_body> request)
-    {
-        upgrade_request_ = std::move(request);
-        websocket::stream_base::timeout timeouts{};
-        timeouts.handshake_timeout = opts_.closeTimeout;
-        timeouts.idle_timeout = websocket::stream_base::none();  // our own receive timer, see armIdle()
-        timeouts.keep_alive_pings = false;
-        ws_.set_option(timeouts);
-        ws_.read_message_max(opts_.maxFrameBytes);
-        ws_.text(true);
-        beast::get_lowest_layer(ws_).expires_never();
-        ws_.async_accept(upgrade_request_, beast::bind_front_handler(&WsSession::onAccept, shared_from_this()));
-    }
-
-    void beginShutdown() override
-    {
-        asio::post(executor_, [self = shared_from_this()] { self->startClose(websocket::close_code::going_away); });
-    }
-
-    void abort() override
-    {
-        asio::post(executor_, [self = shared_from_this()] { self->abortSocket(); });
-    }
-
-    // ---- called by Stream, from any thread ----
-
-    bool sendOnStream(Stream& stream, std::string frame)
-    {
-        After after;
-        bool queued = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (sends_closed_)
-                return false;
-            switch (stream.state) {
-            case Stream::State::closed:
-                return false;
-            case Stream::State::opening:
-                // Held back until the "omsr" is queued; counts against the same limit.
-                if (queued_bytes_ + costOf(frame) > opts_.maxQueuedBytes) {
-                    overflowLocked(after);
-                } else {
-                    queued_bytes_ += costOf(frame);
-                    stream.pending.push_back(std::move(frame));
-                    queued = true;
-                }
-                break;
-            case Stream::State::open:
-                queued = pushLocked(std::move(frame), after);
-                break;
-            }
-        }
-        apply(after);
-        return queued;
-    }
-
-    void closeFromServer(Stream& stream)
-    {
-        After after;
-        bool release = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (stream.state == Stream::State::open) {
-                pushLocked(wire::cmscFrame(stream.en, stream.m, stream.cid, false), after);
-                stream.state = Stream::State::closed;
-                release = true;
-            } else if (stream.state == Stream::State::opening) {
-                stream.close_requested = true;  // done once the open is answered
-            }
-        }
-        apply(after);
-        if (release) {
-            asio::post(executor_, [self = shared_from_this(), s = stream.shared_from_this()] {
-                self->forget(*s);
-                auto handle = std::move(s->handle);
-            });
-        }
-    }
-
-private:
-    // What to do once mutex_ is released.
-    struct After {
-        bool write = false;
-        bool overflow = false;
-    };
-
-    // ---- outgoing queue (mutex_ held) ----
-
-    bool pushLocked(std::string frame, After& after)
-    {
-        if (sends_closed_)
-            return false;
-        if (queued_bytes_ + costOf(frame) > opts_.maxQueuedBytes) {
+      std::lock_guard lock(mutex_);
+      if (sends_closed_) return false;
+      switch (stream.state) {
+        case Stream::State::closed:
+          return false;
+        case Stream::State::opening:
+          // Held back until the "omsr" is queued; counts against the same limit.
+          if (queued_bytes_ + costOf(frame) > opts_.maxQueuedBytes) {
             overflowLocked(after);
-            return false;
-        }
-        queued_bytes_ += costOf(frame);
-        queue_.push_back(std::move(frame));
-        if (!write_scheduled_) {
-            write_scheduled_ = true;
-            after.write = true;
-        }
-        return true;
+          } else {
+            queued_bytes_ += costOf(frame);
+            stream.pending.push_back(std::move(frame));
+            queued = true;
+          }
+          break;
+        case Stream::State::open:
+          queued = pushLocked(std::move(frame), after);
+          break;
+      }
     }
+    apply(after);
+    return queued;
+  }
 
-    void overflowLocked(After& after)
+  void closeFromServer(Stream& stream) {
+    After after;
+    bool release = false;
     {
-        sends_closed_ = true;
+      std::lock_guard lock(mutex_);
+      if (stream.state == Stream::State::open) {
+        pushLocked(wire::cmscFrame(stream.en, stream.m, stream.cid, false), after);
+        stream.state = Stream::State::closed;
+        release = true;
+      } else if (stream.state == Stream::State::opening) {
+        stream.close_requested = true;  // done once the open is answered
+      }
+    }
+    apply(after);
+    if (release) {
+      asio::post(executor_, [self = shared_from_this(), s = stream.shared_from_this()] {
+        self->forget(*s);
+        auto handle = std::move(s->handle);
+      });
+    }
+  }
+
+ private:
+  // What to do once mutex_ is released.
+  struct After {
+    bool write = false;
+    bool overflow = false;
+  };
+
+  // ---- outgoing queue (mutex_ held) ----
+
+  bool pushLocked(std::string frame, After& after) {
+    if (sends_closed_) return false;
+    if (queued_bytes_ + costOf(frame) > opts_.maxQueuedBytes) {
+      overflowLocked(after);
+      return false;
+    }
+    queued_bytes_ += costOf(frame);
+    queue_.push_back(std::move(frame));
+    if (!write_scheduled_) {
+      write_scheduled_ = true;
+      after.write = true;
+    }
+    return true;
+  }
+
+  void overflowLocked(After& after) {
+    sends_closed_ = true;
+    queue_.clear();
+    after.overflow = true;
+  }
+
+  void dropPendingLocked(Stream& stream) {
+    for (const std::string& frame : stream.pending) queued_bytes_ -= costOf(frame);
+    stream.pending.clear();
+  }
+
+  void apply(const After& after) {
+    if (after.overflow) asio::post(executor_, [self = shared_from_this()] { self->onOverflow(); });
+    if (after.write) asio::post(executor_, [self = shared_from_this()] { self->doWrite(); });
+  }
+
+  bool enqueue(std::string frame) {
+    After after;
+    bool queued;
+    {
+      std::lock_guard lock(mutex_);
+      queued = pushLocked(std::move(frame), after);
+    }
+    apply(after);
+    return queued;
+  }
+
+  // ---- strand only ----
+
+  void onAccept(beast::error_code ec) {
+    if (ec) return finish();
+    accepted_ = true;
+    last_received_ = Clock::now();
+    armPing();
+    armIdle(opts_.receiveTimeout);
+    doRead();
+  }
+
+  void doRead() {
+    ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
+  }
+
+  void onRead(beast::error_code ec, std::size_t) {
+    if (ec) return finish();
+    last_received_ = Clock::now();
+    const bool text = ws_.got_text();
+    std::string frame = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    // Keep a read pending at all times: it is what completes a close handshake.
+    doRead();
+
+    if (closing_ || ignoring_input_) return;
+    if (!text) {
+      core_.log("websocket " + remote_ + ": binary frame received; closing");
+      return startClose(websocket::close_code::unknown_data);
+    }
+    handleFrame(frame);
+  }
+
+  void handleFrame(const std::string& text) {
+    std::optional<wire::Frame> frame = wire::parseFrame(text);
+    if (!frame) return badRequest(text);
+    switch (frame->type) {
+      case wire::FrameType::ping:
+        enqueue(wire::pongFrame());
+        break;
+      case wire::FrameType::pong:
+      case wire::FrameType::omsr:  // only we answer opens
+      case wire::FrameType::msse:  // we accept no input streams
+        break;
+      case wire::FrameType::brm:
+        core_.log("websocket " + remote_ +
+                  ": the client could not read one of our frames; closing");
+        startClose(websocket::close_code::normal);
+        break;
+      case wire::FrameType::omsc:
+        openStream(std::move(*frame));
+        break;
+      case wire::FrameType::msm:
+        // No stream of ours takes input: a message for an input stream, or for an output
+        // stream we do not know, is answered by closing that stream with an error.
+        if (frame->p || !streams_.contains(wire::streamKey(frame->cid, frame->en, frame->m)))
+          enqueue(wire::cmscFrame(frame->en, frame->m, frame->cid, true, frame->p));
+        break;
+      case wire::FrameType::cmsc:
+        if (!frame->p) closeFromClient(wire::streamKey(frame->cid, frame->en, frame->m));
+        break;
+    }
+  }
+
+  void badRequest(const std::string& text) {
+    core_.log("websocket " + remote_ + ": unreadable frame; closing");
+    ignoring_input_ = true;
+    After after;
+    {
+      std::lock_guard lock(mutex_);
+      pushLocked(wire::brmFrame(text), after);
+      sends_closed_ = true;  // nothing after the "brm"
+      close_after_flush_ = true;
+      if (!after.write && !write_scheduled_) {
+        // Nothing queued or being written (e.g. the queue had just overflowed).
+        write_scheduled_ = true;
+        after.write = true;
+      }
+    }
+    apply(after);
+  }
+
+  void openStream(wire::Frame frame) {
+    const std::string key = wire::streamKey(frame.cid, frame.en, frame.m);
+    const auto refuse = [&](OpenResult result) {
+      enqueue(wire::omsrFrame(frame.cid, result, frame.en, frame.m));
+    };
+    if (streams_.contains(key) || !frame.inputStreams.empty() || !frame.args)
+      return refuse(OpenResult::invalidArguments);
+    if (streams_.size() >= opts_.maxStreams) {
+      core_.log("websocket " + remote_ + ": too many streams on one connection; open refused");
+      return refuse(OpenResult::authorizationDeclined);
+    }
+    boost::system::error_code ec;
+    json::parse_options parse_options;
+    parse_options.max_depth = 64;
+    json::value args = json::parse(*frame.args, ec, {}, parse_options);
+    if (ec || !args.is_object()) return refuse(OpenResult::invalidArguments);
+    if (!core_.streams) return refuse(OpenResult::endpointNotFound);
+
+    auto stream = std::make_shared<Stream>(weak_from_this(), frame.en, frame.m, frame.cid);
+    streams_.emplace(key, stream);
+
+    StreamOpen request;
+    request.endpoint = std::move(frame.en);
+    request.method = std::move(frame.m);
+    request.connectionId = std::move(frame.cid);
+    request.arguments = std::move(args.get_object());
+    if (frame.auth) request.bearerToken = wire::bearerToken(*frame.auth);
+    request.remoteAddress = remote_;
+
+    asio::post(
+        core_.workers, [self = shared_from_this(), stream, request = std::move(request)]() mutable {
+          OpenOutcome outcome;
+          try {
+            outcome = self->core_.streams->open(request, stream);
+          } catch (const std::exception& e) {
+            self->core_.log("stream open " +
+                            wire::forLog(request.endpoint + "." + request.method, 100) +
+                            " failed: " + wire::describeException(e));
+            outcome = OpenOutcome::refused(OpenResult::invalidArguments);
+          } catch (...) {
+            self->core_.log("stream open " +
+                            wire::forLog(request.endpoint + "." + request.method, 100) + " failed");
+            outcome = OpenOutcome::refused(OpenResult::invalidArguments);
+          }
+          auto executor = self->executor_;
+          asio::post(executor, [self = std::move(self), stream = std::move(stream),
+                                outcome = std::move(outcome)]() mutable {
+            self->completeOpen(stream, std::move(outcome));
+          });
+        });
+  }
+
+  void completeOpen(const std::shared_ptr<Stream>& stream, OpenOutcome outcome) {
+    std::unique_ptr<StreamHandle> release;
+    bool ended = false;
+    After after;
+    {
+      std::lock_guard lock(mutex_);
+      if (stream->state == Stream::State::closed) {
+        // Cancelled by the client, or the connection went, while the opener ran.
+        release = std::move(outcome.handle);
+      } else if (outcome.result == OpenResult::success) {
+        pushLocked(wire::omsrFrame(stream->cid, OpenResult::success, stream->en, stream->m), after);
+        std::vector<std::string> pending = std::move(stream->pending);
+        stream->pending.clear();
+        for (std::string& frame : pending) {
+          queued_bytes_ -= costOf(frame);
+          pushLocked(std::move(frame), after);
+        }
+        stream->state = Stream::State::open;
+        if (stream->close_requested) {
+          pushLocked(wire::cmscFrame(stream->en, stream->m, stream->cid, false), after);
+          stream->state = Stream::State::closed;
+          release = std::move(outcome.handle);
+          ended = true;
+        } else {
+          stream->handle = std::move(outcome.handle);
+        }
+      } else {
+        dropPendingLocked(*stream);
+        pushLocked(wire::omsrFrame(stream->cid, outcome.result, stream->en, stream->m), after);
+        stream->state = Stream::State::closed;
+        release = std::move(outcome.handle);
+        ended = true;
+      }
+    }
+    apply(after);
+    if (ended) forget(*stream);
+    release.reset();
+  }
+
+  void closeFromClient(const std::string& key) {
+    const auto it = streams_.find(key);
+    if (it == streams_.end()) return;  // unknown or already ended: nothing to do
+    std::shared_ptr<Stream> stream = std::move(it->second);
+    streams_.erase(it);
+    {
+      std::lock_guard lock(mutex_);
+      dropPendingLocked(*stream);
+      stream->state = Stream::State::closed;
+    }
+    auto handle = std::move(stream->handle);
+  }
+
+  // Removes an ended stream from the table (if it is still the one under its key).
+  void forget(const Stream& stream) {
+    const auto it = streams_.find(stream.key);
+    if (it != streams_.end() && it->second.get() == &stream) streams_.erase(it);
+  }
+
+  void doWrite() {
+    bool close_now = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (closing_ || queue_.empty()) {
+        write_scheduled_ = false;
+        close_now = !closing_ && close_after_flush_;
         queue_.clear();
-        after.overflow = true;
+      } else {
+        current_ = std::move(queue_.front());
+        queue_.pop_front();
+      }
     }
+    if (close_now) return startClose(websocket::close_code::policy_error);
+    if (current_.empty()) return;
+    ws_.async_write(asio::buffer(current_),
+                    beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
+  }
 
-    void dropPendingLocked(Stream& stream)
+  void onWrite(beast::error_code ec, std::size_t) {
     {
-        for (const std::string& frame : stream.pending)
-            queued_bytes_ -= costOf(frame);
-        stream.pending.clear();
+      std::lock_guard lock(mutex_);
+      queued_bytes_ -= costOf(current_);
     }
+    current_.clear();
+    if (ec) {
+      {
+        std::lock_guard lock(mutex_);
+        sends_closed_ = true;
+        write_scheduled_ = false;
+        queue_.clear();
+      }
+      return abortSocket();
+    }
+    doWrite();
+  }
 
-    void apply(const After& after)
+  void onOverflow() {
+    if (finished_) return;
+    core_.log("websocket " + remote_ + ": client does not keep up (outgoing queue full); closing");
+    abortSocket();
+  }
+
+  void armPing() {
+    ping_timer_.expires_after(opts_.pingInterval);
+    ping_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec || self->closing_) return;
+      self->enqueue(wire::pingFrame());
+      self->armPing();
+    });
+  }
+
+  void armIdle(Clock::duration wait) {
+    idle_timer_.expires_after(wait);
+    idle_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec || self->closing_) return;
+      const auto quiet = Clock::now() - self->last_received_;
+      if (quiet < self->opts_.receiveTimeout)
+        return self->armIdle(self->opts_.receiveTimeout - quiet);
+      self->core_.log("websocket " + self->remote_ + ": nothing received in time; closing");
+      self->startClose(websocket::close_code::normal);
+    });
+  }
+
+  // Close handshake; the socket goes after closeTimeout in any case.
+  void startClose(websocket::close_code code) {
+    if (closing_ || finished_) return;
+    if (!accepted_) return abortSocket();  // still in the opening handshake
+    closing_ = true;
+    ping_timer_.cancel();
+    idle_timer_.cancel();
     {
-        if (after.overflow)
-            asio::post(executor_, [self = shared_from_this()] { self->onOverflow(); });
-        if (after.write)
-            asio::post(executor_, [self = shared_from_this()] { self->doWrite(); });
+      std::lock_guard lock(mutex_);
+      sends_closed_ = true;
+      queue_.clear();
     }
+    close_timer_.expires_after(opts_.closeTimeout);
+    close_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->abortSocket();
+    });
+    ws_.async_close(code, [self = shared_from_this()](beast::error_code) {});
+  }
 
-    bool enqueue(std::string frame)
+  void abortSocket() { beast::get_lowest_layer(ws_).close(); }
+
+  // The read loop has ended: the connection is over.
+  void finish() {
+    if (finished_) return;
+    finished_ = true;
+    closing_ = true;
+    ping_timer_.cancel();
+    idle_timer_.cancel();
+    close_timer_.cancel();
+    abortSocket();
+    releaseAll();
+  }
+
+  // Ends every stream and destroys their handles (outside the lock).
+  void releaseAll() {
+    std::vector<std::unique_ptr<StreamHandle>> handles;
     {
-        After after;
-        bool queued;
-        {
-            std::lock_guard lock(mutex_);
-            queued = pushLocked(std::move(frame), after);
-        }
-        apply(after);
-        return queued;
+      std::lock_guard lock(mutex_);
+      sends_closed_ = true;
+      queue_.clear();
+      for (auto& [key, stream] : streams_) {
+        stream->state = Stream::State::closed;
+        stream->pending.clear();
+      }
     }
+    for (auto& [key, stream] : streams_)
+      if (stream->handle) handles.push_back(std::move(stream->handle));
+    streams_.clear();
+    handles.clear();
+  }
 
-    // ---- strand only ----
+  ServerCore& core_;
+  const WebSocketOptions& opts_;
+  const asio::any_io_executor executor_;  // the connection's strand
+  websocket::stream<beast::tcp_stream> ws_;
+  asio::steady_timer ping_timer_;
+  asio::steady_timer idle_timer_;
+  asio::steady_timer close_timer_;
+  const std::string remote_;
 
-    void onAccept(beast::error_code ec)
-    {
-        if (ec)
-            return finish();
-        accepted_ = true;
-        last_received_ = Clock::now();
-        armPing();
-        armIdle(opts_.receiveTimeout);
-        doRead();
-    }
+  // Strand only.
+  http::request<http::string_body> upgrade_request_;
+  beast::flat_buffer buffer_;
+  std::string current_;  // the frame being written
+  Clock::time_point last_received_;
+  bool accepted_ = false;        // opening handshake done
+  bool closing_ = false;         // close handshake started: no more writes
+  bool finished_ = false;        // read loop over
+  bool ignoring_input_ = false;  // after a "brm"
+  std::unordered_map<std::string, std::shared_ptr<Stream>> streams_;
 
-    void doRead()
-    {
-        ws_.async_read(buffer_, beast::bind_front_handler(&WsSession::onRead, shared_from_this()));
-    }
-
-    void onRead(beast::error_code ec, std::size_t)
-    {
-        if (ec)
-            return finish();
-        last_received_ = Clock::now();
-        const bool text = ws_.got_text();
-        std::string frame = beast::buffers_to_string(buffer_.data());
-        buffer_.consume(buffer_.size());
-        // Keep a read pending at all times: it is what completes a close handshake.
-        doRead();
-
-        if (closing_ || ignoring_input_)
-            return;
-        if (!text) {
-            core_.log("websocket " + remote_ + ": binary frame received; closing");
-            return startClose(websocket::close_code::unknown_data);
-        }
-        handleFrame(frame);
-    }
-
-    void handleFrame(const std::string& text)
-    {
-        std::optional<wire::Frame> frame = wire::parseFrame(text);
-        if (!frame)
-            return badRequest(text);
-        switch (frame->type) {
-        case wire::FrameType::ping:
-            enqueue(wire::pongFrame());
-            break;
-        case wire::FrameType::pong:
-        case wire::FrameType::omsr:  // only we answer opens
-        case wire::FrameType::msse:  // we accept no input streams
-            break;
-        case wire::FrameType::brm:
-            core_.log("websocket " + remote_ + ": the client could not read one of our frames; closing");
-            startClose(websocket::close_code::normal);
-            break;
-        case wire::FrameType::omsc:
-            openStream(std::move(*frame));
-            break;
-        case wire::FrameType::msm:
-            // No stream of ours takes input: a message for an input stream, or for an output
-            // stream we do not know, is answered by closing that stream with an error.
-            if (frame->p || !streams_.contains(wire::streamKey(frame->cid, frame->en, frame->m)))
-                enqueue(wire::cmscFrame(frame->en, frame->m, frame->cid, true, frame->p));
-            break;
-        case wire::FrameType::cmsc:
-            if (!frame->p)
-                closeFromClient(wire::streamKey(frame->cid, frame->en, frame->m));
-            break;
-        }
-    }
-
-    void badRequest(const std::string& text)
-    {
-        core_.log("websocket " + remote_ + ": unreadable frame; closing");
-        ignoring_input_ = true;
-        After after;
-        {
-            std::lock_guard lock(mutex_);
-            pushLocked(wire::brmFrame(text), after);
-            sends_closed_ = true;  // nothing after the "brm"
-            close_after_flush_ = true;
-            if (!after.write && !write_scheduled_) {
-                // Nothing queued or being written (e.g. the queue had just overflowed).
-                write_scheduled_ = true;
-                after.write = true;
-            }
-        }
-        apply(after);
-    }
-
-    void openStream(wire::Frame frame)
-    {
-        const std::string key = wire::streamKey(frame.cid, frame.en, frame.m);
-        const auto refuse = [&](OpenResult result) {
-            enqueue(wire::omsrFrame(frame.cid, result, frame.en, frame.m));
-        };
-        if (streams_.contains(key) || !frame.inputStreams.empty() || !frame.args)
-            return refuse(OpenResult::invalidArguments);
-        if (streams_.size() >= opts_.maxStreams) {
-            core_.log("websocket " + remote_ + ": too many streams on one connection; open refused");
-            return refuse(OpenResult::authorizationDeclined);
-        }
-        boost::system::error_code ec;
-        json::parse_options parse_options;
-        parse_options.max_depth = 64;
-        json::value args = json::parse(*frame.args, ec, {}, parse_options);
-        if (ec || !args.is_object())
-            return refuse(OpenResult::invalidArguments);
-        if (!core_.streams)
-            return refuse(OpenResult::endpointNotFound);
-
-        auto stream = std::make_shared<Stream>(weak_from_this(), frame.en, frame.m, frame.cid);
-        streams_.emplace(key, stream);
-
-        StreamOpen request;
-        request.endpoint = std::move(frame.en);
-        request.method = std::move(frame.m);
-        request.connectionId = std::move(frame.cid);
-        request.arguments = std::move(args.get_object());
-        if (frame.auth)
-            request.bearerToken = wire::bearerToken(*frame.auth);
-        request.remoteAddress = remote_;
-
-        asio::post(core_.workers, [self = shared_from_this(), stream, request = std::move(request)]() mutable {
-            OpenOutcome outcome;
-            try {
-                outcome = self->core_.streams->open(request, stream);
-            } catch (const std::exception& e) {
-                self->core_.log("stream open " + wire::forLog(request.endpoint + "." + request.method, 100) +
-                                " failed: " + wire::describeException(e));
-                outcome = OpenOutcome::refused(OpenResult::invalidArguments);
-            } catch (...) {
-                self->core_.log("stream open " + wire::forLog(request.endpoint + "." + request.method, 100) +
-                                " failed");
-                outcome = OpenOutcome::refused(OpenResult::invalidArguments);
-            }
-            auto executor = self->executor_;
-            asio::post(executor, [self = std::move(self), stream = std::move(stream),
-                                  outcome = std::move(outcome)]() mutable {
-                self->completeOpen(stream, std::move(outcome));
-            });
-        });
-    }
-
-    void completeOpen(const std::shared_ptr<Stream>& stream, OpenOutcome outcome)
-    {
-        std::unique_ptr<StreamHandle> release;
-        bool ended = false;
-        After after;
-        {
-            std::lock_guard lock(mutex_);
-            if (stream->state == Stream::State::closed) {
-                // Cancelled by the client, or the connection went, while the opener ran.
-                release = std::move(outcome.handle);
-            } else if (outcome.result == OpenResult::success) {
-                pushLocked(wire::omsrFrame(stream->cid, OpenResult::success, stream->en, stream->m), after);
-                std::vector<std::string> pending = std::move(stream->pending);
-                stream->pending.clear();
-                for (std::string& frame : pending) {
-                    queued_bytes_ -= costOf(frame);
-                    pushLocked(std::move(frame), after);
-                }
-                stream->state = Stream::State::open;
-                if (stream->close_requested) {
-                    pushLocked(wire::cmscFrame(stream->en, stream->m, stream->cid, false), after);
-                    stream->state = Stream::State::closed;
-                    release = std::move(outcome.handle);
-                    ended = true;
-                } else {
-                    stream->handle = std::move(outcome.handle);
-                }
-            } else {
-                dropPendingLocked(*stream);
-                pushLocked(wire::omsrFrame(stream->cid, outcome.result, stream->en, stream->m), after);
-                stream->state = Stream::State::closed;
-                release = std::move(outcome.handle);
-                ended = true;
-            }
-        }
-        apply(after);
-        if (ended)
-            forget(*stream);
-        release.reset();
-    }
-
-    void closeFromClient(const std::string& key)
-    {
-        const auto it = streams_.find(key);
-        if (it == streams_.end())
-            return;  // unknown or already ended: nothing to do
-        std::shared_ptr<Stream> stream = std::move(it->second);
-        streams_.erase(it);
-        {
-            std::lock_guard lock(mutex_);
-            dropPendingLocked(*stream);
-            stream->state = Stream::State::closed;
-        }
-        auto handle = std::move(stream->handle);
-    }
-
-    // Removes an ended stream from the table (if it is still the one under its key).
-    void forget(const Stream& stream)
-    {
-        const auto it = streams_.find(stream.key);
-        if (it != streams_.end() && it->second.get() == &stream)
-            streams_.erase(it);
-    }
-
-    void doWrite()
-    {
-        bool close_now = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (closing_ || queue_.empty()) {
-                write_scheduled_ = false;
-                close_now = !closing_ && close_after_flush_;
-                queue_.clear();
-            } else {
-                current_ = std::move(queue_.front());
-                queue_.pop_front();
-            }
-        }
-        if (close_now)
-            return startClose(websocket::close_code::policy_error);
-        if (current_.empty())
-            return;
-        ws_.async_write(asio::buffer(current_), beast::bind_front_handler(&WsSession::onWrite, shared_from_this()));
-    }
-
-    void onWrite(beast::error_code ec, std::size_t)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            queued_bytes_ -= costOf(current_);
-        }
-        current_.clear();
-        if (ec) {
-            {
-                std::lock_guard lock(mutex_);
-                sends_closed_ = true;
-                write_scheduled_ = false;
-                queue_.clear();
-            }
-            return abortSocket();
-        }
-        doWrite();
-    }
-
-    void onOverflow()
-    {
-        if (finished_)
-            return;
-        core_.log("websocket " + remote_ + ": client does not keep up (outgoing queue full); closing");
-        abortSocket();
-    }
-
-    void armPing()
-    {
-        ping_timer_.expires_after(opts_.pingInterval);
-        ping_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (ec || self->closing_)
-                return;
-            self->enqueue(wire::pingFrame());
-            self->armPing();
-        });
-    }
-
-    void armIdle(Clock::duration wait)
-    {
-        idle_timer_.expires_after(wait);
-        idle_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (ec || self->closing_)
-                return;
-            const auto quiet = Clock::now() - self->last_received_;
-            if (quiet < self->opts_.receiveTimeout)
-                return self->armIdle(self->opts_.receiveTimeout - quiet);
-            self->core_.log("websocket " + self->remote_ + ": nothing received in time; closing");
-            self->startClose(websocket::close_code::normal);
-        });
-    }
-
-    // Close handshake; the socket goes after closeTimeout in any case.
-    void startClose(websocket::close_code code)
-    {
-        if (closing_ || finished_)
-            return;
-        if (!accepted_)
-            return abortSocket();  // still in the opening handshake
-        closing_ = true;
-        ping_timer_.cancel();
-        idle_timer_.cancel();
-        {
-            std::lock_guard lock(mutex_);
-            sends_closed_ = true;
-            queue_.clear();
-        }
-        close_timer_.expires_after(opts_.closeTimeout);
-        close_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (!ec)
-                self->abortSocket();
-        });
-        ws_.async_close(code, [self = shared_from_this()](beast::error_code) {});
-    }
-
-    void abortSocket()
-    {
-        beast::get_lowest_layer(ws_).close();
-    }
-
-    // The read loop has ended: the connection is over.
-    void finish()
-    {
-        if (finished_)
-            return;
-        finished_ = true;
-        closing_ = true;
-        ping_timer_.cancel();
-        idle_timer_.cancel();
-        close_timer_.cancel();
-        abortSocket();
-        releaseAll();
-    }
-
-    // Ends every stream and destroys their handles (outside the lock).
-    void releaseAll()
-    {
-        std::vector<std::unique_ptr<StreamHandle>> handles;
-        {
-            std::lock_guard lock(mutex_);
-            sends_closed_ = true;
-            queue_.clear();
-            for (auto& [key, stream] : streams_) {
-                stream->state = Stream::State::closed;
-                stream->pending.clear();
-            }
-        }
-        for (auto& [key, stream] : streams_)
-            if (stream->handle)
-                handles.push_back(std::move(stream->handle));
-        streams_.clear();
-        handles.clear();
-    }
-
-    ServerCore& core_;
-    const WebSocketOptions& opts_;
-    const asio::any_io_executor executor_;  // the connection's strand
-    websocket::stream<beast::tcp_stream> ws_;
-    asio::steady_timer ping_timer_;
-    asio::steady_timer idle_timer_;
-    asio::steady_timer close_timer_;
-    const std::string remote_;
-
-    // Strand only.
-    http::request<http::string_body> upgrade_request_;
-    beast::flat_buffer buffer_;
-    std::string current_;  // the frame being written
-    Clock::time_point last_received_;
-    bool accepted_ = false;        // opening handshake done
-    bool closing_ = false;         // close handshake started: no more writes
-    bool finished_ = false;        // read loop over
-    bool ignoring_input_ = false;  // after a "brm"
-    std::unordered_map<std::string, std::shared_ptr<Stream>> streams_;
-
-    // Guarded by mutex_.
-    std::mutex mutex_;
-    std::deque<std::string> queue_;
-    std::size_t queued_bytes_ = 0;  // queue_, pending frames of opening streams, the frame in flight
-    bool write_scheduled_ = false;  // a doWrite() is posted or the write loop runs
-    bool sends_closed_ = false;     // overflow, closing or closed: drop whatever comes
-    bool close_after_flush_ = false;
+  // Guarded by mutex_.
+  std::mutex mutex_;
+  std::deque<std::string> queue_;
+  std::size_t queued_bytes_ = 0;  // queue_, pending frames of opening streams, the frame in flight
+  bool write_scheduled_ = false;  // a doWrite() is posted or the write loop runs
+  bool sends_closed_ = false;     // overflow, closing or closed: drop whatever comes
+  bool close_after_flush_ = false;
 };
 
-bool Stream::send(const json::value& wrappedPayload)
-{
-    const std::shared_ptr<WsSession> owner = session.lock();
-    if (!owner)
-        return false;
-    std::string frame;
-    frame.reserve(msm_prefix.size() + 256);
-    frame += msm_prefix;
-    frame += json::serialize(wrappedPayload);
-    frame += "}}";
-    return owner->sendOnStream(*this, std::move(frame));
+bool Stream::send(const json::value& wrappedPayload) {
+  const std::shared_ptr<WsSession> owner = session.lock();
+  if (!owner) return false;
+  std::string frame;
+  frame.reserve(msm_prefix.size() + 256);
+  frame += msm_prefix;
+  frame += json::serialize(wrappedPayload);
+  frame += "}}";
+  return owner->sendOnStream(*this, std::move(frame));
 }
 
-void Stream::close()
-{
-    if (const std::shared_ptr<WsSession> owner = session.lock())
-        owner->closeFromServer(*this);
+void Stream::close() {
+  if (const std::shared_ptr<WsSession> owner = session.lock()) owner->closeFromServer(*this);
 }
 
-} // namespace
+}  // namespace
 
-void runWebSocketSession(ServerCore& core, tcp::socket socket, http::request<http::string_body> request,
-                         std::string remoteAddress)
-{
-    auto session = std::make_shared<WsSession>(core, std::move(socket), std::move(remoteAddress));
-    if (!core.add(session))
-        return;  // stopping: the socket closes with the session
-    session->run(std::move(request));
+void runWebSocketSession(ServerCore& core, tcp::socket socket,
+                         http::request<http::string_body> request, std::string remoteAddress) {
+  auto session = std::make_shared<WsSession>(core, std::move(socket), std::move(remoteAddress));
+  if (!core.add(session)) return;  // stopping: the socket closes with the session
+  session->run(std::move(request));
 }
 
-} // namespace dzr::transport::detail
+}  // namespace dzr::transport::detail

@@ -8,48 +8,49 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <typeinfo>
-#include <array>
 #include <utility>
 
 namespace dzr::transport {
 
-std::string_view toString(OpenResult result)
-{
-    switch (result) {
-    case OpenResult::success: return "success";
-    case OpenResult::endpointNotFound: return "endpointNotFound";
-    case OpenResult::authenticationFailed: return "authenticationFailed";
-    case OpenResult::authorizationDeclined: return "authorizationDeclined";
-    case OpenResult::invalidArguments: return "invalidArguments";
-    }
-    return "endpointNotFound";
+std::string_view toString(OpenResult result) {
+  switch (result) {
+    case OpenResult::success:
+      return "success";
+    case OpenResult::endpointNotFound:
+      return "endpointNotFound";
+    case OpenResult::authenticationFailed:
+      return "authenticationFailed";
+    case OpenResult::authorizationDeclined:
+      return "authorizationDeclined";
+    case OpenResult::invalidArguments:
+      return "invalidArguments";
+  }
+  return "endpointNotFound";
 }
 
 namespace {
 
 class CallbackHandle final : public StreamHandle {
-public:
-    explicit CallbackHandle(std::function<void()> onRelease) : on_release_(std::move(onRelease)) {}
-    ~CallbackHandle() override
-    {
-        if (on_release_)
-            on_release_();
-    }
+ public:
+  explicit CallbackHandle(std::function<void()> onRelease) : on_release_(std::move(onRelease)) {}
+  ~CallbackHandle() override {
+    if (on_release_) on_release_();
+  }
 
-private:
-    std::function<void()> on_release_;
+ private:
+  std::function<void()> on_release_;
 };
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<StreamHandle> makeStreamHandle(std::function<void()> onRelease)
-{
-    return std::make_unique<CallbackHandle>(std::move(onRelease));
+std::unique_ptr<StreamHandle> makeStreamHandle(std::function<void()> onRelease) {
+  return std::make_unique<CallbackHandle>(std::move(onRelease));
 }
 
-} // namespace dzr::transport
+}  // namespace dzr::transport
 
 namespace dzr::transport::wire {
 
@@ -57,226 +58,187 @@ namespace json = boost::json;
 
 namespace {
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool isNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool isName(std::string_view s)
-{
-    return !s.empty() && s.size() <= 100 && std::all_of(s.begin(), s.end(), isNameChar);
+bool isName(std::string_view s) {
+  return !s.empty() && s.size() <= 100 && std::all_of(s.begin(), s.end(), isNameChar);
 }
 
-std::string quoted(std::string_view s)
-{
-    return json::serialize(json::string(s));
+std::string quoted(std::string_view s) {
+  return json::serialize(json::string(s));
 }
 
-const json::string* stringMember(const json::object& o, std::string_view key)
-{
-    const json::value* v = o.if_contains(key);
-    return v ? v->if_string() : nullptr;
+const json::string* stringMember(const json::object& o, std::string_view key) {
+  const json::value* v = o.if_contains(key);
+  return v ? v->if_string() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
-std::optional<std::string> bearerToken(std::string_view value)
-{
-    constexpr std::string_view scheme = "bearer";
-    if (value.size() <= scheme.size() || value[scheme.size()] != ' ')
-        return std::nullopt;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-        if (lower(value[i]) != scheme[i])
-            return std::nullopt;
-    std::string_view token = value.substr(scheme.size());
-    while (!token.empty() && token.front() == ' ')
-        token.remove_prefix(1);
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t'))
-        token.remove_suffix(1);
-    if (token.empty())
-        return std::nullopt;
-    for (char c : token)
-        if (c < 0x21 || c > 0x7e)
-            return std::nullopt;
-    return std::string(token);
+std::optional<std::string> bearerToken(std::string_view value) {
+  constexpr std::string_view scheme = "bearer";
+  if (value.size() <= scheme.size() || value[scheme.size()] != ' ') return std::nullopt;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (lower(value[i]) != scheme[i]) return std::nullopt;
+  std::string_view token = value.substr(scheme.size());
+  while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+  while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+  if (token.empty()) return std::nullopt;
+  for (char c : token)
+    if (c < 0x21 || c > 0x7e) return std::nullopt;
+  return std::string(token);
 }
 
-std::string_view pathOf(std::string_view target)
-{
-    return target.substr(0, target.find('?'));
+std::string_view pathOf(std::string_view target) {
+  return target.substr(0, target.find('?'));
 }
 
-std::optional<CallTarget> parseCallTarget(std::string_view path)
-{
-    if (path.empty() || path.front() != '/')
-        return std::nullopt;
-    path.remove_prefix(1);
-    const auto slash = path.find('/');
-    CallTarget t;
-    if (slash == std::string_view::npos) {
-        if (!isName(path))
-            return std::nullopt;
-        t.endpoint = path;
-        return t;
-    }
-    const std::string_view endpoint = path.substr(0, slash);
-    const std::string_view method = path.substr(slash + 1);
-    if (!isName(endpoint) || !isName(method))
-        return std::nullopt;
-    t.endpoint = endpoint;
-    t.method = method;
+std::optional<CallTarget> parseCallTarget(std::string_view path) {
+  if (path.empty() || path.front() != '/') return std::nullopt;
+  path.remove_prefix(1);
+  const auto slash = path.find('/');
+  CallTarget t;
+  if (slash == std::string_view::npos) {
+    if (!isName(path)) return std::nullopt;
+    t.endpoint = path;
     return t;
+  }
+  const std::string_view endpoint = path.substr(0, slash);
+  const std::string_view method = path.substr(slash + 1);
+  if (!isName(endpoint) || !isName(method)) return std::nullopt;
+  t.endpoint = endpoint;
+  t.method = method;
+  return t;
 }
 
-std::string forLog(std::string_view text, std::size_t max)
-{
-    std::string line(text.substr(0, max));
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    if (text.size() > max)
-        line += "...";
-    return line;
+std::string forLog(std::string_view text, std::size_t max) {
+  std::string line(text.substr(0, max));
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  if (text.size() > max) line += "...";
+  return line;
 }
 
-std::string describeException(const std::exception& e)
-{
-    const char* mangled = typeid(e).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return std::string(status == 0 && name ? name.get() : mangled);
+std::string describeException(const std::exception& e) {
+  const char* mangled = typeid(e).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return std::string(status == 0 && name ? name.get() : mangled);
 }
 
-std::optional<Frame> parseFrame(std::string_view text)
-{
-    static constexpr std::array<std::pair<std::string_view, FrameType>, 8> types{{
-        {"ping", FrameType::ping},
-        {"pong", FrameType::pong},
-        {"omsc", FrameType::omsc},
-        {"omsr", FrameType::omsr},
-        {"msm", FrameType::msm},
-        {"msse", FrameType::msse},
-        {"cmsc", FrameType::cmsc},
-        {"brm", FrameType::brm},
-    }};
+std::optional<Frame> parseFrame(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, FrameType>, 8> types{{
+      {"ping", FrameType::ping},
+      {"pong", FrameType::pong},
+      {"omsc", FrameType::omsc},
+      {"omsr", FrameType::omsr},
+      {"msm", FrameType::msm},
+      {"msse", FrameType::msse},
+      {"cmsc", FrameType::cmsc},
+      {"brm", FrameType::brm},
+  }};
 
-    boost::system::error_code ec;
-    json::parse_options options;
-    options.max_depth = 64;
-    const json::value root = json::parse(text, ec, {}, options);
-    if (ec || !root.is_object())
-        return std::nullopt;
-    const json::object& envelope = root.get_object();
-    const json::string* type = stringMember(envelope, "type");
-    if (!type)
-        return std::nullopt;
-    const auto known = std::find_if(types.begin(), types.end(),
-                                    [&](const auto& entry) { return entry.first == *type; });
-    if (known == types.end())
-        return std::nullopt;
+  boost::system::error_code ec;
+  json::parse_options options;
+  options.max_depth = 64;
+  const json::value root = json::parse(text, ec, {}, options);
+  if (ec || !root.is_object()) return std::nullopt;
+  const json::object& envelope = root.get_object();
+  const json::string* type = stringMember(envelope, "type");
+  if (!type) return std::nullopt;
+  const auto known = std::find_if(types.begin(), types.end(),
+                                  [&](const auto& entry) { return entry.first == *type; });
+  if (known == types.end()) return std::nullopt;
 
-    Frame frame;
-    frame.type = known->second;
-    if (frame.type == FrameType::ping || frame.type == FrameType::pong)
-        return frame;
+  Frame frame;
+  frame.type = known->second;
+  if (frame.type == FrameType::ping || frame.type == FrameType::pong) return frame;
 
-    const json::value* dataValue = envelope.if_contains("data");
-    if (!dataValue || !dataValue->is_object())
-        return std::nullopt;
-    const json::object& data = dataValue->get_object();
-    if (frame.type == FrameType::omsr || frame.type == FrameType::brm)
-        return frame;
+  const json::value* dataValue = envelope.if_contains("data");
+  if (!dataValue || !dataValue->is_object()) return std::nullopt;
+  const json::object& data = dataValue->get_object();
+  if (frame.type == FrameType::omsr || frame.type == FrameType::brm) return frame;
 
-    const json::string* en = stringMember(data, "en");
-    const json::string* m = stringMember(data, "m");
-    const json::string* cid = stringMember(data, "cid");
-    if (!en || !m || !cid)
-        return std::nullopt;
-    frame.en = *en;
-    frame.m = *m;
-    frame.cid = *cid;
-    if (const json::string* p = stringMember(data, "p"))
-        frame.p = std::string(*p);
+  const json::string* en = stringMember(data, "en");
+  const json::string* m = stringMember(data, "m");
+  const json::string* cid = stringMember(data, "cid");
+  if (!en || !m || !cid) return std::nullopt;
+  frame.en = *en;
+  frame.m = *m;
+  frame.cid = *cid;
+  if (const json::string* p = stringMember(data, "p")) frame.p = std::string(*p);
 
-    switch (frame.type) {
+  switch (frame.type) {
     case FrameType::omsc:
-        if (const json::string* args = stringMember(data, "args"))
-            frame.args = std::string(*args);
-        if (const json::string* auth = stringMember(data, "auth"))
-            frame.auth = std::string(*auth);
-        if (const json::value* is = data.if_contains("is")) {
-            if (const json::array* names = is->if_array()) {
-                for (const json::value& name : *names)
-                    frame.inputStreams.emplace_back(name.is_string() ? name.get_string() : "");
-            } else if (!is->is_null()) {
-                frame.inputStreams.emplace_back();  // not a list: refused like an input stream
-            }
+      if (const json::string* args = stringMember(data, "args")) frame.args = std::string(*args);
+      if (const json::string* auth = stringMember(data, "auth")) frame.auth = std::string(*auth);
+      if (const json::value* is = data.if_contains("is")) {
+        if (const json::array* names = is->if_array()) {
+          for (const json::value& name : *names)
+            frame.inputStreams.emplace_back(name.is_string() ? name.get_string() : "");
+        } else if (!is->is_null()) {
+          frame.inputStreams.emplace_back();  // not a list: refused like an input stream
         }
-        break;
+      }
+      break;
     case FrameType::cmsc: {
-        const json::string* cr = stringMember(data, "cr");
-        if (!cr || (*cr != "done" && *cr != "error"))
-            return std::nullopt;
-        frame.cancelledWithError = *cr == "error";
-        break;
+      const json::string* cr = stringMember(data, "cr");
+      if (!cr || (*cr != "done" && *cr != "error")) return std::nullopt;
+      frame.cancelledWithError = *cr == "error";
+      break;
     }
     default:
-        break;
-    }
-    return frame;
+      break;
+  }
+  return frame;
 }
 
-std::string streamKey(std::string_view cid, std::string_view en, std::string_view m)
-{
-    std::string key;
-    key.reserve(cid.size() + en.size() + m.size() + 2);
-    key.append(cid).append(":").append(en).append(":").append(m);
-    return key;
+std::string streamKey(std::string_view cid, std::string_view en, std::string_view m) {
+  std::string key;
+  key.reserve(cid.size() + en.size() + m.size() + 2);
+  key.append(cid).append(":").append(en).append(":").append(m);
+  return key;
 }
 
-std::string pingFrame()
-{
-    return R"({"type":"ping"})";
+std::string pingFrame() {
+  return R"({"type":"ping"})";
 }
 
-std::string pongFrame()
-{
-    return R"({"type":"pong"})";
+std::string pongFrame() {
+  return R"({"type":"pong"})";
 }
 
-std::string brmFrame(std::string_view rawRequest)
-{
-    return R"({"type":"brm","data":{"req":)" + quoted(rawRequest) + "}}";
+std::string brmFrame(std::string_view rawRequest) {
+  return R"({"type":"brm","data":{"req":)" + quoted(rawRequest) + "}}";
 }
 
-std::string omsrFrame(std::string_view cid, OpenResult result, std::string_view en, std::string_view m)
-{
-    return R"({"type":"omsr","data":{"cid":)" + quoted(cid) + R"(,"res":")" + std::string(toString(result)) +
-           R"(","en":)" + quoted(en) + R"(,"m":)" + quoted(m) + "}}";
+std::string omsrFrame(std::string_view cid, OpenResult result, std::string_view en,
+                      std::string_view m) {
+  return R"({"type":"omsr","data":{"cid":)" + quoted(cid) + R"(,"res":")" +
+         std::string(toString(result)) + R"(","en":)" + quoted(en) + R"(,"m":)" + quoted(m) + "}}";
 }
 
 std::string cmscFrame(std::string_view en, std::string_view m, std::string_view cid, bool error,
-                      const std::optional<std::string>& p)
-{
-    std::string frame = R"({"type":"cmsc","data":{"en":)" + quoted(en) + R"(,"m":)" + quoted(m) + R"(,"cid":)" +
-                        quoted(cid);
-    if (p)
-        frame += R"(,"p":)" + quoted(*p);
-    frame += R"(,"cr":")";
-    frame += error ? "error" : "done";
-    frame += "\"}}";
-    return frame;
+                      const std::optional<std::string>& p) {
+  std::string frame = R"({"type":"cmsc","data":{"en":)" + quoted(en) + R"(,"m":)" + quoted(m) +
+                      R"(,"cid":)" + quoted(cid);
+  if (p) frame += R"(,"p":)" + quoted(*p);
+  frame += R"(,"cr":")";
+  frame += error ? "error" : "done";
+  frame += "\"}}";
+  return frame;
 }
 
-std::string msmPrefix(std::string_view en, std::string_view m, std::string_view cid)
-{
-    return R"({"type":"msm","data":{"en":)" + quoted(en) + R"(,"m":)" + quoted(m) + R"(,"cid":)" + quoted(cid) +
-           R"(,"o":)";
+std::string msmPrefix(std::string_view en, std::string_view m, std::string_view cid) {
+  return R"({"type":"msm","data":{"en":)" + quoted(en) + R"(,"m":)" + quoted(m) + R"(,"cid":)" +
+         quoted(cid) + R"(,"o":)";
 }
 
-} // namespace dzr::transport::wire
+}  // namespace dzr::transport::wire

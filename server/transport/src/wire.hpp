@@ -21,8 +21,8 @@ std::optional<std::string> bearerToken(std::string_view authorization);
 std::string_view pathOf(std::string_view target);
 
 struct CallTarget {
-    std::string endpoint;
-    std::string method;  // empty for "/{endpoint}"
+  std::string endpoint;
+  std::string method;  // empty for "/{endpoint}"
 };
 
 // "/{endpoint}/{method}" or "/{endpoint}" with names of 1 to 100 characters [A-Za-z0-9_].
@@ -41,14 +41,14 @@ std::string describeException(const std::exception& e);
 enum class FrameType { ping, pong, omsc, omsr, msm, msse, cmsc, brm };
 
 struct Frame {
-    FrameType type = FrameType::ping;
-    std::string en, m, cid;
-    std::optional<std::string> p;
-    // "omsc"
-    std::optional<std::string> args;  // none when missing or not a string
-    std::vector<std::string> inputStreams;
-    std::optional<std::string> auth;
-    bool cancelledWithError = false;  // "cmsc" with "cr" = "error"
+  FrameType type = FrameType::ping;
+  std::string en, m, cid;
+  std::optional<std::string> p;
+  // "omsc"
+  std::optional<std::string> args;  // none when missing or not a string
+  std::vector<std::string> inputStreams;
+  std::optional<std::string> auth;
+  bool cancelledWithError = false;  // "cmsc" with "cr" = "error"
 };
 
 // None for anything that is not a well-formed frame: not JSON, not an object, an unknown
@@ -62,10 +62,11 @@ std::string streamKey(std::string_view cid, std::string_view en, std::string_vie
 std::string pingFrame();
 std::string pongFrame();
 std::string brmFrame(std::string_view rawRequest);
-std::string omsrFrame(std::string_view cid, OpenResult result, std::string_view en, std::string_view m);
+std::string omsrFrame(std::string_view cid, OpenResult result, std::string_view en,
+                      std::string_view m);
 std::string cmscFrame(std::string_view en, std::string_view m, std::string_view cid, bool error,
                       const std::optional<std::string>& p = std::nullopt);
 // An "msm" frame is this prefix, the serialized payload and "}}".
 std::string msmPrefix(std::string_view en, std::string_view m, std::string_view cid);
 
-} // namespace dzr::transport::wire
+}  // namespace dzr::transport::wire

@@ -29,227 +29,206 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-tcp::endpoint local(std::uint16_t port)
-{
-    return {asio::ip::make_address("127.0.0.1"), port};
+tcp::endpoint local(std::uint16_t port) {
+  return {asio::ip::make_address("127.0.0.1"), port};
 }
 
-} // namespace
+}  // namespace
 
 // ---- HttpClient ----
 
 struct HttpClient::Impl {
-    asio::io_context ioc;
-    beast::tcp_stream stream{ioc};
-    beast::flat_buffer buffer;
+  asio::io_context ioc;
+  beast::tcp_stream stream{ioc};
+  beast::flat_buffer buffer;
 
-    // Runs the queued asynchronous operations to completion (they carry their own time-out).
-    void run()
-    {
-        ioc.restart();
-        ioc.run();
-    }
+  // Runs the queued asynchronous operations to completion (they carry their own time-out).
+  void run() {
+    ioc.restart();
+    ioc.run();
+  }
 };
 
-HttpClient::HttpClient(std::uint16_t port) : impl_(std::make_unique<Impl>())
-{
-    impl_->stream.connect(local(port));
+HttpClient::HttpClient(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+  impl_->stream.connect(local(port));
 }
 
 HttpClient::~HttpClient() = default;
 
 HttpReply HttpClient::request(std::string_view method, std::string_view target, std::string body,
-                              const Headers& headers)
-{
-    Impl& d = *impl_;
-    http::request<http::string_body> request{http::string_to_verb(method), target, 11};
-    request.set(http::field::host, "127.0.0.1");
-    for (const auto& [name, value] : headers)
-        request.insert(name, value);
-    if (!body.empty() || request.method() == http::verb::post) {
-        request.body() = std::move(body);
-        request.prepare_payload();
-    }
+                              const Headers& headers) {
+  Impl& d = *impl_;
+  http::request<http::string_body> request{http::string_to_verb(method), target, 11};
+  request.set(http::field::host, "127.0.0.1");
+  for (const auto& [name, value] : headers) request.insert(name, value);
+  if (!body.empty() || request.method() == http::verb::post) {
+    request.body() = std::move(body);
+    request.prepare_payload();
+  }
 
-    d.stream.expires_after(std::chrono::seconds(5));
-    // A refused body may not be read in full by the server: go on to its answer regardless.
-    http::async_write(d.stream, request, [](beast::error_code, std::size_t) {});
-    d.run();
+  d.stream.expires_after(std::chrono::seconds(5));
+  // A refused body may not be read in full by the server: go on to its answer regardless.
+  http::async_write(d.stream, request, [](beast::error_code, std::size_t) {});
+  d.run();
 
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(64 * 1024 * 1024);
-    beast::error_code read_ec;
-    d.stream.expires_after(std::chrono::seconds(5));
-    http::async_read(d.stream, d.buffer, parser, [&](beast::error_code ec, std::size_t) { read_ec = ec; });
-    d.run();
-    if (read_ec)
-        throw std::runtime_error("HTTP exchange failed: " + read_ec.message());
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(64 * 1024 * 1024);
+  beast::error_code read_ec;
+  d.stream.expires_after(std::chrono::seconds(5));
+  http::async_read(d.stream, d.buffer, parser,
+                   [&](beast::error_code ec, std::size_t) { read_ec = ec; });
+  d.run();
+  if (read_ec) throw std::runtime_error("HTTP exchange failed: " + read_ec.message());
 
-    const auto& response = parser.get();
-    HttpReply reply;
-    reply.status = response.result_int();
-    reply.body = response.body();
-    reply.contentType = std::string(response[http::field::content_type]);
-    reply.keepAlive = response.keep_alive();
-    return reply;
+  const auto& response = parser.get();
+  HttpReply reply;
+  reply.status = response.result_int();
+  reply.body = response.body();
+  reply.contentType = std::string(response[http::field::content_type]);
+  reply.keepAlive = response.keep_alive();
+  return reply;
 }
 
-bool HttpClient::closedByPeer(std::chrono::milliseconds timeout)
-{
-    Impl& d = *impl_;
-    std::array<char, 4096> scratch;
-    beast::error_code result;
-    std::function<void()> readMore;
-    readMore = [&] {
-        d.stream.async_read_some(asio::buffer(scratch), [&](beast::error_code ec, std::size_t) {
-            if (ec) {
-                result = ec;
-                return;
-            }
-            readMore();  // data after the answer: keep waiting for the end
-        });
-    };
-    d.stream.expires_after(timeout);
-    readMore();
-    d.run();
-    return result && result != beast::error::timeout;
+bool HttpClient::closedByPeer(std::chrono::milliseconds timeout) {
+  Impl& d = *impl_;
+  std::array<char, 4096> scratch;
+  beast::error_code result;
+  std::function<void()> readMore;
+  readMore = [&] {
+    d.stream.async_read_some(asio::buffer(scratch), [&](beast::error_code ec, std::size_t) {
+      if (ec) {
+        result = ec;
+        return;
+      }
+      readMore();  // data after the answer: keep waiting for the end
+    });
+  };
+  d.stream.expires_after(timeout);
+  readMore();
+  d.run();
+  return result && result != beast::error::timeout;
 }
 
 // ---- WsClient ----
 
 struct WsClient::Impl {
-    asio::io_context ioc;
-    asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(ioc);
-    websocket::stream<beast::tcp_stream> ws{ioc};
-    beast::flat_buffer buffer;
-    std::thread thread;
+  asio::io_context ioc;
+  asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(ioc);
+  websocket::stream<beast::tcp_stream> ws{ioc};
+  beast::flat_buffer buffer;
+  std::thread thread;
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::string> frames;
-    bool closed = false;
-    int close_code = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::string> frames;
+  bool closed = false;
+  int close_code = 0;
 
-    void read()
-    {
-        ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
-            std::lock_guard lock(mutex);
-            if (ec) {
-                closed = true;
-                close_code = ws.reason().code;
-            } else {
-                frames.push_back(beast::buffers_to_string(buffer.data()));
-                buffer.consume(buffer.size());
-            }
-            changed.notify_all();
-            if (!ec)
-                read();
-        });
-    }
+  void read() {
+    ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
+      std::lock_guard lock(mutex);
+      if (ec) {
+        closed = true;
+        close_code = ws.reason().code;
+      } else {
+        frames.push_back(beast::buffers_to_string(buffer.data()));
+        buffer.consume(buffer.size());
+      }
+      changed.notify_all();
+      if (!ec) read();
+    });
+  }
 
-    template <class F>
-    void onIoThread(F f)
-    {
-        std::promise<void> done;
-        asio::post(ioc, [&] {
-            f();
-            done.set_value();
-        });
-        done.get_future().wait();
-    }
+  template <class F>
+  void onIoThread(F f) {
+    std::promise<void> done;
+    asio::post(ioc, [&] {
+      f();
+      done.set_value();
+    });
+    done.get_future().wait();
+  }
 };
 
-WsClient::WsClient(std::uint16_t port, Options options) : impl_(std::make_unique<Impl>())
-{
-    Impl& d = *impl_;
-    tcp::socket& socket = beast::get_lowest_layer(d.ws).socket();
-    socket.open(tcp::v4());
-    if (options.receiveBuffer > 0)
-        socket.set_option(asio::socket_base::receive_buffer_size(options.receiveBuffer));
-    socket.connect(local(port));
-    d.ws.handshake("127.0.0.1:" + std::to_string(port), "/v1/websocket");
-    d.ws.text(true);
-    d.thread = std::thread([&d] { d.ioc.run(); });
-    if (options.read)
-        startReading();
+WsClient::WsClient(std::uint16_t port, Options options) : impl_(std::make_unique<Impl>()) {
+  Impl& d = *impl_;
+  tcp::socket& socket = beast::get_lowest_layer(d.ws).socket();
+  socket.open(tcp::v4());
+  if (options.receiveBuffer > 0)
+    socket.set_option(asio::socket_base::receive_buffer_size(options.receiveBuffer));
+  socket.connect(local(port));
+  d.ws.handshake("127.0.0.1:" + std::to_string(port), "/v1/websocket");
+  d.ws.text(true);
+  d.thread = std::thread([&d] { d.ioc.run(); });
+  if (options.read) startReading();
 }
 
-WsClient::~WsClient()
-{
-    Impl& d = *impl_;
-    asio::post(d.ioc, [&d] { beast::get_lowest_layer(d.ws).close(); });
-    d.guard.reset();
-    d.ioc.stop();
-    d.thread.join();
+WsClient::~WsClient() {
+  Impl& d = *impl_;
+  asio::post(d.ioc, [&d] { beast::get_lowest_layer(d.ws).close(); });
+  d.guard.reset();
+  d.ioc.stop();
+  d.thread.join();
 }
 
-void WsClient::startReading()
-{
-    impl_->onIoThread([this] { impl_->read(); });
+void WsClient::startReading() {
+  impl_->onIoThread([this] { impl_->read(); });
 }
 
-void WsClient::send(std::string_view text)
-{
-    Impl& d = *impl_;
-    std::promise<beast::error_code> written;
-    const std::string frame(text);
-    asio::post(d.ioc, [&] {
-        d.ws.async_write(asio::buffer(frame), [&](beast::error_code ec, std::size_t) { written.set_value(ec); });
-    });
-    auto result = written.get_future();
-    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
-        throw std::runtime_error("WebSocket write timed out");
-    if (const beast::error_code ec = result.get())
-        throw std::runtime_error("WebSocket write failed: " + ec.message());
+void WsClient::send(std::string_view text) {
+  Impl& d = *impl_;
+  std::promise<beast::error_code> written;
+  const std::string frame(text);
+  asio::post(d.ioc, [&] {
+    d.ws.async_write(asio::buffer(frame),
+                     [&](beast::error_code ec, std::size_t) { written.set_value(ec); });
+  });
+  auto result = written.get_future();
+  if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+    throw std::runtime_error("WebSocket write timed out");
+  if (const beast::error_code ec = result.get())
+    throw std::runtime_error("WebSocket write failed: " + ec.message());
 }
 
-void WsClient::sendJson(const boost::json::value& frame)
-{
-    send(boost::json::serialize(frame));
+void WsClient::sendJson(const boost::json::value& frame) {
+  send(boost::json::serialize(frame));
 }
 
-std::optional<std::string> WsClient::next(std::chrono::milliseconds timeout)
-{
-    Impl& d = *impl_;
-    std::unique_lock lock(d.mutex);
-    d.changed.wait_for(lock, timeout, [&] { return !d.frames.empty() || d.closed; });
-    if (d.frames.empty())
-        return std::nullopt;
-    std::string frame = std::move(d.frames.front());
-    d.frames.pop_front();
-    return frame;
+std::optional<std::string> WsClient::next(std::chrono::milliseconds timeout) {
+  Impl& d = *impl_;
+  std::unique_lock lock(d.mutex);
+  d.changed.wait_for(lock, timeout, [&] { return !d.frames.empty() || d.closed; });
+  if (d.frames.empty()) return std::nullopt;
+  std::string frame = std::move(d.frames.front());
+  d.frames.pop_front();
+  return frame;
 }
 
-boost::json::value WsClient::nextJson(std::chrono::milliseconds timeout)
-{
-    const std::optional<std::string> frame = next(timeout);
-    if (!frame)
-        return nullptr;
-    boost::system::error_code ec;
-    boost::json::value value = boost::json::parse(*frame, ec);
-    return ec ? boost::json::value("not JSON: " + *frame) : value;
+boost::json::value WsClient::nextJson(std::chrono::milliseconds timeout) {
+  const std::optional<std::string> frame = next(timeout);
+  if (!frame) return nullptr;
+  boost::system::error_code ec;
+  boost::json::value value = boost::json::parse(*frame, ec);
+  return ec ? boost::json::value("not JSON: " + *frame) : value;
 }
 
-bool WsClient::waitClosed(std::chrono::milliseconds timeout)
-{
-    Impl& d = *impl_;
-    std::unique_lock lock(d.mutex);
-    const bool closed = d.changed.wait_for(lock, timeout, [&] {
-        d.frames.clear();
-        return d.closed;
-    });
-    return closed;
+bool WsClient::waitClosed(std::chrono::milliseconds timeout) {
+  Impl& d = *impl_;
+  std::unique_lock lock(d.mutex);
+  const bool closed = d.changed.wait_for(lock, timeout, [&] {
+    d.frames.clear();
+    return d.closed;
+  });
+  return closed;
 }
 
-int WsClient::closeCode() const
-{
-    std::lock_guard lock(impl_->mutex);
-    return impl_->close_code;
+int WsClient::closeCode() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->close_code;
 }
 
-void WsClient::drop()
-{
-    impl_->onIoThread([this] { beast::get_lowest_layer(impl_->ws).close(); });
+void WsClient::drop() {
+  impl_->onIoThread([this] { beast::get_lowest_layer(impl_->ws).close(); });
 }
 
-} // namespace dzr::transport::testing
+}  // namespace dzr::transport::testing

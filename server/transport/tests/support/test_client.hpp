@@ -21,68 +21,67 @@ using namespace std::chrono_literals;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpReply {
-    unsigned status = 0;
-    std::string body;
-    std::string contentType;
-    bool keepAlive = false;
+  unsigned status = 0;
+  std::string body;
+  std::string contentType;
+  bool keepAlive = false;
 };
 
 // One TCP connection to 127.0.0.1:port, reused for every request (keep-alive). Throws
 // std::runtime_error when the exchange fails or takes longer than 5 s.
 class HttpClient {
-public:
-    explicit HttpClient(std::uint16_t port);
-    ~HttpClient();
+ public:
+  explicit HttpClient(std::uint16_t port);
+  ~HttpClient();
 
-    HttpReply request(std::string_view method, std::string_view target, std::string body = {},
-                      const Headers& headers = {});
-    HttpReply get(std::string_view target) { return request("GET", target); }
-    HttpReply post(std::string_view target, std::string body = {}, const Headers& headers = {})
-    {
-        return request("POST", target, std::move(body), headers);
-    }
+  HttpReply request(std::string_view method, std::string_view target, std::string body = {},
+                    const Headers& headers = {});
+  HttpReply get(std::string_view target) { return request("GET", target); }
+  HttpReply post(std::string_view target, std::string body = {}, const Headers& headers = {}) {
+    return request("POST", target, std::move(body), headers);
+  }
 
-    // True when the server closes the connection within `timeout`.
-    bool closedByPeer(std::chrono::milliseconds timeout = 2s);
+  // True when the server closes the connection within `timeout`.
+  bool closedByPeer(std::chrono::milliseconds timeout = 2s);
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // A WebSocket connection to ws://127.0.0.1:port/v1/websocket with a background reader.
 class WsClient {
-public:
-    struct Options {
-        bool read = true;         // false: read nothing until startReading() (a stalled client)
-        int receiveBuffer = 0;    // SO_RCVBUF before connecting; 0 leaves the default
-    };
+ public:
+  struct Options {
+    bool read = true;       // false: read nothing until startReading() (a stalled client)
+    int receiveBuffer = 0;  // SO_RCVBUF before connecting; 0 leaves the default
+  };
 
-    explicit WsClient(std::uint16_t port) : WsClient(port, Options{}) {}
-    WsClient(std::uint16_t port, Options options);
-    ~WsClient();
+  explicit WsClient(std::uint16_t port) : WsClient(port, Options{}) {}
+  WsClient(std::uint16_t port, Options options);
+  ~WsClient();
 
-    // Sends one text frame; throws when the connection is gone.
-    void send(std::string_view text);
-    void sendJson(const boost::json::value& frame);
+  // Sends one text frame; throws when the connection is gone.
+  void send(std::string_view text);
+  void sendJson(const boost::json::value& frame);
 
-    // The next received text frame; none when the connection closed or nothing came in time.
-    std::optional<std::string> next(std::chrono::milliseconds timeout = 5s);
-    // The next frame parsed; a null value when none came (the test then fails on its contents).
-    boost::json::value nextJson(std::chrono::milliseconds timeout = 5s);
+  // The next received text frame; none when the connection closed or nothing came in time.
+  std::optional<std::string> next(std::chrono::milliseconds timeout = 5s);
+  // The next frame parsed; a null value when none came (the test then fails on its contents).
+  boost::json::value nextJson(std::chrono::milliseconds timeout = 5s);
 
-    // Skips frames until the connection has closed; false when it is still open after `timeout`.
-    bool waitClosed(std::chrono::milliseconds timeout = 5s);
-    // The close code the server sent (0 when none or still open).
-    int closeCode() const;
+  // Skips frames until the connection has closed; false when it is still open after `timeout`.
+  bool waitClosed(std::chrono::milliseconds timeout = 5s);
+  // The close code the server sent (0 when none or still open).
+  int closeCode() const;
 
-    void startReading();
-    // Closes the TCP connection without a WebSocket close handshake.
-    void drop();
+  void startReading();
+  // Closes the TCP connection without a WebSocket close handshake.
+  void drop();
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
-} // namespace dzr::transport::testing
+}  // namespace dzr::transport::testing

@@ -27,143 +27,130 @@ using namespace std::chrono_literals;
 //   {"greet": true}          one event {"className":"Hello"} is sent from inside open()
 //   anything else            success
 class TestOpener final : public StreamOpener {
-public:
-    OpenOutcome open(const StreamOpen& request, std::shared_ptr<StreamSink> sink) override
-    {
-        const json::object& args = request.arguments;
-        if (args.contains("throw"))
-            throw std::runtime_error("opener failure");
-        if (const json::value* refuse = args.if_contains("refuse")) {
-            static const std::map<std::string, OpenResult, std::less<>> results{
-                {"endpointNotFound", OpenResult::endpointNotFound},
-                {"authenticationFailed", OpenResult::authenticationFailed},
-                {"authorizationDeclined", OpenResult::authorizationDeclined},
-                {"invalidArguments", OpenResult::invalidArguments},
-            };
-            return OpenOutcome::refused(results.at(std::string(refuse->as_string())));
-        }
-        {
-            std::lock_guard lock(mutex_);
-            sinks_[request.connectionId] = sink;
-            requests_[request.connectionId] = request;
-            ++live_;
-        }
-        changed_.notify_all();
-        if (args.contains("greet"))
-            sink->send(json::object{{"className", "Hello"}, {"data", json::object{}}});
-        return OpenOutcome::accepted(makeStreamHandle([this, cid = request.connectionId] {
-            {
-                std::lock_guard lock(mutex_);
-                --live_;
-                released_.push_back(cid);
-            }
-            changed_.notify_all();
-        }));
+ public:
+  OpenOutcome open(const StreamOpen& request, std::shared_ptr<StreamSink> sink) override {
+    const json::object& args = request.arguments;
+    if (args.contains("throw")) throw std::runtime_error("opener failure");
+    if (const json::value* refuse = args.if_contains("refuse")) {
+      static const std::map<std::string, OpenResult, std::less<>> results{
+          {"endpointNotFound", OpenResult::endpointNotFound},
+          {"authenticationFailed", OpenResult::authenticationFailed},
+          {"authorizationDeclined", OpenResult::authorizationDeclined},
+          {"invalidArguments", OpenResult::invalidArguments},
+      };
+      return OpenOutcome::refused(results.at(std::string(refuse->as_string())));
     }
-
-    // The sink of an opened stream (null when it was not opened within 5 s).
-    std::shared_ptr<StreamSink> sink(const std::string& cid)
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, 5s, [&] { return sinks_.contains(cid); });
-        return sinks_.contains(cid) ? sinks_[cid] : nullptr;
+      std::lock_guard lock(mutex_);
+      sinks_[request.connectionId] = sink;
+      requests_[request.connectionId] = request;
+      ++live_;
     }
-
-    StreamOpen request(const std::string& cid)
-    {
+    changed_.notify_all();
+    if (args.contains("greet"))
+      sink->send(json::object{{"className", "Hello"}, {"data", json::object{}}});
+    return OpenOutcome::accepted(makeStreamHandle([this, cid = request.connectionId] {
+      {
         std::lock_guard lock(mutex_);
-        return requests_.at(cid);
-    }
+        --live_;
+        released_.push_back(cid);
+      }
+      changed_.notify_all();
+    }));
+  }
 
-    // Waits until exactly `count` handles are alive.
-    bool waitLiveHandles(int count, std::chrono::milliseconds timeout = 5s)
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return live_ == count; });
-    }
+  // The sink of an opened stream (null when it was not opened within 5 s).
+  std::shared_ptr<StreamSink> sink(const std::string& cid) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, 5s, [&] { return sinks_.contains(cid); });
+    return sinks_.contains(cid) ? sinks_[cid] : nullptr;
+  }
 
-    int liveHandles()
-    {
-        std::lock_guard lock(mutex_);
-        return live_;
-    }
+  StreamOpen request(const std::string& cid) {
+    std::lock_guard lock(mutex_);
+    return requests_.at(cid);
+  }
 
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<std::string, std::shared_ptr<StreamSink>> sinks_;
-    std::map<std::string, StreamOpen> requests_;
-    std::vector<std::string> released_;
-    int live_ = 0;
+  // Waits until exactly `count` handles are alive.
+  bool waitLiveHandles(int count, std::chrono::milliseconds timeout = 5s) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return live_ == count; });
+  }
+
+  int liveHandles() {
+    std::lock_guard lock(mutex_);
+    return live_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, std::shared_ptr<StreamSink>> sinks_;
+  std::map<std::string, StreamOpen> requests_;
+  std::vector<std::string> released_;
+  int live_ = 0;
 };
 
 // Options with short timers, so that no test waits for the real 20 to 40 seconds.
-inline ServerOptions testOptions()
-{
-    ServerOptions options;
-    options.port = 0;
-    options.drainTimeout = 5s;
-    options.webSocket.closeTimeout = 1s;
-    return options;
+inline ServerOptions testOptions() {
+  ServerOptions options;
+  options.port = 0;
+  options.drainTimeout = 5s;
+  options.webSocket.closeTimeout = 1s;
+  return options;
 }
 
 // Echoes the call as JSON: {"endpoint","method","body","token" (or null),"remote"}; a call with a
 // token reports user 7 to the access log. "fail/throw" throws with the body in its message.
-inline CallResponse echoCall(const CallRequest& call)
-{
-    if (call.endpoint == "fail")
-        throw std::runtime_error("failed on " + call.body);
-    json::object echo{{"endpoint", call.endpoint},
-                      {"method", call.method},
-                      {"body", call.body},
-                      {"remote", call.remoteAddress}};
-    echo["token"] = call.bearerToken ? json::value(*call.bearerToken) : json::value(nullptr);
-    CallResponse response;
-    response.body = json::serialize(echo);
-    if (call.bearerToken)
-        response.userId = 7;
-    return response;
+inline CallResponse echoCall(const CallRequest& call) {
+  if (call.endpoint == "fail") throw std::runtime_error("failed on " + call.body);
+  json::object echo{{"endpoint", call.endpoint},
+                    {"method", call.method},
+                    {"body", call.body},
+                    {"remote", call.remoteAddress}};
+  echo["token"] = call.bearerToken ? json::value(*call.bearerToken) : json::value(nullptr);
+  CallResponse response;
+  response.body = json::serialize(echo);
+  if (call.bearerToken) response.userId = 7;
+  return response;
 }
 
 class TestServer {
-    // Before `server`, which may still log while it stops.
-    std::mutex log_mutex_;
-    std::condition_variable logged_;
-    std::vector<std::string> log_;
+  // Before `server`, which may still log while it stops.
+  std::mutex log_mutex_;
+  std::condition_variable logged_;
+  std::vector<std::string> log_;
 
-public:
-    explicit TestServer(ServerOptions options = testOptions(), CallHandler calls = echoCall)
-        : opener(std::make_shared<TestOpener>()),
-          server(std::move(options), std::move(calls), opener, [this](std::string_view line) {
-              {
-                  std::lock_guard lock(log_mutex_);
-                  log_.emplace_back(line);
-              }
-              logged_.notify_all();
-          })
-    {
-        server.start();
-    }
+ public:
+  explicit TestServer(ServerOptions options = testOptions(), CallHandler calls = echoCall)
+      : opener(std::make_shared<TestOpener>()),
+        server(std::move(options), std::move(calls), opener, [this](std::string_view line) {
+          {
+            std::lock_guard lock(log_mutex_);
+            log_.emplace_back(line);
+          }
+          logged_.notify_all();
+        }) {
+    server.start();
+  }
 
-    std::uint16_t port() const { return server.port(); }
+  std::uint16_t port() const { return server.port(); }
 
-    std::vector<std::string> log()
-    {
-        std::lock_guard lock(log_mutex_);
-        return log_;
-    }
+  std::vector<std::string> log() {
+    std::lock_guard lock(log_mutex_);
+    return log_;
+  }
 
-    // The log once it has at least `lines` lines (a call is logged just after its answer went
-    // out, so the client may see the answer first).
-    std::vector<std::string> log(std::size_t lines)
-    {
-        std::unique_lock lock(log_mutex_);
-        logged_.wait_for(lock, 5s, [&] { return log_.size() >= lines; });
-        return log_;
-    }
+  // The log once it has at least `lines` lines (a call is logged just after its answer went
+  // out, so the client may see the answer first).
+  std::vector<std::string> log(std::size_t lines) {
+    std::unique_lock lock(log_mutex_);
+    logged_.wait_for(lock, 5s, [&] { return log_.size() >= lines; });
+    return log_;
+  }
 
-    std::shared_ptr<TestOpener> opener;
-    HttpServer server;
+  std::shared_ptr<TestOpener> opener;
+  HttpServer server;
 };
 
-} // namespace dzr::transport::testing
+}  // namespace dzr::transport::testing
