@@ -1,44 +1,13 @@
-// The real parts for end-to-end tests: the local identity provider and dazururare-server
-// processes, and a caller that talks HTTP to the server.
+// One identity provider and one server, and a caller that talks HTTP to the server.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "processes.hpp"
+#include "e2e.hpp"
 #include "test_client.hpp"
 
 namespace dzr::server::testing {
-
-inline constexpr const char* kClientId = "dazururare-desktop";
-
-class IdentityProvider {
- public:
-  IdentityProvider();
-  const std::string& issuer() const { return issuer_; }
-  const std::string& keysFolder() const { return keys_.path(); }
-  /// A real ID token through the scripted browser sign-in.
-  std::string token(const std::string& account, const std::string& clientId = kClientId) const;
-  /// A token over any claims, signed with the provider's own key (or unsigned with
-  /// alg "none").
-  std::string mint(const std::string& claimsJson, const std::string& alg = "RS256") const;
-
- private:
-  TempFolder keys_;
-  std::unique_ptr<ChildProcess> process_;
-  std::string issuer_;
-};
-
-class ServerProcess {
- public:
-  ServerProcess(const std::string& issuer, const std::string& databaseUrl);
-  std::uint16_t port() const { return port_; }
-  ChildProcess& process() { return *process_; }
-
- private:
-  std::unique_ptr<ChildProcess> process_;
-  std::uint16_t port_ = 0;
-};
 
 /// The identity provider and one server on a fresh database: a SQLite file, or a PostgreSQL
 /// database when given its URL.
@@ -61,7 +30,5 @@ class Stack {
   std::unique_ptr<ServerProcess> server_;
   std::unique_ptr<transport::testing::HttpClient> http_;
 };
-
-std::string sourcePath(const std::string& relative);
 
 }  // namespace dzr::server::testing

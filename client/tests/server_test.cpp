@@ -1,0 +1,96 @@
+// The client against the real server and the local identity provider.
+#include <gtest/gtest.h>
+#include <QUuid>
+
+#include "dzr/client/client.hpp"
+#include "e2e.hpp"
+#include "processes.hpp"
+#include "test_support.hpp"
+
+namespace dzr::client::testing {
+namespace {
+
+using server::testing::IdentityProvider;
+using server::testing::ServerProcess;
+using server::testing::TempFolder;
+
+class RealServer : public ::testing::Test {
+ protected:
+  TempFolder data;
+  IdentityProvider idp;
+  ServerProcess server{idp.issuer(), "sqlite:" + data.path() + "/db"};
+  QUrl base{QString("http://127.0.0.1:%1").arg(server.port())};
+
+  std::unique_ptr<Client> clientFor(const std::string& account) {
+    const std::string token = idp.token(account);
+    auto client = std::make_unique<Client>(
+        base, std::make_shared<FixedKeys>(QString::fromStdString("Bearer " + token)));
+    const auto user = await(client->auth.loginWithZitadelToken(token));
+    EXPECT_TRUE(user.value) << user.errorText();
+    return client;
+  }
+};
+
+TEST_F(RealServer, CallsOfEachKindAndTheirFailures) {
+  auto anna = clientFor("anna");
+  EXPECT_FALSE(await(anna->auth.bootstrapSuperadmin()).error);  // nothing as result
+  const auto access = await(anna->auth.myAccess());
+  ASSERT_TRUE(access.value) << access.errorText();
+  EXPECT_TRUE(access.value->superadmin);
+
+  const auto created = await(anna->location.create("Utrecht"));
+  ASSERT_TRUE(created.value) << created.errorText();
+  const auto list = await(anna->location.list());
+  ASSERT_TRUE(list.value);
+  ASSERT_EQ(list.value->size(), 1u);
+  EXPECT_EQ(list.value->front().name, "Utrecht");
+
+  // A refusal carries the server's Dutch message.
+  const auto duplicate = await(anna->location.create("Utrecht"));
+  EXPECT_EQ(duplicate.errorText(), "AppException(message: Locatie bestaat al)");
+  // A method the server does not offer yet, and a call without a token.
+  EXPECT_NE(await(anna->booking.forLocationAndDay(*created.value->id, DateTime{}))
+                .errorText()
+                .find("ClientNotFound"),
+            std::string::npos);
+  Client anonymous(base, std::make_shared<FixedKeys>(std::nullopt));
+  EXPECT_EQ(await(anonymous.auth.myAccess()).errorText(),
+            "ClientUnauthorized: Unauthorized, statusCode: 401");
+
+  auto bram = clientFor("bram");
+  const auto forbidden = await(bram->location.create("Zeist"));
+  EXPECT_NE(forbidden.errorText().find("AppException"), std::string::npos) << forbidden.errorText();
+}
+
+TEST_F(RealServer, WatchesALocationAndHearsItsChanges) {
+  auto anna = clientFor("anna");
+  await(anna->auth.bootstrapSuperadmin());
+  const auto location = await(anna->location.create("Utrecht"));
+  ASSERT_TRUE(location.value);
+  const std::int64_t id = *location.value->id;
+
+  auto watch = anna->realtime.watchLocation(id);
+  int events = 0;
+  bool opened = false;
+  QObject::connect(watch.get(), &MethodStreamSubscription::opened, [&] { opened = true; });
+  QObject::connect(watch.get(), &LocationWatch::changed, [&](const LocationChangeEvent& event) {
+    EXPECT_EQ(event.locationId, id);
+    ++events;
+  });
+  ASSERT_TRUE(waitUntil([&] { return opened; }));
+
+  EXPECT_FALSE(await(anna->location.rename(id, "Utrecht Centraal")).error);
+  EXPECT_TRUE(waitUntil([&] { return events == 1; }));
+
+  // A location without rights: the stream is refused.
+  auto bram = clientFor("bram");
+  auto refused = bram->realtime.watchLocation(id);
+  std::string failure;
+  QObject::connect(refused.get(), &MethodStreamSubscription::ended,
+                   [&](std::exception_ptr error) { failure = describeError(error); });
+  EXPECT_TRUE(waitUntil([&] { return !failure.empty(); })) << failure;
+  EXPECT_NE(failure.find("Forbidden"), std::string::npos) << failure;
+}
+
+}  // namespace
+}  // namespace dzr::client::testing
