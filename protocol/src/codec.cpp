@@ -12,6 +12,15 @@ namespace {
 constexpr std::string_view kBytesPrefix = "decode('";
 constexpr std::string_view kBytesSuffix = "', 'base64')";
 
+std::uint8_t readByte(const json::value& v) {
+  const std::int64_t n = readInt(v);
+  if (n < 0 || n > 255) throw DecodeError("Expected a byte but got " + std::to_string(n));
+  return static_cast<std::uint8_t>(n);
+}
+
+}  // namespace
+
+// The wire name of a JSON value's kind, for messages.
 std::string_view kindName(const json::value& v) {
   switch (v.kind()) {
     case json::kind::null:
@@ -32,14 +41,6 @@ std::string_view kindName(const json::value& v) {
   }
   return "unknown";
 }
-
-std::uint8_t readByte(const json::value& v) {
-  const std::int64_t n = readInt(v);
-  if (n < 0 || n > 255) throw DecodeError("Expected a byte but got " + std::to_string(n));
-  return static_cast<std::uint8_t>(n);
-}
-
-}  // namespace
 
 void throwEnumError(std::string_view text, std::string_view enumName) {
   throw DecodeError("Value \"" + std::string(text) + "\" cannot be converted to \"" +

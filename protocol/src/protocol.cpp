@@ -55,14 +55,8 @@ Dynamic readWrapped(const json::value& element) {
   if (element.is_null()) return Dynamic{};
   const json::object* object = element.if_object();
   if (!object || !object->contains("className")) {
-    std::string kind = element.is_array()    ? "List"
-                       : element.is_object() ? "Map"
-                       : element.is_string() ? "String"
-                       : element.is_bool()   ? "bool"
-                       : element.is_double() ? "double"
-                                             : "int";
     throw DecodeError("Dynamic fields are encoded as a Map with className and data, but got " +
-                      kind + " instead.");
+                      std::string(detail::kindName(element)) + " instead.");
   }
   return Protocol::instance().deserializeByClassName(element);
 }

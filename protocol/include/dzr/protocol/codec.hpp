@@ -79,6 +79,7 @@ std::string toString(E value) {
 }
 
 namespace detail {
+std::string_view kindName(const json::value& v);
 [[noreturn]] void throwEnumError(std::string_view text, std::string_view enumName);
 [[noreturn]] void throwTypeError(std::string_view expected, const json::value& got);
 [[noreturn]] void throwMissingField();
