@@ -289,6 +289,33 @@ TEST_P(Server, InvitedUserIsLinkedAtFirstSignIn) {
   EXPECT_EQ(bodyOf(stack().call(anna, "appUser", "list")).as_array().size(), 1u);
 }
 
+TEST(ServerAccounts, DeletingAUserCanDeleteTheirAccountAtTheIdentityProvider) {
+  TempFolder data;
+  IdentityProvider idp("management-secret");
+  ServerProcess server(idp.issuer(), "sqlite:" + data.path() + "/db",
+                       {"--idp-management-url", idp.issuer()},
+                       {{"DAZURURARE_IDP_MANAGEMENT_TOKEN", "management-secret"}});
+  transport::testing::HttpClient http(server.port());
+  auto call = [&](const std::string& token, const std::string& path, const std::string& body) {
+    return http.post(path, body, {{"Authorization", "Bearer " + token}});
+  };
+  const std::string anna = idp.token("anna");
+  call(anna, "/auth/loginWithZitadelToken", R"({"idToken":")" + anna + R"("})");
+  call(anna, "/auth/bootstrapSuperadmin", "{}");
+  const std::string eva = idp.token("eva");
+  const std::int64_t evaId =
+      idOf(call(eva, "/auth/loginWithZitadelToken", R"({"idToken":")" + eva + R"("})"));
+
+  const HttpReply deleted =
+      call(anna, "/appUser/delete",
+           R"({"userId":)" + std::to_string(evaId) + R"(,"alsoDeleteZitadelAccount":true})");
+  EXPECT_EQ(deleted.status, 200u) << deleted.body;
+  EXPECT_THROW(idp.token("eva"), std::runtime_error);  // gone at the provider too
+  EXPECT_EQ(json::parse(call(anna, "/appUser/list", "{}").body).as_array().size(), 1u);
+  // The server never writes the management token to its log.
+  EXPECT_EQ(server.process().output().find("management-secret"), std::string::npos);
+}
+
 // ---- live streams
 
 json::value omsc(const std::string& cid, const std::string& args, const std::string& token,

@@ -17,9 +17,13 @@ std::string lastLine(const std::string& text) {
 
 }  // namespace
 
-IdentityProvider::IdentityProvider() {
-  process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-      "node", sourcePath("tools/idp/server.mjs"), "--port", "0", "--keys", keys_.path()});
+IdentityProvider::IdentityProvider(const std::string& managementToken) {
+  std::map<std::string, std::string> environment;
+  if (!managementToken.empty()) environment["IDP_MANAGEMENT_TOKEN"] = managementToken;
+  process_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"node", sourcePath("tools/idp/server.mjs"), "--port", "0", "--keys",
+                               keys_.path()},
+      environment);
   const auto line = process_->waitForLine("listening on ");
   if (!line) throw std::runtime_error("identity provider did not start: " + process_->output());
   issuer_ = line->substr(line->find("http://"));
@@ -35,10 +39,14 @@ std::string IdentityProvider::mint(const std::string& claimsJson, const std::str
                               "--claims", claimsJson, "--alg", alg}));
 }
 
-ServerProcess::ServerProcess(const std::string& issuer, const std::string& databaseUrl) {
-  process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-      DZR_SERVER_BINARY, "--listen", "127.0.0.1:0", "--database", databaseUrl, "--oidc-issuer",
-      issuer, "--oidc-client-id", kClientId});
+ServerProcess::ServerProcess(const std::string& issuer, const std::string& databaseUrl,
+                             std::vector<std::string> extraArguments,
+                             std::map<std::string, std::string> environment) {
+  std::vector<std::string> argv = {
+      DZR_SERVER_BINARY, "--listen", "127.0.0.1:0",      "--database", databaseUrl,
+      "--oidc-issuer",   issuer,     "--oidc-client-id", kClientId};
+  argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
+  process_ = std::make_unique<ChildProcess>(argv, environment);
   const auto line = process_->waitForLine("listening on 127.0.0.1:");
   if (!line) throw std::runtime_error("server did not start: " + process_->output());
   const auto at = line->find("127.0.0.1:") + 10;

@@ -14,7 +14,8 @@ inline constexpr const char* kClientId = "dazururare-desktop";
 
 class IdentityProvider {
  public:
-  IdentityProvider();
+  /// With a management token, the provider's management interface is on.
+  explicit IdentityProvider(const std::string& managementToken = {});
   const std::string& issuer() const { return issuer_; }
   const std::string& keysFolder() const { return keys_.path(); }
   /// A real ID token through the scripted browser sign-in.
@@ -31,7 +32,9 @@ class IdentityProvider {
 
 class ServerProcess {
  public:
-  ServerProcess(const std::string& issuer, const std::string& databaseUrl);
+  ServerProcess(const std::string& issuer, const std::string& databaseUrl,
+                std::vector<std::string> extraArguments = {},
+                std::map<std::string, std::string> environment = {});
   std::uint16_t port() const { return port_; }
   ChildProcess& process() { return *process_; }
 
