@@ -194,30 +194,14 @@ Dynamic Protocol::deserializeByClassName(const json::value& wrapped) const {
 }
 
 std::optional<std::string> Protocol::getClassNameForObject(const json::value& value) const {
-  switch (value.kind()) {
-    case json::kind::null:
-      return "null";
-    case json::kind::bool_:
-      return "bool";
-    case json::kind::int64:
-    case json::kind::uint64:
-      return "int";
-    case json::kind::double_:
-      return "double";
-    case json::kind::string:
-      return "String";
-    case json::kind::array:
-      return std::nullopt;
-    case json::kind::object: {
-      const json::value* name = value.get_object().if_contains("__className__");
-      if (!name || !name->is_string()) return std::nullopt;
-      std::string_view text = name->get_string();
-      constexpr std::string_view kPrefix = "dazururare.";
-      if (text.starts_with(kPrefix)) text.remove_prefix(kPrefix.size());
-      return std::string(text);
-    }
-  }
-  return std::nullopt;
+  if (value.is_array()) return std::nullopt;
+  if (!value.is_object()) return std::string(detail::kindName(value));
+  const json::value* name = value.get_object().if_contains("__className__");
+  if (!name || !name->is_string()) return std::nullopt;
+  std::string_view text = name->get_string();
+  constexpr std::string_view kPrefix = "dazururare.";
+  if (text.starts_with(kPrefix)) text.remove_prefix(kPrefix.size());
+  return std::string(text);
 }
 
 json::object Protocol::wrapWithClassName(const Dynamic& value, json::storage_ptr sp) const {
