@@ -72,6 +72,9 @@ enum class Isolation {
 struct Notification {
   std::string channel;
   std::string payload;
+  // Set on a notice with an empty payload: the PostgreSQL listener lost its connection and is
+  // back, so notifications of this channel sent in between never arrived.
+  bool mayHaveMissed = false;
 };
 
 // Keeps a subscription alive; dropping it unsubscribes. Once reset() or the destructor returns,

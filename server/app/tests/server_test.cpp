@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <boost/json.hpp>
 
+#include "storage/database.hpp"
 #include "storage/testing/postgres_server.hpp"
 #include "support/stack.hpp"
 
@@ -429,6 +430,44 @@ TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
             200u);
   const json::value event = nextMessage(ws);
   ASSERT_TRUE(event.is_object());
+  EXPECT_EQ(event.at("type"), "msm");
+  EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), loc);
+}
+
+}  // namespace
+}  // namespace dzr::server::testing
+
+namespace dzr::server::testing {
+namespace {
+
+TEST(ServerInstances, WatchersReloadWhenTheServerMayHaveMissedChanges) {
+  DZR_SKIP_WITHOUT_POSTGRES();
+  const std::string url = db::testsupport::PostgresServer::shared()->createDatabase();
+  IdentityProvider idp;
+  ServerProcess server(idp.issuer(), url);
+  const std::string anna = idp.token("anna");
+  transport::testing::HttpClient http(server.port());
+  const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
+  http.post("/auth/loginWithZitadelToken", R"({"idToken":")" + anna + R"("})", auth);
+  http.post("/auth/bootstrapSuperadmin", "{}", auth);
+  const std::int64_t loc =
+      json::parse(http.post("/location/create", R"({"name":"Utrecht"})", auth).body)
+          .at("id")
+          .as_int64();
+  WsClient ws(server.port());
+  ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
+  ASSERT_EQ(openResult(ws, "x"), "success");
+
+  // The server's notification listener loses its connection; once it is back, the watchers
+  // are told to reload, since a change may have gone by unheard.
+  db::Database admin = db::Database::open(url);
+  admin.transaction([](db::Transaction& tx) {
+    tx.query(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+        " WHERE datname = current_database() AND query LIKE 'LISTEN%'");
+  });
+  const json::value event = nextMessage(ws);
+  ASSERT_TRUE(event.is_object()) << json::serialize(event);
   EXPECT_EQ(event.at("type"), "msm");
   EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), loc);
 }

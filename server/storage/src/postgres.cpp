@@ -296,6 +296,7 @@ void PgListener::loop() {
   };
   std::chrono::milliseconds backoff{100};
   bool lost = false;
+  std::set<std::string> heard;  // channels listened to before
   for (;;) {
     {
       std::lock_guard lock(mutex_);
@@ -335,8 +336,12 @@ void PgListener::loop() {
         PQfreemem(quoted);
         quoted = nullptr;
         pgExec(conn, sql, target_.password);
-        std::lock_guard lock(mutex_);
-        active_.insert(channel);
+        {
+          std::lock_guard lock(mutex_);
+          active_.insert(channel);
+        }
+        // Listening again after a loss: tell subscribers they may have missed something.
+        if (!heard.insert(channel).second) deliver_(Notification{channel, "", true});
       } catch (const StorageError& e) {
         if (quoted) PQfreemem(quoted);
         logLine(std::string("notification listener: ") + e.what());

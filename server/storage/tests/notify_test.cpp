@@ -148,6 +148,8 @@ TEST_P(TwoInstances, ListenerComesBackAfterItsConnectionIsEnded) {
     arrived = inbox.waitFor("ping " + std::to_string(i), 100ms);
   }
   EXPECT_TRUE(arrived);
+  // Subscribers hear that they may have missed notifications while it was away.
+  EXPECT_TRUE(inbox.waitForMissed(1s));
 }
 
 DZR_INSTANTIATE_FOR_ENGINES(TwoInstances);

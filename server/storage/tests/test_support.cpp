@@ -42,6 +42,16 @@ bool Inbox::waitFor(const std::string& payload, std::chrono::milliseconds timeou
   });
 }
 
+bool Inbox::waitForMissed(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, timeout, [&] {
+    for (const auto& n : received_) {
+      if (n.mayHaveMissed) return true;
+    }
+    return false;
+  });
+}
+
 std::vector<std::string> Inbox::payloads() {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;

@@ -57,6 +57,8 @@ class Inbox {
   bool waitFor(const std::string& payload,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
   std::vector<std::string> payloads();
+  // Waits until a notice of possibly missed notifications arrived; false after `timeout`.
+  bool waitForMissed(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
   std::mutex mutex_;

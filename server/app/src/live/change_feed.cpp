@@ -18,6 +18,11 @@ struct ChangeFeed::Watchers {
 ChangeFeed::ChangeFeed(db::Database& database, Log log)
     : watchers_(std::make_shared<Watchers>()), log_(std::move(log)) {
   subscription_ = database.subscribe(kLocationChangedChannel, [this](const db::Notification& n) {
+    if (n.mayHaveMissed) {
+      // Changes may have gone by unheard: every watched location reloads.
+      publishToAll();
+      return;
+    }
     std::int64_t locationId = 0;
     const auto [end, ec] =
         std::from_chars(n.payload.data(), n.payload.data() + n.payload.size(), locationId);
@@ -53,6 +58,15 @@ std::size_t ChangeFeed::watcherCount() const {
   std::size_t count = 0;
   for (const auto& [location, sinks] : watchers_->byLocation) count += sinks.size();
   return count;
+}
+
+void ChangeFeed::publishToAll() {
+  std::vector<std::int64_t> locations;
+  {
+    std::lock_guard lock(watchers_->mutex);
+    for (const auto& [locationId, sinks] : watchers_->byLocation) locations.push_back(locationId);
+  }
+  for (const std::int64_t locationId : locations) publish(locationId);
 }
 
 void ChangeFeed::publish(std::int64_t locationId) {

@@ -26,6 +26,7 @@ class ChangeFeed {
 
  private:
   void publish(std::int64_t locationId);
+  void publishToAll();
 
   struct Watchers;
   std::shared_ptr<Watchers> watchers_;
