@@ -77,6 +77,7 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
       if (!rule->needsLocation() && !rule->allows(access)) throw Forbidden();
       CallContext ctx(tx, who, userId, std::move(access), *rule);
       std::string encoded = method->second.invoke(ctx, arguments);
+      if (!userId) userId = findUserBySubject(tx, who.subject);  // registered by this call
       if (rule->needsLocation() && !ctx.authorized()) {
         throw std::logic_error("method " + key(request.endpoint, request.method) +
                                " did not check the caller's rights at its location");
