@@ -1,5 +1,7 @@
 #include "app/src/identity_provider.hpp"
 
+#include <cctype>
+
 #include "dzr/oidc/errors.hpp"
 #include "dzr/oidc/http_fetcher.hpp"
 

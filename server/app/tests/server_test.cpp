@@ -400,6 +400,17 @@ TEST_P(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
   EXPECT_TRUE(!none || none->find("\"msm\"") == std::string::npos) << *none;
 }
 
+// Signs the token's user in as the first superadmin and makes a location; returns its id.
+std::int64_t superadminWithLocation(transport::testing::HttpClient& http,
+                                    const std::string& token) {
+  const transport::testing::Headers auth{{"Authorization", "Bearer " + token}};
+  EXPECT_EQ(
+      http.post("/auth/loginWithZitadelToken", R"({"idToken":")" + token + R"("})", auth).status,
+      200u);
+  EXPECT_EQ(http.post("/auth/bootstrapSuperadmin", "{}", auth).status, 200u);
+  return idOf(http.post("/location/create", R"({"name":"Utrecht"})", auth));
+}
+
 TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
   DZR_SKIP_WITHOUT_POSTGRES();
   const std::string url = db::testsupport::PostgresServer::shared()->createDatabase();
@@ -411,14 +422,7 @@ TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
   transport::testing::HttpClient viaFirst(first.port());
   transport::testing::HttpClient viaSecond(second.port());
   const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
-  ASSERT_EQ(
-      viaFirst.post("/auth/loginWithZitadelToken", R"({"idToken":")" + anna + R"("})", auth).status,
-      200u);
-  ASSERT_EQ(viaFirst.post("/auth/bootstrapSuperadmin", "{}", auth).status, 200u);
-  const std::int64_t loc =
-      json::parse(viaFirst.post("/location/create", R"({"name":"Utrecht"})", auth).body)
-          .at("id")
-          .as_int64();
+  const std::int64_t loc = superadminWithLocation(viaFirst, anna);
 
   WsClient ws(first.port());
   ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
@@ -447,13 +451,7 @@ TEST(ServerInstances, WatchersReloadWhenTheServerMayHaveMissedChanges) {
   ServerProcess server(idp.issuer(), url);
   const std::string anna = idp.token("anna");
   transport::testing::HttpClient http(server.port());
-  const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
-  http.post("/auth/loginWithZitadelToken", R"({"idToken":")" + anna + R"("})", auth);
-  http.post("/auth/bootstrapSuperadmin", "{}", auth);
-  const std::int64_t loc =
-      json::parse(http.post("/location/create", R"({"name":"Utrecht"})", auth).body)
-          .at("id")
-          .as_int64();
+  const std::int64_t loc = superadminWithLocation(http, anna);
   WsClient ws(server.port());
   ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
   ASSERT_EQ(openResult(ws, "x"), "success");

@@ -370,12 +370,6 @@ json::value encodeAs(const T& value, json::storage_ptr sp = {}) {
   return sink.release();
 }
 
-/// The model's JSON object.
-template <Model M>
-json::object modelToJson(const M& model, json::storage_ptr sp = {}) {
-  return std::move(encodeAs(model, std::move(sp)).as_object());
-}
-
 /// Compact JSON text of a value.
 template <class T>
 std::string encodeToString(const T& value) {

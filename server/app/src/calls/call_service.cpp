@@ -31,21 +31,6 @@ void CallService::add(MethodName name, bool readOnly, Invoke invoke) {
   methods_[key(name.endpoint, name.method)] = Entry{std::move(invoke), readOnly};
 }
 
-std::vector<std::string> CallService::missingMethods() const {
-  std::vector<std::string> missing;
-  boost::mp11::mp_for_each<boost::mp11::mp_transform<boost::mp11::mp_identity, AllMethods>>(
-      [&](auto type) {
-        using M = typename decltype(type)::type;
-        if constexpr (!isStreaming<M>) {
-          constexpr MethodName name = methodNameOf<M>();
-          if (!methods_.contains(key(name.endpoint, name.method))) {
-            missing.push_back(key(name.endpoint, name.method));
-          }
-        }
-      });
-  return missing;
-}
-
 transport::CallResponse CallService::handle(const transport::CallRequest& request) {
   const Rule* rule = ruleFor(request.endpoint, request.method);
   const auto method = methods_.find(key(request.endpoint, request.method));

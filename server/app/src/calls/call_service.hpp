@@ -37,9 +37,6 @@ class CallService {
 
   transport::CallResponse handle(const transport::CallRequest& request);
 
-  /// Every method of the catalogue without an implementation, for start-up checks and tests.
-  std::vector<std::string> missingMethods() const;
-
   /// The signed-in person of a token. Throws Unauthenticated.
   SignedIn verify(std::string_view token) const { return verifier_(token); }
 

@@ -40,14 +40,19 @@ std::string checkedName(db::Transaction& tx, std::string_view name,
   return clean;
 }
 
-// Sets one column of a location the caller administers and returns the location.
+// Sets one column of a location the caller may change (authorizeAt done) and returns it.
 Location setColumn(CallContext& ctx, std::int64_t locationId, const char* column, db::Value value) {
-  loadLocation(ctx.tx, locationId);
-  ctx.authorizeAt(locationId);
   ctx.tx.execute(std::string("UPDATE location SET ") + column + " = ? WHERE id = ?",
                  {std::move(value), locationId});
   ctx.changed(locationId);
   return loadLocation(ctx.tx, locationId);
+}
+
+// The location, once the caller's rights there are checked.
+Location authorizedLocation(CallContext& ctx, std::int64_t locationId) {
+  Location location = loadLocation(ctx.tx, locationId);
+  ctx.authorizeAt(locationId);
+  return location;
 }
 
 }  // namespace
@@ -98,21 +103,24 @@ void registerLocationMethods(CallService& calls) {
   });
 
   calls.write<rename>([](CallContext& ctx, const rename& args) {
-    loadLocation(ctx.tx, args.locationId);
-    ctx.authorizeAt(args.locationId);
+    authorizedLocation(ctx, args.locationId);
     const std::string name = checkedName(ctx.tx, args.name, args.locationId);
     return setColumn(ctx, args.locationId, "name", name);
   });
   calls.write<setActive>([](CallContext& ctx, const setActive& args) {
+    authorizedLocation(ctx, args.locationId);
     return setColumn(ctx, args.locationId, "active", args.active);
   });
   calls.write<setOffersDinner>([](CallContext& ctx, const setOffersDinner& args) {
+    authorizedLocation(ctx, args.locationId);
     return setColumn(ctx, args.locationId, "offers_dinner", args.offersDinner);
   });
   calls.write<setRequireSetupChecklist>([](CallContext& ctx, const setRequireSetupChecklist& args) {
+    authorizedLocation(ctx, args.locationId);
     return setColumn(ctx, args.locationId, "require_setup_checklist", args.required);
   });
   calls.write<setOpenOnSaturday>([](CallContext& ctx, const setOpenOnSaturday& args) {
+    authorizedLocation(ctx, args.locationId);
     return setColumn(ctx, args.locationId, "open_on_saturday", args.openOnSaturday);
   });
 
@@ -120,11 +128,11 @@ void registerLocationMethods(CallService& calls) {
   // that requires it wins over one that does not); then the location's setting.
   calls.read<requireSetupChecklistForCurrentUser>(
       [](CallContext& ctx, const requireSetupChecklistForCurrentUser& args) {
-        const Location location = loadLocation(ctx.tx, args.locationId);
-        ctx.authorizeAt(args.locationId);
+        const Location location = authorizedLocation(ctx, args.locationId);
         const auto own = ctx.tx.queryOne(
             "SELECT require_setup_checklist_override FROM app_user WHERE id = ?", {ctx.userId()});
         if (const auto value = own.optionalBoolean(0)) return *value;
+        const std::int64_t today = venueToday().time_since_epoch().count();
         const auto roles = ctx.tx.query(
             "SELECT DISTINCT r.require_setup_checklist_override FROM user_role_assignment a"
             " JOIN role r ON r.id = a.role_id"
@@ -132,8 +140,7 @@ void registerLocationMethods(CallService& calls) {
             " AND (r.scope = 'crossLocation' OR COALESCE(a.location_id, r.location_id) = ?)"
             " AND (a.valid_from IS NULL OR a.valid_from <= ?)"
             " AND (a.valid_until IS NULL OR a.valid_until >= ?)",
-            {ctx.userId(), args.locationId, venueToday().time_since_epoch().count(),
-             venueToday().time_since_epoch().count()});
+            {ctx.userId(), args.locationId, today, today});
         bool anyRole = false;
         for (const db::Row& row : roles) {
           if (row.boolean(0)) return true;

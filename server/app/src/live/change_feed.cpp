@@ -53,13 +53,6 @@ std::unique_ptr<transport::StreamHandle> ChangeFeed::watch(
   });
 }
 
-std::size_t ChangeFeed::watcherCount() const {
-  std::lock_guard lock(watchers_->mutex);
-  std::size_t count = 0;
-  for (const auto& [location, sinks] : watchers_->byLocation) count += sinks.size();
-  return count;
-}
-
 void ChangeFeed::publishToAll() {
   std::vector<std::int64_t> locations;
   {

@@ -22,8 +22,6 @@ class ChangeFeed {
   std::unique_ptr<transport::StreamHandle> watch(std::int64_t locationId,
                                                  std::shared_ptr<transport::StreamSink> sink);
 
-  std::size_t watcherCount() const;
-
  private:
   void publish(std::int64_t locationId);
   void publishToAll();

@@ -17,7 +17,6 @@ class IdentityProvider {
   /// With a management token, the provider's management interface is on.
   explicit IdentityProvider(const std::string& managementToken = {});
   const std::string& issuer() const { return issuer_; }
-  const std::string& keysFolder() const { return keys_.path(); }
   /// A real ID token through the scripted browser sign-in.
   std::string token(const std::string& account, const std::string& clientId = kClientId) const;
   /// A token over any claims, signed with the provider's own key (or unsigned with
