@@ -15,9 +15,19 @@
 
 #include <openssl/ssl.h>
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <variant>
 
 namespace dzr::oidc {
@@ -29,10 +39,13 @@ namespace http = beast::http;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
+using Clock = std::chrono::steady_clock;
+using Resolve = std::function<std::vector<std::string>(const std::string& host)>;
+
 struct Target {
   bool tls = false;
   std::string host;  // for resolving, SNI and certificate checks
-  std::string port;
+  std::uint16_t port = 0;
   std::string host_header;  // as written in the URL, with port when given
   std::string path;         // path and query
 };
@@ -51,12 +64,126 @@ Target parseTarget(const std::string& url) {
     throw FetchError("URL without host: " + url);
   if (u.has_userinfo()) throw FetchError("URL with user info is not accepted");
   t.host = u.host_address();
-  t.port = u.has_port() ? std::string(u.port()) : (t.tls ? "443" : "80");
+  if (!u.has_port()) {
+    t.port = t.tls ? 443 : 80;
+  } else {
+    const std::string_view digits = u.port();
+    unsigned number = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+        number == 0 || number > 65535)
+      throw FetchError("URL with an invalid port: " + url);
+    t.port = static_cast<std::uint16_t>(number);
+  }
   t.host_header = u.encoded_host_and_port();
   t.path = u.encoded_target();
   if (t.path.empty()) t.path = "/";
   return t;
 }
+
+// ---- name resolution --------------------------------------------------------
+//
+// getaddrinfo cannot be cancelled, and asio's own resolver thread is joined
+// when its io_context goes, so a hanging system resolver would hold the caller
+// far beyond its deadline. Each lookup therefore runs on a detached thread and
+// hands its result over through shared state; the caller waits only until its
+// deadline. The number of lookups left running is capped, so a resolver that
+// hangs for good cannot pile up threads.
+
+constexpr int kMaxPendingLookups = 16;
+std::atomic<int> pending_lookups{0};
+
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::vector<asio::ip::address> addresses;
+  std::string error;
+};
+
+std::vector<asio::ip::address> systemResolve(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_ADDRCONFIG;
+  addrinfo* list = nullptr;
+  if (const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &list); rc != 0)
+    throw std::runtime_error(rc == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(rc));
+  std::vector<asio::ip::address> out;
+  for (const addrinfo* ai = list; ai; ai = ai->ai_next) {
+    if (ai->ai_family == AF_INET) {
+      const auto* sin = reinterpret_cast<const sockaddr_in*>(ai->ai_addr);
+      out.emplace_back(asio::ip::address_v4(ntohl(sin->sin_addr.s_addr)));
+    } else if (ai->ai_family == AF_INET6) {
+      const auto* sin6 = reinterpret_cast<const sockaddr_in6*>(ai->ai_addr);
+      asio::ip::address_v6::bytes_type bytes;
+      std::memcpy(bytes.data(), &sin6->sin6_addr, bytes.size());
+      out.emplace_back(asio::ip::address_v6(bytes, sin6->sin6_scope_id));
+    }
+  }
+  ::freeaddrinfo(list);
+  return out;
+}
+
+std::vector<asio::ip::address> resolveNow(const std::string& host, const Resolve& hook) {
+  if (!hook) return systemResolve(host);
+  std::vector<asio::ip::address> out;
+  for (const std::string& text : hook(host)) {
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address(text, ec);
+    if (ec) throw std::runtime_error("resolver gave a malformed address");
+    out.push_back(address);
+  }
+  return out;
+}
+
+std::vector<tcp::endpoint> resolve(const Target& target, const Resolve& hook,
+                                   Clock::time_point deadline) {
+  boost::system::error_code not_ip;
+  const auto literal = asio::ip::make_address(target.host, not_ip);
+  if (!not_ip) return {tcp::endpoint(literal, target.port)};
+
+  if (pending_lookups.fetch_add(1) >= kMaxPendingLookups) {
+    pending_lookups.fetch_sub(1);
+    throw FetchError("resolving " + target.host + ": too many name lookups still pending");
+  }
+  auto lookup = std::make_shared<Lookup>();
+  try {
+    std::thread([lookup, host = target.host, hook] {
+      std::vector<asio::ip::address> addresses;
+      std::string error;
+      try {
+        addresses = resolveNow(host, hook);
+      } catch (const std::exception& e) {
+        error = e.what();
+      } catch (...) {
+        error = "resolver failed";
+      }
+      {
+        std::lock_guard lock(lookup->mutex);
+        lookup->addresses = std::move(addresses);
+        lookup->error = std::move(error);
+        lookup->done = true;
+      }
+      lookup->finished.notify_all();
+      pending_lookups.fetch_sub(1);
+    }).detach();
+  } catch (const std::system_error& e) {
+    pending_lookups.fetch_sub(1);
+    throw FetchError("resolving " + target.host + ": " + e.what());
+  }
+
+  std::unique_lock lock(lookup->mutex);
+  if (!lookup->finished.wait_until(lock, deadline, [&] { return lookup->done; }))
+    throw FetchError("resolving " + target.host + ": no answer in time");
+  if (!lookup->error.empty()) throw FetchError("resolving " + target.host + ": " + lookup->error);
+  if (lookup->addresses.empty()) throw FetchError("resolving " + target.host + ": no address");
+  std::vector<tcp::endpoint> endpoints;
+  for (const auto& address : lookup->addresses) endpoints.emplace_back(address, target.port);
+  return endpoints;
+}
+
+// ---- the exchange ------------------------------------------------------------
 
 template <class Stream>
 asio::awaitable<HttpResponse> exchange(Stream& stream, const Target& target, http::verb verb,
@@ -104,17 +231,21 @@ class BeastHttpFetcher final : public HttpFetcher {
       }
     }
 
+    // One deadline for everything, name resolution included.
+    const auto deadline = Clock::now() + options_.timeout;
+    const std::vector<tcp::endpoint> endpoints = resolve(target, options_.resolve, deadline);
+
     asio::io_context ioc;
     std::optional<std::variant<HttpResponse, std::exception_ptr>> outcome;
-    asio::co_spawn(ioc, run(target, tls, verb, httpRequest.bearerToken), [&outcome](std::exception_ptr e, HttpResponse r) {
-      if (e)
-        outcome.emplace(e);
-      else
-        outcome.emplace(std::move(r));
-    });
-    // One deadline for everything, name resolution included. Leaving the
-    // scope with work pending destroys the coroutine and closes the socket.
-    ioc.run_for(options_.timeout);
+    asio::co_spawn(ioc, run(target, endpoints, tls, verb, httpRequest.bearerToken),
+                   [&outcome](std::exception_ptr e, HttpResponse r) {
+                     if (e)
+                       outcome.emplace(e);
+                     else
+                       outcome.emplace(std::move(r));
+                   });
+    // Leaving the scope with work pending destroys the coroutine and closes the socket.
+    ioc.run_until(deadline);
     if (!outcome)
       throw FetchError("no answer from " + target.host_header + " within " +
                        std::to_string(options_.timeout.count()) + " ms");
@@ -134,12 +265,10 @@ class BeastHttpFetcher final : public HttpFetcher {
   }
 
  private:
-  asio::awaitable<HttpResponse> run(Target target, ssl::context* tls, http::verb verb,
+  asio::awaitable<HttpResponse> run(Target target, std::vector<tcp::endpoint> endpoints,
+                                    ssl::context* tls, http::verb verb,
                                     std::optional<std::string> bearer) {
     auto executor = co_await asio::this_coro::executor;
-    tcp::resolver resolver(executor);
-    const auto endpoints =
-        co_await resolver.async_resolve(target.host, target.port, asio::use_awaitable);
 
     if (!tls) {
       tcp::socket socket(executor);

@@ -3,6 +3,7 @@
 #include <dzr/oidc/http_fetcher.hpp>
 #include <dzr/oidc/id_token_verifier.hpp>
 #include <dzr/oidc/jwks.hpp>
+#include <dzr/oidc/log_throttle.hpp>
 
 #include "log_text.hpp"
 #include "ossl.hpp"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -161,16 +163,21 @@ struct IdTokenVerifier::Impl {
   IdTokenVerifierConfig config;
   std::shared_ptr<HttpFetcher> fetcher;
 
-  // Provider state. fetch_mutex serialises network fetches; state_mutex is
-  // held only to read or swap the fields below, never during I/O or crypto.
-  std::mutex fetch_mutex;
+  // Provider state, guarded by state_mutex, which is never held during I/O or
+  // crypto. One fetch of the key set runs at a time (`fetching`); callers that
+  // need the key set meanwhile wait for its outcome instead of fetching again,
+  // so an outage costs one timeout per back-off window, not one per caller.
   std::mutex state_mutex;
+  std::condition_variable fetch_done;
+  bool fetching = false;
+  std::uint64_t fetches_finished = 0;
   std::optional<std::string> jwks_uri;
   std::shared_ptr<const JsonWebKeySet> keys;
-  std::optional<TimePoint> fetched_at;    // last successful key set fetch
-  std::optional<TimePoint> attempted_at;  // last fetch attempt of any outcome
-  std::optional<TimePoint> failed_at;
+  std::optional<TimePoint> fetched_at;  // when the last successful fetch finished
+  std::optional<TimePoint> failed_at;   // when the last fetch gave up, if it failed
   std::string failure;
+
+  LogThrottle log_throttle{std::chrono::seconds(1), [this] { return steadyNow(); }};
 
   // Verified tokens by SHA-256 of the token text, with an expiry index for
   // purging and for evicting the soonest-expiring entry when full.
@@ -184,8 +191,20 @@ struct IdTokenVerifier::Impl {
 
   TimePoint now() const { return config.clock ? config.clock() : std::chrono::system_clock::now(); }
 
+  // The injected clock drives the log throttle too, so that tests control it.
+  std::chrono::steady_clock::time_point steadyNow() const {
+    if (!config.clock) return std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            config.clock().time_since_epoch()));
+  }
+
   void log(const std::string& line) const {
     if (config.log) config.log(line);
+  }
+
+  void logFailure(std::string_view kind, const std::string& line) {
+    if (config.log) log_throttle.log(kind, line, config.log);
   }
 
   bool unexpired(std::int64_t exp, std::int64_t now_s) const {
@@ -212,48 +231,74 @@ struct IdTokenVerifier::Impl {
   // replaced it meanwhile, that newer set is returned without fetching.
   std::shared_ptr<const JsonWebKeySet> refresh(const std::shared_ptr<const JsonWebKeySet>& seen,
                                                Refresh why) {
-    std::unique_lock fetch_lock(fetch_mutex, std::defer_lock);
-    if (why != Refresh::Stale)
-      fetch_lock.lock();
-    else if (!fetch_lock.try_lock())
-      return seen;  // someone is fetching already; a stale set is still good meanwhile
-    const TimePoint t = now();
-    std::optional<std::string> uri;
-    {
-      std::lock_guard lock(state_mutex);
+    std::unique_lock lock(state_mutex);
+    if (keys != seen) return keys;
+    if (fetching) {
+      if (why == Refresh::Stale) return seen;  // still good while someone else fetches
+      const std::uint64_t ticket = fetches_finished;
+      fetch_done.wait(lock, [&] { return fetches_finished != ticket; });
+      // A successful fetch always installs a new set; the same one means it failed.
       if (keys != seen) return keys;
-      if (why == Refresh::Missing) {
-        if (failed_at && within(t, *failed_at, config.failure_backoff))
-          throw ProviderUnavailable(failure + " (not retried yet)");
-      } else if (attempted_at && within(t, *attempted_at, config.jwks_refetch_interval)) {
-        return keys;
-      }
-      attempted_at = t;
-      uri = jwks_uri;
+      throw ProviderUnavailable(failure);
     }
+    const TimePoint t = now();
+    if (failed_at && within(t, *failed_at, config.failure_backoff)) {
+      if (why == Refresh::Stale) return seen;
+      throw ProviderUnavailable(failure + " (not retried yet)");
+    }
+    if (why == Refresh::UnknownKid && !failed_at && fetched_at &&
+        within(t, *fetched_at, config.jwks_refetch_interval))
+      return keys;  // the kid really is not in a set that fresh
+
+    fetching = true;
+    std::optional<std::string> uri = jwks_uri;
+    lock.unlock();
+
+    std::shared_ptr<const JsonWebKeySet> fresh;
+    std::string error;
     try {
       if (!uri) uri = fetchProviderMetadata(*fetcher, config.issuer).jwks_uri;
-      auto fresh = std::make_shared<const JsonWebKeySet>(fetchJwks(*fetcher, *uri));
+      fresh = std::make_shared<const JsonWebKeySet>(fetchJwks(*fetcher, *uri));
+    } catch (const ProviderUnavailable& e) {
+      error = e.what();
+    } catch (const std::exception& e) {
+      // Whatever went wrong, `fetching` must be reset and the waiters woken.
+      error = std::string("fetching the key set failed: ") + e.what();
+    } catch (...) {
+      error = "fetching the key set failed";
+    }
+    const TimePoint end = now();  // the back-off counts from here, not from the start
+
+    lock.lock();
+    fetching = false;
+    ++fetches_finished;
+    if (fresh) {
+      jwks_uri = uri;
+      keys = fresh;
+      fetched_at = end;
+      failed_at.reset();
+    } else {
+      failed_at = end;
+      failure = error;
+      jwks_uri.reset();  // discover again next time, the key set may have moved
+    }
+    const auto previous = keys;
+    lock.unlock();
+    fetch_done.notify_all();
+
+    if (fresh) {
       log("key set fetched from " + *uri + ": " + std::to_string(fresh->keys.size()) +
           " usable key(s)");
       for (const auto& line : fresh->ignored) log("key set " + *uri + ": skipped " + line);
-      std::lock_guard lock(state_mutex);
-      jwks_uri = uri;
-      keys = fresh;
-      fetched_at = t;
-      failed_at.reset();
       return fresh;
-    } catch (const ProviderUnavailable& e) {
-      std::lock_guard lock(state_mutex);
-      failed_at = t;
-      failure = e.what();
-      jwks_uri.reset();  // discover again next time, the key set may have moved
-      if (why == Refresh::Stale) {
-        log(std::string("refreshing the key set failed, keeping the previous one: ") + e.what());
-        return keys;
-      }
-      throw;
     }
+    if (why == Refresh::Stale && previous) {
+      logFailure("key set refresh failed",
+                 "refreshing the key set failed, keeping the previous one: " + error);
+      return previous;
+    }
+    logFailure("key set fetch failed", "cannot obtain the provider's key set: " + error);
+    throw ProviderUnavailable(error);
   }
 
   const PublicKey& signingKey(std::shared_ptr<const JsonWebKeySet>& set, Algorithm algorithm,
@@ -366,6 +411,9 @@ struct IdTokenVerifier::Impl {
     out.sub = *sub;
     out.name = optionalString(claims, "name");
     out.email = optionalString(claims, "email");
+    if (const auto* v = claims.if_contains("email_verified"))
+      out.email_verified =
+          (v->is_bool() && v->get_bool()) || (v->is_string() && v->get_string() == "true");
     out.exp = std::chrono::sys_seconds(std::chrono::seconds(exp));
     out.iat = std::chrono::sys_seconds(std::chrono::seconds(iat));
     out.claims_json = *payload_json;

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
 using namespace std::chrono_literals;
 
 namespace dzr::oidc {
@@ -68,6 +73,70 @@ TEST(HttpFetcher, VerifiesServerCertificates) {
     else
       EXPECT_THROW(fetcher->get(c.url), FetchError);
   }
+}
+
+TEST(HttpFetcher, ResolvesNamesThroughTheResolver) {
+  test::TestHttpServer server;
+  server.serve("/doc", 200, "{}");
+  const std::string url = "http://idp.test:" + std::to_string(server.port()) + "/doc";
+
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>(const std::string&)> resolve;
+    bool succeeds;
+  } const cases[] = {
+      {"one address", [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; },
+       true},
+      {"dead address first",
+       [](const std::string&) {
+         return std::vector<std::string>{"::1", "127.0.0.1"};
+       },
+       true},
+      {"no address", [](const std::string&) { return std::vector<std::string>{}; }, false},
+      {"garbage", [](const std::string&) { return std::vector<std::string>{"not-an-ip"}; }, false},
+      {"lookup fails",
+       [](const std::string&) -> std::vector<std::string> { throw std::runtime_error("NXDOMAIN"); },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fetcher = makeHttpFetcher({.timeout = 5s, .resolve = c.resolve});
+    if (c.succeeds)
+      EXPECT_EQ(fetcher->get(url).body, "{}");
+    else
+      EXPECT_THROW(fetcher->get(url), FetchError);
+  }
+}
+
+// A system resolver that hangs must not hold the request beyond its deadline.
+TEST(HttpFetcher, NameResolutionHonoursTheDeadline) {
+  struct Blocked {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool finished = false;
+  };
+  const auto blocked = std::make_shared<Blocked>();
+  auto hang = [blocked](const std::string&) {
+    std::unique_lock lock(blocked->mutex);
+    blocked->changed.wait(lock, [&] { return blocked->released; });
+    blocked->finished = true;
+    blocked->changed.notify_all();
+    return std::vector<std::string>{"127.0.0.1"};
+  };
+  const auto fetcher = makeHttpFetcher({.timeout = 200ms, .resolve = hang});
+
+  try {
+    fetcher->get("http://idp.test/doc");
+    ADD_FAILURE() << "answered";
+  } catch (const FetchError& e) {
+    EXPECT_NE(std::string(e.what()).find("resolving idp.test"), std::string::npos) << e.what();
+  }
+  std::unique_lock lock(blocked->mutex);
+  EXPECT_FALSE(blocked->finished) << "the request waited for the lookup";
+  blocked->released = true;
+  blocked->changed.notify_all();
+  blocked->changed.wait(lock, [&] { return blocked->finished; });
 }
 
 }  // namespace

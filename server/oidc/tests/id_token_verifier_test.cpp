@@ -10,7 +10,9 @@
 #include <boost/json/serialize.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -462,6 +464,244 @@ TEST(IdTokenVerifier, ConcurrentFirstUseFetchesOnce) {
   EXPECT_EQ(accepted, 120);
   EXPECT_EQ(provider.discoveryHits(), 1);
   EXPECT_EQ(provider.jwksHits(), 1);
+}
+
+TEST(IdTokenVerifier, ReportsWhetherTheEmailIsVerified) {
+  Provider provider;
+  TestClock clock;
+  IdTokenVerifier verifier(configFor(provider.issuer, clock), makeHttpFetcher());
+  const TokenFactory f{provider.issuer};
+
+  struct Case {
+    const char* name;
+    std::optional<boost::json::value> claim;
+    bool verified;
+  } const cases[] = {
+      {"true", true, true},
+      {"false", false, false},
+      {"string true", "true", true},
+      {"string false", "false", false},
+      {"absent", std::nullopt, false},
+      {"number 1", 1, false},
+      {"string TRUE", "TRUE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto token = f.token(rsaKey(), [&](auto& claims) {
+      claims["sub"] = std::string("user-") + c.name;
+      if (c.claim) claims["email_verified"] = *c.claim;
+    });
+    EXPECT_EQ(verifier.verify(token).email_verified, c.verified);
+  }
+}
+
+// Stands in for a slow network in front of the provider: every request takes
+// `duration` on the test clock, and requests can be held until released so that
+// concurrent callers pile up behind the one under way.
+class SlowFetcher final : public HttpFetcher {
+ public:
+  SlowFetcher(TestClock& clock, std::chrono::seconds duration)
+      : clock_(clock), duration_(duration) {}
+
+  HttpResponse send(const HttpRequest& request) override {
+    {
+      std::unique_lock lock(mutex_);
+      ++entered_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return !holding_; });
+    }
+    clock_.seconds += duration_.count();
+    return real_->send(request);
+  }
+
+  void hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+    entered_at_hold_ = entered_;
+  }
+  // Waits until a request is under way, lets the other callers catch up with
+  // it, then lets it go on.
+  void releaseOnceEntered() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, 10s, [&] { return entered_ > entered_at_hold_; });
+    lock.unlock();
+    std::this_thread::sleep_for(100ms);
+    lock.lock();
+    holding_ = false;
+    changed_.notify_all();
+  }
+
+ private:
+  TestClock& clock_;
+  const std::chrono::seconds duration_;
+  const std::shared_ptr<HttpFetcher> real_ = makeHttpFetcher();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  int entered_ = 0;
+  int entered_at_hold_ = 0;
+};
+
+struct Outcomes {
+  int accepted = 0;
+  int unavailable = 0;
+  int rejected = 0;
+};
+
+Outcomes verifyConcurrently(IdTokenVerifier& verifier, const std::vector<std::string>& tokens) {
+  std::mutex mutex;
+  Outcomes out;
+  std::vector<std::thread> threads;
+  for (const auto& token : tokens)
+    threads.emplace_back([&, token] {
+      int Outcomes::*slot = &Outcomes::accepted;
+      try {
+        verifier.verify(token);
+      } catch (const ProviderUnavailable&) {
+        slot = &Outcomes::unavailable;
+      } catch (const TokenError&) {
+        slot = &Outcomes::rejected;
+      }
+      std::lock_guard lock(mutex);
+      ++(out.*slot);
+    });
+  for (auto& thread : threads) thread.join();
+  return out;
+}
+
+class ProviderOutage : public testing::Test {
+ protected:
+  static constexpr int kCallers = 20;
+  Provider provider;
+  TestClock clock;
+  // A failing request takes longer than the back-off, as a timeout would.
+  std::shared_ptr<SlowFetcher> fetcher = std::make_shared<SlowFetcher>(clock, 8s);
+  std::vector<std::string> logged;
+  std::mutex log_mutex;
+
+  IdTokenVerifierConfig config() {
+    auto c = configFor(provider.issuer, clock);
+    c.failure_backoff = 5s;
+    c.log = [this](std::string_view line) {
+      std::lock_guard lock(log_mutex);
+      logged.emplace_back(line);
+    };
+    return c;
+  }
+  void goDown() {
+    provider.server.serve("/.well-known/openid-configuration", 503, "down");
+    provider.server.serve("/jwks", 503, "down");
+  }
+  std::vector<std::string> tokens(const TestKey& key) {
+    std::vector<std::string> out;
+    for (int i = 0; i < kCallers; ++i)
+      out.push_back(TokenFactory{provider.issuer}.token(key, [&](auto& c) {
+        c["sub"] = "user-" + std::to_string(i) + "-" + std::to_string(clock.seconds.load());
+        c["iat"] = clock.seconds.load();
+        c["exp"] = clock.seconds.load() + 600;
+      }));
+    return out;
+  }
+  Outcomes verifyHeldBack(IdTokenVerifier& verifier, const std::vector<std::string>& batch) {
+    fetcher->hold();
+    std::thread release([&] { fetcher->releaseOnceEntered(); });
+    const Outcomes out = verifyConcurrently(verifier, batch);
+    release.join();
+    return out;
+  }
+};
+
+TEST_F(ProviderOutage, CallersShareOneFetchPerBackoffWindow) {
+  goDown();
+  IdTokenVerifier verifier(config(), fetcher);
+
+  Outcomes out = verifyHeldBack(verifier, tokens(rsaKey()));
+  EXPECT_EQ(out.unavailable, kCallers);
+  EXPECT_EQ(provider.discoveryHits(), 1);
+
+  // The back-off runs from when the failed fetch gave up, 8 s after it began.
+  clock.seconds += 4;
+  out = verifyConcurrently(verifier, tokens(rsaKey()));
+  EXPECT_EQ(out.unavailable, kCallers);
+  EXPECT_EQ(provider.discoveryHits(), 1) << "back-off counted from the start of the fetch";
+
+  clock.seconds += 2;
+  out = verifyHeldBack(verifier, tokens(rsaKey()));
+  EXPECT_EQ(out.unavailable, kCallers);
+  EXPECT_EQ(provider.discoveryHits(), 2);
+  EXPECT_EQ(provider.jwksHits(), 0);
+
+  {
+    std::lock_guard lock(log_mutex);
+    EXPECT_EQ(logged.size(), 2u);  // one line per failed fetch, these being seconds apart
+  }
+
+  provider.serveDiscovery(provider.issuer);
+  provider.serveKeys({&rsaKey()});
+  clock.seconds += 6;
+  out = verifyHeldBack(verifier, tokens(rsaKey()));
+  EXPECT_EQ(out.accepted, kCallers);
+  EXPECT_EQ(provider.discoveryHits(), 3);
+  EXPECT_EQ(provider.jwksHits(), 1);
+}
+
+TEST_F(ProviderOutage, CallersWithANewKidShareTheRefetchAndItsOutcome) {
+  IdTokenVerifier verifier(config(), fetcher);
+  ASSERT_EQ(verifier.verify(tokens(rsaKey()).front()).sub.substr(0, 5), "user-");
+  ASSERT_EQ(provider.jwksHits(), 1);
+
+  provider.serveKeys({&rsaKey(), &rotatedKey()});
+  clock.seconds += 31;
+  Outcomes out = verifyHeldBack(verifier, tokens(rotatedKey()));
+  EXPECT_EQ(out.accepted, kCallers);
+  EXPECT_EQ(provider.jwksHits(), 2);
+
+  goDown();
+  const TestKey& unknown = test::makeRsaKey("rsa-3");
+  clock.seconds += 31;
+  out = verifyHeldBack(verifier, tokens(unknown));
+  EXPECT_EQ(out.unavailable, kCallers)
+      << "an unknown kid during an outage is not the token's fault";
+  EXPECT_EQ(provider.jwksHits() + provider.discoveryHits(), 4);
+}
+
+TEST_F(ProviderOutage, KnownKeysKeepWorking) {
+  IdTokenVerifier verifier(config(), fetcher);
+  verifier.verify(tokens(rsaKey()).front());
+  goDown();
+
+  clock.seconds += 31;  // past the re-fetch interval for unknown kids
+  EXPECT_THROW(verifier.verify(tokens(rotatedKey()).front()), ProviderUnavailable);
+  EXPECT_EQ(verifier.verify(tokens(rsaKey()).front()).sub.substr(0, 5), "user-");
+  EXPECT_THROW(verifier.verify(tokens(rotatedKey()).back()), ProviderUnavailable)
+      << "within the back-off";
+
+  clock.seconds += 3601;  // the cached set is old now, and cannot be refreshed
+  const Outcomes out = verifyConcurrently(verifier, tokens(rsaKey()));
+  EXPECT_EQ(out.accepted, kCallers);
+  EXPECT_EQ(verifier.verify(tokens(ecKey()).front()).sub.substr(0, 5), "user-");
+}
+
+TEST(IdTokenVerifier, ThrottlesItsFailureLines) {
+  Provider provider;
+  provider.server.serve("/.well-known/openid-configuration", 503, "down");
+  TestClock clock;
+  auto config = configFor(provider.issuer, clock);
+  config.failure_backoff = 0s;  // every call tries, and fails, again
+  std::vector<std::string> logged;
+  config.log = [&](std::string_view line) { logged.emplace_back(line); };
+  IdTokenVerifier verifier(config, makeHttpFetcher());
+  const std::string token = TokenFactory{provider.issuer}.token(rsaKey());
+
+  for (int i = 0; i < 5; ++i) EXPECT_THROW(verifier.verify(token), ProviderUnavailable);
+  ASSERT_EQ(provider.discoveryHits(), 5);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("503"), std::string::npos) << logged[0];
+
+  clock.seconds += 1;
+  EXPECT_THROW(verifier.verify(token), ProviderUnavailable);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(logged[1].find("4 more like this suppressed"), std::string::npos) << logged[1];
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dzr::oidc {
 
@@ -37,6 +39,10 @@ struct HttpFetcherOptions {
   // PEM file with additional trusted CA certificates for https, on top of the
   // system's default verify paths (for a provider behind a private CA).
   std::string extra_ca_file;
+  // Name resolution: a host name to its IP addresses (as text). Empty: the
+  // system resolver. It runs on a helper thread that the request stops waiting
+  // for at its deadline, since a blocked lookup cannot be cancelled.
+  std::function<std::vector<std::string>(const std::string& host)> resolve;
 };
 
 // The real fetcher (Boost.Beast): plain http and https with certificate and

@@ -19,6 +19,9 @@ struct VerifiedIdToken {
   std::string sub;
   std::optional<std::string> name;
   std::optional<std::string> email;
+  // The provider vouches that `email` belongs to the user: the claim is true
+  // (or the string "true", as some providers send it). False when absent.
+  bool email_verified = false;
   std::string iss;
   std::vector<std::string> aud;  // a single-string "aud" becomes one element
   std::chrono::sys_seconds exp;
@@ -39,19 +42,22 @@ struct IdTokenVerifierConfig {
   // A key set older than this is refreshed on next use (removed keys stop
   // working); if that refresh fails the old set stays in use.
   std::chrono::seconds jwks_max_age{std::chrono::hours(1)};
-  // After a failed first fetch of discovery/key set, calls fail fast with
-  // ProviderUnavailable for this long instead of each waiting for a timeout.
+  // After a failed fetch of discovery/key set, counted from when that fetch
+  // gave up, no new fetch is made for this long: calls that need the provider
+  // fail fast with ProviderUnavailable instead of each waiting for a timeout.
   std::chrono::seconds failure_backoff{5};
   // Successfully verified tokens remembered (by SHA-256) until they expire.
   // 0 turns the cache off.
   std::size_t verified_cache_capacity = 10000;
-  // Optional sink for operational notes (key set fetched, keys skipped).
+  // Optional sink for operational notes (key set fetched, keys skipped, fetch
+  // failures; failures at most once a second per kind).
   std::function<void(std::string_view)> log;
 };
 
 // Verifies OpenID Connect ID tokens (compact JWS, RS256 or ES256) against the
 // provider's published keys. Discovery and the key set are fetched lazily and
-// cached. verify() may be called from several threads at once.
+// cached. verify() may be called from several threads at once; they share
+// one fetch of the key set at a time and its outcome.
 class IdTokenVerifier {
  public:
   IdTokenVerifier(IdTokenVerifierConfig config, std::shared_ptr<HttpFetcher> fetcher);
@@ -59,7 +65,8 @@ class IdTokenVerifier {
   IdTokenVerifier(const IdTokenVerifier&) = delete;
   IdTokenVerifier& operator=(const IdTokenVerifier&) = delete;
 
-  // Throws TokenError (ProviderUnavailable when the provider cannot be reached).
+  // Throws TokenError, or ProviderUnavailable when no cached key can check the
+  // token and the provider cannot be reached (or was not, within the back-off).
   VerifiedIdToken verify(std::string_view token);
 
  private:
