@@ -78,6 +78,14 @@ after(async () => {
   fs.rmSync(keysDir, { recursive: true, force: true });
 });
 
+test('an unverified address is marked so in the ID token', async () => {
+  const { code, stdout, stderr } = await run('get-token.mjs', ['--issuer', idp.issuer, '--account', 'gijs']);
+  assert.equal(code, 0, stderr);
+  const { payload } = await jwtVerify(stdout.trim(), jwks, { issuer: idp.issuer, audience: 'dazururare-desktop' });
+  assert.equal(payload.email, 'gijs.deboer@example.com');
+  assert.equal(payload.email_verified, false);
+});
+
 test('the ID token names the account, the issuer and the desktop client', async () => {
   const anna = accounts.find((a) => a.id === 'anna');
   const { code, stdout, stderr } = await run('get-token.mjs', ['--issuer', idp.issuer, '--account', 'anna']);
