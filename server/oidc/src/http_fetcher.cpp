@@ -63,6 +63,10 @@ Target parseTarget(const std::string& url) {
   if (u.host_type() == boost::urls::host_type::none || u.encoded_host().empty())
     throw FetchError("URL without host: " + url);
   if (u.has_userinfo()) throw FetchError("URL with user info is not accepted");
+  // Boost.URL 1.81 reads "http://127.0.0.1.example" as host 127.0.0.1 followed by the path
+  // ".example"; after a host, a real path starts with "/".
+  if (const auto path = u.encoded_path(); !path.empty() && !path.starts_with('/'))
+    throw FetchError("URL with a malformed host: " + url);
   t.host = u.host_address();
   if (!u.has_port()) {
     t.port = t.tls ? 443 : 80;

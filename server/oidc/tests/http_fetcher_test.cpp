@@ -40,6 +40,8 @@ TEST(HttpFetcher, FailsOnTransportProblems) {
            "http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/",  // nobody listening
            std::string("ftp://127.0.0.1/"),
            std::string("not a url"),
+           // read by Boost.URL 1.81 as host 127.0.0.1 and path ".invalid/big"
+           big.url() + ".invalid/big",
        }) {
     SCOPED_TRACE(url);
     EXPECT_THROW(fetcher->get(url), FetchError);
