@@ -223,8 +223,16 @@ int main(int argc, char** argv) {
   ServerOptions options;
   options.ioThreads = static_cast<unsigned>(io_threads);
   options.webSocket.maxStreams = static_cast<std::size_t>(per_connection);
+  // Every client connects from 127.0.0.1 and opens at once: lift the limits meant for outsiders.
+  const auto connections_needed = static_cast<std::size_t>(streams / per_connection + 1);
+  options.maxConnections = std::max(options.maxConnections, connections_needed);
+  options.maxConnectionsPerAddress = options.maxConnections;
+  options.maxQueuedJobs = std::max(options.maxQueuedJobs, static_cast<std::size_t>(streams));
   HttpServer server(
-      options, [](const CallRequest&) { return CallResponse{.status = 404, .contentType = {}}; },
+      options,
+      Calls{.admit = {},
+            .handle =
+                [](const CallRequest&) { return CallResponse{.status = 404, .contentType = {}}; }},
       opener, [](std::string_view line) { std::cerr << "server: " << line << "\n"; });
   server.start();
   const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port());

@@ -1,6 +1,6 @@
-// The HTTP side of the server: accepting, request parsing with per-path body limits, routing,
-// calls on the worker pool, the access log, and the server's start and stop. WebSocket
-// connections continue in websocket_session.cpp.
+// The HTTP side of the server: accepting under the connection limits, request parsing, routing,
+// admission and calls on the worker pool, the access log, and the server's start and stop.
+// WebSocket connections continue in websocket_session.cpp.
 
 #include "server_core.hpp"
 #include "wire.hpp"
@@ -30,20 +30,26 @@ namespace detail {
 namespace {
 
 namespace beast = boost::beast;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kHealthPath = "/healthz";
 constexpr std::string_view kWebSocketPath = "/v1/websocket";
-constexpr std::string_view kImportPrefix = "/import/";
 
+bool validStatus(unsigned status) {
+  return status >= 100 && status <= 599;
+}
+
+// A call is handled in two steps on the worker pool: the admission from its head, then the
+// handler with its body. While a call is on the worker pool the connection has no operation
+// pending and its strand touches neither `buffer_` nor `parser_`; the posts to the pool and
+// back order the accesses, so a worker may finish a body that is already in the buffer and
+// run the handler in the same job (one hop for a small call).
 class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(ServerCore& core, tcp::socket socket)
-      : core_(core), executor_(socket.get_executor()), stream_(std::move(socket)) {
-    boost::system::error_code ec;
-    const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
-    if (!ec) remote_ = peer.address().to_string();
-  }
+  HttpSession(ServerCore& core, tcp::socket socket, ConnectionSlot slot)
+      : core_(core),
+        executor_(socket.get_executor()),
+        stream_(std::move(socket)),
+        slot_(std::move(slot)) {}
 
   ~HttpSession() override { core_.remove(this); }
 
@@ -63,22 +69,24 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   }
 
  private:
-  std::size_t largestBodyLimit() const {
-    return std::max(core_.options.maxBodyBytes, core_.options.maxImportBodyBytes);
-  }
+  const std::string& remote() const { return slot_.address(); }
 
-  std::size_t bodyLimitFor(std::string_view path) const {
-    return path.starts_with(kImportPrefix) ? core_.options.maxImportBodyBytes
-                                           : core_.options.maxBodyBytes;
+  std::size_t largestBodyLimit() const { return core_.options.maxLargeBodyBytes; }
+
+  // Runs `f(session)` on the strand.
+  template <class F>
+  void onStrand(F f) {
+    asio::post(executor_, [self = shared_from_this(), f = std::move(f)]() mutable { f(*self); });
   }
 
   void readHeader() {
     busy_ = false;
     call_label_.clear();
+    call_.reset();
     if (stop_requested_) return stream_.close();
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
-    // The limit of the request's own path is applied once its target is known.
+    // Anything larger is refused outright; the limit of the request itself is set once known.
     parser_->body_limit(largestBodyLimit());
     stream_.expires_after(core_.options.idleTimeout);
     http::async_read_header(stream_, buffer_, *parser_,
@@ -101,21 +109,174 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     }
 
     const auto& request = parser_->get();
+    version_ = request.version();
+    keep_alive_ = request.keep_alive();
     const std::string_view path = wire::pathOf(request.target());
+    std::optional<wire::CallTarget> target;
     if (request.method() == http::verb::post && path != kHealthPath && path != kWebSocketPath) {
-      if (const auto target = wire::parseCallTarget(path))
+      target = wire::parseCallTarget(path);
+      if (target)
         call_label_ =
             "POST " + target->endpoint + (target->method.empty() ? "" : "/" + target->method);
     }
     if (ec == http::error::body_limit)  // over every limit: the header is not complete
       return reject(http::status::payload_too_large);
-    const std::size_t limit = bodyLimitFor(path);
+    if (target && core_.calls.handle) return admit(std::move(*target));
+
+    // Everything else is answered after its body, which has the default limit.
+    const std::size_t limit = core_.options.maxBodyBytes;
     if (const auto length = parser_->content_length(); length && *length > limit)
       return reject(http::status::payload_too_large);
     parser_->body_limit(limit);
+    continueBody();
+  }
 
-    if (beast::iequals(request[http::field::expect], "100-continue")) {
-      continue_.emplace(http::status::continue_, request.version());
+  // ---- calls ----
+
+  void admit(wire::CallTarget target) {
+    CallHead head;
+    head.endpoint = std::move(target.endpoint);
+    head.method = std::move(target.method);
+    // Two Authorization headers are as malformed as a bad one.
+    const auto& request = parser_->get();
+    const auto [first, last] = request.equal_range(http::field::authorization);
+    if (first != last && std::next(first) == last)
+      head.bearerToken = wire::bearerToken(first->value());
+    head.remoteAddress = remote();
+    const Clock::time_point deadline = started_ + core_.options.callDeadline;
+    const bool queued =
+        core_.tryPost([self = shared_from_this(), head = std::move(head), deadline]() mutable {
+          self->runAdmission(std::move(head), deadline);
+        });
+    if (!queued) answerBusy(true);
+  }
+
+  // Worker pool; the strand waits for this job to post back.
+  void runAdmission(CallHead head, Clock::time_point deadline) {
+    if (Clock::now() > deadline) return onStrand([](HttpSession& s) { s.answerBusy(true); });
+    Admission admission;
+    if (core_.calls.admit) {
+      try {
+        admission = core_.calls.admit(head);
+        if (admission.refusal && !validStatus(admission.refusal->status)) {
+          core_.log(call_label_ + " admission answered an invalid status");
+          admission.refusal = CallResponse{.status = 500, .contentType = {}};
+        }
+      } catch (const std::exception& e) {
+        core_.log(call_label_ + " admission failed: " + wire::describeException(e));
+        admission.refusal = CallResponse{.status = 500, .contentType = {}};
+      } catch (...) {
+        core_.log(call_label_ + " admission failed");
+        admission.refusal = CallResponse{.status = 500, .contentType = {}};
+      }
+    }
+    if (admission.refusal) {
+      return onStrand([refusal = std::move(*admission.refusal)](HttpSession& s) mutable {
+        s.keep_alive_ = false;
+        s.user_id_ = refusal.userId;
+        s.respond(static_cast<http::status>(refusal.status), std::move(refusal.body),
+                  std::move(refusal.contentType), true);
+      });
+    }
+
+    const std::size_t limit =
+        admission.maxBodyBytes == 0
+            ? core_.options.maxBodyBytes
+            : std::min(admission.maxBodyBytes, core_.options.maxLargeBodyBytes);
+    if (const auto length = parser_->content_length(); length && *length > limit)
+      return onStrand([](HttpSession& s) { s.reject(http::status::payload_too_large); });
+    parser_->body_limit(limit);
+
+    CallRequest call;
+    call.endpoint = std::move(head.endpoint);
+    call.method = std::move(head.method);
+    call.bearerToken = std::move(head.bearerToken);
+    call.remoteAddress = std::move(head.remoteAddress);
+    call.caller = std::move(admission.caller);
+    call.deadline = deadline;
+
+    const beast::error_code ec = parseBuffered();
+    if (ec == http::error::body_limit)  // chunked
+      return onStrand([](HttpSession& s) { s.reject(http::status::payload_too_large); });
+    if (ec) return onStrand([](HttpSession& s) { s.stream_.close(); });
+    if (!parser_->is_done()) {
+      // The rest of the body is still on its way: read it on the strand.
+      return onStrand([call = std::move(call)](HttpSession& s) mutable {
+        s.call_ = std::move(call);
+        s.continueBody();
+      });
+    }
+    call.body = parser_->release().body();
+    finishOnStrand(runHandler(call));
+  }
+
+  // Feeds what the buffer holds after the header to the parser. Worker pool, see above.
+  beast::error_code parseBuffered() {
+    beast::error_code ec;
+    while (!parser_->is_done() && buffer_.size() > 0) {
+      const std::size_t used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == http::error::need_more) return {};
+      if (ec || used == 0) break;
+    }
+    return ec;
+  }
+
+  // Worker pool.
+  CallResponse runHandler(const CallRequest& call) {
+    CallResponse response;
+    bool failed = false;
+    try {
+      response = core_.calls.handle(call);
+    } catch (const std::exception& e) {
+      failed = true;
+      core_.log(call_label_ + " handler failed: " + wire::describeException(e));
+    } catch (...) {
+      failed = true;
+      core_.log(call_label_ + " handler failed");
+    }
+    if (!failed && !validStatus(response.status)) {
+      core_.log(call_label_ + " handler answered an invalid status");
+      failed = true;
+    }
+    if (failed) response = CallResponse{.status = 500, .contentType = {}};
+    return response;
+  }
+
+  void finishOnStrand(CallResponse response) {
+    onStrand([response = std::move(response)](HttpSession& s) mutable {
+      s.user_id_ = response.userId;
+      s.respond(static_cast<http::status>(response.status), std::move(response.body),
+                std::move(response.contentType));
+    });
+  }
+
+  // The body has come in from the network: a second job for the handler.
+  void handleCall(CallRequest call) {
+    // Its wait for a worker counts from now: reading a large body may take a while by itself.
+    call.deadline = Clock::now() + core_.options.callDeadline;
+    const bool queued =
+        core_.tryPost([self = shared_from_this(), call = std::move(call)]() mutable {
+          if (Clock::now() > call.deadline)
+            return self->onStrand([](HttpSession& s) { s.answerBusy(false); });
+          self->finishOnStrand(self->runHandler(call));
+        });
+    if (!queued) answerBusy(false);
+  }
+
+  // `drain`: the body was not read, so the connection closes after the answer.
+  void answerBusy(bool drain) {
+    const CallResponse& busy = core_.options.busy;
+    user_id_.reset();
+    if (drain) keep_alive_ = false;
+    respond(static_cast<http::status>(busy.status), busy.body, busy.contentType, drain);
+  }
+
+  // ---- bodies ----
+
+  void continueBody() {
+    if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+      continue_.emplace(http::status::continue_, version_);
       return http::async_write(stream_, *continue_,
                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
                                  if (ec) return self->stream_.close();
@@ -135,12 +296,17 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     if (ec == http::error::body_limit)
       return reject(http::status::payload_too_large);  // chunked body over the limit
     if (ec) return stream_.close();
+    if (call_) {
+      CallRequest call = std::move(*call_);
+      call_.reset();
+      call.body = parser_->release().body();
+      return handleCall(std::move(call));
+    }
     route(parser_->release());
   }
 
+  // Requests other than calls, with their bodies.
   void route(http::request<http::string_body> request) {
-    version_ = request.version();
-    keep_alive_ = request.keep_alive();
     const std::string_view path = wire::pathOf(request.target());
     const http::verb verb = request.method();
 
@@ -154,48 +320,13 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         return respond(http::status::not_found);
       if (core_.isStopping()) return respond(http::status::service_unavailable, {}, {}, true);
       stream_.expires_never();
-      runWebSocketSession(core_, stream_.release_socket(), std::move(request), remote_);
+      runWebSocketSession(core_, stream_.release_socket(), std::move(request), std::move(slot_));
       return;  // this session ends here
     }
-    if (verb != http::verb::post || call_label_.empty() || !core_.calls)
-      return respond(http::status::not_found);
-
-    const auto target = wire::parseCallTarget(path);
-    CallRequest call;
-    call.endpoint = target->endpoint;
-    call.method = target->method;
-    call.body = std::move(request.body());
-    // Two Authorization headers are as malformed as a bad one.
-    const auto [first, last] = request.equal_range(http::field::authorization);
-    if (first != last && std::next(first) == last)
-      call.bearerToken = wire::bearerToken(first->value());
-    call.remoteAddress = remote_;
-
-    asio::post(core_.workers, [self = shared_from_this(), call = std::move(call)] {
-      CallResponse response;
-      bool failed = false;
-      try {
-        response = self->core_.calls(call);
-      } catch (const std::exception& e) {
-        failed = true;
-        self->core_.log(self->call_label_ + " handler failed: " + wire::describeException(e));
-      } catch (...) {
-        failed = true;
-        self->core_.log(self->call_label_ + " handler failed");
-      }
-      if (!failed && (response.status < 100 || response.status > 599)) {
-        self->core_.log(self->call_label_ + " handler answered an invalid status");
-        failed = true;
-      }
-      if (failed) response = CallResponse{.status = 500, .contentType = {}};
-      auto executor = self->executor_;
-      asio::post(executor, [self = std::move(self), response = std::move(response)]() mutable {
-        self->user_id_ = response.userId;
-        self->respond(static_cast<http::status>(response.status), std::move(response.body),
-                      std::move(response.contentType));
-      });
-    });
+    respond(http::status::not_found);
   }
+
+  // ---- answers ----
 
   // An answer before the body was read: the connection cannot be reused.
   void reject(http::status status) {
@@ -255,9 +386,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   ServerCore& core_;
   const asio::any_io_executor executor_;  // the connection's strand
   beast::tcp_stream stream_;
-  std::string remote_;
+  ConnectionSlot slot_;  // handed on when the connection becomes a WebSocket
 
-  // Strand only.
+  // Strand only, but see the class comment for `buffer_` and `parser_`.
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::response<http::empty_body>> continue_;
@@ -266,7 +397,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   bool keep_alive_ = false;
   bool busy_ = false;  // a request is being read, handled or answered
   bool stop_requested_ = false;
-  std::string call_label_;  // "POST endpoint/method" when the request is a call
+  std::string call_label_;           // "POST endpoint/method" when the request is a call
+  std::optional<CallRequest> call_;  // an admitted call whose body is being read
   std::optional<std::int64_t> user_id_;
   Clock::time_point started_;
   std::array<char, 16 * 1024> drain_buffer_{};
@@ -277,8 +409,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 }  // namespace detail
 
 struct HttpServer::Impl {
-  Impl(ServerOptions options, CallHandler calls, std::shared_ptr<StreamOpener> streams,
-       LogFunction log)
+  Impl(ServerOptions options, Calls calls, std::shared_ptr<StreamOpener> streams, LogFunction log)
       : core(std::move(options), std::move(calls), std::move(streams), std::move(log)),
         acceptor(detail::asio::make_strand(core.ioc)),
         retry_timer(acceptor.get_executor()) {}
@@ -302,10 +433,28 @@ struct HttpServer::Impl {
       return;
     }
     boost::system::error_code ignored;
+    std::optional<detail::ConnectionSlot> slot = core.admitConnection(remoteAddress(socket));
+    if (!slot) {
+      socket.close(ignored);  // over a limit: no answer, the client only sees the close
+      return accept();
+    }
     socket.set_option(detail::tcp::no_delay(true), ignored);
-    auto session = std::make_shared<detail::HttpSession>(core, std::move(socket));
+    auto session = std::make_shared<detail::HttpSession>(core, std::move(socket), std::move(*slot));
     if (core.add(session)) session->start();
     accept();
+  }
+
+  // The peer's address as the connection limits count it: an IPv4 client reaching an IPv6
+  // socket is the same client as over IPv4.
+  static std::string remoteAddress(const detail::tcp::socket& socket) {
+    boost::system::error_code ec;
+    const detail::tcp::endpoint peer = socket.remote_endpoint(ec);
+    if (ec) return {};
+    const auto address = peer.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+      return detail::asio::ip::make_address_v4(detail::asio::ip::v4_mapped, address.to_v6())
+          .to_string();
+    return address.to_string();
   }
 
   // Waits until no session is left or `timeout` has passed; true when none is left.
@@ -341,13 +490,15 @@ namespace {
 ServerOptions sanitized(ServerOptions options) {
   options.ioThreads = std::max(1u, options.ioThreads);
   options.workerThreads = std::max(1u, options.workerThreads);
+  options.maxLargeBodyBytes = std::max(options.maxLargeBodyBytes, options.maxBodyBytes);
+  if (!detail::validStatus(options.busy.status)) options.busy.status = 503;
   return options;
 }
 
 }  // namespace
 
-HttpServer::HttpServer(ServerOptions options, CallHandler calls,
-                       std::shared_ptr<StreamOpener> streams, LogFunction log)
+HttpServer::HttpServer(ServerOptions options, Calls calls, std::shared_ptr<StreamOpener> streams,
+                       LogFunction log)
     : impl_(std::make_unique<Impl>(sanitized(std::move(options)), std::move(calls),
                                    std::move(streams), std::move(log))) {}
 

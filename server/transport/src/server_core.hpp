@@ -3,25 +3,35 @@
 // Shared by the two Beast translation units (HTTP in http_server.cpp, WebSocket in
 // websocket_session.cpp). Nothing outside src/ includes this.
 
+#include "log_throttle.hpp"
+
 #include <dzr/transport/http_server.hpp>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace dzr::transport::detail {
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+struct ServerCore;
 
 // A live connection, known to the server so that stop() can reach it. Both calls may come from
 // any thread; implementations post to their strand. Sessions deregister in their destructor.
@@ -32,8 +42,36 @@ class Session {
   virtual void abort() = 0;          // close the socket now
 };
 
+// One accepted connection's place under the connection limits; given back when destroyed. An
+// upgraded connection hands it on to its WebSocket session, so that it counts once.
+class ConnectionSlot {
+ public:
+  ConnectionSlot() = default;
+  ConnectionSlot(ServerCore& core, std::string address)
+      : core_(&core), address_(std::move(address)) {}
+  ConnectionSlot(ConnectionSlot&& other) noexcept
+      : core_(std::exchange(other.core_, nullptr)), address_(std::move(other.address_)) {}
+  ConnectionSlot& operator=(ConnectionSlot&& other) noexcept {
+    if (this != &other) {
+      release();
+      core_ = std::exchange(other.core_, nullptr);
+      address_ = std::move(other.address_);
+    }
+    return *this;
+  }
+  ~ConnectionSlot() { release(); }
+
+  const std::string& address() const { return address_; }
+
+ private:
+  void release() noexcept;
+
+  ServerCore* core_ = nullptr;
+  std::string address_;
+};
+
 struct ServerCore {
-  ServerCore(ServerOptions o, CallHandler c, std::shared_ptr<StreamOpener> s, LogFunction l)
+  ServerCore(ServerOptions o, Calls c, std::shared_ptr<StreamOpener> s, LogFunction l)
       : options(std::move(o)),
         calls(std::move(c)),
         streams(std::move(s)),
@@ -69,6 +107,49 @@ struct ServerCore {
     return stopping;
   }
 
+  // A slot for a new connection from `address`; none when either connection limit is reached.
+  std::optional<ConnectionSlot> admitConnection(std::string address) {
+    {
+      std::lock_guard lock(connections_mutex);
+      std::size_t& from_address = connections_by_address[address];
+      if (connections < options.maxConnections && from_address < options.maxConnectionsPerAddress) {
+        ++connections;
+        ++from_address;
+        return ConnectionSlot(*this, std::move(address));
+      }
+      if (from_address == 0) connections_by_address.erase(address);
+    }
+    if (const std::size_t refused = connection_refusals.note())
+      log("connection limit reached: " + std::to_string(refused) + " connection(s) refused");
+    return std::nullopt;
+  }
+
+  void releaseConnection(const std::string& address) noexcept {
+    std::lock_guard lock(connections_mutex);
+    --connections;
+    const auto it = connections_by_address.find(address);
+    if (it != connections_by_address.end() && --it->second == 0) connections_by_address.erase(it);
+  }
+
+  // Runs `job` on the worker pool unless maxQueuedJobs jobs already wait there for a thread;
+  // false then, and the caller answers at once. Waiting jobs are bounded so that a flood of
+  // requests costs memory and latency only up to a point, and each job checks its own deadline
+  // when it starts.
+  template <class Job>
+  bool tryPost(Job job) {
+    if (queued_jobs.fetch_add(1, std::memory_order_relaxed) >= options.maxQueuedJobs) {
+      queued_jobs.fetch_sub(1, std::memory_order_relaxed);
+      if (const std::size_t refused = queue_refusals.note())
+        log("work queue full: " + std::to_string(refused) + " job(s) refused");
+      return false;
+    }
+    asio::post(workers, [this, job = std::move(job)]() mutable {
+      queued_jobs.fetch_sub(1, std::memory_order_relaxed);
+      job();
+    });
+    return true;
+  }
+
   // Declared first so that they outlive the io_context and the pool, whose destructors may
   // still destroy sessions (handlers that never ran).
   std::mutex log_mutex;
@@ -77,8 +158,17 @@ struct ServerCore {
   std::unordered_map<const Session*, std::weak_ptr<Session>> sessions;
   bool stopping = false;
 
+  std::mutex connections_mutex;
+  std::size_t connections = 0;
+  std::unordered_map<std::string, std::size_t> connections_by_address;
+  LogThrottle connection_refusals;
+
+  std::atomic<std::size_t> queued_jobs{0};
+  LogThrottle queue_refusals;
+  LogThrottle stream_limit_refusals;  // a client may send openings as fast as it likes
+
   const ServerOptions options;
-  const CallHandler calls;
+  const Calls calls;
   const std::shared_ptr<StreamOpener> streams;
   const LogFunction log_fn;
 
@@ -86,9 +176,14 @@ struct ServerCore {
   asio::thread_pool workers;
 };
 
+inline void ConnectionSlot::release() noexcept {
+  if (core_) core_->releaseConnection(address_);
+  core_ = nullptr;
+}
+
 // Takes over an upgraded connection: accepts the WebSocket handshake of `request` and runs
 // the method-stream protocol on it.
 void runWebSocketSession(ServerCore& core, tcp::socket socket,
-                         http::request<http::string_body> request, std::string remoteAddress);
+                         http::request<http::string_body> request, ConnectionSlot slot);
 
 }  // namespace dzr::transport::detail

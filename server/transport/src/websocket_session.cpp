@@ -2,9 +2,9 @@
 // file and in http_server.cpp only.
 //
 // Threading: everything named "strand only" runs on the connection's strand. Publishers call
-// StreamSink::send()/close() from any thread; those only take `mutex_`, append to the outgoing
-// queue and post to the strand, so a slow client never blocks them. Nothing calls out of this
-// file (opener, stream handles, log) while holding `mutex_`.
+// StreamSink::send()/close()/fail() from any thread; those only take `mutex_`, append to the
+// outgoing queue and post to the strand, so a slow client never blocks them. Nothing calls out of
+// this file (opener, stream handles, log) while holding `mutex_`.
 
 #include "server_core.hpp"
 #include "wire.hpp"
@@ -54,22 +54,25 @@ class Stream final : public StreamSink, public std::enable_shared_from_this<Stre
 
   bool send(const json::value& wrappedPayload) override;
   void close() override;
+  void fail(const json::value& wrappedException) override;
 
   const std::string en, m, cid, key, msm_prefix;
   const std::weak_ptr<WsSession> session;
 
   // Guarded by the session's mutex_.
   enum class State { opening, open, closed } state = State::opening;
-  std::vector<std::string> pending;  // sent before the open was answered
-  bool close_requested = false;
+  std::vector<std::string> pending;      // sent before the open was answered
+  std::optional<std::string> end_frame;  // ended by us before the open was answered
 
   // Strand only.
   std::unique_ptr<StreamHandle> handle;
+  bool opening = true;    // the opener has not answered yet
+  bool detached = false;  // cancelled by the client while opening: out of the table, still counted
 };
 
 class WsSession final : public Session, public std::enable_shared_from_this<WsSession> {
  public:
-  WsSession(ServerCore& core, tcp::socket socket, std::string remote)
+  WsSession(ServerCore& core, tcp::socket socket, ConnectionSlot slot)
       : core_(core),
         opts_(core.options.webSocket),
         executor_(socket.get_executor()),
@@ -77,7 +80,9 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
         ping_timer_(executor_),
         idle_timer_(executor_),
         close_timer_(executor_),
-        remote_(std::move(remote)) {}
+        streamless_timer_(executor_),
+        slot_(std::move(slot)),
+        remote_(slot_.address()) {}
 
   ~WsSession() override {
     releaseAll();
@@ -138,17 +143,18 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     return queued;
   }
 
-  void closeFromServer(Stream& stream) {
+  // Ends a stream from our side with `frame` ("cmsc" done or "msse").
+  void endFromServer(Stream& stream, std::string frame) {
     After after;
     bool release = false;
     {
       std::lock_guard lock(mutex_);
       if (stream.state == Stream::State::open) {
-        pushLocked(wire::cmscFrame(stream.en, stream.m, stream.cid, false), after);
+        pushLocked(std::move(frame), after);
         stream.state = Stream::State::closed;
         release = true;
-      } else if (stream.state == Stream::State::opening) {
-        stream.close_requested = true;  // done once the open is answered
+      } else if (stream.state == Stream::State::opening && !stream.end_frame) {
+        stream.end_frame = std::move(frame);  // sent once the open is answered
       }
     }
     apply(after);
@@ -219,6 +225,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     last_received_ = Clock::now();
     armPing();
     armIdle(opts_.receiveTimeout);
+    armStreamless();
     doRead();
   }
 
@@ -293,14 +300,19 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   }
 
   void openStream(wire::Frame frame) {
+    const auto arrived = Clock::now();
     const std::string key = wire::streamKey(frame.cid, frame.en, frame.m);
     const auto refuse = [&](OpenResult result) {
       enqueue(wire::omsrFrame(frame.cid, result, frame.en, frame.m));
     };
     if (streams_.contains(key) || !frame.inputStreams.empty() || !frame.args)
       return refuse(OpenResult::invalidArguments);
-    if (streams_.size() >= opts_.maxStreams) {
-      core_.log("websocket " + remote_ + ": too many streams on one connection; open refused");
+    // Openings count from their arrival, cancelled ones until their opener has answered: a
+    // client cannot queue more work than this.
+    if (streams_.size() + detached_openings_ >= opts_.maxStreams) {
+      if (const std::size_t refused = core_.stream_limit_refusals.note())
+        core_.log("websocket " + remote_ + ": too many streams on one connection; " +
+                  std::to_string(refused) + " opening(s) refused");
       return refuse(OpenResult::authorizationDeclined);
     }
     boost::system::error_code ec;
@@ -311,7 +323,6 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     if (!core_.streams) return refuse(OpenResult::endpointNotFound);
 
     auto stream = std::make_shared<Stream>(weak_from_this(), frame.en, frame.m, frame.cid);
-    streams_.emplace(key, stream);
 
     StreamOpen request;
     request.endpoint = std::move(frame.en);
@@ -321,30 +332,43 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     if (frame.auth) request.bearerToken = wire::bearerToken(*frame.auth);
     request.remoteAddress = remote_;
 
-    asio::post(
-        core_.workers, [self = shared_from_this(), stream, request = std::move(request)]() mutable {
-          OpenOutcome outcome;
-          try {
-            outcome = self->core_.streams->open(request, stream);
-          } catch (const std::exception& e) {
-            self->core_.log("stream open " +
-                            wire::forLog(request.endpoint + "." + request.method, 100) +
-                            " failed: " + wire::describeException(e));
-            outcome = OpenOutcome::refused(OpenResult::invalidArguments);
-          } catch (...) {
-            self->core_.log("stream open " +
-                            wire::forLog(request.endpoint + "." + request.method, 100) + " failed");
-            outcome = OpenOutcome::refused(OpenResult::invalidArguments);
-          }
+    const auto deadline = arrived + core_.options.callDeadline;
+    const bool queued = core_.tryPost(
+        [self = shared_from_this(), stream, request = std::move(request), deadline]() mutable {
+          OpenOutcome outcome = Clock::now() > deadline
+                                    ? OpenOutcome::refused(OpenResult::authorizationDeclined)
+                                    : self->runOpener(request, stream);
           auto executor = self->executor_;
           asio::post(executor, [self = std::move(self), stream = std::move(stream),
                                 outcome = std::move(outcome)]() mutable {
             self->completeOpen(stream, std::move(outcome));
           });
         });
+    if (!queued) {
+      enqueue(
+          wire::omsrFrame(stream->cid, OpenResult::authorizationDeclined, stream->en, stream->m));
+      return;
+    }
+    addStream(key, std::move(stream));
+  }
+
+  // Worker pool.
+  OpenOutcome runOpener(const StreamOpen& request, const std::shared_ptr<Stream>& stream) {
+    try {
+      return core_.streams->open(request, stream);
+    } catch (const std::exception& e) {
+      core_.log("stream open " + wire::forLog(request.endpoint + "." + request.method, 100) +
+                " failed: " + wire::describeException(e));
+    } catch (...) {
+      core_.log("stream open " + wire::forLog(request.endpoint + "." + request.method, 100) +
+                " failed");
+    }
+    return OpenOutcome::refused(OpenResult::invalidArguments);
   }
 
   void completeOpen(const std::shared_ptr<Stream>& stream, OpenOutcome outcome) {
+    stream->opening = false;
+    if (stream->detached) --detached_openings_;
     std::unique_ptr<StreamHandle> release;
     bool ended = false;
     After after;
@@ -362,8 +386,9 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
           pushLocked(std::move(frame), after);
         }
         stream->state = Stream::State::open;
-        if (stream->close_requested) {
-          pushLocked(wire::cmscFrame(stream->en, stream->m, stream->cid, false), after);
+        if (stream->end_frame) {
+          pushLocked(std::move(*stream->end_frame), after);
+          stream->end_frame.reset();
           stream->state = Stream::State::closed;
           release = std::move(outcome.handle);
           ended = true;
@@ -387,7 +412,11 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     const auto it = streams_.find(key);
     if (it == streams_.end()) return;  // unknown or already ended: nothing to do
     std::shared_ptr<Stream> stream = std::move(it->second);
-    streams_.erase(it);
+    eraseStream(it);
+    if (stream->opening) {
+      stream->detached = true;
+      ++detached_openings_;
+    }
     {
       std::lock_guard lock(mutex_);
       dropPendingLocked(*stream);
@@ -399,7 +428,33 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   // Removes an ended stream from the table (if it is still the one under its key).
   void forget(const Stream& stream) {
     const auto it = streams_.find(stream.key);
-    if (it != streams_.end() && it->second.get() == &stream) streams_.erase(it);
+    if (it != streams_.end() && it->second.get() == &stream) eraseStream(it);
+  }
+
+  // Every change to the table goes through these two: they run the streamless timer.
+  void addStream(const std::string& key, std::shared_ptr<Stream> stream) {
+    streams_.emplace(key, std::move(stream));
+    if (streams_.size() == 1) {
+      ++streamless_generation_;
+      streamless_timer_.cancel();
+    }
+  }
+
+  void eraseStream(std::unordered_map<std::string, std::shared_ptr<Stream>>::iterator it) {
+    streams_.erase(it);
+    if (streams_.empty()) armStreamless();
+  }
+
+  // A connection must hold a stream to stay: pings alone would keep an idle socket (and its
+  // file descriptor) forever.
+  void armStreamless() {
+    if (closing_) return;
+    const std::uint64_t generation = ++streamless_generation_;
+    streamless_timer_.expires_after(opts_.streamlessTimeout);
+    streamless_timer_.async_wait([self = shared_from_this(), generation](beast::error_code ec) {
+      if (ec || generation != self->streamless_generation_ || !self->streams_.empty()) return;
+      self->startClose(websocket::close_code::normal);
+    });
   }
 
   void doWrite() {
@@ -473,6 +528,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     closing_ = true;
     ping_timer_.cancel();
     idle_timer_.cancel();
+    streamless_timer_.cancel();
     {
       std::lock_guard lock(mutex_);
       sends_closed_ = true;
@@ -495,6 +551,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     ping_timer_.cancel();
     idle_timer_.cancel();
     close_timer_.cancel();
+    streamless_timer_.cancel();
     abortSocket();
     releaseAll();
   }
@@ -524,6 +581,8 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   asio::steady_timer ping_timer_;
   asio::steady_timer idle_timer_;
   asio::steady_timer close_timer_;
+  asio::steady_timer streamless_timer_;
+  ConnectionSlot slot_;
   const std::string remote_;
 
   // Strand only.
@@ -535,7 +594,9 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   bool closing_ = false;         // close handshake started: no more writes
   bool finished_ = false;        // read loop over
   bool ignoring_input_ = false;  // after a "brm"
-  std::unordered_map<std::string, std::shared_ptr<Stream>> streams_;
+  std::unordered_map<std::string, std::shared_ptr<Stream>> streams_;  // open and opening
+  std::size_t detached_openings_ = 0;
+  std::uint64_t streamless_generation_ = 0;
 
   // Guarded by mutex_.
   std::mutex mutex_;
@@ -558,14 +619,20 @@ bool Stream::send(const json::value& wrappedPayload) {
 }
 
 void Stream::close() {
-  if (const std::shared_ptr<WsSession> owner = session.lock()) owner->closeFromServer(*this);
+  if (const std::shared_ptr<WsSession> owner = session.lock())
+    owner->endFromServer(*this, wire::cmscFrame(en, m, cid, false));
+}
+
+void Stream::fail(const json::value& wrappedException) {
+  if (const std::shared_ptr<WsSession> owner = session.lock())
+    owner->endFromServer(*this, wire::msseFrame(en, m, cid, wrappedException));
 }
 
 }  // namespace
 
 void runWebSocketSession(ServerCore& core, tcp::socket socket,
-                         http::request<http::string_body> request, std::string remoteAddress) {
-  auto session = std::make_shared<WsSession>(core, std::move(socket), std::move(remoteAddress));
+                         http::request<http::string_body> request, ConnectionSlot slot) {
+  auto session = std::make_shared<WsSession>(core, std::move(socket), std::move(slot));
   if (!core.add(session)) return;  // stopping: the socket closes with the session
   session->run(std::move(request));
 }

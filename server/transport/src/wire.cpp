@@ -236,6 +236,12 @@ std::string cmscFrame(std::string_view en, std::string_view m, std::string_view 
   return frame;
 }
 
+std::string msseFrame(std::string_view en, std::string_view m, std::string_view cid,
+                      const json::value& wrappedException) {
+  return R"({"type":"msse","data":{"en":)" + quoted(en) + R"(,"m":)" + quoted(m) + R"(,"cid":)" +
+         quoted(cid) + R"(,"ex":)" + json::serialize(wrappedException) + "}}";
+}
+
 std::string msmPrefix(std::string_view en, std::string_view m, std::string_view cid) {
   return R"({"type":"msm","data":{"en":)" + quoted(en) + R"(,"m":)" + quoted(m) + R"(,"cid":)" +
          quoted(cid) + R"(,"o":)";

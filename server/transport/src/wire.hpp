@@ -66,6 +66,9 @@ std::string omsrFrame(std::string_view cid, OpenResult result, std::string_view 
                       std::string_view m);
 std::string cmscFrame(std::string_view en, std::string_view m, std::string_view cid, bool error,
                       const std::optional<std::string>& p = std::nullopt);
+// "msse": the stream ends with `wrappedException` (the {"className","data"} object) as "ex".
+std::string msseFrame(std::string_view en, std::string_view m, std::string_view cid,
+                      const boost::json::value& wrappedException);
 // An "msm" frame is this prefix, the serialized payload and "}}".
 std::string msmPrefix(std::string_view en, std::string_view m, std::string_view cid);
 

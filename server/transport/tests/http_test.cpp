@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace dzr::transport::testing {
@@ -103,7 +106,7 @@ TEST(Http, BodyOverTheLimitOfItsPathAnswers413AndCloses) {
   };
   ServerOptions options = testOptions();
   options.maxBodyBytes = 1024;
-  options.maxImportBodyBytes = 4096;
+  options.maxLargeBodyBytes = 4096;  // what the admission of "import" gets
   TestServer server(options);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target + " " + std::to_string(c.size));
@@ -185,6 +188,270 @@ TEST(Http, StopLetsACallInProgressFinish) {
   stopping.get();
   EXPECT_TRUE(finished);
   EXPECT_THROW(HttpClient{port}, std::exception);  // no longer accepting
+}
+
+// Opens a Gate when the test ends, however it ends, so that stop() does not wait on it.
+struct OpenAtExit {
+  Gate& gate;
+  ~OpenAtExit() { gate.open(); }
+};
+
+// A POST head as a client sends it before its body: with a Content-Length, or chunked.
+std::string postHead(std::string_view target, std::optional<std::size_t> contentLength,
+                     const Headers& headers = {}) {
+  std::string text = "POST " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  text += contentLength ? "Content-Length: " + std::to_string(*contentLength) + "\r\n"
+                        : std::string("Transfer-Encoding: chunked\r\n");
+  for (const auto& [name, value] : headers) text += name + ": " + value + "\r\n";
+  return text + "\r\n";
+}
+
+std::string chunked(const std::string& body) {
+  std::ostringstream text;
+  text << std::hex << body.size() << "\r\n" << body << "\r\n0\r\n\r\n";
+  return text.str();
+}
+
+TEST(Http, RefusedAdmissionIsAnsweredBeforeTheBodyAndCloses) {
+  constexpr std::size_t k32MiB = 32 * 1024 * 1024;  // the largest body allowed by default
+  struct Case {
+    std::string name;
+    std::string target;
+    Headers headers;
+    std::size_t bodySent;  // bytes of the body sent before waiting for the answer
+    unsigned status;
+    std::string body;
+    std::size_t contentLength = k32MiB;
+  };
+  const std::string unauthenticated = R"({"error":"unauthenticated"})";
+  const Case cases[] = {
+      {"no token", "/secure/upload", {}, 0, 401, unauthenticated},
+      {"bad token, body on its way",
+       "/secure/upload",
+       {{"Authorization", "Bearer bad"}},
+       256 * 1024,
+       401,
+       unauthenticated},
+      {"no token, waits for 100-continue",
+       "/secure/upload",
+       {{"Expect", "100-continue"}},
+       0,
+       401,
+       unauthenticated},
+      {"unknown method", "/unknown/thing", {{"Authorization", "Bearer good"}}, 0, 404, ""},
+      {"admitter throws", "/failAdmit/x", {}, 0, 500, ""},
+      {"over the largest limit: refused before admission",
+       "/secure/upload",
+       {},
+       0,
+       413,
+       "",
+       k32MiB + 1},
+  };
+  TestServer server;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpClient client(server.port());
+    client.sendRaw(postHead(c.target, c.contentLength, c.headers));
+    if (c.bodySent > 0) client.sendRaw(std::string(c.bodySent, 'x'));
+    const HttpReply reply = client.receive();
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.body, c.body);
+    EXPECT_FALSE(reply.keepAlive);
+    EXPECT_TRUE(client.closedByPeer());
+  }
+  const std::vector<std::string> log = server.log(std::size(cases) + 1);
+  EXPECT_NE(
+      std::find(log.begin(), log.end(), "POST failAdmit/x admission failed: std::runtime_error"),
+      log.end());
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return std::regex_match(line, std::regex(R"(POST secure/upload 401 \d+ user=-)"));
+  }));
+}
+
+TEST(Http, AdmittedCallReadsItsBodyUpToItsLimit) {
+  constexpr std::size_t kLarge = 256 * 1024;  // arrives in several reads
+  struct Case {
+    std::string target;
+    std::size_t size;
+    bool expectContinue;
+    bool chunked;
+    unsigned status;
+  };
+  const Case cases[] = {
+      {"/booking/create", 1024, false, false, 200},   {"/booking/create", 1025, false, false, 413},
+      {"/booking/create", 1024, true, false, 200},    {"/booking/create", 1025, true, false, 413},
+      {"/booking/create", 1024, false, true, 200},    {"/booking/create", 1025, false, true, 413},
+      {"/import/run", kLarge, false, false, 200},     {"/import/run", kLarge, true, false, 200},
+      {"/import/run", kLarge + 1, false, false, 413}, {"/import/run", kLarge, false, true, 200},
+  };
+  ServerOptions options = testOptions();
+  options.maxBodyBytes = 1024;
+  options.maxLargeBodyBytes = kLarge;
+  TestServer server(options);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target + " " + std::to_string(c.size) + (c.expectContinue ? " 100" : "") +
+                 (c.chunked ? " chunked" : ""));
+    HttpClient client(server.port());
+    Headers headers;
+    if (c.expectContinue) headers.emplace_back("Expect", "100-continue");
+    const std::string body(c.size, 'b');
+    client.sendRaw(postHead(c.target, c.chunked ? std::nullopt : std::optional(c.size), headers));
+    if (c.expectContinue && c.status == 200) {
+      EXPECT_EQ(client.receive().status, 100u);
+    }
+    if (c.chunked || c.status == 200) client.sendRaw(c.chunked ? chunked(body) : body);
+
+    const HttpReply reply = client.receive();
+    ASSERT_EQ(reply.status, c.status);
+    if (c.status == 413) {
+      EXPECT_TRUE(client.closedByPeer());
+      continue;
+    }
+    const json::object echo = json::parse(reply.body).as_object();
+    EXPECT_EQ(echo.at("body").as_string().size(), c.size);
+    EXPECT_EQ(echo.at("caller"), json::value(c.target.substr(1)));
+    EXPECT_GT(echo.at("msLeft").as_int64(), 0);
+    EXPECT_LE(echo.at("msLeft").as_int64(), options.callDeadline.count());
+    EXPECT_EQ(client.get("/healthz").status, 200u);  // kept alive
+  }
+}
+
+// Retries `connect` (which throws when the server closes the connection) until the server keeps
+// the connection: it frees a place only once it has seen the previous connection go.
+template <class Connect>
+auto connectOnceFree(Connect connect) -> decltype(connect()) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    try {
+      return connect();
+    } catch (const std::exception&) {
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return nullptr;
+}
+
+TEST(Http, ConnectionsOverTheLimitsAreClosedAtOnce) {
+  ServerOptions options = testOptions();
+  options.maxConnections = 4;
+  options.maxConnectionsPerAddress = 2;
+  TestServer server(options);
+  const auto connect = [&](const std::string& from) {
+    return std::make_unique<HttpClient>(server.port(), from);
+  };
+  std::map<std::string, std::vector<std::unique_ptr<HttpClient>>> kept;
+  for (const std::string from : {"127.0.0.1", "127.0.0.1", "127.0.0.2", "127.0.0.2"})
+    kept[from].push_back(connect(from));
+  EXPECT_TRUE(connect("127.0.0.1")->closedByPeer());  // a third from one address
+  EXPECT_TRUE(connect("127.0.0.3")->closedByPeer());  // a fifth in all
+  for (auto& [from, clients] : kept)
+    for (auto& client : clients) EXPECT_EQ(client->get("/healthz").status, 200u) << from;
+
+  // A place that is given back can be taken again.
+  const auto connectHttp = [&] {
+    auto client = connect("127.0.0.1");
+    client->get("/healthz");
+    return client;
+  };
+  const auto connectWs = [&] { return std::make_unique<WsClient>(server.port()); };
+  kept["127.0.0.1"].pop_back();
+  kept["127.0.0.1"].push_back(connectOnceFree(connectHttp));
+  ASSERT_TRUE(kept["127.0.0.1"].back());
+
+  // A connection upgraded to a WebSocket counts once, for as long as it lives.
+  kept["127.0.0.1"].pop_back();
+  auto ws = connectOnceFree(connectWs);
+  ASSERT_TRUE(ws);
+  ws->send(R"({"type":"ping"})");
+  EXPECT_EQ(ws->nextJson(), json::parse(R"({"type":"pong"})"));
+  EXPECT_TRUE(connect("127.0.0.1")->closedByPeer());
+  ws.reset();
+  EXPECT_TRUE(connectOnceFree(connectHttp));
+
+  const std::vector<std::string> log = server.log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("connection limit reached: ");
+  }));
+}
+
+TEST(Http, FullWorkQueueAnswersBusyAtOnce) {
+  ServerOptions options = testOptions();
+  options.workerThreads = 1;
+  options.maxQueuedJobs = 1;
+  options.busy = CallResponse{.status = 503, .body = R"({"error":"busy"})"};
+  Gate gate;
+  std::atomic<int> handled{0};
+  TestServer server(options, [&](const CallRequest& call) {
+    if (call.endpoint == "slow") gate.wait();
+    ++handled;
+    return CallResponse{.body = "{}"};
+  });
+  OpenAtExit open_at_exit{gate};
+  const std::uint16_t port = server.port();
+  const auto post = [port](std::string target) {
+    return std::async(std::launch::async,
+                      [port, target] { return HttpClient(port).post(target, "{}"); });
+  };
+
+  auto slow = post("/slow/call");
+  ASSERT_TRUE(gate.waitArrivals(1));  // the only worker is taken
+  std::vector<std::future<HttpReply>> quick;
+  for (int i = 0; i < 3; ++i) quick.push_back(post("/quick/call"));
+
+  // One of them finds room in the queue and waits; the others are answered while it waits.
+  std::vector<HttpReply> answered;
+  for (int round = 0; round < 250 && answered.size() < 2; ++round) {
+    for (auto& f : quick)
+      if (f.valid() && f.wait_for(20ms) == std::future_status::ready) answered.push_back(f.get());
+  }
+  ASSERT_EQ(answered.size(), 2u);
+  for (const HttpReply& reply : answered) {
+    EXPECT_EQ(reply.status, 503u);
+    EXPECT_EQ(reply.body, R"({"error":"busy"})");
+    EXPECT_FALSE(reply.keepAlive);
+  }
+  EXPECT_EQ(handled, 0);
+
+  gate.open();
+  EXPECT_EQ(slow.get().status, 200u);
+  for (auto& f : quick)
+    if (f.valid()) {
+      EXPECT_EQ(f.get().status, 200u);
+    }
+  EXPECT_EQ(handled, 2);
+  const std::vector<std::string> log = server.log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("work queue full: ");
+  }));
+}
+
+TEST(Http, CallThatWaitedPastItsDeadlineIsAnsweredBusyWithoutRunning) {
+  ServerOptions options = testOptions();
+  options.workerThreads = 1;
+  options.callDeadline = 200ms;
+  Gate gate;
+  std::atomic<int> quick_ran{0};
+  TestServer server(options, [&](const CallRequest& call) {
+    if (call.endpoint == "slow") gate.wait();
+    if (call.endpoint == "quick") ++quick_ran;
+    return CallResponse{.body = "{}"};
+  });
+  OpenAtExit open_at_exit{gate};
+  const std::uint16_t port = server.port();
+
+  auto slow =
+      std::async(std::launch::async, [port] { return HttpClient(port).post("/slow/call", "{}"); });
+  ASSERT_TRUE(gate.waitArrivals(1));
+  auto quick =
+      std::async(std::launch::async, [port] { return HttpClient(port).post("/quick/call", "{}"); });
+  std::this_thread::sleep_for(3 * options.callDeadline);  // it waits behind the slow call
+  gate.open();
+
+  EXPECT_EQ(slow.get().status, 200u);
+  EXPECT_EQ(quick.get().status, 503u);
+  EXPECT_EQ(quick_ran, 0);
+  EXPECT_EQ(HttpClient(port).post("/quick/call", "{}").status, 200u);  // fresh calls run again
+  EXPECT_EQ(quick_ran, 1);
 }
 
 }  // namespace

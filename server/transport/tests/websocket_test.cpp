@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace dzr::transport::testing {
@@ -241,6 +243,174 @@ TEST(WebSocket, StopClosesWebSocketsAndReleasesTheirStreams) {
   EXPECT_EQ(server.opener->liveHandles(), 0);
   EXPECT_TRUE(client.waitClosed());
   EXPECT_EQ(client.closeCode(), 1001);  // going away
+}
+
+json::object held() {
+  return {{"hold", true}};
+}
+
+json::value omsrOf(const std::string& cid, std::string_view res) {
+  return json::object{
+      {"type", "omsr"},
+      {"data", {{"cid", cid}, {"res", res}, {"en", "realtime"}, {"m", "watchLocation"}}}};
+}
+
+TEST(WebSocket, OpeningsCountAgainstTheLimitsFromTheirArrival) {
+  struct Case {
+    std::string name;
+    unsigned workers;
+    std::size_t maxQueuedJobs;
+    std::size_t maxStreams;
+    int sent;
+    int refused;  // the last ones sent
+  };
+  const Case cases[] = {
+      // Two openers run, two wait for a worker: four opening streams.
+      {"streams per connection", 2, 100, 4, 10, 6},
+      // One opener runs, one waits in the queue.
+      {"work queue", 1, 1, 100, 5, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerOptions options = testOptions();
+    options.workerThreads = c.workers;
+    options.maxQueuedJobs = c.maxQueuedJobs;
+    options.webSocket.maxStreams = c.maxStreams;
+    TestServer server(options);
+    WsClient client(server.port());
+    client.sendJson(omsc("h-0", held()));
+    ASSERT_TRUE(server.opener->gate.waitArrivals(1));
+    for (int i = 1; i < c.sent; ++i) client.sendJson(omsc("h-" + std::to_string(i), held()));
+
+    // Refused while the openers are still held...
+    const int admitted = c.sent - c.refused;
+    for (int i = admitted; i < c.sent; ++i)
+      EXPECT_EQ(client.nextJson(), omsrOf("h-" + std::to_string(i), "authorizationDeclined"));
+    // ...and the others opened once they are let go.
+    server.opener->gate.open();
+    std::set<std::string> opened;
+    for (int i = 0; i < admitted; ++i) {
+      const json::value answer = client.nextJson();
+      ASSERT_EQ(answer.at("data").at("res"), "success") << answer;
+      opened.insert(std::string(answer.at("data").at("cid").as_string()));
+    }
+    EXPECT_EQ(opened.size(), static_cast<std::size_t>(admitted));
+    EXPECT_TRUE(server.opener->waitLiveHandles(admitted));
+  }
+}
+
+TEST(WebSocket, CancelledOpeningCountsUntilItsOpenerAnswers) {
+  ServerOptions options = testOptions();
+  options.webSocket.maxStreams = 2;
+  TestServer server(options);
+  WsClient client(server.port());
+  for (const std::string cid : {"a", "b"}) {
+    client.sendJson(omsc(cid, held()));
+    client.sendJson(cmsc(cid));
+  }
+  ASSERT_TRUE(server.opener->gate.waitArrivals(2));
+  client.sendJson(omsc("c", json::object{}));
+  EXPECT_EQ(client.nextJson(), omsrOf("c", "authorizationDeclined"));
+
+  // Once answered, the cancelled openings are released without a word to the client.
+  server.opener->gate.open();
+  ASSERT_TRUE(server.opener->waitLiveHandles(0));
+  bool opened = false;
+  for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+    const std::string cid = "d-" + std::to_string(attempt);
+    client.sendJson(omsc(cid, json::object{}));
+    opened = client.nextJson() == omsrOf(cid, "success");
+  }
+  EXPECT_TRUE(opened);
+}
+
+// Keeps pinging until the connection closes; false when it is still open after about 3 s.
+bool closesWhilePinging(WsClient& client) {
+  for (int i = 0; i < 100; ++i) {
+    if (client.waitClosed(30ms)) return true;
+    try {
+      client.send(R"({"type":"ping"})");
+    } catch (const std::exception&) {
+      return client.waitClosed();
+    }
+  }
+  return false;
+}
+
+TEST(WebSocket, ConnectionWithoutStreamsIsClosedEvenWhilePinging) {
+  ServerOptions options = testOptions();
+  options.webSocket.streamlessTimeout = 300ms;
+  TestServer server(options);
+  WsClient client(server.port());
+  EXPECT_TRUE(closesWhilePinging(client));
+  EXPECT_EQ(client.closeCode(), 1000);
+}
+
+TEST(WebSocket, OpenStreamKeepsTheConnectionUntilItEnds) {
+  const std::pair<std::string, std::function<void(WsClient&, TestOpener&)>> endings[] = {
+      {"client cancels", [](WsClient& client, TestOpener&) { client.sendJson(cmsc("s")); }},
+      {"server closes", [](WsClient&, TestOpener& opener) { opener.sink("s")->close(); }},
+      {"server fails",
+       [](WsClient&, TestOpener& opener) { opener.sink("s")->fail(streamFailure()); }},
+  };
+  ServerOptions options = testOptions();
+  options.webSocket.streamlessTimeout = 300ms;
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    TestServer server(options);
+    WsClient client(server.port());
+    open(client, "s");
+    std::this_thread::sleep_for(3 * options.webSocket.streamlessTimeout);
+    client.send(R"({"type":"ping"})");
+    EXPECT_EQ(client.nextJson(), json::parse(R"({"type":"pong"})"));
+
+    end(client, *server.opener);
+    EXPECT_TRUE(closesWhilePinging(client));
+    EXPECT_EQ(client.closeCode(), 1000);
+  }
+}
+
+TEST(WebSocket, FailSendsMsseAndEndsOnlyThatStream) {
+  struct Case {
+    std::string name;
+    json::object args;
+    bool failAfterOpen;
+  };
+  const Case cases[] = {
+      {"after the open", json::object{}, true},
+      {"while opening: after the answer", json::object{{"failInOpen", true}}, false},
+  };
+  TestServer server;
+  WsClient client(server.port());
+  open(client, "other");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cid = "f-" + std::to_string(n++);
+    open(client, cid, c.args);
+    const auto sink = server.opener->sink(cid);
+    ASSERT_TRUE(sink);
+    if (c.failAfterOpen) sink->fail(streamFailure());
+
+    EXPECT_EQ(client.nextJson(), (json::object{{"type", "msse"},
+                                               {"data",
+                                                {{"en", "realtime"},
+                                                 {"m", "watchLocation"},
+                                                 {"cid", cid},
+                                                 {"ex", streamFailure()}}}}));
+    EXPECT_TRUE(server.opener->waitLiveHandles(1));  // only "other" is left
+    EXPECT_FALSE(sink->send(event(1)));
+    sink->fail(streamFailure());  // a second end does nothing
+    sink->close();
+
+    // The stream is gone: a message for it is answered like one for an unknown stream.
+    client.sendJson(
+        {{"type", "msm"},
+         {"data", {{"en", "realtime"}, {"m", "watchLocation"}, {"cid", cid}, {"o", event(0)}}}});
+    EXPECT_EQ(client.nextJson(), cmsc(cid, "error"));
+  }
+  ASSERT_TRUE(server.opener->sink("other")->send(event(2)));
+  EXPECT_EQ(client.nextJson().at("data").at("o"), event(2));
 }
 
 }  // namespace

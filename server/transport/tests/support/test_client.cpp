@@ -53,6 +53,24 @@ HttpClient::HttpClient(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
   impl_->stream.connect(local(port));
 }
 
+HttpClient::HttpClient(std::uint16_t port, const std::string& localAddress)
+    : impl_(std::make_unique<Impl>()) {
+  tcp::socket& socket = impl_->stream.socket();
+  socket.open(tcp::v4());
+  socket.bind({asio::ip::make_address(localAddress), 0});
+  socket.connect(local(port));
+}
+
+void HttpClient::sendRaw(std::string_view bytes) {
+  Impl& d = *impl_;
+  beast::error_code write_ec;
+  d.stream.expires_after(std::chrono::seconds(5));
+  asio::async_write(d.stream, asio::buffer(bytes.data(), bytes.size()),
+                    [&](beast::error_code ec, std::size_t) { write_ec = ec; });
+  d.run();
+  if (write_ec) throw std::runtime_error("HTTP write failed: " + write_ec.message());
+}
+
 HttpClient::~HttpClient() = default;
 
 HttpReply HttpClient::request(std::string_view method, std::string_view target, std::string body,
@@ -70,7 +88,11 @@ HttpReply HttpClient::request(std::string_view method, std::string_view target, 
   // A refused body may not be read in full by the server: go on to its answer regardless.
   http::async_write(d.stream, request, [](beast::error_code, std::size_t) {});
   d.run();
+  return receive();
+}
 
+HttpReply HttpClient::receive() {
+  Impl& d = *impl_;
   http::response_parser<http::string_body> parser;
   parser.body_limit(64 * 1024 * 1024);
   beast::error_code read_ec;

@@ -32,7 +32,14 @@ struct HttpReply {
 class HttpClient {
  public:
   explicit HttpClient(std::uint16_t port);
+  // Connects from `localAddress` (any 127.x.y.z), so that one test can be several clients.
+  HttpClient(std::uint16_t port, const std::string& localAddress);
   ~HttpClient();
+
+  // Writes `bytes` as they are (a request head without its body, a piece of a body).
+  void sendRaw(std::string_view bytes);
+  // Reads one response (an interim "100 Continue" too).
+  HttpReply receive();
 
   HttpReply request(std::string_view method, std::string_view target, std::string body = {},
                     const Headers& headers = {});

@@ -4,13 +4,21 @@
 //
 // Routes:
 //   GET  /healthz                 200 "ok" (text/plain)
-//   POST /{endpoint}/{method}     the CallHandler (POST /{endpoint} calls it with an empty method)
+//   POST /{endpoint}/{method}     a call (POST /{endpoint} has an empty method), see below
 //   GET  /v1/websocket            WebSocket upgrade carrying live method streams
 // Everything else, including a known path with another HTTP method, answers 404 with an empty
-// body. Endpoint and method names are 1 to 100 characters of [A-Za-z0-9_]; a query string is
-// ignored. A body over the limit of its path answers 413, a header over maxHeaderBytes 431 and
-// a malformed request 400; these close the connection. "Expect: 100-continue" is honoured.
-// An upgrade that arrives while the server stops answers 503.
+// body and calls nothing. Endpoint and method names are 1 to 100 characters of [A-Za-z0-9_]; a
+// query string is ignored. A header over maxHeaderBytes answers 431, a malformed request 400;
+// these close the connection. An upgrade that arrives while the server stops answers 503.
+//
+// A call goes in two steps, both on the worker pool. Once its header is in, the CallAdmitter
+// decides from the head alone (a declared body over maxLargeBodyBytes is refused 413 before
+// that); a refusal is sent without reading the body. An admitted call's body is read up to the
+// admission's limit (over it: 413), then the CallHandler runs. A "100 Continue" is sent only
+// after the admission. Answers sent before the body was read close the connection.
+//
+// Under load a call is answered ServerOptions::busy, without running the application, when the
+// work queue is full or when it waited for a worker past its deadline.
 
 #include <dzr/transport/method_stream.hpp>
 
@@ -25,12 +33,12 @@
 
 namespace dzr::transport {
 
-struct CallRequest {
+// A call's target and headers, before its body is read.
+struct CallHead {
   std::string endpoint;
   std::string method;
-  std::string body;
   // From "Authorization: Bearer <token>" (scheme case-insensitive). None when the header is
-  // missing, uses another scheme, has no token or is otherwise malformed.
+  // missing, uses another scheme, has no token, appears twice or is otherwise malformed.
   std::optional<std::string> bearerToken;
   std::string remoteAddress;
 };
@@ -42,9 +50,41 @@ struct CallResponse {
   std::optional<std::int64_t> userId;  // for the access log only
 };
 
-// Runs on the worker pool, never on an I/O thread; may block. An exception answers 500 with
-// an empty body and is logged by its type only (its message may quote the request).
+// What the application decides from a call's head alone, before a byte of its body is read:
+// unknown methods, missing or bad tokens are refused without reading what follows.
+struct Admission {
+  // Set: answered as it is; the body is never read and the connection closes after it.
+  std::optional<CallResponse> refusal;
+  // The body limit of this call; 0 means ServerOptions::maxBodyBytes. Never more than
+  // ServerOptions::maxLargeBodyBytes.
+  std::size_t maxBodyBytes = 0;
+  // Handed unchanged to the CallHandler with the body (for instance the verified caller).
+  std::shared_ptr<const void> caller;
+};
+
+struct CallRequest {
+  std::string endpoint;
+  std::string method;
+  std::string body;
+  std::optional<std::string> bearerToken;  // as in CallHead
+  std::string remoteAddress;
+  std::shared_ptr<const void> caller;  // Admission::caller
+  // When the call must be answered by; work that cannot finish by then may give up. It is
+  // callDeadline after the request was complete: its header, or its body when that had to be
+  // waited for (a large upload may take longer than callDeadline by itself).
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// Both run on the worker pool, never on an I/O thread; both may block. An exception answers
+// 500 with an empty body and is logged by its type only (its message may quote the request).
+// An empty CallAdmitter admits every call with the default body limit.
+using CallAdmitter = std::function<Admission(const CallHead&)>;
 using CallHandler = std::function<CallResponse(const CallRequest&)>;
+
+struct Calls {
+  CallAdmitter admit;
+  CallHandler handle;
+};
 
 // Receives one line per call ("POST booking/setKeyStatus 200 12 user=42") and the occasional
 // error line. Called from several threads, one call at a time. Lines never hold tokens,
@@ -59,7 +99,10 @@ struct WebSocketOptions {
   std::size_t maxFrameBytes = 256 * 1024;  // larger incoming messages close the connection
   std::size_t maxQueuedBytes =
       4 * 1024 * 1024;           // outgoing backlog per connection before it is closed
-  std::size_t maxStreams = 256;  // open streams per connection
+  std::size_t maxStreams = 256;  // open and opening streams per connection
+  // A connection that holds no open stream this long is closed; frames alone (pings included)
+  // do not keep it.
+  std::chrono::milliseconds streamlessTimeout{std::chrono::seconds(60)};
 };
 
 struct ServerOptions {
@@ -68,7 +111,19 @@ struct ServerOptions {
   unsigned ioThreads = 2;
   unsigned workerThreads = 8;  // CallHandler and StreamOpener run here
   std::size_t maxBodyBytes = 1024 * 1024;
-  std::size_t maxImportBodyBytes = 32 * 1024 * 1024;  // paths under "/import/"
+  // The most an Admission may allow (the application grants it to its import methods).
+  std::size_t maxLargeBodyBytes = 32 * 1024 * 1024;
+  // Connections beyond either limit are closed at once (refusals logged at most once a second).
+  std::size_t maxConnections = 4096;
+  std::size_t maxConnectionsPerAddress = 256;
+  // Calls, admissions and stream openings waiting for a worker; beyond it a call is answered
+  // `busy` and a stream opening is refused, at once.
+  std::size_t maxQueuedJobs = 1024;
+  // A job that waited this long for a worker is answered `busy` (a stream opening: refused)
+  // without running; see CallRequest::deadline.
+  std::chrono::milliseconds callDeadline{std::chrono::seconds(20)};
+  // The answer under load; the connection closes after it unless the body had been read.
+  CallResponse busy{.status = 503, .body = {}, .contentType = {}};
   std::size_t maxHeaderBytes = 16 * 1024;
   bool keepAlive = true;
   std::chrono::milliseconds idleTimeout{
@@ -81,9 +136,10 @@ struct ServerOptions {
 
 class HttpServer {
  public:
-  // `streams` may be null: every "omsc" is then answered "endpointNotFound". The handler, the
-  // opener and the log function must stay usable until the server is destroyed.
-  HttpServer(ServerOptions options, CallHandler calls, std::shared_ptr<StreamOpener> streams,
+  // `streams` may be null: every "omsc" is then answered "endpointNotFound". An empty
+  // `calls.handle` answers every call 404. The calls, the opener and the log function must stay
+  // usable until the server is destroyed.
+  HttpServer(ServerOptions options, Calls calls, std::shared_ptr<StreamOpener> streams,
              LogFunction log = {});
   ~HttpServer();  // stops
 

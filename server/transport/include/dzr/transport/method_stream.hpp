@@ -54,6 +54,11 @@ class StreamSink {
 
   // Ends the stream from our side: sends "cmsc" with "cr" = "done" and releases its handle.
   virtual void close() = 0;
+
+  // Ends the stream with a refusal: sends "msse" whose "ex" is `wrappedException` (the
+  // {"className","data"} object) and releases its handle. The connection stays open. Called
+  // before the open has been answered, it takes effect right after the "omsr" (as close()).
+  virtual void fail(const boost::json::value& wrappedException) = 0;
 };
 
 // Whatever keeps a stream's subscription alive. The transport destroys it when the stream
@@ -82,7 +87,9 @@ struct OpenOutcome {
 // verification, database). It may keep `sink` (for instance in a subscription registry that
 // `handle` removes it from) and may already send on it before returning. An exception thrown
 // from open() is logged (its type only) and answered with "invalidArguments", the nearest of
-// the results the protocol has.
+// the results the protocol has. Under load (work queue full, or the opening waited for a worker
+// longer than ServerOptions::callDeadline) the transport answers "authorizationDeclined"
+// without calling open().
 class StreamOpener {
  public:
   virtual ~StreamOpener() = default;
