@@ -1,5 +1,10 @@
 #include "app/src/config.hpp"
 
+#include <boost/url/parse.hpp>
+#include <boost/url/url_view.hpp>
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -25,6 +30,13 @@ constexpr Setting kSettings[] = {
      "client id the ID tokens are issued to (required)"},
     {"--idp-management-url", "DAZURURARE_IDP_MANAGEMENT_URL",
      "base URL of the identity provider's management API (optional; enables account deletion)"},
+    {"--bootstrap-email", "DAZURURARE_BOOTSTRAP_EMAIL",
+     "only the user with this verified e-mail address may become the first superadmin "
+     "(optional)"},
+    {"--max-connections", "DAZURURARE_MAX_CONNECTIONS",
+     "most client connections open at once (default 4096)"},
+    {"--max-connections-per-address", "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS",
+     "most client connections open at once from one address (default 256)"},
 };
 
 std::map<std::string, std::string> environmentMap(const char* const* environment) {
@@ -58,9 +70,46 @@ void parseListen(const std::string& text, Config& config) {
   config.listenPort = static_cast<std::uint16_t>(port);
 }
 
-void checkUrl(std::string_view option, const std::string& url) {
-  if (!url.starts_with("http://") && !url.starts_with("https://")) {
+std::string lowercase(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool isLoopback(const boost::urls::url_view& url) {
+  switch (url.host_type()) {
+    case boost::urls::host_type::ipv4:
+      return url.host_ipv4_address().to_bytes()[0] == 127;
+    case boost::urls::host_type::ipv6:
+      return url.host_ipv6_address().is_loopback();
+    case boost::urls::host_type::name:
+      return lowercase(url.host_name()) == "localhost";
+    default:
+      return false;
+  }
+}
+
+// Tokens and the management credential travel over these: plain http only to this machine.
+void checkUrl(std::string_view option, const std::string& text) {
+  const auto parsed = boost::urls::parse_absolute_uri(text);
+  const bool http = parsed && parsed->scheme_id() == boost::urls::scheme::http;
+  const bool https = parsed && parsed->scheme_id() == boost::urls::scheme::https;
+  if (!http && !https) {
     throw ConfigError(std::string(option) + " must be an http:// or https:// URL");
+  }
+  if (!parsed->has_authority() || parsed->encoded_host().empty()) {
+    throw ConfigError(std::string(option) + " has no host");
+  }
+  // Boost.URL 1.81 reads "http://127.0.0.1.nip.io" as host 127.0.0.1 followed by the path
+  // ".nip.io"; after a host, a real path starts with "/".
+  if (const auto path = parsed->encoded_path(); !path.empty() && !path.starts_with('/')) {
+    throw ConfigError(std::string(option) + " has a malformed host");
+  }
+  if (http && !isLoopback(*parsed)) {
+    throw ConfigError(
+        std::string(option) +
+        " must use https:// (plain http:// only for localhost, 127.0.0.0/8 or [::1])");
   }
 }
 
@@ -72,6 +121,45 @@ bool hasPassword(std::string_view url) {
   const auto at = authority.rfind('@');
   return at != std::string_view::npos &&
          authority.substr(0, at).find(':') != std::string_view::npos;
+}
+
+// "…?password=…", also sslpassword and the like: any parameter whose name mentions a password.
+bool hasPasswordParameter(std::string_view url) {
+  if (const auto parsed = boost::urls::parse_uri(url)) {
+    for (const auto param : parsed->params()) {
+      if (lowercase(param.key).find("password") != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Not parseable: judge the raw text, erring on the side of refusing.
+  const auto query = url.find('?');
+  return query != std::string_view::npos &&
+         lowercase(url.substr(query)).find("password") != std::string::npos;
+}
+
+std::size_t parseCount(std::string_view option, const std::string& text) {
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value == 0) {
+    throw ConfigError(std::string(option) + " must be a positive whole number, got \"" + text +
+                      "\"");
+  }
+  return value;
+}
+
+std::string parseEmail(std::string_view option, std::string_view text) {
+  const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  const auto at = text.find('@');
+  const bool wellFormed = at != std::string_view::npos && at > 0 && at + 1 < text.size() &&
+                          text.find('@', at + 1) == std::string_view::npos &&
+                          std::none_of(text.begin(), text.end(),
+                                       [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+  if (!wellFormed) {
+    throw ConfigError(std::string(option) + " must be an e-mail address (name@domain)");
+  }
+  return std::string(text);
 }
 
 std::string readSecretFile(const std::string& path, std::string_view variable) {
@@ -120,7 +208,8 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
   }
 
   Config config;
-  if (databaseFromArgs && hasPassword(values["--database"])) {
+  if (databaseFromArgs &&
+      (hasPassword(values["--database"]) || hasPasswordParameter(values["--database"]))) {
     throw ConfigError(
         "--database must not carry a password on the command line (others can read it there): "
         "use DAZURURARE_DATABASE_PASSWORD or DAZURURARE_DATABASE_PASSWORD_FILE");
@@ -135,6 +224,21 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
     config.idpManagementUrl = it->second;
   }
 
+  if (auto it = values.find("--bootstrap-email"); it != values.end()) {
+    config.bootstrapEmail = parseEmail("--bootstrap-email", it->second);
+  }
+  if (auto it = values.find("--max-connections"); it != values.end()) {
+    config.maxConnections = parseCount("--max-connections", it->second);
+  }
+  if (auto it = values.find("--max-connections-per-address"); it != values.end()) {
+    config.maxConnectionsPerAddress = parseCount("--max-connections-per-address", it->second);
+  }
+
+  if (!config.databaseUrl.starts_with("sqlite:") &&
+      !config.databaseUrl.starts_with("postgresql://") &&
+      !config.databaseUrl.starts_with("postgres://")) {
+    throw ConfigError("--database must start with sqlite: or postgresql://");
+  }
   if (config.oidcIssuer.empty()) {
     throw ConfigError(
         "the identity provider is not set: give --oidc-issuer or DAZURURARE_OIDC_ISSUER");
@@ -144,13 +248,7 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
     throw ConfigError(
         "the client id is not set: give --oidc-client-id or DAZURURARE_OIDC_CLIENT_ID");
   }
-  if (!config.databaseUrl.starts_with("sqlite:") &&
-      !config.databaseUrl.starts_with("postgresql://") &&
-      !config.databaseUrl.starts_with("postgres://")) {
-    throw ConfigError("--database must start with sqlite: or postgresql://");
-  }
   if (!config.idpManagementUrl.empty()) {
-    checkUrl("--idp-management-url", config.idpManagementUrl);
     if (auto it = env.find("DAZURURARE_IDP_MANAGEMENT_TOKEN"); it != env.end()) {
       config.idpManagementToken = it->second;
     } else if (auto file = env.find("DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE"); file != env.end()) {
@@ -162,6 +260,7 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
           "--idp-management-url needs DAZURURARE_IDP_MANAGEMENT_TOKEN or "
           "DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE");
     }
+    checkUrl("--idp-management-url", config.idpManagementUrl);
   }
   return config;
 }

@@ -76,5 +76,135 @@ TEST(Config, ManagementTokenOnlyFromEnvironment) {
   EXPECT_THROW(load(args, {"DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE=/nonexistent/file"}), ConfigError);
 }
 
+// Tokens and the management credential travel to these URLs: plain http only to this machine.
+TEST(Config, PlainHttpOnlyForLoopbackHosts) {
+  struct Case {
+    std::string url;
+    bool accepted;
+  } const cases[] = {
+      {"https://id.example.com", true},
+      {"https://id.example.com:8443/realms/venues", true},
+      {"http://localhost:9011", true},
+      {"http://LocalHost:9011/realms/x", true},
+      {"http://127.0.0.1:9011", true},
+      {"http://127.255.0.9", true},
+      {"http://[::1]:9011", true},
+      {"http://id.example.com", false},
+      {"http://localhost.evil.com", false},
+      {"http://127.0.0.1.nip.io", false},
+      {"http://evil.com/localhost", false},
+      {"http://localhost@evil.com", false},
+      {"http://128.0.0.1", false},
+      {"http://10.0.0.1:9011", false},
+      {"http://[::2]", false},
+      {"http://[::ffff:10.0.0.1]", false},
+      {"http://", false},
+      {"ftp://localhost", false},
+      {"localhost:9011", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::vector<std::string> issuer = {"--oidc-issuer", c.url, "--oidc-client-id", "x"};
+    std::vector<std::string> management = kRequired;
+    management.insert(management.end(), {"--idp-management-url", c.url});
+    const std::vector<std::string> env = {"DAZURURARE_IDP_MANAGEMENT_TOKEN=t"};
+    if (c.accepted) {
+      EXPECT_EQ(load(issuer).oidcIssuer, c.url);
+      EXPECT_EQ(load(management, env).idpManagementUrl, c.url);
+    } else {
+      EXPECT_THROW(load(issuer), ConfigError);
+      EXPECT_THROW(load(management, env), ConfigError);
+      EXPECT_THROW(load({}, {"DAZURURARE_OIDC_ISSUER=" + c.url, "DAZURURARE_OIDC_CLIENT_ID=x"}),
+                   ConfigError);
+    }
+  }
+}
+
+TEST(Config, DatabasePasswordParametersNeverOnTheCommandLine) {
+  const std::string refused[] = {
+      "postgresql://app@db/venue?password=geheim",
+      "postgresql://app@db/venue?sslmode=require&sslpassword=geheim",
+      "postgresql://app@db/venue?PassWord=geheim",
+      "postgresql://app@db/venue?pass%77ord=geheim",
+      "postgresql://app@db/venue?x=1&password",
+      "postgresql://app@db/venue?password=ge heim",  // not even a valid URL
+  };
+  for (const auto& url : refused) {
+    SCOPED_TRACE(url);
+    std::vector<std::string> args = kRequired;
+    args.insert(args.end(), {"--database", url});
+    try {
+      load(args);
+      ADD_FAILURE() << "accepted";
+    } catch (const ConfigError& e) {
+      EXPECT_EQ(std::string(e.what()).find("geheim"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(load(kRequired, {"DAZURURARE_DATABASE=" + url}).databaseUrl, url);
+  }
+  std::vector<std::string> args = kRequired;
+  args.insert(args.end(), {"--database", "postgresql://app@db/venue?sslmode=verify-full"});
+  EXPECT_EQ(load(args).databaseUrl, "postgresql://app@db/venue?sslmode=verify-full");
+}
+
+TEST(Config, BootstrapEmailAndConnectionLimits) {
+  const Config defaults = load(kRequired);
+  EXPECT_EQ(defaults.bootstrapEmail, std::nullopt);
+  EXPECT_EQ(defaults.maxConnections, 4096u);
+  EXPECT_EQ(defaults.maxConnectionsPerAddress, 256u);
+
+  std::vector<std::string> args = kRequired;
+  args.insert(args.end(), {"--bootstrap-email", "  ada@example.com\t", "--max-connections=100",
+                           "--max-connections-per-address", "7"});
+  const Config fromArgs = load(args, {"DAZURURARE_MAX_CONNECTIONS=5"});
+  EXPECT_EQ(fromArgs.bootstrapEmail, "ada@example.com");
+  EXPECT_EQ(fromArgs.maxConnections, 100u);
+  EXPECT_EQ(fromArgs.maxConnectionsPerAddress, 7u);
+
+  const Config fromEnv =
+      load(kRequired, {"DAZURURARE_BOOTSTRAP_EMAIL=root@venue.example",
+                       "DAZURURARE_MAX_CONNECTIONS=5", "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS=1"});
+  EXPECT_EQ(fromEnv.bootstrapEmail, "root@venue.example");
+  EXPECT_EQ(fromEnv.maxConnections, 5u);
+  EXPECT_EQ(fromEnv.maxConnectionsPerAddress, 1u);
+}
+
+TEST(Config, RefusesMalformedBootstrapEmailAndLimits) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"--bootstrap-email", ""},
+      {"--bootstrap-email", "   "},
+      {"--bootstrap-email", "ada"},
+      {"--bootstrap-email", "@example.com"},
+      {"--bootstrap-email", "ada@"},
+      {"--bootstrap-email", "ada@x@example.com"},
+      {"--bootstrap-email", "ada lovelace@example.com"},
+      {"--max-connections", "0"},
+      {"--max-connections", "-1"},
+      {"--max-connections", "+5"},
+      {"--max-connections", "12k"},
+      {"--max-connections", "1.5"},
+      {"--max-connections", "99999999999999999999999"},
+      {"--max-connections-per-address", "0"},
+      {"--max-connections-per-address", ""},
+      {"--max-connections-per-address", " 8"},
+  };
+  for (const auto& [option, value] : cases) {
+    SCOPED_TRACE(option + "=" + value);
+    std::vector<std::string> args = kRequired;
+    args.insert(args.end(), {option, value});
+    EXPECT_THROW(load(args), ConfigError);
+  }
+  EXPECT_THROW(load(kRequired, {"DAZURURARE_MAX_CONNECTIONS=none"}), ConfigError);
+  EXPECT_THROW(load(kRequired, {"DAZURURARE_BOOTSTRAP_EMAIL=nobody"}), ConfigError);
+}
+
+TEST(Config, UsageNamesEveryOption) {
+  const std::string usage = configUsage();
+  for (const char* name : {"--bootstrap-email", "DAZURURARE_BOOTSTRAP_EMAIL", "--max-connections",
+                           "DAZURURARE_MAX_CONNECTIONS", "--max-connections-per-address",
+                           "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS"}) {
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+}
+
 }  // namespace
 }  // namespace dzr::server
