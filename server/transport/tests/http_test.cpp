@@ -296,11 +296,19 @@ TEST(Http, AdmittedCallReadsItsBodyUpToItsLimit) {
     Headers headers;
     if (c.expectContinue) headers.emplace_back("Expect", "100-continue");
     const std::string body(c.size, 'b');
-    client.sendRaw(postHead(c.target, c.chunked ? std::nullopt : std::optional(c.size), headers));
-    if (c.expectContinue && c.status == 200) {
-      EXPECT_EQ(client.receive().status, 100u);
+    const std::string head =
+        postHead(c.target, c.chunked ? std::nullopt : std::optional(c.size), headers);
+    const std::string sent = c.chunked ? chunked(body) : body;
+    const bool sendBody = c.chunked || c.status == 200;
+    if (c.expectContinue) {
+      client.sendRaw(head);
+      if (c.status == 200) {
+        EXPECT_EQ(client.receive().status, 100u);
+      }
+      if (sendBody) client.sendRaw(sent);
+    } else {
+      client.sendRaw(sendBody ? head + sent : head);  // a small body comes with its head
     }
-    if (c.chunked || c.status == 200) client.sendRaw(c.chunked ? chunked(body) : body);
 
     const HttpReply reply = client.receive();
     ASSERT_EQ(reply.status, c.status);
