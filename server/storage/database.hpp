@@ -52,6 +52,11 @@ struct Options {
   std::chrono::milliseconds busyTimeout{5000};
   // PostgreSQL: how long opening a connection may take.
   std::chrono::seconds connectTimeout{10};
+  // PostgreSQL: longest run of one statement, and longest wait for a lock, before the statement
+  // fails with StorageError(general); such a failure is not retried. Zero: no limit. Set for each
+  // connection of the pool; migrate() lifts both for its own transaction.
+  std::chrono::milliseconds statementTimeout{15000};
+  std::chrono::milliseconds lockTimeout{5000};
   // How long a transaction waits for a free connection when all are in use.
   std::chrono::milliseconds acquireTimeout{30000};
   // Runs of a transaction function, the first included, when the database reports a conflict
@@ -146,7 +151,7 @@ class Database {
   ~Database();
 
   Dialect dialect() const noexcept;
-  // The URL without its password, for logs.
+  // The URL without its password and query parameters, for logs.
   const std::string& displayUrl() const noexcept;
 
   // Runs `fn(Transaction&)` between BEGIN and COMMIT and returns its result. Rolls back and

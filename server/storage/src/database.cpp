@@ -240,7 +240,7 @@ Database Database::open(std::string_view url, Options options) {
   } else {
     auto& pg = std::get<detail::PostgresTarget>(target);
     impl->dialect = Dialect::postgresql;
-    impl->displayUrl = pg.display;
+    impl->displayUrl = pg.address;
     impl->postgres = pg;
     impl->pool =
         std::make_unique<detail::Pool>([pg, options] { return detail::openPostgres(pg, options); },

@@ -34,6 +34,10 @@ std::vector<std::int64_t> migrate(Database& db, std::span<const Migration> migra
   return db.transaction(
       [&](Transaction& tx) {
         if (tx.dialect() == Dialect::postgresql) {
+          // Another instance may migrate for a while, and a step may rewrite a large table: the
+          // pool's statement and lock limits are for requests, not for this.
+          tx.execute("SET LOCAL statement_timeout = 0");
+          tx.execute("SET LOCAL lock_timeout = 0");
           tx.execute("SELECT pg_advisory_xact_lock(?)", {kMigrationLock});
         }
         tx.execute(

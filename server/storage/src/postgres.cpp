@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,8 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 ErrorKind classify(std::string_view sqlstate, bool connectionBad) {
   if (connectionBad || sqlstate.empty()) return ErrorKind::connection;
   if (sqlstate == "40001" || sqlstate == "40P01") return ErrorKind::conflict;
+  // statement_timeout, lock_timeout: running the transaction again would only wait again
+  if (sqlstate == "57014" || sqlstate == "55P03") return ErrorKind::general;
   if (sqlstate == "23505") return ErrorKind::uniqueViolation;
   if (sqlstate == "23503") return ErrorKind::foreignKeyViolation;
   if (sqlstate.substr(0, 2) == "23") return ErrorKind::constraintViolation;
@@ -224,8 +227,27 @@ void pgExec(PGconn* conn, const std::string& sql, const std::string& password) {
   }
 }
 
+namespace {
+
+// A hung statement or lock wait would hold its pool connection, and its caller, indefinitely.
+// Session settings rather than startup options: the URL's own "options" parameter stays intact.
+// The listener connection does without: it only runs LISTEN, which waits on no table lock.
+std::string sessionLimits(const Options& options) {
+  auto milliseconds = [](std::chrono::milliseconds limit) {
+    constexpr std::int64_t kMax = 2147483647;  // the server's upper bound
+    return std::to_string(std::clamp<std::int64_t>(limit.count(), 0, kMax));
+  };
+  return "SET statement_timeout = " + milliseconds(options.statementTimeout) +
+         "; SET lock_timeout = " + milliseconds(options.lockTimeout);
+}
+
+}  // namespace
+
 std::unique_ptr<Connection> openPostgres(const PostgresTarget& target, const Options& options) {
-  return std::make_unique<PostgresConnection>(connect(target, options, true), target.password);
+  PGconn* conn = connect(target, options, true);
+  auto connection = std::make_unique<PostgresConnection>(conn, target.password);
+  pgExec(conn, sessionLimits(options), target.password);
+  return connection;
 }
 
 // ---------------------------------------------------------------------------------------------

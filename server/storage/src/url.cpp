@@ -2,6 +2,7 @@
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +43,12 @@ std::string passwordFromEnvironment() {
   return pw;
 }
 
+bool mentionsPassword(std::string_view key) {
+  std::string lower(key);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("password") != std::string::npos;
+}
+
 SqliteTarget parseSqlite(std::string_view rest) {
   // sqlite:///abs/path and sqlite://relative/path read like sqlite:/abs/path and sqlite:relative
   if (startsWith(rest, "//")) rest.remove_prefix(2);
@@ -69,6 +76,11 @@ PostgresTarget parsePostgres(std::string_view url) {
       invalid("the PostgreSQL port is not a number from 1 to 65535");
     }
   }
+  // Boost.URL 1.81 reads "postgresql://u@10.0.0.1.example/db" as host 10.0.0.1 followed by the
+  // path ".example/db"; after a host, a real path starts with "/".
+  if (const auto encoded = u.encoded_path(); !encoded.empty() && !encoded.starts_with('/')) {
+    invalid("malformed PostgreSQL host");
+  }
   std::string path = u.path();
   if (startsWith(path, "/")) path.erase(0, 1);
   if (path.find('/') != std::string::npos) invalid("the database name must not contain '/'");
@@ -91,15 +103,17 @@ PostgresTarget parsePostgres(std::string_view url) {
       invalid("the parameter '" + param.key + "' belongs in the URL itself");
     }
     t.keywords.emplace_back(param.key, param.value);
-    query += (query.empty() ? "?" : "&") + param.key + "=" + param.value;
+    if (!mentionsPassword(param.key)) {  // sslpassword and the like stay out of messages
+      query += (query.empty() ? "?" : "&") + param.key + "=" + param.value;
+    }
   }
   if (t.password.empty()) t.password = passwordFromEnvironment();
 
   const bool ipv6 = u.host_type() == boost::urls::host_type::ipv6;
   const std::string shownUser(u.encoded_user());
-  t.display = std::string(u.scheme()) + "://" + (shownUser.empty() ? "" : shownUser + "@") +
-              (ipv6 ? "[" + host + "]" : host) + (port.empty() ? "" : ":" + port) + "/" + path +
-              query;
+  t.address = std::string(u.scheme()) + "://" + (shownUser.empty() ? "" : shownUser + "@") +
+              (ipv6 ? "[" + host + "]" : host) + (port.empty() ? "" : ":" + port) + "/" + path;
+  t.display = t.address + query;
   return t;
 }
 

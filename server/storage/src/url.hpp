@@ -18,7 +18,11 @@ struct PostgresTarget {
   // libpq connection keywords and values, without the password.
   std::vector<std::pair<std::string, std::string>> keywords;
   std::string password;  // empty when none was found
-  std::string display;   // the URL without password
+  // The URL without password or password parameters, for error messages (sslmode and the like
+  // help to understand them).
+  std::string display;
+  // scheme://user@host:port/dbname, no parameters at all: what start-up logs.
+  std::string address;
 };
 
 using DatabaseTarget = std::variant<SqliteTarget, PostgresTarget>;

@@ -3,11 +3,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <thread>
 
+#include "src/url.hpp"
 #include "storage/testing/postgres_server.hpp"
 #include "test_support.hpp"
 
@@ -363,6 +366,109 @@ TEST_F(Postgres, BrokenConnectionsAreReplaced) {
   db.transaction([](Transaction& tx) { tx.execute("INSERT INTO t (n) VALUES (1)"); });
   EXPECT_EQ(db.read([](Transaction& tx) { return tx.queryOne("SELECT COUNT(*) FROM t"); }).int64(0),
             1);
+}
+
+TEST_F(Postgres, DisplayUrlLeavesOutPasswordAndParameters) {
+  const std::string url = server().createDatabase();
+  auto db = Database::open(url + (url.find('?') == std::string::npos ? "?" : "&") +
+                           "application_name=dazururare&connect_timeout=5");
+  EXPECT_EQ(db.displayUrl().find('?'), std::string::npos) << db.displayUrl();
+  EXPECT_EQ(db.displayUrl().find("connect_timeout"), std::string::npos) << db.displayUrl();
+  const auto password = std::get<detail::PostgresTarget>(detail::parseDatabaseUrl(url)).password;
+  if (password.size() >= 4) {
+    EXPECT_EQ(db.displayUrl().find(password), std::string::npos) << db.displayUrl();
+  }
+}
+
+TEST_F(Postgres, SessionsCarryTheStatementAndLockLimits) {
+  const auto url = server().createDatabase();
+  struct Case {
+    const char* name;
+    Options options;
+    const char* statementTimeout;
+    const char* lockTimeout;
+  } const cases[] = {
+      {"defaults", {}, "15s", "5s"},
+      {"chosen", {.statementTimeout = 1500ms, .lockTimeout = 250ms}, "1500ms", "250ms"},
+      {"off", {.statementTimeout = 0ms, .lockTimeout = 0ms}, "0", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = Database::open(url, c.options);
+    const auto row = db.read([](Transaction& tx) {
+      return tx.queryOne(
+          "SELECT current_setting('statement_timeout'), current_setting('lock_timeout')");
+    });
+    EXPECT_EQ(row.text(0), c.statementTimeout);
+    EXPECT_EQ(row.text(1), c.lockTimeout);
+  }
+}
+
+// A statement cut off by a limit fails at once, is not run again as if it were a conflict, and
+// leaves its connection usable.
+TEST_F(Postgres, StatementsOverTheirLimitsFailWithoutRetries) {
+  const auto url = server().createDatabase();
+  auto holder = Database::open(url);
+  holder.transaction([](Transaction& tx) { tx.execute("CREATE TABLE t (n BIGINT)"); });
+
+  int retries = 0;
+  Options options;
+  options.poolSize = 1;
+  options.onRetry = [&](int, const StorageError&) { ++retries; };
+
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds statementTimeout, lockTimeout;
+    bool holdTableLock;
+    const char* sql;
+    const char* reason;
+  } const cases[] = {
+      {"statement timeout", 200ms, 0ms, false, "SELECT pg_sleep(30)", "statement timeout"},
+      {"lock timeout", 0ms, 200ms, true, "INSERT INTO t (n) VALUES (1)", "lock timeout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options.statementTimeout = c.statementTimeout;
+    options.lockTimeout = c.lockTimeout;
+    auto db = Database::open(url, options);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool locked = false, release = false;
+    std::thread lockHolder;
+    if (c.holdTableLock) {
+      lockHolder = std::thread([&] {
+        holder.transaction([&](Transaction& tx) {
+          tx.execute("LOCK TABLE t IN ACCESS EXCLUSIVE MODE");
+          std::unique_lock lock(mutex);
+          locked = true;
+          changed.notify_all();
+          changed.wait_for(lock, 20s, [&] { return release; });  // bounded, should the limit fail
+        });
+      });
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return locked; });
+    }
+
+    try {
+      db.transaction([&](Transaction& tx) { tx.execute(c.sql); });
+      ADD_FAILURE() << "ran to the end";
+    } catch (const StorageError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::general) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(retries, 0);
+
+    if (lockHolder.joinable()) {
+      {
+        std::lock_guard lock(mutex);
+        release = true;
+      }
+      changed.notify_all();
+      lockHolder.join();
+    }
+    EXPECT_EQ(db.read([](Transaction& tx) { return tx.queryOne("SELECT 1").int64(0); }), 1);
+  }
 }
 
 }  // namespace

@@ -137,6 +137,36 @@ TEST(DatabaseUrl, RejectsMalformedUrlsWithoutRepeatingThePassword) {
   }
 }
 
+TEST(DatabaseUrl, AddressForLogsHasNeitherParametersNorPassword) {
+  struct Case {
+    std::string url, address, display;
+  } const cases[] = {
+      {"postgresql://app:s3cret@db.example:6543/venues?sslmode=require&application_name=x",
+       "postgresql://app@db.example:6543/venues",
+       "postgresql://app@db.example:6543/venues?sslmode=require&application_name=x"},
+      {"postgres://app@[::1]/venues?password=s3cret&sslpassword=k3y&SSLPassword=k3y",
+       "postgres://app@[::1]/venues", "postgres://app@[::1]/venues"},
+      {"postgresql://db/venues?options=-c%20search_path%3Dx", "postgresql://db/venues",
+       "postgresql://db/venues?options=-c search_path=x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const auto target = std::get<PostgresTarget>(parseDatabaseUrl(c.url));
+    EXPECT_EQ(target.address, c.address);
+    EXPECT_EQ(target.display, c.display);
+  }
+}
+
+TEST(DatabaseUrl, RefusesAHostBoostReadsOnlyInPart) {
+  // Boost.URL 1.81 takes these for host 10.0.0.1 and a path beginning with ".example".
+  for (const char* url :
+       {"postgresql://app@10.0.0.1.example/venues", "postgresql://app@10.0.0.1.example",
+        "postgresql://app@10.0.0.1:5432.x"}) {
+    SCOPED_TRACE(url);
+    EXPECT_THROW(parseDatabaseUrl(url), std::invalid_argument);
+  }
+}
+
 TEST(DatabaseUrl, RedactsSecretsAndJoinsLines) {
   EXPECT_EQ(detail::redact("a\nsecret-pw b\n", "secret-pw"), "a *** b");
 }
