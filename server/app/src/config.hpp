@@ -19,9 +19,9 @@ struct Config {
   // Management interface of the identity provider, for deleting accounts; off when empty.
   std::string idpManagementUrl;
   std::string idpManagementToken;  // secret: from the environment or a file only
-  // When set, only a caller whose verified e-mail address this is may become the first
+  // When not empty, only a caller whose verified e-mail address this is may become the first
   // superadmin. Trimmed; has the form local@domain.
-  std::optional<std::string> bootstrapEmail;
+  std::string bootstrapEmail;
   // Open connections accepted at once, in all and from one client address.
   std::size_t maxConnections = 4096;
   std::size_t maxConnectionsPerAddress = 256;

@@ -148,7 +148,7 @@ TEST(Config, DatabasePasswordParametersNeverOnTheCommandLine) {
 
 TEST(Config, BootstrapEmailAndConnectionLimits) {
   const Config defaults = load(kRequired);
-  EXPECT_EQ(defaults.bootstrapEmail, std::nullopt);
+  EXPECT_EQ(defaults.bootstrapEmail, "");
   EXPECT_EQ(defaults.maxConnections, 4096u);
   EXPECT_EQ(defaults.maxConnectionsPerAddress, 256u);
 
