@@ -1,5 +1,7 @@
 #include "app/src/identity.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 
 #include "app/src/schema.hpp"
@@ -46,28 +48,36 @@ std::optional<std::int64_t> findUserBySubject(db::Transaction& tx, const std::st
 
 AppUser registerSignIn(db::Transaction& tx, const SignedIn& who) {
   const std::string name = displayName(who);
-  const std::string email = who.email.value_or("");
+  const std::string verifiedEmail = who.emailVerified ? who.email.value_or("") : "";
   const std::string select = std::string("SELECT ") + kUserColumns + " FROM app_user WHERE id = ?";
 
   if (auto id = findUserBySubject(tx, who.subject)) {
-    tx.execute("UPDATE app_user SET name = ?, email = ? WHERE id = ?", {name, email, *id});
+    if (verifiedEmail.empty()) {
+      tx.execute("UPDATE app_user SET name = ? WHERE id = ?", {name, *id});
+    } else {
+      tx.execute("UPDATE app_user SET name = ?, email = ?, email_verified = 1 WHERE id = ?",
+                 {name, verifiedEmail, *id});
+    }
     return userFromRow(tx.queryOne(select, {*id}));
   }
-  if (!email.empty()) {
+  if (!verifiedEmail.empty()) {
     auto invited = tx.queryOptional(
         "SELECT id FROM app_user WHERE zitadel_subject_id IS NULL AND lower(email) = lower(?)"
         " ORDER BY id LIMIT 1",
-        {email});
+        {verifiedEmail});
     if (invited) {
       const std::int64_t id = invited->int64(0);
-      tx.execute("UPDATE app_user SET zitadel_subject_id = ?, name = ?, email = ? WHERE id = ?",
-                 {who.subject, name, email, id});
+      tx.execute(
+          "UPDATE app_user SET zitadel_subject_id = ?, name = ?, email = ?, email_verified = 1"
+          " WHERE id = ?",
+          {who.subject, name, verifiedEmail, id});
       return userFromRow(tx.queryOne(select, {id}));
     }
   }
   const std::int64_t id = tx.insert(
-      "INSERT INTO app_user (zitadel_subject_id, name, email) VALUES (?, ?, ?) RETURNING id",
-      {who.subject, name, email});
+      "INSERT INTO app_user (zitadel_subject_id, name, email, email_verified) VALUES (?, ?, ?, ?)"
+      " RETURNING id",
+      {who.subject, name, verifiedEmail, !verifiedEmail.empty()});
   return userFromRow(tx.queryOne(select, {id}));
 }
 
@@ -103,6 +113,26 @@ MyAccess toMyAccess(const Access& access) {
         LocationPermissionSet{locationId, std::vector<std::string>(keys.begin(), keys.end())});
   }
   return out;
+}
+
+bool hasVerifiedEmail(const SignedIn& who, std::string_view email) {
+  if (!who.emailVerified || !who.email || who.email->size() != email.size()) return false;
+  return std::equal(email.begin(), email.end(), who.email->begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+std::int64_t effectiveSuperadmins(db::Transaction& tx, DateTime day, std::int64_t except) {
+  return tx
+      .queryOne(
+          "SELECT COUNT(DISTINCT a.user_id) FROM user_role_assignment a"
+          " JOIN role r ON r.id = a.role_id"
+          " WHERE r.system_key = ? AND a.id <> ?"
+          " AND (a.valid_from IS NULL OR a.valid_from <= ?)"
+          " AND (a.valid_until IS NULL OR a.valid_until >= ?)",
+          {std::string(kSuperadminRoleKey), except, micros(day), micros(day)})
+      .int64(0);
 }
 
 bool bootstrapSuperadmin(db::Transaction& tx, std::int64_t userId) {

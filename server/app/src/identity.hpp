@@ -16,6 +16,7 @@ struct SignedIn {
   std::string subject;
   std::optional<std::string> name;
   std::optional<std::string> email;
+  bool emailVerified = false;  // the provider vouches that the address is the holder's
 };
 
 /// Today's calendar day in the venue's time zone, as midnight UTC of that day.
@@ -28,9 +29,10 @@ inline constexpr const char* kUserColumns =
 /// The registered user with this subject, if any.
 std::optional<std::int64_t> findUserBySubject(db::Transaction& tx, const std::string& subject);
 
-/// Registers a sign-in: the known user is updated with the token's name and e-mail; a user an
-/// administrator invited with the same e-mail is linked to the subject; otherwise a new user
-/// is made.
+/// Registers a sign-in: the known user is updated with the token's name (and e-mail, when the
+/// provider verified it); a user an administrator invited with the same verified e-mail is
+/// linked to the subject; otherwise a new user is made. An unverified address is never stored:
+/// anyone can claim any address at some providers.
 AppUser registerSignIn(db::Transaction& tx, const SignedIn& who);
 
 /// The user's rights from the assignments valid on `day` (validFrom and validUntil inclusive).
@@ -39,5 +41,12 @@ MyAccess toMyAccess(const Access& access);
 
 /// Makes the user superadmin when nobody holds that role; returns whether it did.
 bool bootstrapSuperadmin(db::Transaction& tx, std::int64_t userId);
+
+/// Whether the caller's token names this address as verified (compared without case).
+bool hasVerifiedEmail(const SignedIn& who, std::string_view email);
+
+/// Holders of the superadmin role by an assignment in force on `day`, other than the
+/// assignment `except`.
+std::int64_t effectiveSuperadmins(db::Transaction& tx, DateTime day, std::int64_t except = 0);
 
 }  // namespace dzr::server

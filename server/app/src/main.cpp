@@ -1,5 +1,6 @@
 // dazururare-server: the application server of the venue's desktop client.
 #include <pthread.h>
+#include <sys/resource.h>
 #include <csignal>
 #include <iostream>
 #include <mutex>
@@ -23,6 +24,15 @@ std::mutex logMutex;
 void logLine(std::string_view line) {
   std::lock_guard lock(logMutex);
   std::clog << line << std::endl;
+}
+
+// Every connection is a file: take all the process may have.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) logLine("could not raise the open-file limit");
+  }
 }
 
 }  // namespace
@@ -53,7 +63,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    db::Database database = db::Database::open(config.databaseUrl, {.log = logLine});
+    // A call that cannot get a connection soon gives up well within its deadline.
+    db::Database database = db::Database::open(
+        config.databaseUrl, {.acquireTimeout = std::chrono::seconds(10), .log = logLine});
     const auto applied = db::migrate(database, schemaMigrations());
     for (const auto version : applied) {
       logLine("database: applied migration " + std::to_string(version));
@@ -65,24 +77,36 @@ int main(int argc, char** argv) {
     const TokenVerifier verify = [&verifier](std::string_view token) {
       try {
         const auto verified = verifier.verify(token);
-        return SignedIn{verified.sub, verified.name, verified.email};
+        return SignedIn{verified.sub, verified.name, verified.email, verified.email_verified};
+      } catch (const oidc::ProviderUnavailable& e) {
+        throw SignInUnavailable(e.what());
       } catch (const oidc::TokenError& e) {
         throw Unauthenticated(e.what());
       }
     };
 
+    if (config.bootstrapEmail.empty()) {
+      logLine(
+          "warning: no bootstrap e-mail is set (--bootstrap-email): whoever signs in first can "
+          "make themselves superadmin");
+    }
     CallService calls(database, verify, logLine);
-    registerAuthMethods(calls);
+    registerAuthMethods(calls, config.bootstrapEmail.empty()
+                                   ? std::nullopt
+                                   : std::optional<std::string>(config.bootstrapEmail));
     registerLocationMethods(calls);
     registerRoleMethods(calls);
     registerUserMethods(calls, identityAccountRemover(config));
 
     ChangeFeed feed(database, logLine);
     auto live = std::make_shared<LiveStreams>(database, calls, feed, logLine);
-    transport::HttpServer server(
-        {.address = config.listenHost, .port = config.listenPort},
-        [&calls](const transport::CallRequest& request) { return calls.handle(request); }, live,
-        logLine);
+    raiseOpenFileLimit();
+    transport::HttpServer server({.address = config.listenHost,
+                                  .port = config.listenPort,
+                                  .maxConnections = config.maxConnections,
+                                  .maxConnectionsPerAddress = config.maxConnectionsPerAddress,
+                                  .busy = CallService::busyResponse()},
+                                 calls.transportCalls(), live, logLine);
     server.start();
     logLine("dazururare-server: listening on " + config.listenHost + ":" +
             std::to_string(server.port()) + ", database " + database.displayUrl());

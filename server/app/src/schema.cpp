@@ -57,6 +57,13 @@ std::span<const db::Migration> schemaMigrations() {
            "INSERT INTO role (name, scope, is_system_role, is_hidden, system_key)"
            " VALUES ('Superadmin', 'crossLocation', 1, 1, 'superadmin')",
        }},
+      {2,
+       "verified e-mail addresses",
+       {
+           // Whether the stored e-mail came from a claim the identity provider verified; only
+           // such an address links an invitation or answers an invitation again.
+           "ALTER TABLE app_user ADD COLUMN email_verified BIGINT NOT NULL DEFAULT 0",
+       }},
   };
   return migrations;
 }

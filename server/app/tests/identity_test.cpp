@@ -31,7 +31,7 @@ TEST_P(Identity, FirstSignInRegistersAndLinksAnInvitedUser) {
 
   const std::int64_t invited = add("INSERT INTO app_user (name, email) VALUES (?, ?) RETURNING id",
                                    {"Bram", "Bram@Example.com"});
-  const AppUser bram = signIn({"bram", "Bram Jansen", "bram@example.com"});
+  const AppUser bram = signIn({"bram", "Bram Jansen", "bram@example.com", true});
   EXPECT_EQ(bram.id, invited);
   EXPECT_EQ(bram.zitadelSubjectId, "bram");
 

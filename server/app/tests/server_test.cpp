@@ -1,6 +1,9 @@
 // End to end: the server binary with the local identity provider, over real HTTP and
 // WebSocket connections.
 #include <chrono>
+#include <future>
+
+#include <boost/asio.hpp>
 
 #include <gtest/gtest.h>
 #include <boost/json.hpp>
@@ -50,6 +53,44 @@ TEST(ServerStartUp, WrongSettingsStopWithOneLineAndExitCode2) {
     EXPECT_EQ(std::count(server.output().begin(), server.output().end(), '\n'), 1)
         << server.output();
   }
+}
+
+TEST(ServerStartUp, RefusesPlainHttpToRemoteProvidersAndPasswordsInTheDatabaseAddress) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* lineContains;
+  };
+  const Case cases[] = {
+      {{"--oidc-issuer", "http://idp.example.com"}, "https"},
+      {{"--oidc-issuer", "http://localhost.example.com"}, "https"},
+      {{"--oidc-issuer", "http://localhost:9011", "--idp-management-url", "http://idp.example.com"},
+       "https"},
+      {{"--oidc-issuer", "http://localhost:9011", "--database",
+        "postgresql://app@db.example.com/venue?password=secret"},
+       "password"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{DZR_SERVER_BINARY, "--oidc-client-id", "x"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    ChildProcess server(argv, {{"DAZURURARE_IDP_MANAGEMENT_TOKEN", "t"}});
+    EXPECT_EQ(server.wait(), 2) << c.arguments.back();
+    EXPECT_NE(server.output().find(c.lineContains), std::string::npos) << server.output();
+    EXPECT_EQ(server.output().find("secret"), std::string::npos) << server.output();
+  }
+}
+
+// The first line of the answer to a request of which only the head is sent.
+std::string statusLineForHeadOnly(std::uint16_t port, const std::string& head) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  boost::asio::write(socket, boost::asio::buffer(head));
+  boost::asio::streambuf answer;
+  boost::system::error_code ec;
+  boost::asio::read_until(socket, answer, "\r\n", ec);
+  std::string line;
+  std::getline(std::istream(&answer), line);
+  return line;
 }
 
 // Every scenario on both engines.
@@ -103,6 +144,32 @@ TEST_P(Server, AnswersHealthAndRefusesUnknownOrMalformedCalls) {
   EXPECT_EQ(unknownEnum.status, 400u);
   EXPECT_NE(unknownEnum.body.find(R"(Value "global" cannot be converted to "RoleScope")"),
             std::string::npos);
+}
+
+TEST_P(Server, RefusesCallsFromTheirHeadBeforeReadingTheBody) {
+  const std::string anna = stack().signIn("anna");
+  struct Case {
+    const char* what;
+    const char* target;
+    std::string authorization;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"no token", "/auth/myAccess", "", "401"},
+      {"a malformed authorization", "/auth/myAccess", "Authorization: Basic x\r\n", "401"},
+      {"a failing token", "/auth/myAccess", "Authorization: Bearer x.y.z\r\n", "401"},
+      {"an unknown method", "/auth/dropTables", "Authorization: Bearer " + anna + "\r\n", "404"},
+      {"a body over the limit", "/auth/myAccess", "Authorization: Bearer " + anna + "\r\n", "413"},
+  };
+  for (const Case& c : cases) {
+    // 32 MiB announced, not a byte of it sent: the answer must come anyway.
+    const std::string head = std::string("POST ") + c.target + " HTTP/1.1\r\nHost: localhost\r\n" +
+                             c.authorization +
+                             "Content-Type: application/json\r\nContent-Length: 33554432\r\n\r\n";
+    EXPECT_NE(statusLineForHeadOnly(stack().server().port(), head).find(c.status),
+              std::string::npos)
+        << c.what;
+  }
 }
 
 TEST_P(Server, RefusesEveryTokenThatFailsVerification) {
@@ -290,6 +357,56 @@ TEST_P(Server, InvitedUserIsLinkedAtFirstSignIn) {
   EXPECT_EQ(bodyOf(stack().call(anna, "appUser", "list")).as_array().size(), 1u);
 }
 
+TEST_P(Server, AnUnverifiedAddressIsNeverLinkedToAnInvitation) {
+  const std::string anna = stack().signIn("anna");
+  stack().call(anna, "auth", "bootstrapSuperadmin");
+  const std::int64_t invitedId =
+      idOf(stack().call(anna, "appUser", "invite",
+                        R"({"name":"Gijs","email":"gijs.deboer@example.com","locationId":null})"));
+  // Gijs's provider never checked his address: he signs in as a new user, without it.
+  const std::string gijs = stack().idp().token("gijs");
+  const json::value user = bodyOf(
+      stack().call(gijs, "auth", "loginWithZitadelToken", R"({"idToken":")" + gijs + R"("})"));
+  EXPECT_NE(user.at("id").as_int64(), invitedId);
+  EXPECT_EQ(user.at("email"), "");
+  EXPECT_EQ(
+      idOf(stack().call(anna, "appUser", "invite",
+                        R"({"name":"Gijs","email":"gijs.deboer@example.com","locationId":null})")),
+      invitedId);
+}
+
+TEST(ServerSignIn, AnUnreachableProviderAnswers503AndNotUnauthorized) {
+  TempFolder data;
+  IdentityProvider idp;
+  // A port that nothing listens on.
+  std::uint16_t deadPort = 0;
+  {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    deadPort = acceptor.local_endpoint().port();
+  }
+  const std::string issuer = "http://127.0.0.1:" + std::to_string(deadPort);
+  ServerProcess server(issuer, "sqlite:" + data.path() + "/db");
+  const std::int64_t now = nowSeconds();
+  const std::string token = idp.mint(json::serialize(json::object{
+      {"iss", issuer}, {"aud", kClientId}, {"sub", "anna"}, {"iat", now}, {"exp", now + 600}}));
+
+  std::vector<std::future<HttpReply>> replies;
+  for (int i = 0; i < 20; ++i) {
+    replies.push_back(std::async(std::launch::async, [&] {
+      transport::testing::HttpClient http(server.port());
+      return http.post("/auth/myAccess", "{}", {{"Authorization", "Bearer " + token}});
+    }));
+  }
+  for (auto& reply : replies) {
+    const HttpReply answer = reply.get();
+    EXPECT_EQ(answer.status, 503u);
+    EXPECT_EQ(appMessage(answer),
+              "Inloggen is op dit moment niet mogelijk: de inlogdienst is niet bereikbaar. "
+              "Probeer het over een paar minuten opnieuw.");
+  }
+}
+
 TEST(ServerAccounts, DeletingAUserCanDeleteTheirAccountAtTheIdentityProvider) {
   TempFolder data;
   IdentityProvider idp("management-secret");
@@ -398,6 +515,42 @@ TEST_P(Server, LiveStreamsOpenOnlyWithRightsAndCarryChangesOfTheirLocation) {
                R"({"locationId":)" + std::to_string(utrecht) + R"(,"name":"Zeist"})");
   const auto none = ws.next(std::chrono::milliseconds(500));
   EXPECT_TRUE(!none || none->find("\"msm\"") == std::string::npos) << *none;
+}
+
+TEST_P(Server, AStreamEndsWhenItsRightsAreRevoked) {
+  const std::string anna = stack().signIn("anna");
+  stack().call(anna, "auth", "bootstrapSuperadmin");
+  const std::string bram = stack().signIn("bram");
+  const std::int64_t bramId = bodyOf(stack().call(bram, "auth", "loginWithZitadelToken",
+                                                  R"({"idToken":")" + bram + R"("})"))
+                                  .at("id")
+                                  .as_int64();
+  const std::string utrecht =
+      std::to_string(idOf(stack().call(anna, "location", "create", R"({"name":"Utrecht"})")));
+  const std::int64_t role =
+      idOf(stack().call(anna, "role", "create",
+                        R"({"name":"Receptie","scope":"location","locationId":)" + utrecht +
+                            R"(,"permissions":["receptie"]})"));
+  const std::int64_t assignment = idOf(stack().call(
+      anna, "userRoleAssignment", "assign",
+      R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" + std::to_string(role) +
+          R"(,"locationId":null,"validFrom":null,"validUntil":null})"));
+
+  WsClient ws(stack().server().port());
+  ws.sendJson(omsc("bram", R"({"locationId":)" + utrecht + "}", bram));
+  ASSERT_EQ(openResult(ws, "bram"), "success");
+  EXPECT_EQ(stack()
+                .call(anna, "userRoleAssignment", "revoke",
+                      R"({"assignmentId":)" + std::to_string(assignment) + "}")
+                .status,
+            200u);
+  // The change of the location may come first; then the refusal.
+  json::value frame = nextMessage(ws);
+  if (frame.is_object() && frame.at("type") == "msm") frame = nextMessage(ws);
+  ASSERT_TRUE(frame.is_object()) << json::serialize(frame);
+  EXPECT_EQ(frame.at("type"), "msse");
+  EXPECT_EQ(frame.at("data").at("cid"), "bram");
+  EXPECT_EQ(frame.at("data").at("ex").at("className"), "AppException");
 }
 
 // Signs the token's user in as the first superadmin and makes a location; returns its id.

@@ -2,24 +2,29 @@
 
 namespace dzr::server {
 
-void registerAuthMethods(CallService& calls) {
-  calls.write<api::auth::loginWithZitadelToken>(
-      [&calls](CallContext& ctx, const api::auth::loginWithZitadelToken& args) {
-        // The token in the arguments is the one that counts; it must be valid and name the
-        // same person as the bearer token.
+void registerAuthMethods(CallService& calls, std::optional<std::string> bootstrapEmail) {
+  // The token in the arguments is the one that counts; it must be valid and name the same
+  // person as the bearer token. It is checked before the transaction: checking may have to
+  // ask the identity provider.
+  calls.staged<api::auth::loginWithZitadelToken>(
+      [&calls](CallStages& stages, const api::auth::loginWithZitadelToken& args) {
         const SignedIn who = calls.verify(args.idToken);
-        if (who.subject != ctx.who.subject) {
+        if (who.subject != stages.who().subject) {
           throw Unauthenticated("the ID token names another user than the bearer token");
         }
-        return registerSignIn(ctx.tx, who);
+        return stages.write([&](CallContext& ctx) { return registerSignIn(ctx.tx, who); });
       });
 
   calls.read<api::auth::myAccess>(
       [](CallContext& ctx, const api::auth::myAccess&) { return toMyAccess(ctx.access()); });
 
+  // With a bootstrap address set, only its verified holder can become the first superadmin;
+  // without one, whoever asks first.
   calls.write<api::auth::bootstrapSuperadmin>(
-      [](CallContext& ctx, const api::auth::bootstrapSuperadmin&) {
+      [bootstrapEmail](CallContext& ctx, const api::auth::bootstrapSuperadmin&) {
+        if (bootstrapEmail && !hasVerifiedEmail(ctx.who, *bootstrapEmail)) throw Forbidden();
         if (!bootstrapSuperadmin(ctx.tx, ctx.userId())) throw AppError("Er is al een superadmin.");
+        ctx.accessChanged(ctx.userId());
       });
 }
 

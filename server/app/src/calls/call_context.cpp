@@ -1,5 +1,7 @@
 #include "app/src/calls/call_context.hpp"
 
+#include <algorithm>
+
 namespace dzr::server {
 
 std::int64_t CallContext::userId() const {
@@ -13,10 +15,7 @@ void CallContext::authorizeAt(std::int64_t locationId) {
 }
 
 void CallContext::authorizeEverywhere() {
-  const bool allowed = std::any_of(rule_.keys.begin(), rule_.keys.end(), [&](std::string_view key) {
-    return access_.hasEverywhere(key);
-  });
-  if (!allowed && !access_.superadmin) throw Forbidden();
+  if (!seesEverywhere()) throw Forbidden();
   authorized_ = true;
 }
 
@@ -25,12 +24,44 @@ void CallContext::requireSuperadmin() {
   authorized_ = true;
 }
 
+bool CallContext::seesEverywhere() const {
+  return access_.superadmin ||
+         std::any_of(rule_.keys.begin(), rule_.keys.end(),
+                     [&](std::string_view key) { return access_.hasEverywhere(key); });
+}
+
+std::set<std::int64_t> CallContext::locationsWithRule() const {
+  std::set<std::int64_t> out;
+  for (const auto& [locationId, keys] : access_.atLocation) {
+    const bool holds =
+        rule_.keys.empty()
+            ? access_.hasAny(locationId)
+            : std::any_of(rule_.keys.begin(), rule_.keys.end(),
+                          [&](std::string_view key) { return access_.has(key, locationId); });
+    if (holds) out.insert(locationId);
+  }
+  return out;
+}
+
+void CallContext::notFound(const std::string& message) const {
+  if (seesEverywhere()) throw AppError(message);
+  throw Forbidden();
+}
+
 void CallContext::changed(std::int64_t locationId) {
   tx.notify(kLocationChangedChannel, std::to_string(locationId));
 }
 
 void CallContext::changedEverywhere() {
   for (const db::Row& row : tx.query("SELECT id FROM location")) changed(row.int64(0));
+}
+
+void CallContext::accessChanged(std::int64_t userId) {
+  tx.notify(kAccessChangedChannel, std::to_string(userId));
+}
+
+void CallContext::accessChangedForEveryone() {
+  tx.notify(kAccessChangedChannel, "*");
 }
 
 }  // namespace dzr::server

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/src/identity.hpp"
 #include "app/src/rights.hpp"
@@ -32,8 +33,20 @@ class Unauthenticated : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Tokens cannot be checked now because the identity provider cannot be reached: answered 503
+/// with an AppException, so that nobody is told their sign-in is wrong when it is not.
+class SignInUnavailable : public std::runtime_error {
+ public:
+  explicit SignInUnavailable(const std::string& reason) : std::runtime_error(reason) {}
+  static constexpr const char* kMessage =
+      "Inloggen is op dit moment niet mogelijk: de inlogdienst is niet bereikbaar. Probeer het "
+      "over een paar minuten opnieuw.";
+};
+
 /// The channel on which committed changes of a location travel, payload the location id.
 inline constexpr const char* kLocationChangedChannel = "location_changed";
+/// The channel on which changes of rights travel: payload a user id, or "*" for everyone.
+inline constexpr const char* kAccessChangedChannel = "access_changed";
 
 class CallContext {
  public:
@@ -48,18 +61,32 @@ class CallContext {
   std::int64_t userId() const;
   const Access& access() const { return access_; }
 
-  /// Checks the method's rule at the location it touches; throws Forbidden.
+  /// Checks the method's rule at the location it touches; throws Forbidden. Call it before
+  /// looking anything up, so that ids of other locations tell nothing.
   void authorizeAt(std::int64_t locationId);
   /// For things that apply at every location: the method's keys across all locations.
   void authorizeEverywhere();
   /// Only the superadmin.
   void requireSuperadmin();
   bool authorized() const { return authorized_; }
+  /// Whether the caller holds the method's keys everywhere (and so may see everything).
+  bool seesEverywhere() const;
+  /// The locations where the caller holds one of the method's keys.
+  std::set<std::int64_t> locationsWithRule() const;
+
+  /// A record the call names does not exist. Only a caller who may see every location learns
+  /// that (AppError with the message); anyone else is refused as for a record of a location
+  /// that is not theirs.
+  [[noreturn]] void notFound(const std::string& message) const;
 
   /// Tells the location's live streams, once the transaction commits, that data changed.
   void changed(std::int64_t locationId);
   /// The same for every location (for things that apply everywhere).
   void changedEverywhere();
+  /// Once committed, open live streams of the user are checked against their rights again.
+  void accessChanged(std::int64_t userId);
+  /// The same for every user (a role's rights changed).
+  void accessChangedForEveryone();
 
  private:
   std::optional<std::int64_t> userId_;

@@ -24,17 +24,81 @@ transport::CallResponse plainText(unsigned status, std::string text) {
 
 }  // namespace
 
+CallContext CallStages::open(db::Transaction& tx) {
+  userId_ = findUserBySubject(tx, who_.subject);
+  if (!userId_ && rule_.kind != RuleKind::verifiedToken) {
+    throw Unauthenticated("the token's user is not registered");
+  }
+  Access access = userId_ ? loadAccess(tx, *userId_, venueToday()) : Access{};
+  if (!rule_.needsLocation() && !rule_.allows(access)) throw Forbidden();
+  return CallContext(tx, who_, userId_, std::move(access), rule_);
+}
+
+void CallStages::close(db::Transaction& tx, const CallContext& ctx) {
+  if (!userId_) userId_ = findUserBySubject(tx, who_.subject);  // registered by this call
+  if (rule_.needsLocation() && !ctx.authorized()) {
+    throw std::logic_error("method " + std::string(name_) +
+                           " did not check the caller's rights at its location");
+  }
+}
+
 CallService::CallService(db::Database& database, TokenVerifier verifier, Log log)
     : database_(database), verifier_(std::move(verifier)), log_(std::move(log)) {}
 
-void CallService::add(MethodName name, bool readOnly, Invoke invoke) {
-  methods_[key(name.endpoint, name.method)] = Entry{std::move(invoke), readOnly};
+void CallService::add(MethodName name, Invoke invoke) {
+  const Rule* rule = ruleFor(name.endpoint, name.method);
+  if (!rule) throw std::logic_error("no rule for " + key(name.endpoint, name.method));
+  methods_[key(name.endpoint, name.method)] =
+      Entry{.invoke = std::move(invoke),
+            .rule = rule,
+            .name = key(name.endpoint, name.method),
+            .maxBodyBytes = name.endpoint == std::string_view("import") ? kImportBodyBytes : 0};
 }
 
-transport::CallResponse CallService::handle(const transport::CallRequest& request) {
-  const Rule* rule = ruleFor(request.endpoint, request.method);
-  const auto method = methods_.find(key(request.endpoint, request.method));
-  if (!rule || method == methods_.end()) return {.status = 404};
+const CallService::Entry* CallService::find(std::string_view endpoint,
+                                            std::string_view method) const {
+  const auto it = methods_.find(key(endpoint, method));
+  return it == methods_.end() ? nullptr : &it->second;
+}
+
+void CallService::logRefusal(std::string_view reason) const {
+  refusals_.log("sign-in refused", "sign-in refused: " + std::string(reason), log_);
+}
+
+std::variant<SignedIn, transport::CallResponse> CallService::signIn(
+    const std::optional<std::string>& token) const {
+  if (!token) return transport::CallResponse{.status = 401};
+  try {
+    return verifier_(*token);
+  } catch (const Unauthenticated& e) {
+    logRefusal(e.what());
+    return transport::CallResponse{.status = 401};
+  } catch (const SignInUnavailable& e) {
+    logRefusal(e.what());
+    return appException(503, SignInUnavailable::kMessage);
+  }
+}
+
+transport::Admission CallService::admit(const transport::CallHead& head) const {
+  const Entry* entry = find(head.endpoint, head.method);
+  if (!entry) return {.refusal = transport::CallResponse{.status = 404}};
+  auto who = signIn(head.bearerToken);
+  if (auto* refusal = std::get_if<transport::CallResponse>(&who)) {
+    return {.refusal = std::move(*refusal)};
+  }
+  return {.maxBodyBytes = entry->maxBodyBytes,
+          .caller = std::make_shared<const SignedIn>(std::get<SignedIn>(std::move(who)))};
+}
+
+transport::CallResponse CallService::handle(const transport::CallRequest& request) const {
+  const Entry* entry = find(request.endpoint, request.method);
+  if (!entry) return {.status = 404};
+  auto caller = std::static_pointer_cast<const SignedIn>(request.caller);
+  if (!caller) {  // not admitted by admit(): check the token now
+    auto who = signIn(request.bearerToken);
+    if (auto* refusal = std::get_if<transport::CallResponse>(&who)) return std::move(*refusal);
+    caller = std::make_shared<const SignedIn>(std::get<SignedIn>(std::move(who)));
+  }
 
   boost::system::error_code parseError;
   const json::value arguments = json::parse(request.body, parseError);
@@ -42,54 +106,40 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
     return plainText(400, "The arguments must be a JSON object.");
   }
 
-  if (!request.bearerToken) return {.status = 401};
-  SignedIn who;
+  CallStages stages(database_, *caller, *entry->rule, entry->name);
+  const auto withUser = [&](transport::CallResponse response) {
+    response.userId = stages.userId();
+    return response;
+  };
   try {
-    who = verifier_(*request.bearerToken);
-  } catch (const Unauthenticated& e) {
-    if (log_) log_(std::string("sign-in refused: ") + e.what());
-    return {.status = 401};
-  }
-
-  std::optional<std::int64_t> userId;
-  try {
-    const auto run = [&](db::Transaction& tx) {
-      userId = findUserBySubject(tx, who.subject);
-      if (!userId && rule->kind != RuleKind::verifiedToken) {
-        throw Unauthenticated("the token's user is not registered");
-      }
-      Access access = userId ? loadAccess(tx, *userId, venueToday()) : Access{};
-      if (!rule->needsLocation() && !rule->allows(access)) throw Forbidden();
-      CallContext ctx(tx, who, userId, std::move(access), *rule);
-      std::string encoded = method->second.invoke(ctx, arguments);
-      if (!userId) userId = findUserBySubject(tx, who.subject);  // registered by this call
-      if (rule->needsLocation() && !ctx.authorized()) {
-        throw std::logic_error("method " + key(request.endpoint, request.method) +
-                               " did not check the caller's rights at its location");
-      }
-      return encoded;
-    };
-    std::string result = method->second.readOnly ? database_.read(run) : database_.transaction(run);
-    return {.status = 200, .body = std::move(result), .userId = userId};
+    return withUser({.status = 200, .body = entry->invoke(stages, arguments)});
   } catch (const DecodeError& e) {
     std::string message = std::string("Invalid arguments: ") + e.what();
     if (!e.path().empty()) message += " (" + e.path() + ")";
     return plainText(400, std::move(message));
   } catch (const AppError& e) {
-    auto response = appException(400, e.what());
-    response.userId = userId;
-    return response;
+    return withUser(appException(400, e.what()));
   } catch (const Forbidden& e) {
-    auto response = appException(403, e.what());
-    response.userId = userId;
-    return response;
+    return withUser(appException(403, e.what()));
   } catch (const Unauthenticated& e) {
-    if (log_) log_(std::string("sign-in refused: ") + e.what());
+    logRefusal(e.what());
     return {.status = 401};
+  } catch (const SignInUnavailable& e) {
+    logRefusal(e.what());
+    return appException(503, SignInUnavailable::kMessage);
   } catch (const std::exception& e) {
-    if (log_) log_(key(request.endpoint, request.method) + " failed: " + e.what());
-    return {.status = 500, .userId = userId};
+    if (log_) log_(entry->name + " failed: " + e.what());
+    return withUser({.status = 500});
   }
+}
+
+transport::CallResponse CallService::busyResponse() {
+  return appException(503, "De server is even te druk. Probeer het zo dadelijk opnieuw.");
+}
+
+transport::Calls CallService::transportCalls() const {
+  return {.admit = [this](const transport::CallHead& head) { return admit(head); },
+          .handle = [this](const transport::CallRequest& request) { return handle(request); }};
 }
 
 }  // namespace dzr::server

@@ -1,73 +1,153 @@
 // Turns an HTTP call into a method call: finds the method and its rule, checks the caller's
-// token and rights, decodes the arguments, runs the method in one transaction and encodes
-// its result or its failure.
+// token (from the request's head, before its body is read) and rights, decodes the arguments,
+// runs the method in its transaction(s) and encodes its result or its failure.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 #include "app/src/calls/call_context.hpp"
+#include "dzr/oidc/log_throttle.hpp"
 #include "dzr/protocol/endpoints.hpp"
 #include "dzr/transport/http_server.hpp"
 
 namespace dzr::server {
 
-/// Verifies a bearer ID token; throws Unauthenticated (with the reason, for the log).
+/// Verifies a bearer ID token; throws Unauthenticated (with the reason, for the log) or
+/// SignInUnavailable.
 using TokenVerifier = std::function<SignedIn(std::string_view token)>;
 using Log = std::function<void(std::string_view line)>;
 
+/// The transactions of one call. A plain method runs in one. A method that must reach the
+/// outside world (the identity provider) does that between transactions, never inside one, so
+/// that a slow peer holds no lock: it reads and checks in one, calls out, and writes in the
+/// next. Every transaction loads the caller's rights afresh and checks the method's rule.
+class CallStages {
+ public:
+  const SignedIn& who() const { return who_; }
+
+  template <class F>
+  auto read(F&& fn) {
+    return run(true, fn);
+  }
+  template <class F>
+  auto write(F&& fn) {
+    return run(false, fn);
+  }
+
+  /// The caller's user id as last seen (also after a sign-in registered it).
+  std::optional<std::int64_t> userId() const { return userId_; }
+
+ private:
+  friend class CallService;
+  CallStages(db::Database& database, const SignedIn& who, const Rule& rule, std::string_view name)
+      : database_(database), who_(who), rule_(rule), name_(name) {}
+
+  template <class F>
+  auto run(bool readOnly, F& fn) {
+    using Result = std::invoke_result_t<F&, CallContext&>;
+    const auto body = [&](db::Transaction& tx) -> Result {
+      CallContext ctx = open(tx);
+      if constexpr (std::is_void_v<Result>) {
+        fn(ctx);
+        close(tx, ctx);
+      } else {
+        Result result = fn(ctx);
+        close(tx, ctx);
+        return result;
+      }
+    };
+    return readOnly ? database_.read(body) : database_.transaction(body);
+  }
+
+  CallContext open(db::Transaction& tx);
+  void close(db::Transaction& tx, const CallContext& ctx);
+
+  db::Database& database_;
+  const SignedIn& who_;
+  const Rule& rule_;
+  std::string_view name_;
+  std::optional<std::int64_t> userId_;
+};
+
 class CallService {
  public:
+  /// Bodies up to this size are accepted by the import methods (spreadsheets); every other
+  /// method keeps the transport's small default.
+  static constexpr std::size_t kImportBodyBytes = 32 * 1024 * 1024;
+
   CallService(db::Database& database, TokenVerifier verifier, Log log);
 
   /// Registers a method that only reads: it runs in a read-only transaction, which never
   /// waits for writers.
   template <Method M>
   void read(std::function<typename M::Result(CallContext&, const M&)> method) {
-    add<M>(std::move(method), true);
+    staged<M>([method = std::move(method)](CallStages& stages, const M& args) {
+      return stages.read([&](CallContext& ctx) { return method(ctx, args); });
+    });
   }
   /// Registers a method that changes data: all its writes go in one transaction.
   template <Method M>
   void write(std::function<typename M::Result(CallContext&, const M&)> method) {
-    add<M>(std::move(method), false);
+    staged<M>([method = std::move(method)](CallStages& stages, const M& args) {
+      return stages.write([&](CallContext& ctx) { return method(ctx, args); });
+    });
+  }
+  /// Registers a method that runs its own transactions (see CallStages).
+  template <Method M>
+  void staged(std::function<typename M::Result(CallStages&, const M&)> method) {
+    constexpr MethodName name = methodNameOf<M>();
+    add(name, [method = std::move(method)](CallStages& stages, const json::value& arguments) {
+      const M decoded = decodeArguments<M>(arguments);
+      if constexpr (std::is_void_v<typename M::Result>) {
+        method(stages, decoded);
+        return std::string();
+      } else {
+        return encodeToString(method(stages, decoded));
+      }
+    });
   }
 
-  transport::CallResponse handle(const transport::CallRequest& request);
+  /// Decides from the head of a call alone: unknown methods, missing and failing tokens are
+  /// refused before the body is read.
+  transport::Admission admit(const transport::CallHead& head) const;
+  transport::CallResponse handle(const transport::CallRequest& request) const;
 
-  /// The signed-in person of a token. Throws Unauthenticated.
+  /// The signed-in person of a token. Throws Unauthenticated or SignInUnavailable.
   SignedIn verify(std::string_view token) const { return verifier_(token); }
 
+  /// The answer when the server has more work waiting than it takes on.
+  static transport::CallResponse busyResponse();
+
+  /// Both halves, for the HTTP server.
+  transport::Calls transportCalls() const;
+
  private:
-  using Invoke = std::function<std::string(CallContext&, const json::value&)>;
+  using Invoke = std::function<std::string(CallStages&, const json::value&)>;
   struct Entry {
     Invoke invoke;
-    bool readOnly = false;
+    const Rule* rule = nullptr;
+    std::string name;              // "endpoint.method"
+    std::size_t maxBodyBytes = 0;  // 0: the transport's default
   };
 
-  template <Method M>
-  void add(std::function<typename M::Result(CallContext&, const M&)> method, bool readOnly) {
-    constexpr MethodName name = methodNameOf<M>();
-    add(name, readOnly,
-        [method = std::move(method)](CallContext& ctx, const json::value& arguments) {
-          const M decoded = decodeArguments<M>(arguments);
-          if constexpr (std::is_void_v<typename M::Result>) {
-            method(ctx, decoded);
-            return std::string();
-          } else {
-            return encodeToString(method(ctx, decoded));
-          }
-        });
-  }
-
-  void add(MethodName name, bool readOnly, Invoke invoke);
+  void add(MethodName name, Invoke invoke);
+  const Entry* find(std::string_view endpoint, std::string_view method) const;
+  /// The caller of a token, or the response that refuses it.
+  std::variant<SignedIn, transport::CallResponse> signIn(
+      const std::optional<std::string>& token) const;
+  void logRefusal(std::string_view reason) const;
 
   db::Database& database_;
   TokenVerifier verifier_;
   Log log_;
   std::unordered_map<std::string, Entry> methods_;
+  mutable oidc::LogThrottle refusals_;  // a flood of bad tokens costs a line a second
 };
 
 }  // namespace dzr::server

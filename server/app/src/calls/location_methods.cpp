@@ -40,19 +40,17 @@ std::string checkedName(db::Transaction& tx, std::string_view name,
   return clean;
 }
 
+Location loadLocation(db::Transaction& tx, std::int64_t locationId) {
+  return locationFromRow(tx.queryOne(
+      std::string("SELECT ") + kLocationColumns + " FROM location WHERE id = ?", {locationId}));
+}
+
 // Sets one column of a location the caller may change (authorizeAt done) and returns it.
 Location setColumn(CallContext& ctx, std::int64_t locationId, const char* column, db::Value value) {
   ctx.tx.execute(std::string("UPDATE location SET ") + column + " = ? WHERE id = ?",
                  {std::move(value), locationId});
   ctx.changed(locationId);
   return loadLocation(ctx.tx, locationId);
-}
-
-// The location, once the caller's rights there are checked.
-Location authorizedLocation(CallContext& ctx, std::int64_t locationId) {
-  Location location = loadLocation(ctx.tx, locationId);
-  ctx.authorizeAt(locationId);
-  return location;
 }
 
 }  // namespace
@@ -64,10 +62,11 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-Location loadLocation(db::Transaction& tx, std::int64_t locationId) {
-  auto row = tx.queryOptional(
+Location authorizedLocation(CallContext& ctx, std::int64_t locationId) {
+  ctx.authorizeAt(locationId);
+  auto row = ctx.tx.queryOptional(
       std::string("SELECT ") + kLocationColumns + " FROM location WHERE id = ?", {locationId});
-  if (!row) throw AppError("Locatie niet gevonden.");
+  if (!row) ctx.notFound("Locatie niet gevonden.");
   return locationFromRow(*row);
 }
 

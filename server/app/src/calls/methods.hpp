@@ -9,18 +9,22 @@ namespace dzr::server {
 /// management interface. Throws AppError when the provider refuses.
 using IdentityAccountRemover = std::function<void(const std::string& subject)>;
 
-void registerAuthMethods(CallService& calls);
+/// With `bootstrapEmail`, only the verified holder of that address can become the first
+/// superadmin.
+void registerAuthMethods(CallService& calls, std::optional<std::string> bootstrapEmail);
 void registerLocationMethods(CallService& calls);
 void registerRoleMethods(CallService& calls);
 void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccount);
 
-/// Shared lookups of the administration methods.
-Location loadLocation(db::Transaction& tx, std::int64_t locationId);  // AppError when unknown
-Role loadRole(db::Transaction& tx, std::int64_t roleId);              // AppError when unknown
-bool isSuperadminRole(db::Transaction& tx, std::int64_t roleId);
-/// Checks the caller may manage things of this role: at its location, or everywhere for a
+/// Shared lookups of the administration methods. Each checks the caller's rights before it
+/// reveals anything: a record the caller may not touch is refused, whether it exists or not.
+/// The location, once the caller's rights there are checked.
+Location authorizedLocation(CallContext& ctx, std::int64_t locationId);
+/// The role, once the caller may manage things of it: at its location, everywhere for a
 /// cross-location role, and only as superadmin for the superadmin role.
-void authorizeForRole(CallContext& ctx, const Role& role);
+Role authorizedRole(CallContext& ctx, std::int64_t roleId);
+Role loadRole(db::Transaction& tx, std::int64_t roleId);  // the role must exist
+bool isSuperadminRole(db::Transaction& tx, std::int64_t roleId);
 
 /// Trims white space at both ends.
 std::string trimmed(std::string_view text);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include "app/src/calls/methods.hpp"
@@ -47,11 +48,17 @@ std::vector<Role> queryRoles(db::Transaction& tx, const std::string& condition,
   return roles;
 }
 
+// Roles the caller may see: hidden ones only for the superadmin; without rights everywhere,
+// only the cross-location roles and those of the caller's locations.
 std::vector<Role> rolesWhere(CallContext& ctx, const std::string& condition,
                              const db::Params& params = {}) {
+  const bool everywhere = ctx.seesEverywhere();
+  const std::set<std::int64_t> locations = ctx.locationsWithRule();
   std::vector<Role> out;
   for (Role& role : queryRoles(ctx.tx, condition, params)) {
-    if (!role.isHidden || ctx.access().superadmin) out.push_back(std::move(role));
+    if (role.isHidden && !ctx.access().superadmin) continue;
+    if (!everywhere && role.locationId && !locations.contains(*role.locationId)) continue;
+    out.push_back(std::move(role));
   }
   return out;
 }
@@ -74,18 +81,20 @@ void writePermissions(db::Transaction& tx, std::int64_t roleId,
   }
 }
 
+// Live streams of the location (or of all) reload, and those of the role's holders are
+// checked against their rights again.
 void roleChanged(CallContext& ctx, const Role& role) {
   if (role.locationId) {
     ctx.changed(*role.locationId);
   } else {
     ctx.changedEverywhere();
   }
+  ctx.accessChangedForEveryone();
 }
 
 // A role the caller may edit: not one the system maintains.
 Role editableRole(CallContext& ctx, std::int64_t roleId) {
-  Role role = loadRole(ctx.tx, roleId);
-  authorizeForRole(ctx, role);
+  Role role = authorizedRole(ctx, roleId);
   if (role.isSystemRole) throw AppError("Een systeemrol kan niet worden gewijzigd.");
   return role;
 }
@@ -94,23 +103,28 @@ Role editableRole(CallContext& ctx, std::int64_t roleId) {
 
 Role loadRole(db::Transaction& tx, std::int64_t roleId) {
   auto roles = queryRoles(tx, " WHERE role.id = ?", {roleId});
-  if (roles.empty()) throw AppError("Rol niet gevonden.");
+  if (roles.empty()) throw std::logic_error("role " + std::to_string(roleId) + " vanished");
   return std::move(roles.front());
 }
 
 bool isSuperadminRole(db::Transaction& tx, std::int64_t roleId) {
-  const auto row = tx.queryOne("SELECT system_key FROM role WHERE id = ?", {roleId});
-  return row.optionalText(0) == std::string(kSuperadminRoleKey);
+  const auto row = tx.queryOptional("SELECT system_key FROM role WHERE id = ?", {roleId});
+  return row && row->optionalText(0) == std::string(kSuperadminRoleKey);
 }
 
-void authorizeForRole(CallContext& ctx, const Role& role) {
-  if (isSuperadminRole(ctx.tx, *role.id)) {
+Role authorizedRole(CallContext& ctx, std::int64_t roleId) {
+  const auto row = ctx.tx.queryOptional(
+      "SELECT scope, location_id, system_key FROM role WHERE id = ?", {roleId});
+  if (!row) ctx.notFound("Rol niet gevonden.");
+  if (row->optionalText(2) == std::string(kSuperadminRoleKey)) {
     ctx.requireSuperadmin();
-  } else if (role.scope == RoleScope::crossLocation || !role.locationId) {
+  } else if (const auto locationId = row->optionalInt64(1);
+             row->text(0) == "crossLocation" || !locationId) {
     ctx.authorizeEverywhere();
   } else {
-    ctx.authorizeAt(*role.locationId);
+    ctx.authorizeAt(*locationId);
   }
+  return loadRole(ctx.tx, roleId);
 }
 
 void registerRoleMethods(CallService& calls) {
@@ -120,8 +134,7 @@ void registerRoleMethods(CallService& calls) {
 
   // The location's own roles and the cross-location ones.
   calls.read<forLocation>([](CallContext& ctx, const forLocation& args) {
-    loadLocation(ctx.tx, args.locationId);
-    ctx.authorizeAt(args.locationId);
+    authorizedLocation(ctx, args.locationId);
     return rolesWhere(ctx, " WHERE role.location_id = ? OR role.scope = 'crossLocation'",
                       {args.locationId});
   });
@@ -132,8 +145,7 @@ void registerRoleMethods(CallService& calls) {
     std::optional<std::int64_t> locationId;
     if (args.scope == RoleScope::location) {
       if (!args.locationId) throw AppError("Een locatierol hoort bij een locatie.");
-      loadLocation(ctx.tx, *args.locationId);
-      ctx.authorizeAt(*args.locationId);
+      authorizedLocation(ctx, *args.locationId);
       locationId = args.locationId;
     } else {
       ctx.authorizeEverywhere();

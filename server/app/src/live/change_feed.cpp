@@ -1,6 +1,8 @@
 #include "app/src/live/change_feed.hpp"
 
 #include <charconv>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "dzr/protocol/protocol.hpp"
@@ -8,11 +10,13 @@
 namespace dzr::server {
 
 struct ChangeFeed::Watchers {
-  std::mutex mutex;
+  struct Entry {
+    std::int64_t userId = 0;
+    std::shared_ptr<transport::StreamSink> sink;
+  };
+  mutable std::mutex mutex;
   std::uint64_t nextId = 1;
-  std::unordered_map<std::int64_t,
-                     std::unordered_map<std::uint64_t, std::shared_ptr<transport::StreamSink>>>
-      byLocation;
+  std::unordered_map<std::int64_t, std::unordered_map<std::uint64_t, Entry>> byLocation;
 };
 
 ChangeFeed::ChangeFeed(db::Database& database, Log log)
@@ -35,12 +39,12 @@ ChangeFeed::~ChangeFeed() {
 }
 
 std::unique_ptr<transport::StreamHandle> ChangeFeed::watch(
-    std::int64_t locationId, std::shared_ptr<transport::StreamSink> sink) {
+    std::int64_t locationId, std::int64_t userId, std::shared_ptr<transport::StreamSink> sink) {
   std::uint64_t id = 0;
   {
     std::lock_guard lock(watchers_->mutex);
     id = watchers_->nextId++;
-    watchers_->byLocation[locationId].emplace(id, std::move(sink));
+    watchers_->byLocation[locationId].emplace(id, Watchers::Entry{userId, std::move(sink)});
   }
   return transport::makeStreamHandle([weak = std::weak_ptr(watchers_), locationId, id] {
     if (auto watchers = weak.lock()) {
@@ -51,6 +55,20 @@ std::unique_ptr<transport::StreamHandle> ChangeFeed::watch(
       if (it->second.empty()) watchers->byLocation.erase(it);
     }
   });
+}
+
+std::vector<ChangeFeed::Watch> ChangeFeed::watchesOf(const std::set<std::int64_t>& users,
+                                                     bool everyone) const {
+  std::vector<Watch> out;
+  std::lock_guard lock(watchers_->mutex);
+  for (const auto& [locationId, entries] : watchers_->byLocation) {
+    for (const auto& [id, entry] : entries) {
+      if (everyone || users.contains(entry.userId)) {
+        out.push_back({locationId, entry.userId, entry.sink});
+      }
+    }
+  }
+  return out;
 }
 
 void ChangeFeed::publishToAll() {
@@ -69,7 +87,7 @@ void ChangeFeed::publish(std::int64_t locationId) {
     auto it = watchers_->byLocation.find(locationId);
     if (it == watchers_->byLocation.end()) return;
     sinks.reserve(it->second.size());
-    for (const auto& [id, sink] : it->second) sinks.push_back(sink);
+    for (const auto& [id, entry] : it->second) sinks.push_back(entry.sink);
   }
   const auto now =
       std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
@@ -79,7 +97,78 @@ void ChangeFeed::publish(std::int64_t locationId) {
 }
 
 LiveStreams::LiveStreams(db::Database& database, CallService& calls, ChangeFeed& feed, Log log)
-    : database_(database), calls_(calls), feed_(feed), log_(std::move(log)) {}
+    : database_(database), calls_(calls), feed_(feed), log_(std::move(log)) {
+  rechecker_ = std::thread([this] { recheckLoop(); });
+  accessChanges_ = database_.subscribe(kAccessChangedChannel, [this](const db::Notification& n) {
+    std::int64_t userId = 0;
+    const auto [end, ec] =
+        std::from_chars(n.payload.data(), n.payload.data() + n.payload.size(), userId);
+    {
+      std::lock_guard lock(mutex_);
+      if (ec == std::errc() && end == n.payload.data() + n.payload.size()) {
+        pendingUsers_.insert(userId);
+      } else {  // "*", or changes that may have gone by unheard
+        pendingEveryone_ = true;
+      }
+    }
+    wake_.notify_one();
+  });
+}
+
+LiveStreams::~LiveStreams() {
+  accessChanges_.reset();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  rechecker_.join();
+}
+
+void LiveStreams::recheckLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || pendingEveryone_ || !pendingUsers_.empty(); });
+    if (stopping_) return;
+    const std::set<std::int64_t> users = std::move(pendingUsers_);
+    const bool everyone = pendingEveryone_;
+    pendingUsers_.clear();
+    pendingEveryone_ = false;
+    lock.unlock();
+    try {
+      recheck(users, everyone);
+    } catch (const std::exception& e) {
+      if (log_)
+        log_(std::string("checking live streams against changed rights failed: ") + e.what());
+    }
+    lock.lock();
+  }
+}
+
+void LiveStreams::recheck(const std::set<std::int64_t>& users, bool everyone) {
+  const std::vector<ChangeFeed::Watch> watches = feed_.watchesOf(users, everyone);
+  if (watches.empty()) return;
+  constexpr MethodName watch = methodNameOf<api::realtime::watchLocation>();
+  const Rule& rule = *ruleFor(watch.endpoint, watch.method);
+  // Each user's rights of today, or none when the user is gone.
+  std::map<std::int64_t, std::optional<Access>> access;
+  database_.read([&](db::Transaction& tx) {
+    access.clear();
+    for (const ChangeFeed::Watch& w : watches) {
+      if (access.contains(w.userId)) continue;
+      const bool exists =
+          tx.queryOptional("SELECT id FROM app_user WHERE id = ?", {w.userId}).has_value();
+      access[w.userId] =
+          exists ? std::optional(loadAccess(tx, w.userId, venueToday())) : std::nullopt;
+    }
+  });
+  const json::value refusal = Protocol::instance().wrapWithClassName(
+      AppException{"Je hebt geen toegang meer tot deze locatie."});
+  for (const ChangeFeed::Watch& w : watches) {
+    const auto& rights = access.at(w.userId);
+    if (!rights || !rule.allowsAt(*rights, w.locationId)) w.sink->fail(refusal);
+  }
+}
 
 transport::OpenOutcome LiveStreams::open(const transport::StreamOpen& request,
                                          std::shared_ptr<transport::StreamSink> sink) {
@@ -94,7 +183,12 @@ transport::OpenOutcome LiveStreams::open(const transport::StreamOpen& request,
   try {
     who = calls_.verify(*request.bearerToken);
   } catch (const Unauthenticated& e) {
-    if (log_) log_(std::string("live stream sign-in refused: ") + e.what());
+    refusals_.log("live stream sign-in refused",
+                  std::string("live stream sign-in refused: ") + e.what(), log_);
+    return OpenOutcome::refused(OpenResult::authenticationFailed);
+  } catch (const SignInUnavailable& e) {
+    refusals_.log("live stream sign-in not possible",
+                  std::string("live stream sign-in not possible: ") + e.what(), log_);
     return OpenOutcome::refused(OpenResult::authenticationFailed);
   }
   api::realtime::watchLocation args;
@@ -105,10 +199,12 @@ transport::OpenOutcome LiveStreams::open(const transport::StreamOpen& request,
   }
 
   enum class Verdict { ok, unknownUser, unknownLocation, declined };
+  std::int64_t userId = 0;
   const Verdict verdict = database_.read([&](db::Transaction& tx) {
-    const auto userId = findUserBySubject(tx, who.subject);
-    if (!userId) return Verdict::unknownUser;
-    const Access access = loadAccess(tx, *userId, venueToday());
+    const auto found = findUserBySubject(tx, who.subject);
+    if (!found) return Verdict::unknownUser;
+    userId = *found;
+    const Access access = loadAccess(tx, userId, venueToday());
     const Rule* rule = ruleFor(watch.endpoint, watch.method);
     if (!rule->allowsAt(access, args.locationId)) return Verdict::declined;
     if (!tx.queryOptional("SELECT id FROM location WHERE id = ?", {args.locationId})) {
@@ -126,7 +222,7 @@ transport::OpenOutcome LiveStreams::open(const transport::StreamOpen& request,
     case Verdict::ok:
       break;
   }
-  return OpenOutcome::accepted(feed_.watch(args.locationId, std::move(sink)));
+  return OpenOutcome::accepted(feed_.watch(args.locationId, userId, std::move(sink)));
 }
 
 }  // namespace dzr::server

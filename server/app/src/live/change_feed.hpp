@@ -1,14 +1,20 @@
 // Live change events: every committed change of a location's data reaches each open
 // realtime.watchLocation stream of that location, on every server instance (the database
-// carries the notification between instances).
+// carries the notification between instances). Streams follow the rights of their user: when
+// those change, a stream the user may no longer hold ends with a refusal.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "app/src/calls/call_service.hpp"
+#include "dzr/oidc/log_throttle.hpp"
 #include "dzr/transport/method_stream.hpp"
 
 namespace dzr::server {
@@ -19,8 +25,16 @@ class ChangeFeed {
   ~ChangeFeed();
 
   /// Sends the location's events to the sink until the returned handle is destroyed.
-  std::unique_ptr<transport::StreamHandle> watch(std::int64_t locationId,
+  std::unique_ptr<transport::StreamHandle> watch(std::int64_t locationId, std::int64_t userId,
                                                  std::shared_ptr<transport::StreamSink> sink);
+
+  struct Watch {
+    std::int64_t locationId = 0;
+    std::int64_t userId = 0;
+    std::shared_ptr<transport::StreamSink> sink;
+  };
+  /// The open streams of these users (of everyone when `everyone`).
+  std::vector<Watch> watchesOf(const std::set<std::int64_t>& users, bool everyone) const;
 
  private:
   void publish(std::int64_t locationId);
@@ -33,18 +47,34 @@ class ChangeFeed {
 };
 
 /// Opens realtime.watchLocation streams: checks the token in "auth", the arguments and the
-/// caller's rights at the location.
+/// caller's rights at the location; and checks open streams again when rights change.
 class LiveStreams : public transport::StreamOpener {
  public:
   LiveStreams(db::Database& database, CallService& calls, ChangeFeed& feed, Log log = {});
+  ~LiveStreams() override;
+
   transport::OpenOutcome open(const transport::StreamOpen& request,
                               std::shared_ptr<transport::StreamSink> sink) override;
 
  private:
+  void recheckLoop();
+  void recheck(const std::set<std::int64_t>& users, bool everyone);
+
   db::Database& database_;
   CallService& calls_;
   ChangeFeed& feed_;
   Log log_;
+  oidc::LogThrottle refusals_;  // an outsider can open streams with bad tokens at will
+
+  // Rechecks run on a thread of their own: they read the database, which the thread that
+  // delivers notifications must not wait for.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::set<std::int64_t> pendingUsers_;
+  bool pendingEveryone_ = false;
+  bool stopping_ = false;
+  std::thread rechecker_;
+  db::Subscription accessChanges_;
 };
 
 }  // namespace dzr::server

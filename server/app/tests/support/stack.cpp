@@ -15,7 +15,12 @@ transport::testing::HttpReply Stack::call(const std::string& token, const std::s
                                           const std::string& method, const std::string& arguments) {
   transport::testing::Headers headers{{"Content-Type", "application/json; charset=utf-8"}};
   if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
-  return http_->post("/" + endpoint + "/" + method, arguments, headers);
+  auto reply = http_->post("/" + endpoint + "/" + method, arguments, headers);
+  // A refused call may close the connection ("Connection: close"): the next one needs a new one.
+  if (!reply.keepAlive) {
+    http_ = std::make_unique<transport::testing::HttpClient>(server_->port());
+  }
+  return reply;
 }
 
 std::string Stack::signIn(const std::string& account) {

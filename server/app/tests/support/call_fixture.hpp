@@ -1,0 +1,113 @@
+// Server methods called in process, without sockets: the real call service and methods on a
+// fresh database of each engine, with a token verifier that knows a few people by name.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/json.hpp>
+
+#include "app/src/calls/methods.hpp"
+#include "dzr/protocol/protocol.hpp"
+#include "engines.hpp"
+
+namespace dzr::server::testing {
+
+/// The answer to one call.
+struct Reply {
+  unsigned status = 0;
+  std::string body;
+
+  /// The Dutch message of an AppException answer.
+  std::string message() const {
+    const auto value = boost::json::parse(body);
+    return std::string(value.at("data").at("message").as_string());
+  }
+  template <class T>
+  T as() const {
+    return decodeAs<T>(boost::json::parse(body));
+  }
+};
+
+class CallFixture : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    calls_ = std::make_unique<CallService>(
+        database(),
+        [this](std::string_view token) {
+          if (whileVerifying) whileVerifying();
+          const auto it = people_.find(std::string(token));
+          if (it == people_.end()) throw Unauthenticated("unknown test token");
+          return it->second;
+        },
+        Log{});
+    registerAuthMethods(*calls_, bootstrapEmail);
+    registerLocationMethods(*calls_);
+    registerRoleMethods(*calls_);
+    registerUserMethods(*calls_, [this](const std::string& subject) {
+      if (!atIdentityProvider) throw AppError("Geen identiteitsprovider in deze test.");
+      atIdentityProvider(subject);
+    });
+  }
+
+  /// Makes a person known to the verifier; their token is their subject.
+  std::string person(const std::string& subject, const std::string& email, bool verified = true) {
+    people_[subject] = SignedIn{subject, subject + " " + email, email, verified};
+    return subject;
+  }
+
+  template <Method M>
+  Reply call(const std::string& token, const M& arguments) {
+    constexpr MethodName name = methodNameOf<M>();
+    const transport::CallHead head{std::string(name.endpoint), std::string(name.method), token,
+                                   "127.0.0.1"};
+    transport::Admission admission = calls_->admit(head);
+    if (admission.refusal) return {admission.refusal->status, admission.refusal->body};
+    const transport::CallResponse response = calls_->handle({.endpoint = head.endpoint,
+                                                             .method = head.method,
+                                                             .body = encodeArguments(arguments),
+                                                             .bearerToken = token,
+                                                             .caller = admission.caller});
+    return {response.status, response.body};
+  }
+
+  /// A call that must succeed, and its result.
+  template <Method M>
+  typename M::Result ok(const std::string& token, const M& arguments) {
+    const Reply reply = call(token, arguments);
+    EXPECT_EQ(reply.status, 200u) << methodNameOf<M>().method << ": " << reply.body;
+    if constexpr (!std::is_void_v<typename M::Result>) {
+      return reply.as<typename M::Result>();
+    }
+  }
+
+  /// Signs the person in and returns their user id.
+  std::int64_t signIn(const std::string& token) {
+    return *ok(token, api::auth::loginWithZitadelToken{token}).id;
+  }
+
+  /// The first superadmin, with a location of their own.
+  std::string superadmin() {
+    const std::string token = person("anna", "anna@example.com");
+    signIn(token);
+    ok(token, api::auth::bootstrapSuperadmin{});
+    return token;
+  }
+
+  CallService& service() { return *calls_; }
+
+  std::optional<std::string> bootstrapEmail;
+  /// Runs during every token check (which may reach the identity provider).
+  std::function<void()> whileVerifying;
+  /// What deleting an account at the identity provider does in a test.
+  std::function<void(const std::string& subject)> atIdentityProvider;
+
+ private:
+  std::map<std::string, SignedIn> people_;
+  std::unique_ptr<CallService> calls_;
+};
+
+}  // namespace dzr::server::testing
