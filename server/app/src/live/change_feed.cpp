@@ -200,29 +200,38 @@ transport::OpenOutcome LiveStreams::open(const transport::StreamOpen& request,
 
   enum class Verdict { ok, unknownUser, unknownLocation, declined };
   std::int64_t userId = 0;
-  const Verdict verdict = database_.read([&](db::Transaction& tx) {
-    const auto found = findUserBySubject(tx, who.subject);
-    if (!found) return Verdict::unknownUser;
-    userId = *found;
-    const Access access = loadAccess(tx, userId, venueToday());
-    const Rule* rule = ruleFor(watch.endpoint, watch.method);
-    if (!rule->allowsAt(access, args.locationId)) return Verdict::declined;
-    if (!tx.queryOptional("SELECT id FROM location WHERE id = ?", {args.locationId})) {
-      return Verdict::unknownLocation;
+  const auto check = [&] {
+    return database_.read([&](db::Transaction& tx) {
+      const auto found = findUserBySubject(tx, who.subject);
+      if (!found) return Verdict::unknownUser;
+      userId = *found;
+      const Access access = loadAccess(tx, userId, venueToday());
+      const Rule* rule = ruleFor(watch.endpoint, watch.method);
+      if (!rule->allowsAt(access, args.locationId)) return Verdict::declined;
+      if (!tx.queryOptional("SELECT id FROM location WHERE id = ?", {args.locationId})) {
+        return Verdict::unknownLocation;
+      }
+      return Verdict::ok;
+    });
+  };
+  const auto refusal = [](Verdict verdict) {
+    switch (verdict) {
+      case Verdict::unknownUser:
+        return OpenOutcome::refused(OpenResult::authenticationFailed);
+      case Verdict::unknownLocation:
+        return OpenOutcome::refused(OpenResult::invalidArguments);
+      case Verdict::declined:
+      case Verdict::ok:
+        break;
     }
-    return Verdict::ok;
-  });
-  switch (verdict) {
-    case Verdict::unknownUser:
-      return OpenOutcome::refused(OpenResult::authenticationFailed);
-    case Verdict::unknownLocation:
-      return OpenOutcome::refused(OpenResult::invalidArguments);
-    case Verdict::declined:
-      return OpenOutcome::refused(OpenResult::authorizationDeclined);
-    case Verdict::ok:
-      break;
-  }
-  return OpenOutcome::accepted(feed_.watch(args.locationId, userId, std::move(sink)));
+    return OpenOutcome::refused(OpenResult::authorizationDeclined);
+  };
+  if (const Verdict verdict = check(); verdict != Verdict::ok) return refusal(verdict);
+  // Rights revoked between the check and the watch would go unnoticed by the recheck, which
+  // only sees registered watches: check once more now that the watch is there.
+  auto handle = feed_.watch(args.locationId, userId, std::move(sink));
+  if (const Verdict verdict = check(); verdict != Verdict::ok) return refusal(verdict);
+  return OpenOutcome::accepted(std::move(handle));
 }
 
 }  // namespace dzr::server
