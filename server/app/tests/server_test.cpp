@@ -40,6 +40,12 @@ std::int64_t idOf(const HttpReply& reply) {
   return bodyOf(reply).at("id").as_int64();
 }
 
+// The user id of a signed-in token.
+std::int64_t userIdOf(Stack& stack, const std::string& token) {
+  return idOf(
+      stack.call(token, "auth", "loginWithZitadelToken", R"({"idToken":")" + token + R"("})"));
+}
+
 TEST(ServerStartUp, WrongSettingsStopWithOneLineAndExitCode2) {
   const std::vector<std::vector<std::string>> cases = {
       {DZR_SERVER_BINARY},
@@ -243,10 +249,7 @@ TEST_P(Server, FirstUserBecomesSuperadminAndGrantsRights) {
       idOf(stack().call(anna, "role", "create",
                         R"({"name":"Receptie","scope":"location","locationId":)" + loc +
                             R"(,"permissions":["receptie","instellingen"]})"));
-  const std::int64_t bramId = bodyOf(stack().call(bram, "auth", "loginWithZitadelToken",
-                                                  R"({"idToken":")" + bram + R"("})"))
-                                  .at("id")
-                                  .as_int64();
+  const std::int64_t bramId = userIdOf(stack(), bram);
   EXPECT_EQ(stack()
                 .call(anna, "userRoleAssignment", "assign",
                       R"({"userId":)" + std::to_string(bramId) + R"(,"roleId":)" +
@@ -293,10 +296,7 @@ TEST_P(Server, TemporaryAssignmentsCountOnlyOnTheirDays) {
   const std::string anna = stack().signIn("anna");
   stack().call(anna, "auth", "bootstrapSuperadmin");
   const std::string bram = stack().signIn("bram");
-  const std::int64_t bramId = bodyOf(stack().call(bram, "auth", "loginWithZitadelToken",
-                                                  R"({"idToken":")" + bram + R"("})"))
-                                  .at("id")
-                                  .as_int64();
+  const std::int64_t bramId = userIdOf(stack(), bram);
   const std::int64_t loc = idOf(stack().call(anna, "location", "create", R"({"name":"Zeist"})"));
   const std::int64_t role =
       idOf(stack().call(anna, "role", "create",
@@ -521,10 +521,7 @@ TEST_P(Server, AStreamEndsWhenItsRightsAreRevoked) {
   const std::string anna = stack().signIn("anna");
   stack().call(anna, "auth", "bootstrapSuperadmin");
   const std::string bram = stack().signIn("bram");
-  const std::int64_t bramId = bodyOf(stack().call(bram, "auth", "loginWithZitadelToken",
-                                                  R"({"idToken":")" + bram + R"("})"))
-                                  .at("id")
-                                  .as_int64();
+  const std::int64_t bramId = userIdOf(stack(), bram);
   const std::string utrecht =
       std::to_string(idOf(stack().call(anna, "location", "create", R"({"name":"Utrecht"})")));
   const std::int64_t role =

@@ -14,6 +14,13 @@
 namespace dzr::transport::testing {
 namespace {
 
+// Whether the server wrote a log line beginning with `prefix`.
+bool logged(TestServer& server, std::string_view prefix) {
+  const std::vector<std::string> log = server.log();
+  return std::any_of(log.begin(), log.end(),
+                     [&](const std::string& line) { return line.starts_with(prefix); });
+}
+
 TEST(Http, HealthCheckAnswersOk) {
   TestServer server;
   HttpClient client(server.port());
@@ -376,10 +383,7 @@ TEST(Http, ConnectionsOverTheLimitsAreClosedAtOnce) {
   ws.reset();
   EXPECT_TRUE(connectOnceFree(connectHttp));
 
-  const std::vector<std::string> log = server.log();
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-    return line.starts_with("connection limit reached: ");
-  }));
+  EXPECT_TRUE(logged(server, "connection limit reached: "));
 }
 
 TEST(Http, FullWorkQueueAnswersBusyAtOnce) {
@@ -427,10 +431,7 @@ TEST(Http, FullWorkQueueAnswersBusyAtOnce) {
       EXPECT_EQ(f.get().status, 200u);
     }
   EXPECT_EQ(handled, 2);
-  const std::vector<std::string> log = server.log();
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-    return line.starts_with("work queue full: ");
-  }));
+  EXPECT_TRUE(logged(server, "work queue full: "));
 }
 
 TEST(Http, CallThatWaitedPastItsDeadlineIsAnsweredBusyWithoutRunning) {
