@@ -159,7 +159,7 @@ TEST_P(Rights, ViewsAcrossLocationsShowOnlyTheCallersLocations) {
   ASSERT_EQ(users.size(), 5u);
   for (const std::int64_t hidden : {chrisId, annaId}) {
     EXPECT_EQ(users[hidden].email, "");
-    EXPECT_FALSE(users[hidden].zitadelSubjectId);
+    EXPECT_EQ(users[hidden].zitadelSubjectId, "");  // signed in, who they are withheld
   }
   for (const std::int64_t shown : {bramId, danaId, evaId}) {
     EXPECT_FALSE(users[shown].email.empty());

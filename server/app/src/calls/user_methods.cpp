@@ -95,10 +95,12 @@ class UserVisibility {
   /// Whether the user holds a role where the caller holds the method's rights.
   bool holdsRoleNear(std::int64_t userId) const { return everywhere_ || near_.contains(userId); }
 
+  // Whether someone signed in stays visible (an empty subject), so that nobody reads "not
+  // signed in yet" into a withheld one.
   AppUser shown(AppUser user) const {
     if (!full(*user.id)) {
       user.email.clear();
-      user.zitadelSubjectId.reset();
+      if (user.zitadelSubjectId) user.zitadelSubjectId = std::string();
     }
     return user;
   }
