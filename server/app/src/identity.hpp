@@ -7,7 +7,7 @@
 
 #include "app/src/rights.hpp"
 #include "dzr/protocol/models.hpp"
-#include "storage/database.hpp"
+#include "dzr/storage/database.hpp"
 
 namespace dzr::server {
 

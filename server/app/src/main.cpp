@@ -13,7 +13,7 @@
 #include "dzr/oidc/http_fetcher.hpp"
 #include "dzr/oidc/id_token_verifier.hpp"
 #include "dzr/transport/http_server.hpp"
-#include "storage/migrate.hpp"
+#include "dzr/storage/migrate.hpp"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "storage/migrate.hpp"
+#include "dzr/storage/migrate.hpp"
 
 namespace dzr::server {
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/src/schema.hpp"
-#include "storage/database.hpp"
-#include "storage/testing/postgres_server.hpp"
+#include "dzr/storage/database.hpp"
+#include "dzr/storage/testing/postgres_server.hpp"
 
 namespace dzr::server::testing {
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <boost/json.hpp>
 
-#include "storage/database.hpp"
-#include "storage/testing/postgres_server.hpp"
+#include "dzr/storage/database.hpp"
+#include "dzr/storage/testing/postgres_server.hpp"
 #include "support/stack.hpp"
 
 namespace dzr::server::testing {

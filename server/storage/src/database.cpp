@@ -1,4 +1,4 @@
-#include "storage/database.hpp"
+#include "dzr/storage/database.hpp"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "storage/migrate.hpp"
+#include "dzr/storage/migrate.hpp"
 
 #include <chrono>
 #include <set>

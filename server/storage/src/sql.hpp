@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/value.hpp"
+#include "dzr/storage/value.hpp"
 
 namespace dzr::db::detail {
 

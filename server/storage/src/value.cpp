@@ -1,4 +1,4 @@
-#include "storage/value.hpp"
+#include "dzr/storage/value.hpp"
 
 namespace dzr::db {
 

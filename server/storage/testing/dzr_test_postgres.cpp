@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "storage/testing/postgres_server.hpp"
+#include "dzr/storage/testing/postgres_server.hpp"
 
 namespace fs = std::filesystem;
 using namespace dzr::db::testsupport;

@@ -1,4 +1,4 @@
-#include "storage/testing/postgres_server.hpp"
+#include "dzr/storage/testing/postgres_server.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "src/url.hpp"
-#include "storage/testing/postgres_server.hpp"
+#include "dzr/storage/testing/postgres_server.hpp"
 #include "test_support.hpp"
 
 namespace dzr::db::tests {

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "storage/migrate.hpp"
+#include "dzr/storage/migrate.hpp"
 #include "test_support.hpp"
 
 namespace dzr::db::tests {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "storage/testing/postgres_server.hpp"
+#include "dzr/storage/testing/postgres_server.hpp"
 
 namespace dzr::db::tests {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/database.hpp"
+#include "dzr/storage/database.hpp"
 
 namespace dzr::db::tests {
 

@@ -11,7 +11,7 @@
 
 #include "app/src/identity.hpp"
 #include "app/src/rights.hpp"
-#include "storage/database.hpp"
+#include "dzr/storage/database.hpp"
 
 namespace dzr::server {
 

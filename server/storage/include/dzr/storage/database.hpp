@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "storage/value.hpp"
+#include "dzr/storage/value.hpp"
 
 namespace dzr::db {
 
