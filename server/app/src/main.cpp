@@ -12,8 +12,8 @@
 #include "app/src/schema.hpp"
 #include "dzr/oidc/http_fetcher.hpp"
 #include "dzr/oidc/id_token_verifier.hpp"
-#include "dzr/transport/http_server.hpp"
 #include "dzr/storage/migrate.hpp"
+#include "dzr/transport/http_server.hpp"
 
 extern char** environ;
 
@@ -91,12 +91,10 @@ int main(int argc, char** argv) {
           "make themselves superadmin");
     }
     CallService calls(database, verify, logLine);
-    registerAuthMethods(calls, config.bootstrapEmail.empty()
-                                   ? std::nullopt
-                                   : std::optional<std::string>(config.bootstrapEmail));
-    registerLocationMethods(calls);
-    registerRoleMethods(calls);
-    registerUserMethods(calls, identityAccountRemover(config));
+    registerAllMethods(calls, {.bootstrapEmail = config.bootstrapEmail.empty()
+                                                     ? std::nullopt
+                                                     : std::optional(config.bootstrapEmail),
+                               .removeAccount = identityAccountRemover(config)});
 
     ChangeFeed feed(database, logLine);
     auto live = std::make_shared<LiveStreams>(database, calls, feed, logLine);

@@ -11,6 +11,16 @@ using IdentityAccountRemover = std::function<void(const std::string& subject)>;
 
 /// With `bootstrapEmail`, only the verified holder of that address can become the first
 /// superadmin.
+/// What the methods need from the server's settings.
+struct MethodSettings {
+  /// Only the verified holder of this address can become the first superadmin.
+  std::optional<std::string> bootstrapEmail;
+  IdentityAccountRemover removeAccount;
+};
+
+/// Every method of the server: used by the server itself and by the tests.
+void registerAllMethods(CallService& calls, const MethodSettings& settings);
+
 void registerAuthMethods(CallService& calls, std::optional<std::string> bootstrapEmail);
 void registerLocationMethods(CallService& calls);
 void registerRoleMethods(CallService& calls);

@@ -44,13 +44,13 @@ class CallFixture : public EngineTest {
           return it->second;
         },
         Log{});
-    registerAuthMethods(*calls_, bootstrapEmail);
-    registerLocationMethods(*calls_);
-    registerRoleMethods(*calls_);
-    registerUserMethods(*calls_, [this](const std::string& subject) {
-      if (!atIdentityProvider) throw AppError("Geen identiteitsprovider in deze test.");
-      atIdentityProvider(subject);
-    });
+    registerAllMethods(*calls_, {.bootstrapEmail = bootstrapEmail,
+                                 .removeAccount = [this](const std::string& subject) {
+                                   if (!atIdentityProvider) {
+                                     throw AppError("Geen identiteitsprovider in deze test.");
+                                   }
+                                   atIdentityProvider(subject);
+                                 }});
   }
 
   /// Makes a person known to the verifier; their token is their subject.
