@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/src/rights.hpp"
 #include "dzr/protocol/models.hpp"
@@ -22,13 +23,6 @@ struct SignedIn {
 /// Today's calendar day in the venue's time zone, as midnight UTC of that day.
 DateTime venueToday();
 
-AppUser userFromRow(const db::Row& row);  // columns of kUserColumns
-inline constexpr const char* kUserColumns =
-    "id, zitadel_subject_id, name, email, require_setup_checklist_override";
-
-/// The registered user with this subject, if any.
-std::optional<std::int64_t> findUserBySubject(db::Transaction& tx, const std::string& subject);
-
 /// Registers a sign-in: the known user is updated with the token's name (and e-mail, when the
 /// provider verified it); a user an administrator invited with the same verified e-mail is
 /// linked to the subject; otherwise a new user is made. An unverified address is never stored:
@@ -44,9 +38,5 @@ bool bootstrapSuperadmin(db::Transaction& tx, std::int64_t userId);
 
 /// Whether the caller's token names this address as verified (compared without case).
 bool hasVerifiedEmail(const SignedIn& who, std::string_view email);
-
-/// Holders of the superadmin role by an assignment in force on `day`, other than the
-/// assignment `except`.
-std::int64_t effectiveSuperadmins(db::Transaction& tx, DateTime day, std::int64_t except = 0);
 
 }  // namespace dzr::server

@@ -37,34 +37,34 @@ TEST_P(Accounts, TokensAreCheckedOutsideEveryTransaction) {
     ++checks;
     writeFromElsewhere();
   };
-  EXPECT_EQ(ok(anna, api::auth::loginWithZitadelToken{anna}).zitadelSubjectId, "anna");
+  EXPECT_EQ(as(anna).ok(api::auth::loginWithZitadelToken{anna}).zitadelSubjectId, "anna");
   EXPECT_EQ(checks, 2);  // the bearer token and the one in the arguments
 }
 
 TEST_P(Accounts, OnlyAVerifiedAddressLinksAnInvitationOrChangesTheStoredOne) {
   const std::string anna = superadmin();
-  const AppUser invited = ok(anna, api::appUser::invite{"Bram", "bram@example.com", {}});
+  const AppUser invited = as(anna).ok(api::appUser::invite{"Bram", "bram@example.com", {}});
 
   // Somebody claims Bram's address without the provider vouching for it.
   const std::string mallory = person("mallory", "bram@example.com", false);
-  const AppUser claimed = ok(mallory, api::auth::loginWithZitadelToken{mallory});
+  const AppUser claimed = as(mallory).ok(api::auth::loginWithZitadelToken{mallory});
   EXPECT_NE(claimed.id, invited.id);
   EXPECT_EQ(claimed.email, "");
   // Inviting the address again still answers the invitation, not the claimant.
-  EXPECT_EQ(ok(anna, api::appUser::invite{"Bram", "BRAM@example.com", {}}).id, invited.id);
+  EXPECT_EQ(as(anna).ok(api::appUser::invite{"Bram", "BRAM@example.com", {}}).id, invited.id);
 
   const std::string bram = person("bram", "bram@example.com");
-  const AppUser linked = ok(bram, api::auth::loginWithZitadelToken{bram});
+  const AppUser linked = as(bram).ok(api::auth::loginWithZitadelToken{bram});
   EXPECT_EQ(linked.id, invited.id);
   EXPECT_EQ(linked.zitadelSubjectId, "bram");
   // Now the address is Bram's verified one: an invitation answers him.
-  EXPECT_EQ(ok(anna, api::appUser::invite{"B.", "bram@example.com", {}}).id, invited.id);
+  EXPECT_EQ(as(anna).ok(api::appUser::invite{"B.", "bram@example.com", {}}).id, invited.id);
 
   // A later unverified claim does not change the stored address.
   person("bram", "elsewhere@example.com", false);
-  EXPECT_EQ(ok(bram, api::auth::loginWithZitadelToken{bram}).email, "bram@example.com");
+  EXPECT_EQ(as(bram).ok(api::auth::loginWithZitadelToken{bram}).email, "bram@example.com");
   person("bram", "bram.jansen@example.com", true);
-  EXPECT_EQ(ok(bram, api::auth::loginWithZitadelToken{bram}).email, "bram.jansen@example.com");
+  EXPECT_EQ(as(bram).ok(api::auth::loginWithZitadelToken{bram}).email, "bram.jansen@example.com");
 }
 
 class BootstrapByAddress : public CallFixture {
@@ -91,10 +91,10 @@ TEST_P(BootstrapByAddress, OnlyTheVerifiedBootstrapAddressBecomesSuperadmin) {
   for (const Case& c : cases) {
     const std::string token = person(c.who, c.email, c.verified);
     signIn(token);
-    EXPECT_EQ(call(token, api::auth::bootstrapSuperadmin{}).status, c.status) << c.who;
+    EXPECT_EQ(as(token).call(api::auth::bootstrapSuperadmin{}).status, c.status) << c.who;
   }
-  EXPECT_TRUE(ok(std::string("boss"), api::auth::myAccess{}).superadmin);
-  EXPECT_FALSE(ok(std::string("claimant"), api::auth::myAccess{}).superadmin);
+  EXPECT_TRUE(as("boss").ok(api::auth::myAccess{}).superadmin);
+  EXPECT_FALSE(as("claimant").ok(api::auth::myAccess{}).superadmin);
 }
 
 // Two locations with an administrator each, a cross-location planner, a newcomer without
@@ -105,8 +105,8 @@ class Rights : public Accounts {
     Accounts::SetUp();
     anna = superadmin();
     annaId = signIn(anna);
-    utrecht = *ok(anna, api::location::create{"Utrecht"}).id;
-    zeist = *ok(anna, api::location::create{"Zeist"}).id;
+    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
+    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
     beheerUtrecht = role("Beheer Utrecht", RoleScope::location, utrecht, {"instellingen"});
     beheerZeist = role("Beheer Zeist", RoleScope::location, zeist, {"instellingen"});
     regio = role("Regio", RoleScope::crossLocation, std::nullopt, {"planning"});
@@ -114,15 +114,15 @@ class Rights : public Accounts {
     chrisId = signIn(chris = person("chris", "chris@example.com"));
     danaId = signIn(dana = person("dana", "dana@example.com"));
     evaId = signIn(eva = person("eva", "eva@example.com"));
-    ok(anna, api::userRoleAssignment::assign{bramId, beheerUtrecht, utrecht, {}, {}});
+    as(anna).ok(api::userRoleAssignment::assign{bramId, beheerUtrecht, utrecht, {}, {}});
     chrisAssignment =
-        *ok(anna, api::userRoleAssignment::assign{chrisId, beheerZeist, zeist, {}, {}}).id;
-    ok(anna, api::userRoleAssignment::assign{danaId, regio, {}, {}, {}});
+        *as(anna).ok(api::userRoleAssignment::assign{chrisId, beheerZeist, zeist, {}, {}}).id;
+    as(anna).ok(api::userRoleAssignment::assign{danaId, regio, {}, {}, {}});
   }
 
   std::int64_t role(const std::string& name, RoleScope scope, std::optional<std::int64_t> at,
                     std::vector<std::string> keys) {
-    return *ok(anna, api::role::create{name, scope, at, std::move(keys)}).id;
+    return *as(anna).ok(api::role::create{name, scope, at, std::move(keys)}).id;
   }
 
   std::string anna, bram, chris, dana, eva;
@@ -139,23 +139,24 @@ std::set<std::string> names(const std::vector<T>& list) {
 }
 
 TEST_P(Rights, ViewsAcrossLocationsShowOnlyTheCallersLocations) {
-  EXPECT_EQ(names(ok(bram, api::role::all{})), (std::set<std::string>{"Beheer Utrecht", "Regio"}));
-  EXPECT_EQ(names(ok(anna, api::role::all{})),
+  EXPECT_EQ(names(as(bram).ok(api::role::all{})),
+            (std::set<std::string>{"Beheer Utrecht", "Regio"}));
+  EXPECT_EQ(names(as(anna).ok(api::role::all{})),
             (std::set<std::string>{"Beheer Utrecht", "Beheer Zeist", "Regio", "Superadmin"}));
 
   std::set<std::int64_t> holders;
-  for (const auto& a : ok(bram, api::userRoleAssignment::all{})) holders.insert(a.userId);
+  for (const auto& a : as(bram).ok(api::userRoleAssignment::all{})) holders.insert(a.userId);
   EXPECT_EQ(holders, (std::set<std::int64_t>{bramId, danaId}));
   holders.clear();
-  for (const auto& a : ok(bram, api::userRoleAssignment::forLocation{utrecht})) {
+  for (const auto& a : as(bram).ok(api::userRoleAssignment::forLocation{utrecht})) {
     holders.insert(a.userId);
   }
   EXPECT_EQ(holders, (std::set<std::int64_t>{bramId, danaId}));  // no superadmin assignment
-  EXPECT_EQ(ok(anna, api::userRoleAssignment::all{}).size(), 4u);
+  EXPECT_EQ(as(anna).ok(api::userRoleAssignment::all{}).size(), 4u);
 
   // Of people elsewhere only the name shows.
   std::map<std::int64_t, AppUser> users;
-  for (AppUser& user : ok(bram, api::appUser::list{})) users[*user.id] = std::move(user);
+  for (AppUser& user : as(bram).ok(api::appUser::list{})) users[*user.id] = std::move(user);
   ASSERT_EQ(users.size(), 5u);
   for (const std::int64_t hidden : {chrisId, annaId}) {
     EXPECT_EQ(users[hidden].email, "");
@@ -165,7 +166,7 @@ TEST_P(Rights, ViewsAcrossLocationsShowOnlyTheCallersLocations) {
     EXPECT_FALSE(users[shown].email.empty());
     EXPECT_TRUE(users[shown].zitadelSubjectId);
   }
-  for (const AppUser& user : ok(anna, api::appUser::list{})) EXPECT_FALSE(user.email.empty());
+  for (const AppUser& user : as(anna).ok(api::appUser::list{})) EXPECT_FALSE(user.email.empty());
 }
 
 TEST_P(Rights, ChecklistExceptionOnlyForPeopleOfTheCallersLocations) {
@@ -182,11 +183,12 @@ TEST_P(Rights, ChecklistExceptionOnlyForPeopleOfTheCallersLocations) {
       {"the superadmin", annaId, 403},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(call(bram, api::appUser::setRequireSetupChecklistOverride{c.userId, true}).status,
+    EXPECT_EQ(as(bram).call(api::appUser::setRequireSetupChecklistOverride{c.userId, true}).status,
               c.status)
         << c.who;
   }
-  EXPECT_EQ(call(anna, api::appUser::setRequireSetupChecklistOverride{evaId, true}).status, 200u);
+  EXPECT_EQ(as(anna).call(api::appUser::setRequireSetupChecklistOverride{evaId, true}).status,
+            200u);
 }
 
 TEST_P(Rights, RecordsOfOtherLocationsAreRefusedWhetherTheyExistOrNot) {
@@ -196,44 +198,46 @@ TEST_P(Rights, RecordsOfOtherLocationsAreRefusedWhetherTheyExistOrNot) {
     Reply reply;
   };
   const Case cases[] = {
-      {"roles of Zeist", call(bram, api::role::forLocation{zeist})},
-      {"roles of no location", call(bram, api::role::forLocation{missing})},
-      {"rename Zeist", call(bram, api::location::rename{zeist, "Z"})},
-      {"rename no location", call(bram, api::location::rename{missing, "Z"})},
-      {"a role of Zeist", call(bram, api::role::setPermissions{beheerZeist, {"import"}})},
-      {"no role", call(bram, api::role::setPermissions{missing, {"import"}})},
-      {"an assignment at Zeist", call(bram, api::userRoleAssignment::revoke{chrisAssignment})},
-      {"no assignment", call(bram, api::userRoleAssignment::revoke{missing})},
-      {"no user", call(bram, api::appUser::setRequireSetupChecklistOverride{missing, true})},
-      {"invite at Zeist", call(bram, api::appUser::invite{"X", "x@example.com", zeist})},
-      {"invite at no location", call(bram, api::appUser::invite{"X", "x@example.com", missing})},
+      {"roles of Zeist", as(bram).call(api::role::forLocation{zeist})},
+      {"roles of no location", as(bram).call(api::role::forLocation{missing})},
+      {"rename Zeist", as(bram).call(api::location::rename{zeist, "Z"})},
+      {"rename no location", as(bram).call(api::location::rename{missing, "Z"})},
+      {"a role of Zeist", as(bram).call(api::role::setPermissions{beheerZeist, {"import"}})},
+      {"no role", as(bram).call(api::role::setPermissions{missing, {"import"}})},
+      {"an assignment at Zeist", as(bram).call(api::userRoleAssignment::revoke{chrisAssignment})},
+      {"no assignment", as(bram).call(api::userRoleAssignment::revoke{missing})},
+      {"no user", as(bram).call(api::appUser::setRequireSetupChecklistOverride{missing, true})},
+      {"invite at Zeist", as(bram).call(api::appUser::invite{"X", "x@example.com", zeist})},
+      {"invite at no location", as(bram).call(api::appUser::invite{"X", "x@example.com", missing})},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.reply.status, 403u) << c.what << ": " << c.reply.body;
   }
   // Who may see every location is told what is missing.
-  const Reply missingRole = call(anna, api::role::setPermissions{missing, {"import"}});
+  const Reply missingRole = as(anna).call(api::role::setPermissions{missing, {"import"}});
   EXPECT_EQ(missingRole.status, 400u);
   EXPECT_EQ(missingRole.message(), "Rol niet gevonden.");
 }
 
 TEST_P(Rights, TheLastSuperadminInForceCannotBeRevoked) {
   std::int64_t superadminRole = 0;
-  for (const Role& r : ok(anna, api::role::all{})) {
+  for (const Role& r : as(anna).ok(api::role::all{})) {
     if (r.name == "Superadmin") superadminRole = *r.id;
   }
   std::int64_t annasOwn = 0;
-  for (const auto& a : ok(anna, api::userRoleAssignment::all{})) {
+  for (const auto& a : as(anna).ok(api::userRoleAssignment::all{})) {
     if (a.roleId == superadminRole) annasOwn = *a.id;
   }
   const auto assign = [&](std::int64_t userId, std::optional<DateTime> from,
                           std::optional<DateTime> until) {
-    return *ok(anna, api::userRoleAssignment::assign{userId, superadminRole, {}, from, until}).id;
+    return *as(anna)
+                .ok(api::userRoleAssignment::assign{userId, superadminRole, {}, from, until})
+                .id;
   };
   const std::int64_t expired = assign(bramId, day(2001, 1, 1), day(2001, 1, 31));
   const std::int64_t future = assign(chrisId, day(2090, 1, 1), {});
   const auto revoke = [&](std::int64_t id) {
-    return call(anna, api::userRoleAssignment::revoke{id});
+    return as(anna).call(api::userRoleAssignment::revoke{id});
   };
   const Reply refused = revoke(annasOwn);
   EXPECT_EQ(refused.status, 400u);
@@ -284,8 +288,8 @@ TEST_P(Rights, OpenStreamsEndWhenTheirRightsGo) {
   auto [chrisSink, chrisHandle] = open(chris, zeist);
 
   // Bram's role loses its last key at Utrecht; Chris is deleted; Dana keeps hers.
-  ok(anna, api::role::setPermissions{beheerUtrecht, {}});
-  ok(anna, api::appUser::delete_{chrisId, false});
+  as(anna).ok(api::role::setPermissions{beheerUtrecht, {}});
+  as(anna).ok(api::appUser::delete_{chrisId, false});
   const auto bramsEnd = bramsSink->waitForFailure(10s);
   ASSERT_TRUE(bramsEnd);
   EXPECT_NE(bramsEnd->find("Je hebt geen toegang meer tot deze locatie."), std::string::npos);
@@ -301,16 +305,49 @@ TEST_P(Rights, TheIdentityProviderIsCalledOutsideEveryTransaction) {
     if (fail) throw AppError("De identiteitsprovider is niet bereikbaar; er is niets verwijderd.");
     deleted.push_back(subject);
   };
-  const Reply refused = call(anna, api::appUser::delete_{evaId, true});
+  const Reply refused = as(anna).call(api::appUser::delete_{evaId, true});
   EXPECT_EQ(refused.status, 400u);
-  EXPECT_EQ(names(ok(anna, api::appUser::list{})).size(), 5u);  // nothing deleted
+  EXPECT_EQ(names(as(anna).ok(api::appUser::list{})).size(), 5u);  // nothing deleted
 
   fail = false;
-  EXPECT_EQ(call(anna, api::appUser::delete_{evaId, true}).status, 200u);
+  EXPECT_EQ(as(anna).call(api::appUser::delete_{evaId, true}).status, 200u);
   EXPECT_EQ(deleted, std::vector<std::string>{"eva"});
-  EXPECT_EQ(names(ok(anna, api::appUser::list{})).size(), 4u);
+  EXPECT_EQ(names(as(anna).ok(api::appUser::list{})).size(), 4u);
 }
 
+class Refusals : public CallFixture {};
+
+// Two calls that race past a check meet the database's unique index: the caller still gets the
+// Dutch refusal, not an internal error.
+TEST_P(Refusals, AUniqueIndexAnswersItsDutchRefusal) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"INSERT INTO location (name) VALUES ('Utrecht')",
+       "INSERT INTO location (name) VALUES ('UTRECHT')", "Locatie bestaat al"},
+      {"INSERT INTO role (name, scope) VALUES ('Regio', 'crossLocation')",
+       "INSERT INTO role (name, scope) VALUES ('regio', 'crossLocation')",
+       "Er bestaat al een rol met deze naam."},
+      {"INSERT INTO app_user (zitadel_subject_id, name, email) VALUES ('x', 'X', '')",
+       "INSERT INTO app_user (zitadel_subject_id, name, email) VALUES ('x', 'Y', '')",
+       "Dit bestaat al."},
+  };
+  for (const Case& c : cases) {
+    database().transaction([&](db::Transaction& tx) { tx.execute(c.first); });
+    try {
+      database().transaction([&](db::Transaction& tx) { tx.execute(c.second); });
+      ADD_FAILURE() << c.second;
+    } catch (const db::StorageError& e) {
+      ASSERT_EQ(e.kind(), db::ErrorKind::uniqueViolation) << e.what();
+      EXPECT_EQ(refusal::forUniqueViolation(e), c.refusal) << e.what();
+    }
+  }
+}
+
+DZR_ON_EVERY_ENGINE(Refusals);
 DZR_ON_EVERY_ENGINE(Accounts);
 DZR_ON_EVERY_ENGINE(BootstrapByAddress);
 DZR_ON_EVERY_ENGINE(Rights);

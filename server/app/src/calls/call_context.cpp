@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/src/store/locations.hpp"
+
 namespace dzr::server {
 
 std::int64_t CallContext::userId() const {
@@ -48,12 +50,14 @@ void CallContext::notFound(const std::string& message) const {
   throw Forbidden();
 }
 
-void CallContext::changed(std::int64_t locationId) {
-  tx.notify(kLocationChangedChannel, std::to_string(locationId));
-}
-
-void CallContext::changedEverywhere() {
-  for (const db::Row& row : tx.query("SELECT id FROM location")) changed(row.int64(0));
+void CallContext::changed(std::optional<std::int64_t> locationId) {
+  if (locationId) {
+    tx.notify(kLocationChangedChannel, std::to_string(*locationId));
+    return;
+  }
+  for (const std::int64_t id : store::Locations(tx).ids()) {
+    tx.notify(kLocationChangedChannel, std::to_string(id));
+  }
 }
 
 void CallContext::accessChanged(std::int64_t userId) {

@@ -79,10 +79,9 @@ class CallContext {
   /// that is not theirs.
   [[noreturn]] void notFound(const std::string& message) const;
 
-  /// Tells the location's live streams, once the transaction commits, that data changed.
-  void changed(std::int64_t locationId);
-  /// The same for every location (for things that apply everywhere).
-  void changedEverywhere();
+  /// Tells the location's live streams, once the transaction commits, that data changed; with
+  /// no location, those of every location (for things that apply everywhere).
+  void changed(std::optional<std::int64_t> locationId);
   /// Once committed, open live streams of the user are checked against their rights again.
   void accessChanged(std::int64_t userId);
   /// The same for every user (a role's rights changed).

@@ -1,5 +1,7 @@
 #include "app/src/calls/call_service.hpp"
 
+#include "app/src/calls/refusals.hpp"
+#include "app/src/store/users.hpp"
 #include "dzr/protocol/protocol.hpp"
 
 namespace dzr::server {
@@ -25,7 +27,7 @@ transport::CallResponse plainText(unsigned status, std::string text) {
 }  // namespace
 
 CallContext CallStages::open(db::Transaction& tx) {
-  userId_ = findUserBySubject(tx, who_.subject);
+  userId_ = store::Users(tx).idOfSubject(who_.subject);
   if (!userId_ && rule_.kind != RuleKind::verifiedToken) {
     throw Unauthenticated("the token's user is not registered");
   }
@@ -35,7 +37,7 @@ CallContext CallStages::open(db::Transaction& tx) {
 }
 
 void CallStages::close(db::Transaction& tx, const CallContext& ctx) {
-  if (!userId_) userId_ = findUserBySubject(tx, who_.subject);  // registered by this call
+  if (!userId_) userId_ = store::Users(tx).idOfSubject(who_.subject);  // registered by this call
   if (rule_.needsLocation() && !ctx.authorized()) {
     throw std::logic_error("method " + std::string(name_) +
                            " did not check the caller's rights at its location");
@@ -119,6 +121,12 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
     return plainText(400, std::move(message));
   } catch (const AppError& e) {
     return withUser(appException(400, e.what()));
+  } catch (const db::StorageError& e) {
+    if (e.kind() == db::ErrorKind::uniqueViolation) {
+      return withUser(appException(400, refusal::forUniqueViolation(e)));
+    }
+    if (log_) log_(entry->name + " failed: " + e.what());
+    return withUser({.status = 500});
   } catch (const Forbidden& e) {
     return withUser(appException(403, e.what()));
   } catch (const Unauthenticated& e) {

@@ -1,12 +1,42 @@
 #include "app/src/calls/methods.hpp"
 
+#include "app/src/store/locations.hpp"
+
 namespace dzr::server {
 
 void registerAllMethods(CallService& calls, const MethodSettings& settings) {
   registerAuthMethods(calls, settings.bootstrapEmail);
   registerLocationMethods(calls);
   registerRoleMethods(calls);
+  registerAssignmentMethods(calls);
   registerUserMethods(calls, settings.removeAccount);
+}
+
+Location authorizedLocation(CallContext& ctx, std::int64_t locationId) {
+  ctx.authorizeAt(locationId);
+  auto location = store::Locations(ctx.tx).find(locationId);
+  if (!location) ctx.notFound(refusal::kLocationNotFound);
+  return std::move(*location);
+}
+
+store::RoleKind authorizeRole(CallContext& ctx, std::int64_t roleId) {
+  const auto kind = store::Roles(ctx.tx).kind(roleId);
+  if (!kind) ctx.notFound(refusal::kRoleNotFound);
+  if (kind->superadmin) {
+    ctx.requireSuperadmin();
+  } else if (kind->scope == RoleScope::crossLocation || !kind->locationId) {
+    ctx.authorizeEverywhere();
+  } else {
+    ctx.authorizeAt(*kind->locationId);
+  }
+  return *kind;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
 }
 
 }  // namespace dzr::server

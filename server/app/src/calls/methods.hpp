@@ -1,7 +1,10 @@
-// The implementations of the server's methods, registered endpoint by endpoint.
+// The implementations of the server's methods, registered endpoint by endpoint, and the
+// lookups they share.
 #pragma once
 
 #include "app/src/calls/call_service.hpp"
+#include "app/src/calls/refusals.hpp"
+#include "app/src/store/roles.hpp"
 
 namespace dzr::server {
 
@@ -9,8 +12,6 @@ namespace dzr::server {
 /// management interface. Throws AppError when the provider refuses.
 using IdentityAccountRemover = std::function<void(const std::string& subject)>;
 
-/// With `bootstrapEmail`, only the verified holder of that address can become the first
-/// superadmin.
 /// What the methods need from the server's settings.
 struct MethodSettings {
   /// Only the verified holder of this address can become the first superadmin.
@@ -24,17 +25,16 @@ void registerAllMethods(CallService& calls, const MethodSettings& settings);
 void registerAuthMethods(CallService& calls, std::optional<std::string> bootstrapEmail);
 void registerLocationMethods(CallService& calls);
 void registerRoleMethods(CallService& calls);
+void registerAssignmentMethods(CallService& calls);
 void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccount);
 
-/// Shared lookups of the administration methods. Each checks the caller's rights before it
-/// reveals anything: a record the caller may not touch is refused, whether it exists or not.
+/// Lookups that check the caller's rights before they reveal anything: a record the caller
+/// may not touch is refused, whether it exists or not.
 /// The location, once the caller's rights there are checked.
 Location authorizedLocation(CallContext& ctx, std::int64_t locationId);
-/// The role, once the caller may manage things of it: at its location, everywhere for a
+/// Checks that the caller may manage things of the role: at its location, everywhere for a
 /// cross-location role, and only as superadmin for the superadmin role.
-Role authorizedRole(CallContext& ctx, std::int64_t roleId);
-Role loadRole(db::Transaction& tx, std::int64_t roleId);  // the role must exist
-bool isSuperadminRole(db::Transaction& tx, std::int64_t roleId);
+store::RoleKind authorizeRole(CallContext& ctx, std::int64_t roleId);
 
 /// Trims white space at both ends.
 std::string trimmed(std::string_view text);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/src/store/locations.hpp"
+#include "app/src/store/users.hpp"
 #include "dzr/protocol/protocol.hpp"
 
 namespace dzr::server {
@@ -156,8 +158,7 @@ void LiveStreams::recheck(const std::set<std::int64_t>& users, bool everyone) {
     access.clear();
     for (const ChangeFeed::Watch& w : watches) {
       if (access.contains(w.userId)) continue;
-      const bool exists =
-          tx.queryOptional("SELECT id FROM app_user WHERE id = ?", {w.userId}).has_value();
+      const bool exists = store::Users(tx).find(w.userId).has_value();
       access[w.userId] =
           exists ? std::optional(loadAccess(tx, w.userId, venueToday())) : std::nullopt;
     }
@@ -202,13 +203,13 @@ transport::OpenOutcome LiveStreams::open(const transport::StreamOpen& request,
   std::int64_t userId = 0;
   const auto check = [&] {
     return database_.read([&](db::Transaction& tx) {
-      const auto found = findUserBySubject(tx, who.subject);
+      const auto found = store::Users(tx).idOfSubject(who.subject);
       if (!found) return Verdict::unknownUser;
       userId = *found;
       const Access access = loadAccess(tx, userId, venueToday());
       const Rule* rule = ruleFor(watch.endpoint, watch.method);
       if (!rule->allowsAt(access, args.locationId)) return Verdict::declined;
-      if (!tx.queryOptional("SELECT id FROM location WHERE id = ?", {args.locationId})) {
+      if (!store::Locations(tx).find(args.locationId)) {
         return Verdict::unknownLocation;
       }
       return Verdict::ok;

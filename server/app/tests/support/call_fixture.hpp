@@ -59,41 +59,53 @@ class CallFixture : public EngineTest {
     return subject;
   }
 
-  template <Method M>
-  Reply call(const std::string& token, const M& arguments) {
-    constexpr MethodName name = methodNameOf<M>();
-    const transport::CallHead head{std::string(name.endpoint), std::string(name.method), token,
-                                   "127.0.0.1"};
-    transport::Admission admission = calls_->admit(head);
-    if (admission.refusal) return {admission.refusal->status, admission.refusal->body};
-    const transport::CallResponse response = calls_->handle({.endpoint = head.endpoint,
-                                                             .method = head.method,
-                                                             .body = encodeArguments(arguments),
-                                                             .bearerToken = token,
-                                                             .caller = admission.caller});
-    return {response.status, response.body};
-  }
+  /// Calls made with one person's token: `as(anna).call(api::location::create{"Utrecht"})`.
+  class Caller {
+   public:
+    Caller(CallService& calls, std::string token) : calls_(calls), token_(std::move(token)) {}
 
-  /// A call that must succeed, and its result.
-  template <Method M>
-  typename M::Result ok(const std::string& token, const M& arguments) {
-    const Reply reply = call(token, arguments);
-    EXPECT_EQ(reply.status, 200u) << methodNameOf<M>().method << ": " << reply.body;
-    if constexpr (!std::is_void_v<typename M::Result>) {
-      return reply.as<typename M::Result>();
+    template <Method M>
+    Reply call(const M& arguments) const {
+      constexpr MethodName name = methodNameOf<M>();
+      const transport::CallHead head{std::string(name.endpoint), std::string(name.method), token_,
+                                     "127.0.0.1"};
+      transport::Admission admission = calls_.admit(head);
+      if (admission.refusal) return {admission.refusal->status, admission.refusal->body};
+      const transport::CallResponse response = calls_.handle({.endpoint = head.endpoint,
+                                                              .method = head.method,
+                                                              .body = encodeArguments(arguments),
+                                                              .bearerToken = token_,
+                                                              .caller = admission.caller});
+      return {response.status, response.body};
     }
-  }
+
+    /// A call that must succeed, and its result.
+    template <Method M>
+    typename M::Result ok(const M& arguments) const {
+      const Reply reply = call(arguments);
+      EXPECT_EQ(reply.status, 200u) << methodNameOf<M>().method << ": " << reply.body;
+      if constexpr (!std::is_void_v<typename M::Result>) {
+        return reply.as<typename M::Result>();
+      }
+    }
+
+   private:
+    CallService& calls_;
+    std::string token_;
+  };
+
+  Caller as(const std::string& token) { return Caller(*calls_, token); }
 
   /// Signs the person in and returns their user id.
   std::int64_t signIn(const std::string& token) {
-    return *ok(token, api::auth::loginWithZitadelToken{token}).id;
+    return *as(token).ok(api::auth::loginWithZitadelToken{token}).id;
   }
 
   /// The first superadmin, with a location of their own.
   std::string superadmin() {
     const std::string token = person("anna", "anna@example.com");
     signIn(token);
-    ok(token, api::auth::bootstrapSuperadmin{});
+    as(token).ok(api::auth::bootstrapSuperadmin{});
     return token;
   }
 
