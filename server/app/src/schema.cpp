@@ -64,6 +64,9 @@ std::span<const db::Migration> schemaMigrations() {
            // such an address links an invitation or answers an invitation again.
            "ALTER TABLE app_user ADD COLUMN email_verified BIGINT NOT NULL DEFAULT 0",
        }},
+      bookingsMigration(),
+      boxesMigration(),
+      reportsMigration(),
   };
   return migrations;
 }

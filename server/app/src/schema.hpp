@@ -9,6 +9,11 @@ namespace dzr::server {
 
 std::span<const db::Migration> schemaMigrations();
 
+// The migrations of the day-operation table families, one file each under schema/.
+db::Migration bookingsMigration();  // 3
+db::Migration boxesMigration();     // 4
+db::Migration reportsMigration();   // 5
+
 /// The system role that makes its holders superadmin.
 inline constexpr std::string_view kSuperadminRoleKey = "superadmin";
 
