@@ -10,6 +10,9 @@ void registerAllMethods(CallService& calls, const MethodSettings& settings) {
   registerRoleMethods(calls);
   registerAssignmentMethods(calls);
   registerUserMethods(calls, settings.removeAccount);
+  registerBookingMethods(calls);
+  registerBoxAndFoundMethods(calls);
+  registerAdministrationMethods(calls);
 }
 
 Location authorizedLocation(CallContext& ctx, std::int64_t locationId) {

@@ -27,6 +27,13 @@ void registerLocationMethods(CallService& calls);
 void registerRoleMethods(CallService& calls);
 void registerAssignmentMethods(CallService& calls);
 void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccount);
+/// booking.*
+void registerBookingMethods(CallService& calls);
+/// boxAgenda.*, lostFound.*, changeLog.*
+void registerBoxAndFoundMethods(CallService& calls);
+/// reportSectionDefinition.*, reportSectionItemDefinition.*, quickLink.*, organization.*,
+/// arrangementRule.*
+void registerAdministrationMethods(CallService& calls);
 
 /// Lookups that check the caller's rights before they reveal anything: a record the caller
 /// may not touch is refused, whether it exists or not.

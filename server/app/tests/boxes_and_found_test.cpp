@@ -1,0 +1,5 @@
+#include "support/call_fixture.hpp"
+
+namespace dzr::server::testing {
+namespace {}  // namespace
+}  // namespace dzr::server::testing
