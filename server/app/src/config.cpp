@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -33,6 +36,8 @@ constexpr Setting kSettings[] = {
     {"--bootstrap-email", "DAZURURARE_BOOTSTRAP_EMAIL",
      "only the user with this verified e-mail address may become the first superadmin "
      "(optional)"},
+    {"--time-zone", "DAZURURARE_TIME_ZONE",
+     "the venue's time zone, an IANA name such as Europe/Amsterdam (default: the machine's)"},
     {"--max-connections", "DAZURURARE_MAX_CONNECTIONS",
      "most client connections open at once (default 4096)"},
     {"--max-connections-per-address", "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS",
@@ -174,6 +179,22 @@ std::string readSecretFile(const std::string& path, std::string_view variable) {
   return text;
 }
 
+// An IANA zone name that the system's time zone database knows. The name becomes part of a
+// path, so only the characters zone names use are accepted.
+std::string parseTimeZone(const std::string& name) {
+  const bool wellFormed = !name.empty() && name.front() != '/' &&
+                          name.find("..") == std::string::npos &&
+                          std::all_of(name.begin(), name.end(), [](char c) {
+                            return std::isalnum(static_cast<unsigned char>(c)) || c == '/' ||
+                                   c == '_' || c == '-' || c == '+';
+                          });
+  std::error_code ec;
+  if (!wellFormed || !std::filesystem::is_regular_file("/usr/share/zoneinfo/" + name, ec)) {
+    throw ConfigError("--time-zone names no known time zone: \"" + name + "\"");
+  }
+  return name;
+}
+
 }  // namespace
 
 Config loadConfig(const std::vector<std::string>& args, const char* const* environment) {
@@ -227,6 +248,9 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
   if (auto it = values.find("--bootstrap-email"); it != values.end()) {
     config.bootstrapEmail = parseEmail("--bootstrap-email", it->second);
   }
+  if (auto it = values.find("--time-zone"); it != values.end()) {
+    config.timeZone = parseTimeZone(it->second);
+  }
   if (auto it = values.find("--max-connections"); it != values.end()) {
     config.maxConnections = parseCount("--max-connections", it->second);
   }
@@ -263,6 +287,12 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
     checkUrl("--idp-management-url", config.idpManagementUrl);
   }
   return config;
+}
+
+void useTimeZone(const std::string& zone) {
+  if (zone.empty()) return;
+  ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
 }
 
 std::string configUsage() {

@@ -23,6 +23,9 @@ struct Config {
   // superadmin. Trimmed; has the form local@domain.
   std::string bootstrapEmail;
   // Open connections accepted at once, in all and from one client address.
+  // The venue's wall clock (an IANA zone name such as "Europe/Amsterdam"): "today" and "now" of
+  // the day's work. Empty: the machine's zone.
+  std::string timeZone;
   std::size_t maxConnections = 4096;
   std::size_t maxConnectionsPerAddress = 256;
 };
@@ -36,6 +39,10 @@ class ConfigError : public std::runtime_error {
 /// Reads the options (argv without the program name), falling back to the environment.
 /// Throws ConfigError.
 Config loadConfig(const std::vector<std::string>& args, const char* const* environment);
+
+/// Makes the zone (when set) the process's local time zone, the venue's wall clock. Call it at
+/// start-up, before any thread starts.
+void useTimeZone(const std::string& zone);
 
 /// The options and variables, for --help.
 std::string configUsage();

@@ -1,5 +1,10 @@
 #include "app/src/config.hpp"
 
+#include <cstdlib>
+#include <ctime>
+
+#include "app/src/identity.hpp"
+
 #include <gtest/gtest.h>
 
 namespace dzr::server {
@@ -195,6 +200,37 @@ TEST(Config, RefusesMalformedBootstrapEmailAndLimits) {
   }
   EXPECT_THROW(load(kRequired, {"DAZURURARE_MAX_CONNECTIONS=none"}), ConfigError);
   EXPECT_THROW(load(kRequired, {"DAZURURARE_BOOTSTRAP_EMAIL=nobody"}), ConfigError);
+}
+
+TEST(Config, TimeZoneMustBeKnown) {
+  EXPECT_EQ(load(kRequired).timeZone, "");
+  auto with = kRequired;
+  with.insert(with.end(), {"--time-zone", "Europe/Amsterdam"});
+  EXPECT_EQ(load(with).timeZone, "Europe/Amsterdam");
+  EXPECT_EQ(load(kRequired, {"DAZURURARE_TIME_ZONE=UTC"}).timeZone, "UTC");
+  for (const char* wrong : {"Mars/Olympus_Mons", "../../etc/passwd", "/etc/localtime",
+                            "Europe/Amsterdam;rm", "Europe"}) {
+    auto args = kRequired;
+    args.insert(args.end(), {"--time-zone", wrong});
+    EXPECT_THROW(load(args), ConfigError) << wrong;
+  }
+}
+
+TEST(Config, TheVenuesZoneDecidesItsDay) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  // Fourteen hours ahead of UTC and eleven behind: never the same day.
+  useTimeZone("Pacific/Kiritimati");
+  const DateTime east = venueToday();
+  useTimeZone("Pacific/Pago_Pago");
+  const DateTime west = venueToday();
+  if (before) {
+    useTimeZone(saved);
+  } else {
+    ::unsetenv("TZ");
+    ::tzset();
+  }
+  EXPECT_GT(east, west);
 }
 
 TEST(Config, UsageNamesEveryOption) {
