@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     const TokenVerifier verify = [&verifier](std::string_view token) {
       try {
         const auto verified = verifier.verify(token);
-        return SignedIn{verified.sub, verified.name, verified.email, verified.email_verified};
+        return SignedIn{verified.sub, verified.name, verified.email, verified.emailVerified};
       } catch (const oidc::ProviderUnavailable& e) {
         throw SignInUnavailable(e.what());
       } catch (const oidc::TokenError& e) {

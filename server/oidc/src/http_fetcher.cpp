@@ -46,8 +46,8 @@ struct Target {
   bool tls = false;
   std::string host;  // for resolving, SNI and certificate checks
   std::uint16_t port = 0;
-  std::string host_header;  // as written in the URL, with port when given
-  std::string path;         // path and query
+  std::string hostHeader;  // as written in the URL, with port when given
+  std::string path;        // path and query
 };
 
 Target parseTarget(const std::string& url) {
@@ -79,7 +79,7 @@ Target parseTarget(const std::string& url) {
       throw FetchError("URL with an invalid port: " + url);
     t.port = static_cast<std::uint16_t>(number);
   }
-  t.host_header = u.encoded_host_and_port();
+  t.hostHeader = u.encoded_host_and_port();
   t.path = u.encoded_target();
   if (t.path.empty()) t.path = "/";
   return t;
@@ -193,7 +193,7 @@ template <class Stream>
 asio::awaitable<HttpResponse> exchange(Stream& stream, const Target& target, http::verb verb,
                                        std::optional<std::string> bearer, std::size_t max_body) {
   http::request<http::empty_body> request{verb, target.path, 11};
-  request.set(http::field::host, target.host_header);
+  request.set(http::field::host, target.hostHeader);
   if (bearer) request.set(http::field::authorization, "Bearer " + *bearer);
   request.set(http::field::user_agent, "dzr-oidc");
   request.set(http::field::accept, "application/json");
@@ -210,7 +210,7 @@ asio::awaitable<HttpResponse> exchange(Stream& stream, const Target& target, htt
   if (ec && !(ec == ssl::error::stream_truncated && parser.is_done())) {
     if (ec == http::error::body_limit)
       throw FetchError("response body larger than " + std::to_string(max_body) + " bytes");
-    throw FetchError("reading response from " + target.host_header + ": " + ec.message());
+    throw FetchError("reading response from " + target.hostHeader + ": " + ec.message());
   }
   auto response = parser.release();
   co_return HttpResponse{static_cast<int>(response.result_int()), std::move(response.body())};
@@ -251,7 +251,7 @@ class BeastHttpFetcher final : public HttpFetcher {
     // Leaving the scope with work pending destroys the coroutine and closes the socket.
     ioc.run_until(deadline);
     if (!outcome)
-      throw FetchError("no answer from " + target.host_header + " within " +
+      throw FetchError("no answer from " + target.hostHeader + " within " +
                        std::to_string(options_.timeout.count()) + " ms");
     if (auto* e = std::get_if<std::exception_ptr>(&*outcome)) {
       try {
@@ -259,10 +259,10 @@ class BeastHttpFetcher final : public HttpFetcher {
       } catch (const FetchError&) {
         throw;
       } catch (const boost::system::system_error& error) {
-        throw FetchError(httpRequest.method + " " + target.host_header + ": " +
+        throw FetchError(httpRequest.method + " " + target.hostHeader + ": " +
                          error.code().message());
       } catch (const std::exception& error) {
-        throw FetchError(httpRequest.method + " " + target.host_header + ": " + error.what());
+        throw FetchError(httpRequest.method + " " + target.hostHeader + ": " + error.what());
       }
     }
     return std::get<HttpResponse>(std::move(*outcome));
@@ -277,7 +277,7 @@ class BeastHttpFetcher final : public HttpFetcher {
     if (!tls) {
       tcp::socket socket(executor);
       co_await asio::async_connect(socket, endpoints, asio::use_awaitable);
-      co_return co_await exchange(socket, target, verb, bearer, options_.max_body_bytes);
+      co_return co_await exchange(socket, target, verb, bearer, options_.maxBodyBytes);
     }
 
     ssl::stream<tcp::socket> stream(executor, *tls);
@@ -288,23 +288,23 @@ class BeastHttpFetcher final : public HttpFetcher {
     stream.set_verify_callback(ssl::host_name_verification(target.host));
     co_await asio::async_connect(stream.next_layer(), endpoints, asio::use_awaitable);
     co_await stream.async_handshake(ssl::stream_base::client, asio::use_awaitable);
-    co_return co_await exchange(stream, target, verb, bearer, options_.max_body_bytes);
+    co_return co_await exchange(stream, target, verb, bearer, options_.maxBodyBytes);
   }
 
   ssl::context& tlsContext() {
-    std::call_once(tls_once_, [this] {
+    std::call_once(tlsOnce_, [this] {
       auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
       SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
       context->set_verify_mode(ssl::verify_peer);
       context->set_default_verify_paths();
-      if (!options_.extra_ca_file.empty()) context->load_verify_file(options_.extra_ca_file);
+      if (!options_.extraCaFile.empty()) context->load_verify_file(options_.extraCaFile);
       tls_ = std::move(context);
     });
     return *tls_;
   }
 
   const HttpFetcherOptions options_;
-  std::once_flag tls_once_;
+  std::once_flag tlsOnce_;
   std::unique_ptr<ssl::context> tls_;
 };
 

@@ -137,7 +137,7 @@ enum class Refresh { Missing, UnknownKid, Stale };
 
 struct Selection {
   const PublicKey* key = nullptr;
-  std::size_t same_kid_other_type = 0;
+  std::size_t sameKidOtherType = 0;
   std::size_t candidates = 0;
 };
 
@@ -147,7 +147,7 @@ Selection selectKey(const JsonWebKeySet& set, Algorithm algorithm,
   for (const PublicKey& key : set.keys) {
     if (kid && key.kid != *kid) continue;
     if (key.algorithm != algorithm) {
-      ++s.same_kid_other_type;
+      ++s.sameKidOtherType;
       continue;
     }
     if (++s.candidates == 1) s.key = &key;
@@ -163,21 +163,21 @@ struct IdTokenVerifier::Impl {
   IdTokenVerifierConfig config;
   std::shared_ptr<HttpFetcher> fetcher;
 
-  // Provider state, guarded by state_mutex, which is never held during I/O or
+  // Provider state, guarded by stateMutex, which is never held during I/O or
   // crypto. One fetch of the key set runs at a time (`fetching`); callers that
   // need the key set meanwhile wait for its outcome instead of fetching again,
   // so an outage costs one timeout per back-off window, not one per caller.
-  std::mutex state_mutex;
-  std::condition_variable fetch_done;
+  std::mutex stateMutex;
+  std::condition_variable fetchDone;
   bool fetching = false;
-  std::uint64_t fetches_finished = 0;
-  std::optional<std::string> jwks_uri;
+  std::uint64_t fetchesFinished = 0;
+  std::optional<std::string> jwksUri;
   std::shared_ptr<const JsonWebKeySet> keys;
-  std::optional<TimePoint> fetched_at;  // when the last successful fetch finished
-  std::optional<TimePoint> failed_at;   // when the last fetch gave up, if it failed
+  std::optional<TimePoint> fetchedAt;  // when the last successful fetch finished
+  std::optional<TimePoint> failedAt;   // when the last fetch gave up, if it failed
   std::string failure;
 
-  LogThrottle log_throttle{std::chrono::seconds(1), [this] { return steadyNow(); }};
+  LogThrottle logThrottle{std::chrono::seconds(1), [this] { return steadyNow(); }};
 
   // Verified tokens by SHA-256 of the token text, with an expiry index for
   // purging and for evicting the soonest-expiring entry when full.
@@ -185,9 +185,9 @@ struct IdTokenVerifier::Impl {
     VerifiedIdToken token;
     std::multimap<std::int64_t, std::string>::iterator expiry;
   };
-  std::mutex cache_mutex;
+  std::mutex cacheMutex;
   std::unordered_map<std::string, Entry> cache;
-  std::multimap<std::int64_t, std::string> by_expiry;
+  std::multimap<std::int64_t, std::string> byExpiry;
 
   TimePoint now() const { return config.clock ? config.clock() : std::chrono::system_clock::now(); }
 
@@ -204,7 +204,7 @@ struct IdTokenVerifier::Impl {
   }
 
   void logFailure(std::string_view kind, const std::string& line) {
-    if (config.log) log_throttle.log(kind, line, config.log);
+    if (config.log) logThrottle.log(kind, line, config.log);
   }
 
   bool unexpired(std::int64_t exp, std::int64_t now_s) const {
@@ -218,9 +218,9 @@ struct IdTokenVerifier::Impl {
     std::shared_ptr<const JsonWebKeySet> current;
     bool stale = false;
     {
-      std::lock_guard lock(state_mutex);
+      std::lock_guard lock(stateMutex);
       current = keys;
-      stale = current && !within(t, *fetched_at, config.jwks_max_age);
+      stale = current && !within(t, *fetchedAt, config.jwksMaxAge);
     }
     if (!current) return refresh(nullptr, Refresh::Missing);
     if (stale) return refresh(current, Refresh::Stale);
@@ -231,33 +231,33 @@ struct IdTokenVerifier::Impl {
   // replaced it meanwhile, that newer set is returned without fetching.
   std::shared_ptr<const JsonWebKeySet> refresh(const std::shared_ptr<const JsonWebKeySet>& seen,
                                                Refresh why) {
-    std::unique_lock lock(state_mutex);
+    std::unique_lock lock(stateMutex);
     if (keys != seen) return keys;
     if (fetching) {
       if (why == Refresh::Stale) return seen;  // still good while someone else fetches
-      const std::uint64_t ticket = fetches_finished;
-      fetch_done.wait(lock, [&] { return fetches_finished != ticket; });
+      const std::uint64_t ticket = fetchesFinished;
+      fetchDone.wait(lock, [&] { return fetchesFinished != ticket; });
       // A successful fetch always installs a new set; the same one means it failed.
       if (keys != seen) return keys;
       throw ProviderUnavailable(failure);
     }
     const TimePoint t = now();
-    if (failed_at && within(t, *failed_at, config.failure_backoff)) {
+    if (failedAt && within(t, *failedAt, config.failureBackoff)) {
       if (why == Refresh::Stale) return seen;
       throw ProviderUnavailable(failure + " (not retried yet)");
     }
-    if (why == Refresh::UnknownKid && !failed_at && fetched_at &&
-        within(t, *fetched_at, config.jwks_refetch_interval))
+    if (why == Refresh::UnknownKid && !failedAt && fetchedAt &&
+        within(t, *fetchedAt, config.jwksRefetchInterval))
       return keys;  // the kid really is not in a set that fresh
 
     fetching = true;
-    std::optional<std::string> uri = jwks_uri;
+    std::optional<std::string> uri = jwksUri;
     lock.unlock();
 
     std::shared_ptr<const JsonWebKeySet> fresh;
     std::string error;
     try {
-      if (!uri) uri = fetchProviderMetadata(*fetcher, config.issuer).jwks_uri;
+      if (!uri) uri = fetchProviderMetadata(*fetcher, config.issuer).jwksUri;
       fresh = std::make_shared<const JsonWebKeySet>(fetchJwks(*fetcher, *uri));
     } catch (const ProviderUnavailable& e) {
       error = e.what();
@@ -271,20 +271,20 @@ struct IdTokenVerifier::Impl {
 
     lock.lock();
     fetching = false;
-    ++fetches_finished;
+    ++fetchesFinished;
     if (fresh) {
-      jwks_uri = uri;
+      jwksUri = uri;
       keys = fresh;
-      fetched_at = end;
-      failed_at.reset();
+      fetchedAt = end;
+      failedAt.reset();
     } else {
-      failed_at = end;
+      failedAt = end;
       failure = error;
-      jwks_uri.reset();  // discover again next time, the key set may have moved
+      jwksUri.reset();  // discover again next time, the key set may have moved
     }
     const auto previous = keys;
     lock.unlock();
-    fetch_done.notify_all();
+    fetchDone.notify_all();
 
     if (fresh) {
       log("key set fetched from " + *uri + ": " + std::to_string(fresh->keys.size()) +
@@ -305,7 +305,7 @@ struct IdTokenVerifier::Impl {
                               const std::optional<std::string>& kid) {
     set = currentKeys();
     Selection s = selectKey(*set, algorithm, kid);
-    if (!s.key && s.candidates == 0 && s.same_kid_other_type == 0) {
+    if (!s.key && s.candidates == 0 && s.sameKidOtherType == 0) {
       // Possibly a rotated key we have not seen yet.
       set = refresh(set, Refresh::UnknownKid);
       s = selectKey(*set, algorithm, kid);
@@ -315,7 +315,7 @@ struct IdTokenVerifier::Impl {
     if (!kid)
       throw TokenError("token has no kid and the key set has " + std::to_string(s.candidates) +
                        " " + alg + " keys");
-    if (s.same_kid_other_type > 0)
+    if (s.sameKidOtherType > 0)
       throw TokenError("key " + quoted(*kid) + " is not a key for " + alg);
     throw TokenError("no key with kid " + quoted(*kid) + " in the provider's key set");
   }
@@ -412,37 +412,37 @@ struct IdTokenVerifier::Impl {
     out.name = optionalString(claims, "name");
     out.email = optionalString(claims, "email");
     if (const auto* v = claims.if_contains("email_verified"))
-      out.email_verified =
+      out.emailVerified =
           (v->is_bool() && v->get_bool()) || (v->is_string() && v->get_string() == "true");
     out.exp = std::chrono::sys_seconds(std::chrono::seconds(exp));
     out.iat = std::chrono::sys_seconds(std::chrono::seconds(iat));
-    out.claims_json = *payload_json;
+    out.claimsJson = *payload_json;
     return out;
   }
 
   // ---- cache of verified tokens ----------------------------------------
 
   std::optional<VerifiedIdToken> cached(const std::string& digest, std::int64_t now_s) {
-    std::lock_guard lock(cache_mutex);
+    std::lock_guard lock(cacheMutex);
     const auto it = cache.find(digest);
     if (it == cache.end()) return std::nullopt;
     if (unexpired(it->second.expiry->first, now_s)) return it->second.token;
-    by_expiry.erase(it->second.expiry);
+    byExpiry.erase(it->second.expiry);
     cache.erase(it);
     return std::nullopt;  // verified again, which yields the proper reason
   }
 
   void remember(const std::string& digest, const VerifiedIdToken& token, std::int64_t now_s) {
-    if (config.verified_cache_capacity == 0) return;
-    std::lock_guard lock(cache_mutex);
+    if (config.verifiedCacheCapacity == 0) return;
+    std::lock_guard lock(cacheMutex);
     if (cache.contains(digest)) return;
     // Drop expired entries, then the soonest-expiring ones while full.
-    while (!by_expiry.empty() && (!unexpired(by_expiry.begin()->first, now_s) ||
-                                  cache.size() >= config.verified_cache_capacity)) {
-      cache.erase(by_expiry.begin()->second);
-      by_expiry.erase(by_expiry.begin());
+    while (!byExpiry.empty() && (!unexpired(byExpiry.begin()->first, now_s) ||
+                                 cache.size() >= config.verifiedCacheCapacity)) {
+      cache.erase(byExpiry.begin()->second);
+      byExpiry.erase(byExpiry.begin());
     }
-    const auto expiry = by_expiry.emplace(token.exp.time_since_epoch().count(), digest);
+    const auto expiry = byExpiry.emplace(token.exp.time_since_epoch().count(), digest);
     cache.emplace(digest, Entry{token, expiry});
   }
 };

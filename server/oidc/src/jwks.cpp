@@ -142,20 +142,20 @@ JsonWebKeySet parseJwks(std::string_view json) {
   return set;
 }
 
-JsonWebKeySet fetchJwks(HttpFetcher& fetcher, const std::string& jwks_uri) {
+JsonWebKeySet fetchJwks(HttpFetcher& fetcher, const std::string& jwksUri) {
   HttpResponse response;
   try {
-    response = fetcher.get(jwks_uri);
+    response = fetcher.get(jwksUri);
   } catch (const FetchError& e) {
-    throw ProviderUnavailable("key set " + jwks_uri + ": " + e.what());
+    throw ProviderUnavailable("key set " + jwksUri + ": " + e.what());
   }
   if (response.status != 200)
-    throw ProviderUnavailable("key set " + jwks_uri + ": HTTP status " +
+    throw ProviderUnavailable("key set " + jwksUri + ": HTTP status " +
                               std::to_string(response.status));
   try {
     return parseJwks(response.body);
   } catch (const ProviderUnavailable& e) {
-    throw ProviderUnavailable(jwks_uri + ": " + e.what());
+    throw ProviderUnavailable(jwksUri + ": " + e.what());
   }
 }
 

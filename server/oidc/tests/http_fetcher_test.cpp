@@ -32,7 +32,7 @@ TEST(HttpFetcher, FailsOnTransportProblems) {
   big.serve("/big", 200, std::string(2048, 'x'));
   test::TestHttpServer silent;
   silent.setStalling(true);
-  const auto fetcher = makeHttpFetcher({.timeout = 300ms, .max_body_bytes = 1024});
+  const auto fetcher = makeHttpFetcher({.timeout = 300ms, .maxBodyBytes = 1024});
 
   for (const std::string& url : {
            big.url() + "/big",                                              // body over the cap
@@ -57,7 +57,7 @@ TEST(HttpFetcher, VerifiesServerCertificates) {
   struct Case {
     const char* name;
     std::string url;
-    bool trust_test_ca;
+    bool trustTestCa;
     bool succeeds;
   } const cases[] = {
       {"trusted, matching name", server.url("localhost") + "/doc", true, true},
@@ -68,7 +68,7 @@ TEST(HttpFetcher, VerifiesServerCertificates) {
     SCOPED_TRACE(c.name);
     HttpFetcherOptions options;
     options.timeout = 5s;
-    if (c.trust_test_ca) options.extra_ca_file = identity.ca_file;
+    if (c.trustTestCa) options.extraCaFile = identity.caFile;
     const auto fetcher = makeHttpFetcher(options);
     if (c.succeeds)
       EXPECT_EQ(fetcher->get(c.url).body, "{}");

@@ -316,7 +316,7 @@ TEST(IdTokenVerifier, ReturnsTheVerifiedClaims) {
   EXPECT_EQ(t.email, "ada@example.com");
   EXPECT_EQ(t.exp.time_since_epoch().count(), kNow + 600);
   EXPECT_EQ(t.iat.time_since_epoch().count(), kNow - 10);
-  EXPECT_EQ(boost::json::parse(t.claims_json).at("locale"), "nl");
+  EXPECT_EQ(boost::json::parse(t.claimsJson).at("locale"), "nl");
 }
 
 TEST(IdTokenVerifier, RejectsDiscoveryForAnotherIssuer) {
@@ -418,9 +418,9 @@ TEST(IdTokenVerifier, CachesVerifiedTokensButRechecksExpiry) {
   auto config = configFor(provider.issuer, clock);
   // Every verification that misses the cache refreshes the key set, which
   // makes cache hits visible as requests that did not happen.
-  config.jwks_max_age = 0s;
-  config.jwks_refetch_interval = 0s;
-  config.verified_cache_capacity = 1;
+  config.jwksMaxAge = 0s;
+  config.jwksRefetchInterval = 0s;
+  config.verifiedCacheCapacity = 1;
   IdTokenVerifier verifier(config, makeHttpFetcher());
   const TokenFactory f{provider.issuer};
   const std::string a = f.token(rsaKey());
@@ -491,7 +491,7 @@ TEST(IdTokenVerifier, ReportsWhetherTheEmailIsVerified) {
       claims["sub"] = std::string("user-") + c.name;
       if (c.claim) claims["email_verified"] = *c.claim;
     });
-    EXPECT_EQ(verifier.verify(token).email_verified, c.verified);
+    EXPECT_EQ(verifier.verify(token).emailVerified, c.verified);
   }
 }
 
@@ -517,13 +517,13 @@ class SlowFetcher final : public HttpFetcher {
   void hold() {
     std::lock_guard lock(mutex_);
     holding_ = true;
-    entered_at_hold_ = entered_;
+    enteredAtHold_ = entered_;
   }
   // Waits until a request is under way, lets the other callers catch up with
   // it, then lets it go on.
   void releaseOnceEntered() {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, 10s, [&] { return entered_ > entered_at_hold_; });
+    changed_.wait_for(lock, 10s, [&] { return entered_ > enteredAtHold_; });
     lock.unlock();
     std::this_thread::sleep_for(100ms);
     lock.lock();
@@ -539,7 +539,7 @@ class SlowFetcher final : public HttpFetcher {
   std::condition_variable changed_;
   bool holding_ = false;
   int entered_ = 0;
-  int entered_at_hold_ = 0;
+  int enteredAtHold_ = 0;
 };
 
 struct Outcomes {
@@ -577,13 +577,13 @@ class ProviderOutage : public testing::Test {
   // A failing request takes longer than the back-off, as a timeout would.
   std::shared_ptr<SlowFetcher> fetcher = std::make_shared<SlowFetcher>(clock, 8s);
   std::vector<std::string> logged;
-  std::mutex log_mutex;
+  std::mutex logMutex;
 
   IdTokenVerifierConfig config() {
     auto c = configFor(provider.issuer, clock);
-    c.failure_backoff = 5s;
+    c.failureBackoff = 5s;
     c.log = [this](std::string_view line) {
-      std::lock_guard lock(log_mutex);
+      std::lock_guard lock(logMutex);
       logged.emplace_back(line);
     };
     return c;
@@ -632,7 +632,7 @@ TEST_F(ProviderOutage, CallersShareOneFetchPerBackoffWindow) {
   EXPECT_EQ(provider.jwksHits(), 0);
 
   {
-    std::lock_guard lock(log_mutex);
+    std::lock_guard lock(logMutex);
     EXPECT_EQ(logged.size(), 2u);  // one line per failed fetch, these being seconds apart
   }
 
@@ -687,7 +687,7 @@ TEST(IdTokenVerifier, ThrottlesItsFailureLines) {
   provider.server.serve("/.well-known/openid-configuration", 503, "down");
   TestClock clock;
   auto config = configFor(provider.issuer, clock);
-  config.failure_backoff = 0s;  // every call tries, and fails, again
+  config.failureBackoff = 0s;  // every call tries, and fails, again
   std::vector<std::string> logged;
   config.log = [&](std::string_view line) { logged.emplace_back(line); };
   IdTokenVerifier verifier(config, makeHttpFetcher());

@@ -83,16 +83,16 @@ class LocationOpener final : public StreamOpener {
 struct Results {
   std::mutex mutex;
   std::condition_variable changed;
-  std::atomic<std::int64_t> round_start_ns{0};
-  std::vector<double> latencies_ms;  // this round
+  std::atomic<std::int64_t> roundStartNs{0};
+  std::vector<double> latenciesMs;  // this round
   int opened = 0;
   int failed = 0;
 
   void delivered() {
     const auto now = Clock::now().time_since_epoch().count();
-    const double ms = static_cast<double>(now - round_start_ns.load()) / 1e6;
+    const double ms = static_cast<double>(now - roundStartNs.load()) / 1e6;
     std::lock_guard lock(mutex);
-    latencies_ms.push_back(ms);
+    latenciesMs.push_back(ms);
     changed.notify_all();
   }
 };
@@ -268,14 +268,14 @@ int main(int argc, char** argv) {
   for (int round = -1; round < rounds; ++round) {  // round -1 warms up
     {
       std::lock_guard lock(results.mutex);
-      results.latencies_ms.clear();
+      results.latenciesMs.clear();
     }
     const auto event = dzr::Protocol::instance().wrapWithClassName(
         dzr::LocationChangeEvent{.locationId = kLocation,
                                  .at = std::chrono::time_point_cast<std::chrono::microseconds>(
                                      std::chrono::system_clock::now())});
     const auto start = Clock::now();
-    results.round_start_ns = start.time_since_epoch().count();
+    results.roundStartNs = start.time_since_epoch().count();
     opener->publish(kLocation, event);
     const double published =
         std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -284,13 +284,13 @@ int main(int argc, char** argv) {
     {
       std::unique_lock lock(results.mutex);
       if (!results.changed.wait_for(lock, std::chrono::seconds(10), [&] {
-            return results.latencies_ms.size() >= static_cast<std::size_t>(streams);
+            return results.latenciesMs.size() >= static_cast<std::size_t>(streams);
           })) {
-        std::cerr << "round " << round << ": only " << results.latencies_ms.size()
+        std::cerr << "round " << round << ": only " << results.latenciesMs.size()
                   << " deliveries\n";
         return 1;
       }
-      latencies = results.latencies_ms;
+      latencies = results.latenciesMs;
     }
     if (round >= 0) {
       all.insert(all.end(), latencies.begin(), latencies.end());

@@ -59,7 +59,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
   void beginShutdown() override {
     asio::post(executor_, [self = shared_from_this()] {
-      self->stop_requested_ = true;
+      self->stopRequested_ = true;
       if (!self->busy_) self->stream_.close();  // waiting for a request: nothing in progress
     });
   }
@@ -81,9 +81,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
   void readHeader() {
     busy_ = false;
-    call_label_.clear();
+    callLabel_.clear();
     call_.reset();
-    if (stop_requested_) return stream_.close();
+    if (stopRequested_) return stream_.close();
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
     // Anything larger is refused outright; the limit of the request itself is set once known.
@@ -110,13 +110,13 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
     const auto& request = parser_->get();
     version_ = request.version();
-    keep_alive_ = request.keep_alive();
+    keepAlive_ = request.keep_alive();
     const std::string_view path = wire::pathOf(request.target());
     std::optional<wire::CallTarget> target;
     if (request.method() == http::verb::post && path != kHealthPath && path != kWebSocketPath) {
       target = wire::parseCallTarget(path);
       if (target)
-        call_label_ =
+        callLabel_ =
             "POST " + target->endpoint + (target->method.empty() ? "" : "/" + target->method);
     }
     if (ec == http::error::body_limit)  // over every limit: the header is not complete
@@ -159,21 +159,21 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
       try {
         admission = core_.calls.admit(head);
         if (admission.refusal && !validStatus(admission.refusal->status)) {
-          core_.log(call_label_ + " admission answered an invalid status");
+          core_.log(callLabel_ + " admission answered an invalid status");
           admission.refusal = CallResponse{.status = 500, .contentType = {}};
         }
       } catch (const std::exception& e) {
-        core_.log(call_label_ + " admission failed: " + wire::describeException(e));
+        core_.log(callLabel_ + " admission failed: " + wire::describeException(e));
         admission.refusal = CallResponse{.status = 500, .contentType = {}};
       } catch (...) {
-        core_.log(call_label_ + " admission failed");
+        core_.log(callLabel_ + " admission failed");
         admission.refusal = CallResponse{.status = 500, .contentType = {}};
       }
     }
     if (admission.refusal) {
       return onStrand([refusal = std::move(*admission.refusal)](HttpSession& s) mutable {
-        s.keep_alive_ = false;
-        s.user_id_ = refusal.userId;
+        s.keepAlive_ = false;
+        s.userId_ = refusal.userId;
         s.respond(static_cast<http::status>(refusal.status), std::move(refusal.body),
                   std::move(refusal.contentType), true);
       });
@@ -230,13 +230,13 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
       response = core_.calls.handle(call);
     } catch (const std::exception& e) {
       failed = true;
-      core_.log(call_label_ + " handler failed: " + wire::describeException(e));
+      core_.log(callLabel_ + " handler failed: " + wire::describeException(e));
     } catch (...) {
       failed = true;
-      core_.log(call_label_ + " handler failed");
+      core_.log(callLabel_ + " handler failed");
     }
     if (!failed && !validStatus(response.status)) {
-      core_.log(call_label_ + " handler answered an invalid status");
+      core_.log(callLabel_ + " handler answered an invalid status");
       failed = true;
     }
     if (failed) response = CallResponse{.status = 500, .contentType = {}};
@@ -245,7 +245,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
   void finishOnStrand(CallResponse response) {
     onStrand([response = std::move(response)](HttpSession& s) mutable {
-      s.user_id_ = response.userId;
+      s.userId_ = response.userId;
       s.respond(static_cast<http::status>(response.status), std::move(response.body),
                 std::move(response.contentType));
     });
@@ -267,8 +267,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   // `drain`: the body was not read, so the connection closes after the answer.
   void answerBusy(bool drain) {
     const CallResponse& busy = core_.options.busy;
-    user_id_.reset();
-    if (drain) keep_alive_ = false;
+    userId_.reset();
+    if (drain) keepAlive_ = false;
     respond(static_cast<http::status>(busy.status), busy.body, busy.contentType, drain);
   }
 
@@ -331,7 +331,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   // An answer before the body was read: the connection cannot be reused.
   void reject(http::status status) {
     version_ = parser_->get().version();
-    keep_alive_ = false;
+    keepAlive_ = false;
     respond(status, {}, {}, true);
   }
 
@@ -343,7 +343,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     if (!body.empty() && !contentType.empty())
       response_.set(http::field::content_type, contentType);
     response_.body() = std::move(body);
-    const bool keep = keep_alive_ && !drain && core_.options.keepAlive && !stop_requested_;
+    const bool keep = keepAlive_ && !drain && core_.options.keepAlive && !stopRequested_;
     response_.keep_alive(keep);
     response_.prepare_payload();
     stream_.expires_after(core_.options.writeTimeout);
@@ -354,13 +354,13 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   }
 
   void onWritten(beast::error_code ec, bool keep, bool drain) {
-    if (!call_label_.empty()) {
+    if (!callLabel_.empty()) {
       const auto ms =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
-      core_.log(call_label_ + " " + std::to_string(response_.result_int()) + " " +
-                std::to_string(ms) + " user=" + (user_id_ ? std::to_string(*user_id_) : "-"));
+      core_.log(callLabel_ + " " + std::to_string(response_.result_int()) + " " +
+                std::to_string(ms) + " user=" + (userId_ ? std::to_string(*userId_) : "-"));
     }
-    user_id_.reset();
+    userId_.reset();
     if (ec) return stream_.close();
     if (keep) return readHeader();
     boost::system::error_code ignored;
@@ -374,7 +374,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   }
 
   void drainInput() {
-    stream_.async_read_some(asio::buffer(drain_buffer_),
+    stream_.async_read_some(asio::buffer(drainBuffer_),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                               self->drained_ += n;
                               if (ec || self->drained_ > self->largestBodyLimit())
@@ -394,14 +394,14 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   std::optional<http::response<http::empty_body>> continue_;
   http::response<http::string_body> response_;
   unsigned version_ = 11;
-  bool keep_alive_ = false;
+  bool keepAlive_ = false;
   bool busy_ = false;  // a request is being read, handled or answered
-  bool stop_requested_ = false;
-  std::string call_label_;           // "POST endpoint/method" when the request is a call
+  bool stopRequested_ = false;
+  std::string callLabel_;            // "POST endpoint/method" when the request is a call
   std::optional<CallRequest> call_;  // an admitted call whose body is being read
-  std::optional<std::int64_t> user_id_;
+  std::optional<std::int64_t> userId_;
   Clock::time_point started_;
-  std::array<char, 16 * 1024> drain_buffer_{};
+  std::array<char, 16 * 1024> drainBuffer_{};
   std::size_t drained_ = 0;
 };
 
@@ -412,7 +412,7 @@ struct HttpServer::Impl {
   Impl(ServerOptions options, Calls calls, std::shared_ptr<StreamOpener> streams, LogFunction log)
       : core(std::move(options), std::move(calls), std::move(streams), std::move(log)),
         acceptor(detail::asio::make_strand(core.ioc)),
-        retry_timer(acceptor.get_executor()) {}
+        retryTimer(acceptor.get_executor()) {}
 
   void accept() {
     acceptor.async_accept(detail::asio::make_strand(core.ioc),
@@ -426,8 +426,8 @@ struct HttpServer::Impl {
     if (ec) {
       // Typically out of file descriptors: wait a little instead of spinning.
       core.log("accept failed: " + ec.message());
-      retry_timer.expires_after(std::chrono::milliseconds(100));
-      retry_timer.async_wait([this](boost::system::error_code wait_ec) {
+      retryTimer.expires_after(std::chrono::milliseconds(100));
+      retryTimer.async_wait([this](boost::system::error_code wait_ec) {
         if (!wait_ec && acceptor.is_open()) accept();
       });
       return;
@@ -460,7 +460,7 @@ struct HttpServer::Impl {
   // Waits until no session is left or `timeout` has passed; true when none is left.
   bool waitForSessions(std::chrono::milliseconds timeout) {
     std::unique_lock lock(core.mutex);
-    return core.sessions_empty.wait_for(lock, timeout, [&] { return core.sessions.empty(); });
+    return core.sessionsEmpty.wait_for(lock, timeout, [&] { return core.sessions.empty(); });
   }
 
   std::vector<std::shared_ptr<detail::Session>> liveSessions() {
@@ -477,10 +477,10 @@ struct HttpServer::Impl {
   detail::asio::executor_work_guard<detail::asio::io_context::executor_type> work{
       core.ioc.get_executor()};
   detail::tcp::acceptor acceptor;
-  detail::asio::steady_timer retry_timer;
+  detail::asio::steady_timer retryTimer;
   std::vector<std::thread> threads;
   std::uint16_t port = 0;
-  std::mutex state_mutex;
+  std::mutex stateMutex;
   bool started = false;
   bool stopped = false;
 };
@@ -509,7 +509,7 @@ HttpServer::~HttpServer() {
 void HttpServer::start() {
   Impl& d = *impl_;
   {
-    std::lock_guard lock(d.state_mutex);
+    std::lock_guard lock(d.stateMutex);
     if (d.started) throw std::logic_error("HttpServer::start() called twice");
     d.started = true;
   }
@@ -544,7 +544,7 @@ std::uint16_t HttpServer::port() const {
 void HttpServer::stop() {
   Impl& d = *impl_;
   {
-    std::lock_guard lock(d.state_mutex);
+    std::lock_guard lock(d.stateMutex);
     if (!d.started || d.stopped) return;
     d.stopped = true;
   }
@@ -555,7 +555,7 @@ void HttpServer::stop() {
   detail::asio::post(d.acceptor.get_executor(), [&d] {
     boost::system::error_code ignored;
     d.acceptor.close(ignored);
-    d.retry_timer.cancel();
+    d.retryTimer.cancel();
   });
   for (const auto& session : d.liveSessions()) session->beginShutdown();
 

@@ -75,15 +75,15 @@ struct ServerCore {
       : options(std::move(o)),
         calls(std::move(c)),
         streams(std::move(s)),
-        log_fn(std::move(l)),
+        logFn(std::move(l)),
         ioc(static_cast<int>(options.ioThreads)),
         workers(options.workerThreads) {}
 
   void log(std::string_view line) noexcept {
-    if (!log_fn) return;
-    std::lock_guard lock(log_mutex);
+    if (!logFn) return;
+    std::lock_guard lock(logMutex);
     try {
-      log_fn(line);
+      logFn(line);
     } catch (...) {
     }
   }
@@ -99,7 +99,7 @@ struct ServerCore {
 
   void remove(const Session* session) {
     std::lock_guard lock(mutex);
-    if (sessions.erase(session) && sessions.empty()) sessions_empty.notify_all();
+    if (sessions.erase(session) && sessions.empty()) sessionsEmpty.notify_all();
   }
 
   bool isStopping() {
@@ -110,25 +110,25 @@ struct ServerCore {
   // A slot for a new connection from `address`; none when either connection limit is reached.
   std::optional<ConnectionSlot> admitConnection(std::string address) {
     {
-      std::lock_guard lock(connections_mutex);
-      std::size_t& from_address = connections_by_address[address];
+      std::lock_guard lock(connectionsMutex);
+      std::size_t& from_address = connectionsByAddress[address];
       if (connections < options.maxConnections && from_address < options.maxConnectionsPerAddress) {
         ++connections;
         ++from_address;
         return ConnectionSlot(*this, std::move(address));
       }
-      if (from_address == 0) connections_by_address.erase(address);
+      if (from_address == 0) connectionsByAddress.erase(address);
     }
-    if (const std::size_t refused = connection_refusals.note())
+    if (const std::size_t refused = connectionRefusals.note())
       log("connection limit reached: " + std::to_string(refused) + " connection(s) refused");
     return std::nullopt;
   }
 
   void releaseConnection(const std::string& address) noexcept {
-    std::lock_guard lock(connections_mutex);
+    std::lock_guard lock(connectionsMutex);
     --connections;
-    const auto it = connections_by_address.find(address);
-    if (it != connections_by_address.end() && --it->second == 0) connections_by_address.erase(it);
+    const auto it = connectionsByAddress.find(address);
+    if (it != connectionsByAddress.end() && --it->second == 0) connectionsByAddress.erase(it);
   }
 
   // Runs `job` on the worker pool unless maxQueuedJobs jobs already wait there for a thread;
@@ -137,14 +137,14 @@ struct ServerCore {
   // when it starts.
   template <class Job>
   bool tryPost(Job job) {
-    if (queued_jobs.fetch_add(1, std::memory_order_relaxed) >= options.maxQueuedJobs) {
-      queued_jobs.fetch_sub(1, std::memory_order_relaxed);
-      if (const std::size_t refused = queue_refusals.note())
+    if (queuedJobs.fetch_add(1, std::memory_order_relaxed) >= options.maxQueuedJobs) {
+      queuedJobs.fetch_sub(1, std::memory_order_relaxed);
+      if (const std::size_t refused = queueRefusals.note())
         log("work queue full: " + std::to_string(refused) + " job(s) refused");
       return false;
     }
     asio::post(workers, [this, job = std::move(job)]() mutable {
-      queued_jobs.fetch_sub(1, std::memory_order_relaxed);
+      queuedJobs.fetch_sub(1, std::memory_order_relaxed);
       job();
     });
     return true;
@@ -152,25 +152,25 @@ struct ServerCore {
 
   // Declared first so that they outlive the io_context and the pool, whose destructors may
   // still destroy sessions (handlers that never ran).
-  std::mutex log_mutex;
+  std::mutex logMutex;
   std::mutex mutex;
-  std::condition_variable sessions_empty;
+  std::condition_variable sessionsEmpty;
   std::unordered_map<const Session*, std::weak_ptr<Session>> sessions;
   bool stopping = false;
 
-  std::mutex connections_mutex;
+  std::mutex connectionsMutex;
   std::size_t connections = 0;
-  std::unordered_map<std::string, std::size_t> connections_by_address;
-  LogThrottle connection_refusals;
+  std::unordered_map<std::string, std::size_t> connectionsByAddress;
+  LogThrottle connectionRefusals;
 
-  std::atomic<std::size_t> queued_jobs{0};
-  LogThrottle queue_refusals;
-  LogThrottle stream_limit_refusals;  // a client may send openings as fast as it likes
+  std::atomic<std::size_t> queuedJobs{0};
+  LogThrottle queueRefusals;
+  LogThrottle streamLimitRefusals;  // a client may send openings as fast as it likes
 
   const ServerOptions options;
   const Calls calls;
   const std::shared_ptr<StreamOpener> streams;
-  const LogFunction log_fn;
+  const LogFunction logFn;
 
   asio::io_context ioc;
   asio::thread_pool workers;

@@ -49,20 +49,20 @@ class Stream final : public StreamSink, public std::enable_shared_from_this<Stre
         m(std::move(m_)),
         cid(std::move(cid_)),
         key(wire::streamKey(cid, en, m)),
-        msm_prefix(wire::msmPrefix(en, m, cid)),
+        msmPrefix(wire::msmPrefix(en, m, cid)),
         session(std::move(owner)) {}
 
   bool send(const json::value& wrappedPayload) override;
   void close() override;
   void fail(const json::value& wrappedException) override;
 
-  const std::string en, m, cid, key, msm_prefix;
+  const std::string en, m, cid, key, msmPrefix;
   const std::weak_ptr<WsSession> session;
 
   // Guarded by the session's mutex_.
   enum class State { opening, open, closed } state = State::opening;
-  std::vector<std::string> pending;      // sent before the open was answered
-  std::optional<std::string> end_frame;  // ended by us before the open was answered
+  std::vector<std::string> pending;     // sent before the open was answered
+  std::optional<std::string> endFrame;  // ended by us before the open was answered
 
   // Strand only.
   std::unique_ptr<StreamHandle> handle;
@@ -77,10 +77,10 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
         opts_(core.options.webSocket),
         executor_(socket.get_executor()),
         ws_(std::move(socket)),
-        ping_timer_(executor_),
-        idle_timer_(executor_),
-        close_timer_(executor_),
-        streamless_timer_(executor_),
+        pingTimer_(executor_),
+        idleTimer_(executor_),
+        closeTimer_(executor_),
+        streamlessTimer_(executor_),
         slot_(std::move(slot)),
         remote_(slot_.address()) {}
 
@@ -90,7 +90,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   }
 
   void run(http::request<http::string_body> request) {
-    upgrade_request_ = std::move(request);
+    upgradeRequest_ = std::move(request);
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = opts_.closeTimeout;
     timeouts.idle_timeout = websocket::stream_base::none();  // our own receive timer, see armIdle()
@@ -99,7 +99,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     ws_.read_message_max(opts_.maxFrameBytes);
     ws_.text(true);
     beast::get_lowest_layer(ws_).expires_never();
-    ws_.async_accept(upgrade_request_,
+    ws_.async_accept(upgradeRequest_,
                      beast::bind_front_handler(&WsSession::onAccept, shared_from_this()));
   }
 
@@ -120,16 +120,16 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     bool queued = false;
     {
       std::lock_guard lock(mutex_);
-      if (sends_closed_) return false;
+      if (sendsClosed_) return false;
       switch (stream.state) {
         case Stream::State::closed:
           return false;
         case Stream::State::opening:
           // Held back until the "omsr" is queued; counts against the same limit.
-          if (queued_bytes_ + costOf(frame) > opts_.maxQueuedBytes) {
+          if (queuedBytes_ + costOf(frame) > opts_.maxQueuedBytes) {
             overflowLocked(after);
           } else {
-            queued_bytes_ += costOf(frame);
+            queuedBytes_ += costOf(frame);
             stream.pending.push_back(std::move(frame));
             queued = true;
           }
@@ -153,8 +153,8 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
         pushLocked(std::move(frame), after);
         stream.state = Stream::State::closed;
         release = true;
-      } else if (stream.state == Stream::State::opening && !stream.end_frame) {
-        stream.end_frame = std::move(frame);  // sent once the open is answered
+      } else if (stream.state == Stream::State::opening && !stream.endFrame) {
+        stream.endFrame = std::move(frame);  // sent once the open is answered
       }
     }
     apply(after);
@@ -176,28 +176,28 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   // ---- outgoing queue (mutex_ held) ----
 
   bool pushLocked(std::string frame, After& after) {
-    if (sends_closed_) return false;
-    if (queued_bytes_ + costOf(frame) > opts_.maxQueuedBytes) {
+    if (sendsClosed_) return false;
+    if (queuedBytes_ + costOf(frame) > opts_.maxQueuedBytes) {
       overflowLocked(after);
       return false;
     }
-    queued_bytes_ += costOf(frame);
+    queuedBytes_ += costOf(frame);
     queue_.push_back(std::move(frame));
-    if (!write_scheduled_) {
-      write_scheduled_ = true;
+    if (!writeScheduled_) {
+      writeScheduled_ = true;
       after.write = true;
     }
     return true;
   }
 
   void overflowLocked(After& after) {
-    sends_closed_ = true;
+    sendsClosed_ = true;
     queue_.clear();
     after.overflow = true;
   }
 
   void dropPendingLocked(Stream& stream) {
-    for (const std::string& frame : stream.pending) queued_bytes_ -= costOf(frame);
+    for (const std::string& frame : stream.pending) queuedBytes_ -= costOf(frame);
     stream.pending.clear();
   }
 
@@ -222,7 +222,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   void onAccept(beast::error_code ec) {
     if (ec) return finish();
     accepted_ = true;
-    last_received_ = Clock::now();
+    lastReceived_ = Clock::now();
     armPing();
     armIdle(opts_.receiveTimeout);
     armStreamless();
@@ -235,14 +235,14 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
 
   void onRead(beast::error_code ec, std::size_t) {
     if (ec) return finish();
-    last_received_ = Clock::now();
+    lastReceived_ = Clock::now();
     const bool text = ws_.got_text();
     std::string frame = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
     // Keep a read pending at all times: it is what completes a close handshake.
     doRead();
 
-    if (closing_ || ignoring_input_) return;
+    if (closing_ || ignoringInput_) return;
     if (!text) {
       core_.log("websocket " + remote_ + ": binary frame received; closing");
       return startClose(websocket::close_code::unknown_data);
@@ -283,16 +283,16 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
 
   void badRequest(const std::string& text) {
     core_.log("websocket " + remote_ + ": unreadable frame; closing");
-    ignoring_input_ = true;
+    ignoringInput_ = true;
     After after;
     {
       std::lock_guard lock(mutex_);
       pushLocked(wire::brmFrame(text), after);
-      sends_closed_ = true;  // nothing after the "brm"
-      close_after_flush_ = true;
-      if (!after.write && !write_scheduled_) {
+      sendsClosed_ = true;  // nothing after the "brm"
+      closeAfterFlush_ = true;
+      if (!after.write && !writeScheduled_) {
         // Nothing queued or being written (e.g. the queue had just overflowed).
-        write_scheduled_ = true;
+        writeScheduled_ = true;
         after.write = true;
       }
     }
@@ -309,8 +309,8 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
       return refuse(OpenResult::invalidArguments);
     // Openings count from their arrival, cancelled ones until their opener has answered: a
     // client cannot queue more work than this.
-    if (streams_.size() + detached_openings_ >= opts_.maxStreams) {
-      if (const std::size_t refused = core_.stream_limit_refusals.note())
+    if (streams_.size() + detachedOpenings_ >= opts_.maxStreams) {
+      if (const std::size_t refused = core_.streamLimitRefusals.note())
         core_.log("websocket " + remote_ + ": too many streams on one connection; " +
                   std::to_string(refused) + " opening(s) refused");
       return refuse(OpenResult::authorizationDeclined);
@@ -368,7 +368,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
 
   void completeOpen(const std::shared_ptr<Stream>& stream, OpenOutcome outcome) {
     stream->opening = false;
-    if (stream->detached) --detached_openings_;
+    if (stream->detached) --detachedOpenings_;
     std::unique_ptr<StreamHandle> release;
     bool ended = false;
     After after;
@@ -382,13 +382,13 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
         std::vector<std::string> pending = std::move(stream->pending);
         stream->pending.clear();
         for (std::string& frame : pending) {
-          queued_bytes_ -= costOf(frame);
+          queuedBytes_ -= costOf(frame);
           pushLocked(std::move(frame), after);
         }
         stream->state = Stream::State::open;
-        if (stream->end_frame) {
-          pushLocked(std::move(*stream->end_frame), after);
-          stream->end_frame.reset();
+        if (stream->endFrame) {
+          pushLocked(std::move(*stream->endFrame), after);
+          stream->endFrame.reset();
           stream->state = Stream::State::closed;
           release = std::move(outcome.handle);
           ended = true;
@@ -415,7 +415,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     eraseStream(it);
     if (stream->opening) {
       stream->detached = true;
-      ++detached_openings_;
+      ++detachedOpenings_;
     }
     {
       std::lock_guard lock(mutex_);
@@ -435,8 +435,8 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   void addStream(const std::string& key, std::shared_ptr<Stream> stream) {
     streams_.emplace(key, std::move(stream));
     if (streams_.size() == 1) {
-      ++streamless_generation_;
-      streamless_timer_.cancel();
+      ++streamlessGeneration_;
+      streamlessTimer_.cancel();
     }
   }
 
@@ -449,10 +449,10 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   // file descriptor) forever.
   void armStreamless() {
     if (closing_) return;
-    const std::uint64_t generation = ++streamless_generation_;
-    streamless_timer_.expires_after(opts_.streamlessTimeout);
-    streamless_timer_.async_wait([self = shared_from_this(), generation](beast::error_code ec) {
-      if (ec || generation != self->streamless_generation_ || !self->streams_.empty()) return;
+    const std::uint64_t generation = ++streamlessGeneration_;
+    streamlessTimer_.expires_after(opts_.streamlessTimeout);
+    streamlessTimer_.async_wait([self = shared_from_this(), generation](beast::error_code ec) {
+      if (ec || generation != self->streamlessGeneration_ || !self->streams_.empty()) return;
       self->startClose(websocket::close_code::normal);
     });
   }
@@ -462,8 +462,8 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     {
       std::lock_guard lock(mutex_);
       if (closing_ || queue_.empty()) {
-        write_scheduled_ = false;
-        close_now = !closing_ && close_after_flush_;
+        writeScheduled_ = false;
+        close_now = !closing_ && closeAfterFlush_;
         queue_.clear();
       } else {
         current_ = std::move(queue_.front());
@@ -479,14 +479,14 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   void onWrite(beast::error_code ec, std::size_t) {
     {
       std::lock_guard lock(mutex_);
-      queued_bytes_ -= costOf(current_);
+      queuedBytes_ -= costOf(current_);
     }
     current_.clear();
     if (ec) {
       {
         std::lock_guard lock(mutex_);
-        sends_closed_ = true;
-        write_scheduled_ = false;
+        sendsClosed_ = true;
+        writeScheduled_ = false;
         queue_.clear();
       }
       return abortSocket();
@@ -501,8 +501,8 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   }
 
   void armPing() {
-    ping_timer_.expires_after(opts_.pingInterval);
-    ping_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    pingTimer_.expires_after(opts_.pingInterval);
+    pingTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (ec || self->closing_) return;
       self->enqueue(wire::pingFrame());
       self->armPing();
@@ -510,10 +510,10 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   }
 
   void armIdle(Clock::duration wait) {
-    idle_timer_.expires_after(wait);
-    idle_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    idleTimer_.expires_after(wait);
+    idleTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (ec || self->closing_) return;
-      const auto quiet = Clock::now() - self->last_received_;
+      const auto quiet = Clock::now() - self->lastReceived_;
       if (quiet < self->opts_.receiveTimeout)
         return self->armIdle(self->opts_.receiveTimeout - quiet);
       self->core_.log("websocket " + self->remote_ + ": nothing received in time; closing");
@@ -526,16 +526,16 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     if (closing_ || finished_) return;
     if (!accepted_) return abortSocket();  // still in the opening handshake
     closing_ = true;
-    ping_timer_.cancel();
-    idle_timer_.cancel();
-    streamless_timer_.cancel();
+    pingTimer_.cancel();
+    idleTimer_.cancel();
+    streamlessTimer_.cancel();
     {
       std::lock_guard lock(mutex_);
-      sends_closed_ = true;
+      sendsClosed_ = true;
       queue_.clear();
     }
-    close_timer_.expires_after(opts_.closeTimeout);
-    close_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    closeTimer_.expires_after(opts_.closeTimeout);
+    closeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (!ec) self->abortSocket();
     });
     ws_.async_close(code, [self = shared_from_this()](beast::error_code) {});
@@ -548,10 +548,10 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     if (finished_) return;
     finished_ = true;
     closing_ = true;
-    ping_timer_.cancel();
-    idle_timer_.cancel();
-    close_timer_.cancel();
-    streamless_timer_.cancel();
+    pingTimer_.cancel();
+    idleTimer_.cancel();
+    closeTimer_.cancel();
+    streamlessTimer_.cancel();
     abortSocket();
     releaseAll();
   }
@@ -561,7 +561,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     std::vector<std::unique_ptr<StreamHandle>> handles;
     {
       std::lock_guard lock(mutex_);
-      sends_closed_ = true;
+      sendsClosed_ = true;
       queue_.clear();
       for (auto& [key, stream] : streams_) {
         stream->state = Stream::State::closed;
@@ -578,41 +578,41 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   const WebSocketOptions& opts_;
   const asio::any_io_executor executor_;  // the connection's strand
   websocket::stream<beast::tcp_stream> ws_;
-  asio::steady_timer ping_timer_;
-  asio::steady_timer idle_timer_;
-  asio::steady_timer close_timer_;
-  asio::steady_timer streamless_timer_;
+  asio::steady_timer pingTimer_;
+  asio::steady_timer idleTimer_;
+  asio::steady_timer closeTimer_;
+  asio::steady_timer streamlessTimer_;
   ConnectionSlot slot_;
   const std::string remote_;
 
   // Strand only.
-  http::request<http::string_body> upgrade_request_;
+  http::request<http::string_body> upgradeRequest_;
   beast::flat_buffer buffer_;
   std::string current_;  // the frame being written
-  Clock::time_point last_received_;
-  bool accepted_ = false;        // opening handshake done
-  bool closing_ = false;         // close handshake started: no more writes
-  bool finished_ = false;        // read loop over
-  bool ignoring_input_ = false;  // after a "brm"
+  Clock::time_point lastReceived_;
+  bool accepted_ = false;       // opening handshake done
+  bool closing_ = false;        // close handshake started: no more writes
+  bool finished_ = false;       // read loop over
+  bool ignoringInput_ = false;  // after a "brm"
   std::unordered_map<std::string, std::shared_ptr<Stream>> streams_;  // open and opening
-  std::size_t detached_openings_ = 0;
-  std::uint64_t streamless_generation_ = 0;
+  std::size_t detachedOpenings_ = 0;
+  std::uint64_t streamlessGeneration_ = 0;
 
   // Guarded by mutex_.
   std::mutex mutex_;
   std::deque<std::string> queue_;
-  std::size_t queued_bytes_ = 0;  // queue_, pending frames of opening streams, the frame in flight
-  bool write_scheduled_ = false;  // a doWrite() is posted or the write loop runs
-  bool sends_closed_ = false;     // overflow, closing or closed: drop whatever comes
-  bool close_after_flush_ = false;
+  std::size_t queuedBytes_ = 0;  // queue_, pending frames of opening streams, the frame in flight
+  bool writeScheduled_ = false;  // a doWrite() is posted or the write loop runs
+  bool sendsClosed_ = false;     // overflow, closing or closed: drop whatever comes
+  bool closeAfterFlush_ = false;
 };
 
 bool Stream::send(const json::value& wrappedPayload) {
   const std::shared_ptr<WsSession> owner = session.lock();
   if (!owner) return false;
   std::string frame;
-  frame.reserve(msm_prefix.size() + 256);
-  frame += msm_prefix;
+  frame.reserve(msmPrefix.size() + 256);
+  frame += msmPrefix;
   frame += json::serialize(wrappedPayload);
   frame += "}}";
   return owner->sendOnStream(*this, std::move(frame));

@@ -35,13 +35,13 @@ namespace {
 
 class CallbackHandle final : public StreamHandle {
  public:
-  explicit CallbackHandle(std::function<void()> onRelease) : on_release_(std::move(onRelease)) {}
+  explicit CallbackHandle(std::function<void()> onRelease) : onRelease_(std::move(onRelease)) {}
   ~CallbackHandle() override {
-    if (on_release_) on_release_();
+    if (onRelease_) onRelease_();
   }
 
  private:
-  std::function<void()> on_release_;
+  std::function<void()> onRelease_;
 };
 
 }  // namespace

@@ -170,7 +170,7 @@ TlsIdentity makeTlsIdentity(const std::string& dns_name) {
   TlsIdentity identity{server, path.string(), std::shared_ptr<void>(nullptr, [path](void*) {
                          std::filesystem::remove(path);
                        })};
-  std::FILE* f = std::fopen(identity.ca_file.c_str(), "w");
+  std::FILE* f = std::fopen(identity.caFile.c_str(), "w");
   check(f != nullptr, "fopen");
   PEM_write_X509(f, x);
   std::fclose(f);

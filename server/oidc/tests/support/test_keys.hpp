@@ -36,8 +36,8 @@ std::string signHs256(const boost::json::object& header, const boost::json::obje
 
 struct TlsIdentity {
   std::shared_ptr<SSL_CTX> server;  // self-signed certificate for `dns_name`
-  std::string ca_file;              // that certificate as PEM, to trust it
-  std::shared_ptr<void> remove_ca_file;
+  std::string caFile;               // that certificate as PEM, to trust it
+  std::shared_ptr<void> removeCaFile;
 };
 TlsIdentity makeTlsIdentity(const std::string& dns_name);
 

@@ -44,14 +44,14 @@ const char* reasonPhrase(int status) {
 }  // namespace
 
 TestHttpServer::TestHttpServer(std::shared_ptr<SSL_CTX> tls) : tls_(std::move(tls)) {
-  listen_fd_ = listenOnLoopback(port_);
+  listenFd_ = listenOnLoopback(port_);
   thread_ = std::thread([this] { run(); });
 }
 
 TestHttpServer::~TestHttpServer() {
   stop_ = true;
   thread_.join();
-  ::close(listen_fd_);
+  ::close(listenFd_);
   for (int fd : stalled_) ::close(fd);
 }
 
@@ -72,9 +72,9 @@ int TestHttpServer::hits(const std::string& path) const {
 
 void TestHttpServer::run() {
   while (!stop_) {
-    pollfd p{listen_fd_, POLLIN, 0};
+    pollfd p{listenFd_, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     timeval timeout{2, 0};  // a client that goes quiet must not wedge the server
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

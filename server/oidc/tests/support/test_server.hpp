@@ -41,7 +41,7 @@ class TestHttpServer {
   void handle(int fd);
 
   std::shared_ptr<SSL_CTX> tls_;
-  int listen_fd_ = -1;
+  int listenFd_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> stall_{false};

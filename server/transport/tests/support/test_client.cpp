@@ -144,14 +144,14 @@ struct WsClient::Impl {
   std::condition_variable changed;
   std::deque<std::string> frames;
   bool closed = false;
-  int close_code = 0;
+  int closeCode = 0;
 
   void read() {
     ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
       std::lock_guard lock(mutex);
       if (ec) {
         closed = true;
-        close_code = ws.reason().code;
+        closeCode = ws.reason().code;
       } else {
         frames.push_back(beast::buffers_to_string(buffer.data()));
         buffer.consume(buffer.size());
@@ -246,7 +246,7 @@ bool WsClient::waitClosed(std::chrono::milliseconds timeout) {
 
 int WsClient::closeCode() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->close_code;
+  return impl_->closeCode;
 }
 
 void WsClient::drop() {

@@ -191,7 +191,7 @@ inline CallResponse echoCall(const CallRequest& call) {
 
 class TestServer {
   // Before `server`, which may still log while it stops.
-  std::mutex log_mutex_;
+  std::mutex logMutex_;
   std::condition_variable logged_;
   std::vector<std::string> log_;
 
@@ -200,7 +200,7 @@ class TestServer {
       : opener(std::make_shared<TestOpener>()),
         server(std::move(options), std::move(calls), opener, [this](std::string_view line) {
           {
-            std::lock_guard lock(log_mutex_);
+            std::lock_guard lock(logMutex_);
             log_.emplace_back(line);
           }
           logged_.notify_all();
@@ -217,14 +217,14 @@ class TestServer {
   std::uint16_t port() const { return server.port(); }
 
   std::vector<std::string> log() {
-    std::lock_guard lock(log_mutex_);
+    std::lock_guard lock(logMutex_);
     return log_;
   }
 
   // The log once it has at least `lines` lines (a call is logged just after its answer went
   // out, so the client may see the answer first).
   std::vector<std::string> log(std::size_t lines) {
-    std::unique_lock lock(log_mutex_);
+    std::unique_lock lock(logMutex_);
     logged_.wait_for(lock, 5s, [&] { return log_.size() >= lines; });
     return log_;
   }

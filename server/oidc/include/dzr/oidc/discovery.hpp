@@ -9,7 +9,7 @@ class HttpFetcher;
 
 struct ProviderMetadata {
   std::string issuer;
-  std::string jwks_uri;
+  std::string jwksUri;
 };
 
 // "{issuer}/.well-known/openid-configuration", a trailing "/" of the issuer dropped.

@@ -35,10 +35,10 @@ class HttpFetcher {
 struct HttpFetcherOptions {
   // Whole request, from name resolution to the last body byte.
   std::chrono::milliseconds timeout{std::chrono::seconds(10)};
-  std::size_t max_body_bytes = 1024 * 1024;
+  std::size_t maxBodyBytes = 1024 * 1024;
   // PEM file with additional trusted CA certificates for https, on top of the
   // system's default verify paths (for a provider behind a private CA).
-  std::string extra_ca_file;
+  std::string extraCaFile;
   // Name resolution: a host name to its IP addresses (as text). Empty: the
   // system resolver. It runs on a helper thread that the request stops waiting
   // for at its deadline, since a blocked lookup cannot be cancelled.

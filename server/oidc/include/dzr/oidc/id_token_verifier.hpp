@@ -21,12 +21,12 @@ struct VerifiedIdToken {
   std::optional<std::string> email;
   // The provider vouches that `email` belongs to the user: the claim is true
   // (or the string "true", as some providers send it). False when absent.
-  bool email_verified = false;
+  bool emailVerified = false;
   std::string iss;
   std::vector<std::string> aud;  // a single-string "aud" becomes one element
   std::chrono::sys_seconds exp;
   std::chrono::sys_seconds iat;
-  std::string claims_json;  // the payload exactly as signed
+  std::string claimsJson;  // the payload exactly as signed
 };
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -38,17 +38,17 @@ struct IdTokenVerifierConfig {
   Clock clock;  // empty: the system clock
 
   // A token with an unknown kid re-fetches the key set at most this often.
-  std::chrono::seconds jwks_refetch_interval{30};
+  std::chrono::seconds jwksRefetchInterval{30};
   // A key set older than this is refreshed on next use (removed keys stop
   // working); if that refresh fails the old set stays in use.
-  std::chrono::seconds jwks_max_age{std::chrono::hours(1)};
+  std::chrono::seconds jwksMaxAge{std::chrono::hours(1)};
   // After a failed fetch of discovery/key set, counted from when that fetch
   // gave up, no new fetch is made for this long: calls that need the provider
   // fail fast with ProviderUnavailable instead of each waiting for a timeout.
-  std::chrono::seconds failure_backoff{5};
+  std::chrono::seconds failureBackoff{5};
   // Successfully verified tokens remembered (by SHA-256) until they expire.
   // 0 turns the cache off.
-  std::size_t verified_cache_capacity = 10000;
+  std::size_t verifiedCacheCapacity = 10000;
   // Optional sink for operational notes (key set fetched, keys skipped, fetch
   // failures; failures at most once a second per kind).
   std::function<void(std::string_view)> log;

@@ -32,6 +32,6 @@ struct JsonWebKeySet {
 JsonWebKeySet parseJwks(std::string_view json);
 
 // GET + parseJwks; any failure becomes ProviderUnavailable.
-JsonWebKeySet fetchJwks(HttpFetcher& fetcher, const std::string& jwks_uri);
+JsonWebKeySet fetchJwks(HttpFetcher& fetcher, const std::string& jwksUri);
 
 }  // namespace dzr::oidc
