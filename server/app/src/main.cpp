@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     std::cerr << "dazururare-server: " << e.what() << "\n";
     return 2;
   }
+  useTimeZone(config.timeZone);  // before any thread starts
 
   // Signals are waited for by the main thread only; every thread started later inherits the
   // blocked mask.
