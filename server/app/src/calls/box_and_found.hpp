@@ -1,0 +1,29 @@
+// The box agenda, lost and found, and the change log that records the history of both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/src/calls/call_service.hpp"
+
+namespace dzr::server {
+
+/// boxAgenda.*
+void registerBoxAgendaMethods(CallService& calls);
+/// lostFound.*
+void registerLostFoundMethods(CallService& calls);
+/// changeLog.*
+void registerChangeLogMethods(CallService& calls);
+
+/// The kinds of record the change log knows, as the screens ask for them.
+inline constexpr const char* kBoxAgendaEntity = "box_agenda_entry";
+inline constexpr const char* kLostFoundEntity = "lost_found_item";
+
+/// "14-12-2026", or "14-12-2026 09:05" when the value has a time of day.
+std::string dutchDateText(DateTime value);
+
+/// Records a change of a record at the location, by the caller, in the call's transaction.
+void logChange(CallContext& ctx, std::int64_t locationId, const char* entityType,
+               std::int64_t entityId, std::string summary);
+
+}  // namespace dzr::server

@@ -1,0 +1,148 @@
+#include "app/src/calls/box_and_found.hpp"
+#include "app/src/calls/box_and_found_refusals.hpp"
+#include "app/src/calls/methods.hpp"
+#include "app/src/store/lost_found.hpp"
+
+namespace dzr::server {
+
+namespace {
+
+std::string requiredText(std::string_view text, const char* refusal) {
+  std::string clean = trimmed(text);
+  if (clean.empty()) throw AppError(refusal);
+  return clean;
+}
+
+// Trimmed; a blank text is no text.
+std::optional<std::string> optionalText(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string clean = trimmed(*text);
+  if (clean.empty()) return std::nullopt;
+  return clean;
+}
+
+// The location of the item, once the caller's rights there are checked.
+std::int64_t authorizedItem(CallContext& ctx, std::int64_t itemId) {
+  const auto locationId = store::LostFound(ctx.tx).locationOf(itemId);
+  if (!locationId) ctx.notFound(refusal::kFoundItemNotFound);
+  ctx.authorizeAt(*locationId);
+  return *locationId;
+}
+
+void addChange(std::vector<std::string>& parts, const char* what,
+               const std::optional<std::string>& from, const std::optional<std::string>& to) {
+  if (from == to) return;
+  parts.push_back(std::string(what) + " gewijzigd van " + from.value_or("—") + " naar " +
+                  to.value_or("—"));
+}
+
+// What an edit changes, one phrase per field; empty when nothing changes.
+std::string updateSummary(const LostFoundItem& before, const LostFoundItem& after) {
+  std::vector<std::string> parts;
+  if (before.date != after.date) {
+    addChange(parts, "Datum", dutchDateText(before.date), dutchDateText(after.date));
+  }
+  addChange(parts, "Voorwerp", before.itemDescription, after.itemDescription);
+  addChange(parts, "Gevonden door", before.employeeName, after.employeeName);
+  addChange(parts, "Zaal", before.zaal, after.zaal);
+  addChange(parts, "M-nummer", before.mNumber, after.mNumber);
+  addChange(parts, "Bijzonderheden", before.notes, after.notes);
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : "; ") + part;
+  return out;
+}
+
+void refuseIfPickedUp(const LostFoundItem& item) {
+  if (item.status == LostFoundStatus::pickedUp) throw AppError(refusal::kItemAlreadyPickedUp);
+}
+
+}  // namespace
+
+void registerLostFoundMethods(CallService& calls) {
+  using namespace api::lostFound;
+
+  calls.read<forLocation>([](CallContext& ctx, const forLocation& args) {
+    authorizedLocation(ctx, args.locationId);
+    return store::LostFound(ctx.tx).forLocation(args.locationId, args.includeResolved);
+  });
+
+  // The date is kept as sent: the moment of registration in the venue's wall-clock time.
+  calls.write<create>([](CallContext& ctx, const create& args) {
+    authorizedLocation(ctx, args.locationId);
+    LostFoundItem item{
+        .id = std::nullopt,
+        .locationId = args.locationId,
+        .date = args.date,
+        .zaal = optionalText(args.zaal),
+        .employeeName = requiredText(args.employeeName, refusal::kEmptyFinder),
+        .itemDescription = requiredText(args.itemDescription, refusal::kEmptyItemDescription),
+        .notes = optionalText(args.notes),
+        .mNumber = optionalText(args.mNumber),
+    };
+    store::LostFound items(ctx.tx);
+    item.id = items.create(item);
+    logChange(ctx, item.locationId, kLostFoundEntity, *item.id,
+              "Geregistreerd: " + item.itemDescription + ", gevonden door " + item.employeeName);
+    ctx.changed(item.locationId);
+    return *items.find(*item.id);
+  });
+
+  // Allowed in every status: a wrong description is corrected also after the hand-over.
+  calls.write<update>([](CallContext& ctx, const update& args) {
+    const std::int64_t locationId = authorizedItem(ctx, args.itemId);
+    store::LostFound items(ctx.tx);
+    const LostFoundItem before = *items.find(args.itemId);
+    LostFoundItem after = before;
+    after.date = args.date;
+    after.zaal = optionalText(args.zaal);
+    after.employeeName = requiredText(args.employeeName, refusal::kEmptyFinder);
+    after.itemDescription = requiredText(args.itemDescription, refusal::kEmptyItemDescription);
+    after.notes = optionalText(args.notes);
+    after.mNumber = optionalText(args.mNumber);
+    std::string summary = updateSummary(before, after);
+    if (summary.empty()) return before;
+    items.update(after);
+    logChange(ctx, locationId, kLostFoundEntity, *after.id, std::move(summary));
+    ctx.changed(locationId);
+    return after;
+  });
+
+  calls.write<claim>([](CallContext& ctx, const claim& args) {
+    const std::int64_t locationId = authorizedItem(ctx, args.itemId);
+    store::LostFound items(ctx.tx);
+    LostFoundItem item = *items.find(args.itemId);
+    refuseIfPickedUp(item);
+    if (item.status == LostFoundStatus::claimed) throw AppError(refusal::kItemAlreadyClaimed);
+    item.status = LostFoundStatus::claimed;
+    item.claimedByName = requiredText(args.claimedByName, refusal::kEmptyClaimant);
+    item.claimedByContact = optionalText(args.claimedByContact);
+    item.pickupNote = optionalText(args.pickupNote);
+    item.claimedAt = venueNow();
+    items.update(item);
+    std::string summary = "Geclaimd door " + *item.claimedByName;
+    if (item.claimedByContact) summary += " (" + *item.claimedByContact + ")";
+    if (item.pickupNote) summary += "; ophalen: " + *item.pickupNote;
+    logChange(ctx, locationId, kLostFoundEntity, *item.id, std::move(summary));
+    ctx.changed(locationId);
+    return item;
+  });
+
+  // Also straight from open: not every owner claims before coming by.
+  calls.write<pickup>([](CallContext& ctx, const pickup& args) {
+    const std::int64_t locationId = authorizedItem(ctx, args.itemId);
+    store::LostFound items(ctx.tx);
+    LostFoundItem item = *items.find(args.itemId);
+    refuseIfPickedUp(item);
+    item.status = LostFoundStatus::pickedUp;
+    item.pickedUpByEmployeeName =
+        requiredText(args.pickedUpByEmployeeName, refusal::kEmptyHandedOverBy);
+    item.pickedUpAt = venueNow();
+    items.update(item);
+    logChange(ctx, locationId, kLostFoundEntity, *item.id,
+              "Opgehaald, overhandigd door " + *item.pickedUpByEmployeeName);
+    ctx.changed(locationId);
+    return item;
+  });
+}
+
+}  // namespace dzr::server
