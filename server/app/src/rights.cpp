@@ -128,17 +128,18 @@ const std::vector<Entry>& table() {
       {"organization", "setStandingMaterialsNote", somewhere({"instellingen"})},
 
       // Personal links belong to their owner; role-bound links need "instellingen" where the
-      // role applies.
+      // role applies. Regrouping, reordering and deleting serve both kinds, so those methods
+      // decide for themselves: everyone may change their own links.
       {"quickLink", "forCurrentUser", anyHere()},
       {"quickLink", "mine", signedIn()},
       {"quickLink", "forRole", here({"instellingen"})},
       {"quickLink", "roleIdsFor", here({"instellingen"})},
       {"quickLink", "create", here({"instellingen"})},
       {"quickLink", "createPersonal", signedIn()},
-      {"quickLink", "setGroup", here({"instellingen"})},
+      {"quickLink", "setGroup", signedIn()},
       {"quickLink", "setRoles", here({"instellingen"})},
-      {"quickLink", "reorder", here({"instellingen"})},
-      {"quickLink", "delete", here({"instellingen"})},
+      {"quickLink", "reorder", signedIn()},
+      {"quickLink", "delete", signedIn()},
 
       {"realtime", "watchLocation", anyHere()},
 

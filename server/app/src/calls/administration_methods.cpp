@@ -1,9 +1,14 @@
+#include "app/src/calls/administration.hpp"
 #include "app/src/calls/methods.hpp"
 
 namespace dzr::server {
 
 void registerAdministrationMethods(CallService& calls) {
-  (void)calls;
+  registerReportSectionDefinitionMethods(calls);
+  registerReportSectionItemDefinitionMethods(calls);
+  registerQuickLinkMethods(calls);
+  registerOrganizationMethods(calls);
+  registerArrangementRuleMethods(calls);
 }
 
 }  // namespace dzr::server

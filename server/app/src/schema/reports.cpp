@@ -72,11 +72,13 @@ db::Migration reportsMigration() {
           " user_id BIGINT REFERENCES app_user (id) ON DELETE CASCADE,"
           " sort_order BIGINT NOT NULL,"
           " group_label TEXT)",
+          "CREATE INDEX quick_link_user ON quick_link (user_id)",
           "CREATE TABLE quick_link_role ("
           " id {{ID}},"
           " quick_link_id BIGINT NOT NULL REFERENCES quick_link (id) ON DELETE CASCADE,"
           " role_id BIGINT NOT NULL REFERENCES role (id) ON DELETE CASCADE)",
           "CREATE UNIQUE INDEX quick_link_role_pair ON quick_link_role (quick_link_id, role_id)",
+          "CREATE INDEX quick_link_role_role ON quick_link_role (role_id)",
       }};
 }
 
