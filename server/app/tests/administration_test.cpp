@@ -381,11 +381,6 @@ class LiveEvents : public Administration {
         });
   }
 
-  void forget() {
-    std::lock_guard lock(mutex_);
-    heard_.clear();
-  }
-
   /// Waits until every location in `expected` was reported, then forgets what was heard.
   ::testing::AssertionResult heard(std::set<std::int64_t> expected) {
     std::unique_lock lock(mutex_);
@@ -417,7 +412,7 @@ TEST_P(LiveEvents, ChangesReloadTheLocationsTheyConcern) {
   EXPECT_TRUE(heard({utrecht}));
 
   const auto desk = role("Receptie Breda", breda);
-  forget();
+  EXPECT_TRUE(heard({breda}));  // the role's own event, out of the way
   const auto link =
       as(admin).ok(api::quickLink::create{{desk}, "Orvo", "https://orvo.example", {}});
   EXPECT_TRUE(heard({breda}));
