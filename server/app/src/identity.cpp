@@ -28,6 +28,18 @@ DateTime venueToday() {
                       static_cast<unsigned>(local.tm_mday));
 }
 
+// Weak while a second definition lives in box_and_found_methods.cpp; drop the attribute once
+// that one is gone.
+[[gnu::weak]] DateTime venueNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return makeDateTime(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                      static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
+                      static_cast<unsigned>(local.tm_min),
+                      static_cast<unsigned>(std::min(local.tm_sec, 59)));
+}
+
 AppUser registerSignIn(db::Transaction& tx, const SignedIn& who) {
   store::Users users(tx);
   const std::string name = displayName(who);

@@ -22,6 +22,8 @@ struct SignedIn {
 
 /// Today's calendar day in the venue's time zone, as midnight UTC of that day.
 DateTime venueToday();
+/// The venue's wall-clock time now, carried in the UTC fields (to the second).
+DateTime venueNow();
 
 /// Registers a sign-in: the known user is updated with the token's name (and e-mail, when the
 /// provider verified it); a user an administrator invited with the same verified e-mail is

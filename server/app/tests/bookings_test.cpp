@@ -1,5 +1,565 @@
+// Bookings as the day screens read them, and the reception's and room crew's changes: order by
+// start and effective room, cancelled bookings, meal states by the clock, the setup checklist
+// and who may change what.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/src/calls/booking_refusals.hpp"
+#include "app/src/meals.hpp"
+#include "app/src/store/bookings.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {
-namespace {}  // namespace
+namespace {
+
+using namespace std::chrono_literals;
+using meals::Meal;
+using meals::MealFacts;
+
+DateTime at(unsigned day, unsigned hour, unsigned minute = 0, unsigned second = 0) {
+  return makeDateTime(2030, 3, day, hour, minute, second);
+}
+
+// ---- the meal rules on their own
+
+TEST(MealStatus, FollowsTheClockOnTheDayAndStaysPutOnOtherDays) {
+  const DateTime day = makeDateTime(2030, 3, 14);
+  struct Case {
+    const char* what;
+    MealFacts facts;
+    DateTime now;
+    MealStatus expected;
+  };
+  const MealFacts lunch{.meal = Meal::lunch, .has = true, .day = day};    // 12:30 when not agreed
+  const MealFacts dinner{.meal = Meal::dinner, .has = true, .day = day};  // 18:00
+  MealFacts agreed = lunch;
+  agreed.agreedTime = makeDateTime(2029, 1, 1, 13, 15);  // another day's date: its time counts
+  MealFacts done = lunch;
+  done.done = true;
+  MealFacts none = lunch;
+  none.has = false;
+  none.done = true;
+  const Case cases[] = {
+      {"lunch well before", lunch, at(14, 8), MealStatus::upcoming},
+      {"lunch just before its quarter", lunch, at(14, 12, 14, 59), MealStatus::upcoming},
+      {"lunch a quarter before", lunch, at(14, 12, 15), MealStatus::due},
+      {"lunch at its time", lunch, at(14, 12, 30), MealStatus::due},
+      {"lunch half an hour after", lunch, at(14, 13, 0), MealStatus::due},
+      {"lunch a second later", lunch, at(14, 13, 0, 1), MealStatus::late},
+      {"dinner before its quarter", dinner, at(14, 17, 44, 59), MealStatus::upcoming},
+      {"dinner a quarter before", dinner, at(14, 17, 45), MealStatus::due},
+      {"dinner half an hour after", dinner, at(14, 18, 30), MealStatus::due},
+      {"dinner after that", dinner, at(14, 18, 31), MealStatus::late},
+      {"agreed time, before", agreed, at(14, 12, 59), MealStatus::upcoming},
+      {"agreed time, a quarter before", agreed, at(14, 13, 0), MealStatus::due},
+      {"agreed time, after", agreed, at(14, 13, 46), MealStatus::late},
+      {"a day gone by, early", lunch, at(15, 0, 1), MealStatus::late},
+      {"a day to come, late at night", lunch, at(13, 23, 59), MealStatus::upcoming},
+      {"done before its time", done, at(14, 8), MealStatus::done},
+      {"done days later", done, at(20, 8), MealStatus::done},
+      {"no such meal, even marked done", none, at(14, 12, 30), MealStatus::none},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(meals::mealStatus(c.facts, c.now), c.expected) << c.what;
+  }
+}
+
+BookingCateringItem article(std::string text, std::string room = "Zaal") {
+  return {.article = std::move(text), .quantity = 1, .room = std::move(room)};
+}
+
+ArrangementRule rule(std::string text, ArrangementCategory category) {
+  return {.articleText = std::move(text), .category = category};
+}
+
+TEST(Meals, RulesNameArticlesExactlyAndTheTextDecidesWithoutThem) {
+  const std::vector<ArrangementRule> rules = {
+      rule("Broodjesbuffet", ArrangementCategory::lunch),
+      rule("Lunchkoek", ArrangementCategory::koeken),
+      rule("Walking dinner", ArrangementCategory::diner),
+  };
+  struct Case {
+    std::string article;
+    bool lunch, dinner;
+  };
+  const Case cases[] = {
+      {"Broodjesbuffet", true, false}, {"broodjesbuffet", false, false},  // rules match exactly
+      {"Lunchkoek", false, false},  // a rule says what it is, whatever the text
+      {"Walking dinner", false, true}, {"LUNCH standaard", true, false},
+      {"Diner 3 gangen", false, true}, {"Koffie", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(meals::hasMeal(Meal::lunch, {article(c.article)}, rules), c.lunch) << c.article;
+    EXPECT_EQ(meals::hasMeal(Meal::dinner, {article(c.article)}, rules), c.dinner) << c.article;
+  }
+  EXPECT_FALSE(meals::hasMeal(Meal::lunch, {}, rules));
+}
+
+TEST(Meals, ArrangementCategoriesInEnumOrderOnce) {
+  const std::vector<ArrangementRule> rules = {
+      rule("Borrelplank", ArrangementCategory::borrel), rule("Koek", ArrangementCategory::koeken),
+      rule("Lunch", ArrangementCategory::lunch),        rule("Lunch", ArrangementCategory::koeken),
+      rule("Diner", ArrangementCategory::diner),
+  };
+  EXPECT_EQ(
+      meals::arrangementCategories(
+          {article("Borrelplank"), article("Lunch"), article("Koek"), article("koek")}, rules),
+      (std::vector{ArrangementCategory::koeken, ArrangementCategory::lunch,
+                   ArrangementCategory::borrel}));
+  EXPECT_TRUE(meals::arrangementCategories({article("Dinertje")}, rules).empty());
+}
+
+// ---- through the calls, on both engines
+
+// Two locations with bookings made as the import will make them; Bram works the reception at
+// Utrecht only.
+class Bookings : public CallFixture {
+ protected:
+  void SetUp() override {
+    CallFixture::SetUp();
+    anna = superadmin();
+    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
+    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
+    bramId = signIn(bram = person("bram", "bram@example.com"));
+    receptie = role("Receptie Utrecht", utrecht, {"receptie"});
+    as(anna).ok(api::userRoleAssignment::assign{bramId, receptie, utrecht, {}, {}});
+  }
+
+  std::int64_t role(const std::string& name, std::int64_t location, std::vector<std::string> keys) {
+    return *as(anna).ok(api::role::create{name, RoleScope::location, location, std::move(keys)}).id;
+  }
+
+  std::int64_t book(store::NewBooking booking) {
+    if (booking.booking.locationId == 0) booking.booking.locationId = utrecht;
+    if (booking.booking.endTime == DateTime{})
+      booking.booking.endTime = booking.booking.startTime + 2h;
+    return database().transaction(
+        [&](db::Transaction& tx) { return store::Bookings(tx).create(booking); });
+  }
+
+  // A booking starting at `start` in `zaal`, with what `more` adds.
+  std::int64_t book(const std::string& mNumber, DateTime start, const std::string& zaal,
+                    const std::function<void(store::NewBooking&)>& more = {}) {
+    store::NewBooking booking{.booking = {.mNumber = mNumber,
+                                          .zaal = zaal,
+                                          .startTime = start,
+                                          .monitorText = "Overleg " + mNumber,
+                                          .attendeeCount = 10}};
+    if (more) more(booking);
+    return book(std::move(booking));
+  }
+
+  void addRule(const std::string& text, ArrangementCategory category) {
+    database().transaction([&](db::Transaction& tx) {
+      return tx.execute("INSERT INTO arrangement_rule (article_text, category) VALUES (?, ?)",
+                        {text, std::string(enumName(category))});
+    });
+  }
+
+  std::int64_t organization(const std::string& name) {
+    return database().transaction([&](db::Transaction& tx) {
+      return tx.insert(
+          "INSERT INTO organization (debtor_number, name, standing_materials_note)"
+          " VALUES (?, ?, ?) RETURNING id",
+          {"D-" + name, name, std::string("Flipover")});
+    });
+  }
+
+  BookingOverview overview(std::int64_t bookingId) {
+    for (BookingOverview& o : as(anna).ok(api::booking::search{utrecht, {}, {}, {}})) {
+      if (o.booking.id == bookingId) return o;
+    }
+    ADD_FAILURE() << "no booking " << bookingId;
+    return {};
+  }
+
+  std::string anna, bram;
+  std::int64_t bramId = 0, utrecht = 0, zeist = 0, receptie = 0;
+};
+
+std::vector<std::string> mNumbers(const std::vector<BookingOverview>& list) {
+  std::vector<std::string> out;
+  for (const BookingOverview& o : list) out.push_back(o.booking.mNumber);
+  return out;
+}
+
+using Numbers = std::vector<std::string>;
+
+TEST_P(Bookings, DayRangeAndSearchKeepToTheirDaysInOrderOfStartAndEffectiveRoom) {
+  book("M-A", at(14, 9), "Zaal B");
+  book("M-B", at(14, 9), "Zaal C", [](auto& b) { b.booking.zaalOverride = "Zaal A"; });
+  book("M-C", at(14, 8), "Zaal Z");
+  book("M-D", at(15, 23, 59), "Zaal A");
+  book("M-E", at(13, 23, 59), "Zaal A");
+  book("M-F", at(16, 0), "Zaal A");
+  book("M-Z", at(14, 9), "Zaal A", [&](auto& b) { b.booking.locationId = zeist; });
+
+  const DateTime day14 = makeDateTime(2030, 3, 14);
+  const DateTime day15 = makeDateTime(2030, 3, 15);
+  struct Case {
+    const char* what;
+    Numbers expected;
+    std::vector<BookingOverview> got;
+  };
+  const Case cases[] = {
+      {"one day",
+       {"M-C", "M-B", "M-A"},
+       as(anna).ok(api::booking::forLocationAndDay{utrecht, day14})},
+      {"a range, both days included",
+       {"M-C", "M-B", "M-A", "M-D"},
+       as(anna).ok(api::booking::forLocationAndRange{utrecht, day14, day15})},
+      {"search without bounds",
+       {"M-E", "M-C", "M-B", "M-A", "M-D", "M-F"},
+       as(anna).ok(api::booking::search{utrecht, {}, {}, {}})},
+      {"search from a day",
+       {"M-D", "M-F"},
+       as(anna).ok(api::booking::search{utrecht, day15, {}, {}})},
+      {"search up to a day",
+       {"M-E", "M-C", "M-B", "M-A"},
+       as(anna).ok(api::booking::search{utrecht, {}, day14, {}})},
+      {"search by the room a booking is really in",
+       {"M-B"},
+       as(anna).ok(api::booking::search{utrecht, day14, day14, " zaal a "})},
+      {"not by the room it was moved from",
+       {},
+       as(anna).ok(api::booking::search{utrecht, day14, day14, "Zaal C"})},
+      {"by M-number", {"M-F"}, as(anna).ok(api::booking::search{utrecht, {}, {}, "m-f"})},
+      {"wildcards are plain text", {}, as(anna).ok(api::booking::search{utrecht, {}, {}, "%"})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mNumbers(c.got), c.expected) << c.what;
+}
+
+TEST_P(Bookings, AnOverviewCarriesEverythingOfItsBookingAndNothingOfOthers) {
+  addRule("Koffie met koek", ArrangementCategory::koeken);
+  addRule("Broodjes", ArrangementCategory::lunch);
+  const std::int64_t org = organization("Gemeente Utrecht");
+  const std::int64_t full = book("M-1", at(14, 9), "Zaal A", [&](store::NewBooking& b) {
+    b.booking.organizationId = org;
+    b.booking.setupOption = "U-vorm";
+    b.catering = {article("Koffie met koek"), article("Broodjes", "R Restaurant")};
+    b.materials = {{.article = "Beamer", .quantity = 1},
+                   {.article = "Flip", .quantity = 2, .note = "met stiften"}};
+    b.checklist = {"Stoelen", "Beamer getest", "Water"};
+  });
+  const std::int64_t bare = book("M-2", at(14, 10), "Zaal B");
+
+  const auto list =
+      as(anna).ok(api::booking::forLocationAndDay{utrecht, makeDateTime(2030, 3, 14)});
+  ASSERT_EQ(list.size(), 2u);
+  const BookingOverview& a = list[0];
+  EXPECT_EQ(a.booking.id, full);
+  EXPECT_EQ(a.booking.setupOption, "U-vorm");
+  EXPECT_EQ(a.booking.cancelled, std::nullopt);
+  ASSERT_TRUE(a.organization);
+  EXPECT_EQ(a.organization->name, "Gemeente Utrecht");
+  EXPECT_EQ(a.organization->standingMaterialsNote, "Flipover");
+  ASSERT_EQ(a.cateringItems.size(), 2u);
+  EXPECT_EQ(a.cateringItems[1].room, "R Restaurant");
+  ASSERT_EQ(a.materialItems.size(), 2u);
+  EXPECT_EQ(a.materialItems[1].note, "met stiften");
+  std::vector<std::string> labels;
+  for (const auto& item : a.setupChecklist) {
+    EXPECT_EQ(item.bookingId, full);
+    EXPECT_FALSE(item.done);
+    labels.push_back(item.label);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Stoelen", "Beamer getest", "Water"}));
+  EXPECT_EQ(a.arrangementCategories,
+            (std::vector{ArrangementCategory::koeken, ArrangementCategory::lunch}));
+  EXPECT_EQ(a.receptionStatus.bookingId, full);
+  EXPECT_EQ(a.receptionStatus.keyStatus, KeyStatus::notIssued);
+  EXPECT_NE(a.receptionStatus.lunchStatus, MealStatus::none);
+  EXPECT_EQ(a.receptionStatus.dinnerStatus, MealStatus::none);
+  EXPECT_EQ(a.roomTaskStatus.bookingId, full);
+  EXPECT_EQ(a.roomTaskStatus.setupStatus, TaskStatus::todo);
+
+  const BookingOverview& b = list[1];
+  EXPECT_EQ(b.booking.id, bare);
+  EXPECT_FALSE(b.organization);
+  EXPECT_TRUE(b.cateringItems.empty());
+  EXPECT_TRUE(b.materialItems.empty());
+  EXPECT_TRUE(b.setupChecklist.empty());
+  EXPECT_TRUE(b.arrangementCategories.empty());
+  EXPECT_EQ(b.receptionStatus.bookingId, bare);
+  EXPECT_EQ(b.receptionStatus.lunchStatus, MealStatus::none);
+}
+
+TEST_P(Bookings, CancelledBookingsAreShownButHaveNoMealsOrTasks) {
+  const std::int64_t id = book("M-1", at(14, 9), "Zaal A", [](store::NewBooking& b) {
+    b.booking.cancelled = true;
+    b.catering = {article("Lunch"), article("Diner")};
+  });
+  const BookingOverview o = overview(id);
+  EXPECT_EQ(o.booking.cancelled, true);
+  EXPECT_EQ(o.receptionStatus.lunchStatus, MealStatus::none);
+  EXPECT_EQ(o.receptionStatus.dinnerStatus, MealStatus::none);
+  EXPECT_EQ(o.roomTaskStatus.cleaningStatus, TaskStatus::notApplicable);
+  EXPECT_EQ(o.roomTaskStatus.setupStatus, TaskStatus::notApplicable);
+}
+
+TEST_P(Bookings, FindByMNumberPrefersTodayOfARunAndAnswersNothingWhenUnknown) {
+  const DateTime today = venueToday();
+  book("M-RUN", today - 24h + 9h, "Zaal A");
+  const std::int64_t ofToday = book("M-RUN", today + 9h, "Zaal A");
+  book("M-RUN", today + 24h + 9h, "Zaal A");
+  const std::int64_t past = book("M-OLD", today - 72h + 9h, "Zaal A");
+  book("M-Z", today + 9h, "Zaal A", [&](auto& b) { b.booking.locationId = zeist; });
+
+  EXPECT_EQ(as(anna).ok(api::booking::findByMNumber{utrecht, "M-RUN"})->booking.id, ofToday);
+  EXPECT_EQ(as(anna).ok(api::booking::findByMNumber{utrecht, "M-OLD"})->booking.id, past);
+  EXPECT_FALSE(as(anna).ok(api::booking::findByMNumber{utrecht, "M-NONE"}));
+  EXPECT_FALSE(as(anna).ok(api::booking::findByMNumber{utrecht, "M-Z"}));
+  EXPECT_EQ(as(bram).call(api::booking::findByMNumber{zeist, "M-Z"}).status, 403u);
+}
+
+TEST_P(Bookings, MealsFollowTheirDayAndStayDoneUntilSetBack) {
+  addRule("Broodjes", ArrangementCategory::lunch);
+  const DateTime today = venueToday();
+  const auto withLunch = [](store::NewBooking& b) { b.catering = {article("Broodjes")}; };
+  const std::int64_t yesterday = book("M-1", today - 24h + 9h, "Zaal A", withLunch);
+  const std::int64_t tomorrow = book("M-2", today + 24h + 9h, "Zaal A",
+                                     [](auto& b) { b.catering = {article("Diner buffet")}; });
+
+  EXPECT_EQ(overview(yesterday).receptionStatus.lunchStatus, MealStatus::late);
+  EXPECT_EQ(overview(tomorrow).receptionStatus.dinnerStatus, MealStatus::upcoming);
+  EXPECT_EQ(overview(tomorrow).receptionStatus.lunchStatus, MealStatus::none);
+
+  EXPECT_EQ(as(bram).ok(api::booking::setLunchStatus{yesterday, MealStatus::done}).lunchStatus,
+            MealStatus::done);
+  EXPECT_EQ(overview(yesterday).receptionStatus.lunchStatus, MealStatus::done);
+  // Setting it back clears "had"; the clock decides again.
+  EXPECT_EQ(as(bram).ok(api::booking::setLunchStatus{yesterday, MealStatus::upcoming}).lunchStatus,
+            MealStatus::late);
+  EXPECT_EQ(as(bram).ok(api::booking::setDinnerStatus{tomorrow, MealStatus::done}).dinnerStatus,
+            MealStatus::done);
+
+  for (const MealStatus refused : {MealStatus::none, MealStatus::due, MealStatus::late}) {
+    const Reply reply = as(bram).call(api::booking::setLunchStatus{yesterday, refused});
+    EXPECT_EQ(reply.status, 400u) << enumName(refused);
+    EXPECT_EQ(reply.message(), refusal::kMealStatusNotSettable);
+  }
+}
+
+TEST_P(Bookings, MealTimesAreKeptAsGivenAndCleared) {
+  const std::int64_t id =
+      book("M-1", at(14, 9), "Zaal A", [](auto& b) { b.catering = {article("Lunch")}; });
+  const DateTime oneOClock = at(14, 13);
+  ReceptionStatus r = as(bram).ok(api::booking::setLunchTime{id, oneOClock});
+  EXPECT_EQ(r.lunchTime, oneOClock);
+  EXPECT_EQ(r.dinnerTime, std::nullopt);
+  r = as(bram).ok(api::booking::setDinnerTime{id, at(14, 19)});
+  EXPECT_EQ(r.lunchTime, oneOClock);
+  EXPECT_EQ(r.dinnerTime, at(14, 19));
+  r = as(bram).ok(api::booking::setLunchTime{id, std::nullopt});
+  EXPECT_EQ(r.lunchTime, std::nullopt);
+  EXPECT_EQ(overview(id).receptionStatus.dinnerTime, at(14, 19));
+}
+
+TEST_P(Bookings, KeysAndRoomTasksAreSetAndAReturnedKeyLeavesTheTasksAlone) {
+  const std::int64_t zaalzet = role("Zaalzet Utrecht", utrecht, {"zaalzet"});
+  as(anna).ok(api::userRoleAssignment::assign{bramId, zaalzet, utrecht, {}, {}});
+  const std::int64_t id = book("M-1", at(14, 9), "Zaal A");
+
+  EXPECT_EQ(as(bram).ok(api::booking::setKeyStatus{id, KeyStatus::issued}).keyStatus,
+            KeyStatus::issued);
+  EXPECT_EQ(as(bram).ok(api::booking::setKeyStatus{id, KeyStatus::returned}).keyStatus,
+            KeyStatus::returned);
+  EXPECT_EQ(overview(id).roomTaskStatus.cleaningStatus, TaskStatus::todo);
+
+  RoomTaskStatus t = as(bram).ok(api::booking::setCleaningStatus{id, TaskStatus::inProgress});
+  EXPECT_EQ(t.cleaningStatus, TaskStatus::inProgress);
+  EXPECT_EQ(t.setupStatus, TaskStatus::todo);
+  EXPECT_EQ(t.interimTidyDone, std::nullopt);
+  t = as(bram).ok(api::booking::setSetupStatus{id, TaskStatus::done});
+  EXPECT_EQ(t.setupStatus, TaskStatus::done);
+  t = as(bram).ok(api::booking::setInterimTidyDone{id, true});
+  EXPECT_EQ(t.interimTidyDone, true);
+  EXPECT_EQ(t.cleaningStatus, TaskStatus::inProgress);
+}
+
+TEST_P(Bookings, ZaalOverrideIsSetTrimmedAndClearedByPlanning) {
+  const std::int64_t planning = role("Planning Utrecht", utrecht, {"planning"});
+  as(anna).ok(api::userRoleAssignment::assign{bramId, planning, utrecht, {}, {}});
+  const std::int64_t id = book("M-1", at(14, 9), "Zaal A");
+  EXPECT_EQ(as(bram).ok(api::booking::setZaalOverride{id, "  Zaal Q "}).zaalOverride, "Zaal Q");
+  EXPECT_EQ(overview(id).booking.zaalOverride, "Zaal Q");
+  EXPECT_EQ(as(bram).ok(api::booking::setZaalOverride{id, "  "}).zaalOverride, std::nullopt);
+  EXPECT_EQ(as(bram).ok(api::booking::setZaalOverride{id, "Zaal R"}).zaalOverride, "Zaal R");
+  EXPECT_EQ(as(bram).ok(api::booking::setZaalOverride{id, std::nullopt}).zaalOverride,
+            std::nullopt);
+}
+
+TEST_P(Bookings, EachChangeNeedsItsKeyAtTheBookingsLocation) {
+  const std::int64_t here =
+      book("M-1", at(14, 9), "Zaal A", [](auto& b) { b.checklist = {"Stoelen"}; });
+  const std::int64_t there = book("M-2", at(14, 9), "Zaal A", [&](auto& b) {
+    b.booking.locationId = zeist;
+    b.checklist = {"Stoelen"};
+  });
+  const std::int64_t missing = 999999;
+  const std::int64_t itemHere = *overview(here).setupChecklist.at(0).id;
+  const std::int64_t itemThere =
+      *as(anna).ok(api::booking::forLocationAndDay{zeist, at(14, 0)}).at(0).setupChecklist.at(0).id;
+
+  struct Case {
+    const char* what;
+    Reply reply;
+    unsigned status;
+  };
+  const Case cases[] = {
+      {"key here", as(bram).call(api::booking::setKeyStatus{here, KeyStatus::issued}), 200},
+      {"key there", as(bram).call(api::booking::setKeyStatus{there, KeyStatus::issued}), 403},
+      {"key of no booking", as(bram).call(api::booking::setKeyStatus{missing, KeyStatus::issued}),
+       403},
+      {"lunch there", as(bram).call(api::booking::setLunchStatus{there, MealStatus::done}), 403},
+      {"lunch time there", as(bram).call(api::booking::setLunchTime{there, std::nullopt}), 403},
+      {"dinner time there", as(bram).call(api::booking::setDinnerTime{there, std::nullopt}), 403},
+      {"setup without zaalzet",
+       as(bram).call(api::booking::setSetupStatus{here, TaskStatus::inProgress}), 403},
+      {"cleaning without zaalzet",
+       as(bram).call(api::booking::setCleaningStatus{here, TaskStatus::done}), 403},
+      {"glasses without zaalzet", as(bram).call(api::booking::setInterimTidyDone{here, true}), 403},
+      {"checklist without zaalzet",
+       as(bram).call(api::booking::setSetupChecklistItemDone{itemHere, true}), 403},
+      {"room without planning", as(bram).call(api::booking::setZaalOverride{here, "Zaal B"}), 403},
+      {"bookings there", as(bram).call(api::booking::forLocationAndDay{zeist, at(14, 0)}), 403},
+      {"search there", as(bram).call(api::booking::search{zeist, {}, {}, {}}), 403},
+      {"range there", as(bram).call(api::booking::forLocationAndRange{zeist, at(14, 0), at(15, 0)}),
+       403},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.reply.status, c.status) << c.what << ": " << c.reply.body;
+
+  // Only who sees every location learns that a record does not exist.
+  const Reply noBooking = as(anna).call(api::booking::setKeyStatus{missing, KeyStatus::issued});
+  EXPECT_EQ(noBooking.status, 400u);
+  EXPECT_EQ(noBooking.message(), refusal::kBookingNotFound);
+  const Reply noItem = as(anna).call(api::booking::setSetupChecklistItemDone{missing, true});
+  EXPECT_EQ(noItem.status, 400u);
+  EXPECT_EQ(noItem.message(), refusal::kChecklistItemNotFound);
+
+  // Zaalzet at Utrecht does not reach Zeist's checklist.
+  const std::int64_t zaalzet = role("Zaalzet Utrecht", utrecht, {"zaalzet"});
+  as(anna).ok(api::userRoleAssignment::assign{bramId, zaalzet, utrecht, {}, {}});
+  EXPECT_EQ(as(bram).ok(api::booking::setSetupChecklistItemDone{itemHere, true}).done, true);
+  EXPECT_EQ(as(bram).call(api::booking::setSetupChecklistItemDone{itemThere, true}).status, 403u);
+}
+
+TEST_P(Bookings, SetupIsDoneOnlyWithACompleteChecklistWhereItIsCompulsoryForTheCaller) {
+  struct Case {
+    const char* what;
+    bool location;
+    std::vector<std::optional<bool>> roles;  // one zaalzet role each
+    std::optional<bool> own;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"nothing requires it", false, {std::nullopt}, std::nullopt, false},
+      {"the location requires it", true, {std::nullopt}, std::nullopt, true},
+      {"a role lifts the location's", true, {false}, std::nullopt, false},
+      {"a role requires it", false, {true}, std::nullopt, true},
+      {"a requiring role wins over a lifting one", false, {false, true}, std::nullopt, true},
+      {"the own exception lifts everything", true, {true}, false, false},
+      {"the own exception requires it", false, {false}, true, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    const std::int64_t location =
+        *as(anna).ok(api::location::create{"Locatie " + std::to_string(n)}).id;
+    as(anna).ok(api::location::setRequireSetupChecklist{location, c.location});
+    const std::string token = person("crew" + std::to_string(n), "crew@example.com");
+    const std::int64_t userId = signIn(token);
+    for (const std::optional<bool>& override : c.roles) {
+      const std::int64_t r =
+          role("Zaalzet " + std::to_string(n) + "-" + std::to_string(&override - c.roles.data()),
+               location, {"zaalzet"});
+      as(anna).ok(api::role::setRequireSetupChecklistOverride{r, override});
+      as(anna).ok(api::userRoleAssignment::assign{userId, r, location, {}, {}});
+    }
+    as(anna).ok(api::appUser::setRequireSetupChecklistOverride{userId, c.own});
+    EXPECT_EQ(as(token).ok(api::location::requireSetupChecklistForCurrentUser{location}),
+              c.refused);
+
+    const std::int64_t id = book("M-" + std::to_string(n), at(14, 9), "Zaal A", [&](auto& b) {
+      b.booking.locationId = location;
+      b.checklist = {"Stoelen", "Water"};
+    });
+    const auto items =
+        as(anna).ok(api::booking::forLocationAndDay{location, at(14, 0)}).at(0).setupChecklist;
+    // Any other status is fine with points open.
+    EXPECT_EQ(as(token).call(api::booking::setSetupStatus{id, TaskStatus::inProgress}).status,
+              200u);
+    as(token).ok(api::booking::setSetupChecklistItemDone{*items[0].id, true});
+    const Reply early = as(token).call(api::booking::setSetupStatus{id, TaskStatus::done});
+    if (c.refused) {
+      EXPECT_EQ(early.status, 400u);
+      EXPECT_EQ(early.message(), refusal::kChecklistOpen);
+      EXPECT_EQ(as(anna)
+                    .ok(api::booking::forLocationAndDay{location, at(14, 0)})
+                    .at(0)
+                    .roomTaskStatus.setupStatus,
+                TaskStatus::inProgress);
+    } else {
+      EXPECT_EQ(early.status, 200u) << early.body;
+    }
+    as(token).ok(api::booking::setSetupChecklistItemDone{*items[1].id, true});
+    EXPECT_EQ(as(token).ok(api::booking::setSetupStatus{id, TaskStatus::done}).setupStatus,
+              TaskStatus::done);
+  }
+}
+
+// Collects the location events that committed changes send.
+class Events {
+ public:
+  explicit Events(db::Database& database)
+      : subscription_(
+            database.subscribe(kLocationChangedChannel, [this](const db::Notification& n) {
+              std::lock_guard lock(mutex_);
+              payloads_.push_back(n.payload);
+              arrived_.notify_all();
+            })) {}
+
+  /// Waits for the next event and returns its payload; empty when none came.
+  std::string next() {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, 5s, [&] { return !payloads_.empty(); })) return {};
+    std::string payload = payloads_.front();
+    payloads_.erase(payloads_.begin());
+    return payload;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> payloads_;
+  db::Subscription subscription_;
+};
+
+TEST_P(Bookings, EveryChangeTellsTheBookingsLocation) {
+  const std::int64_t id =
+      book("M-1", at(14, 9), "Zaal A", [](auto& b) { b.checklist = {"Stoelen"}; });
+  const std::int64_t item = *overview(id).setupChecklist.at(0).id;
+  Events events(database());
+  const std::string expected = std::to_string(utrecht);
+  const auto expectEvent = [&](const char* what, const Reply& reply) {
+    EXPECT_EQ(reply.status, 200u) << what << ": " << reply.body;
+    EXPECT_EQ(events.next(), expected) << what;
+  };
+  expectEvent("key", as(anna).call(api::booking::setKeyStatus{id, KeyStatus::issued}));
+  expectEvent("lunch", as(anna).call(api::booking::setLunchStatus{id, MealStatus::done}));
+  expectEvent("dinner", as(anna).call(api::booking::setDinnerStatus{id, MealStatus::upcoming}));
+  expectEvent("lunch time", as(anna).call(api::booking::setLunchTime{id, at(14, 12)}));
+  expectEvent("dinner time", as(anna).call(api::booking::setDinnerTime{id, at(14, 18)}));
+  expectEvent("setup", as(anna).call(api::booking::setSetupStatus{id, TaskStatus::inProgress}));
+  expectEvent("cleaning", as(anna).call(api::booking::setCleaningStatus{id, TaskStatus::done}));
+  expectEvent("glasses", as(anna).call(api::booking::setInterimTidyDone{id, true}));
+  expectEvent("checklist", as(anna).call(api::booking::setSetupChecklistItemDone{item, true}));
+  expectEvent("room", as(anna).call(api::booking::setZaalOverride{id, "Zaal B"}));
+}
+
+DZR_ON_EVERY_ENGINE(Bookings);
+
+}  // namespace
 }  // namespace dzr::server::testing

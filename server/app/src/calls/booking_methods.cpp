@@ -1,9 +1,102 @@
-#include "app/src/calls/methods.hpp"
+#include "app/src/calls/bookings.hpp"
+#include "app/src/meals.hpp"
 
 namespace dzr::server {
 
+namespace {
+
+ReceptionStatus presentReception(const Booking& booking, const store::StoredReception& stored,
+                                 const std::vector<BookingCateringItem>& catering,
+                                 const std::vector<ArrangementRule>& rules, DateTime now) {
+  // A cancelled booking has no meals to serve, whatever it had ordered.
+  const bool served = !booking.cancelled.value_or(false);
+  const DateTime day = std::chrono::floor<std::chrono::days>(booking.startTime);
+  const auto status = [&](meals::Meal meal, bool done, std::optional<DateTime> time) {
+    return meals::mealStatus({.meal = meal,
+                              .has = served && meals::hasMeal(meal, catering, rules),
+                              .done = done,
+                              .agreedTime = time,
+                              .day = day},
+                             now);
+  };
+  return ReceptionStatus{
+      .id = stored.id,
+      .bookingId = *booking.id,
+      .keyStatus = stored.keyStatus,
+      .lunchTime = stored.lunchTime,
+      .lunchStatus = status(meals::Meal::lunch, stored.lunchDone, stored.lunchTime),
+      .dinnerTime = stored.dinnerTime,
+      .dinnerStatus = status(meals::Meal::dinner, stored.dinnerDone, stored.dinnerTime),
+  };
+}
+
+// A cancelled booking leaves the room crew nothing to do.
+RoomTaskStatus presentRoomTasks(const Booking& booking, RoomTaskStatus tasks) {
+  if (booking.cancelled.value_or(false)) {
+    tasks.cleaningStatus = TaskStatus::notApplicable;
+    tasks.setupStatus = TaskStatus::notApplicable;
+  }
+  return tasks;
+}
+
+template <class T>
+std::vector<T> listOf(const std::map<std::int64_t, std::vector<T>>& lists, std::int64_t id) {
+  const auto it = lists.find(id);
+  return it == lists.end() ? std::vector<T>{} : it->second;
+}
+
+}  // namespace
+
 void registerBookingMethods(CallService& calls) {
-  (void)calls;
+  registerBookingReadMethods(calls);
+  registerReceptionMethods(calls);
+  registerRoomCrewMethods(calls);
+}
+
+std::int64_t authorizedBooking(CallContext& ctx, std::int64_t bookingId) {
+  const auto location = store::Bookings(ctx.tx).locationOf(bookingId);
+  if (!location) ctx.notFound(refusal::kBookingNotFound);
+  ctx.authorizeAt(*location);
+  return *location;
+}
+
+std::vector<BookingOverview> overviews(const store::BookingRecords& records,
+                                       const std::vector<ArrangementRule>& rules, DateTime now) {
+  std::vector<BookingOverview> out;
+  out.reserve(records.bookings.size());
+  for (const Booking& booking : records.bookings) {
+    const std::int64_t id = *booking.id;
+    BookingOverview overview{
+        .booking = booking,
+        .cateringItems = listOf(records.catering, id),
+        .materialItems = listOf(records.materials, id),
+        .setupChecklist = listOf(records.checklists, id),
+    };
+    const auto reception = records.receptions.find(id);
+    overview.receptionStatus = presentReception(
+        booking,
+        reception == records.receptions.end() ? store::StoredReception{} : reception->second,
+        overview.cateringItems, rules, now);
+    const auto tasks = records.roomTasks.find(id);
+    overview.roomTaskStatus =
+        presentRoomTasks(booking, tasks == records.roomTasks.end() ? RoomTaskStatus{.bookingId = id}
+                                                                   : tasks->second);
+    if (booking.organizationId) {
+      const auto organization = records.organizations.find(*booking.organizationId);
+      if (organization != records.organizations.end()) overview.organization = organization->second;
+    }
+    overview.arrangementCategories = meals::arrangementCategories(overview.cateringItems, rules);
+    out.push_back(std::move(overview));
+  }
+  return out;
+}
+
+BookingOverview overviewOf(CallContext& ctx, std::int64_t bookingId) {
+  store::Bookings bookings(ctx.tx);
+  std::vector<BookingOverview> found =
+      overviews(bookings.byId(bookingId), bookings.arrangementRules(), venueNow());
+  if (found.empty()) ctx.notFound(refusal::kBookingNotFound);
+  return std::move(found.front());
 }
 
 }  // namespace dzr::server

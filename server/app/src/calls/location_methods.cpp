@@ -1,4 +1,5 @@
 #include "app/src/calls/methods.hpp"
+#include "app/src/calls/setup_checklist.hpp"
 #include "app/src/store/assignments.hpp"
 #include "app/src/store/locations.hpp"
 #include "app/src/store/users.hpp"
@@ -73,16 +74,10 @@ void registerLocationMethods(CallService& calls) {
     return set(ctx, args.locationId, Column::openOnSaturday, args.openOnSaturday);
   });
 
-  // The user's own exception wins; then any role the user holds there that says so (a role
-  // that requires it wins over one that does not); then the location's setting.
   calls.read<requireSetupChecklistForCurrentUser>(
       [](CallContext& ctx, const requireSetupChecklistForCurrentUser& args) {
         const Location location = authorizedLocation(ctx, args.locationId);
-        if (const auto own = store::Users(ctx.tx).checklistOverride(ctx.userId())) return *own;
-        const std::vector<bool> roles = store::Assignments(ctx.tx).checklistOverridesAt(
-            ctx.userId(), args.locationId, venueToday());
-        if (!roles.empty()) return std::find(roles.begin(), roles.end(), true) != roles.end();
-        return location.requireSetupChecklist.value_or(false);
+        return setupChecklistRequired(ctx.tx, ctx.userId(), location);
       });
 }
 

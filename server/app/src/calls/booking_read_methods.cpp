@@ -1,0 +1,83 @@
+#include <chrono>
+
+#include "app/src/calls/bookings.hpp"
+
+namespace dzr::server {
+
+namespace {
+
+using std::chrono::days;
+using std::chrono::floor;
+
+std::vector<BookingOverview> read(CallContext& ctx, std::int64_t locationId,
+                                  std::optional<DateTime> from, std::optional<DateTime> until,
+                                  const std::optional<std::string>& text = std::nullopt) {
+  authorizedLocation(ctx, locationId);
+  store::Bookings bookings(ctx.tx);
+  return overviews(bookings.between(locationId, from, until, text), bookings.arrangementRules(),
+                   venueNow());
+}
+
+// The first moment after the calendar day.
+DateTime dayAfter(DateTime day) {
+  return floor<days>(day) + days{1};
+}
+
+}  // namespace
+
+void registerBookingReadMethods(CallService& calls) {
+  using namespace api::booking;
+
+  calls.read<forLocationAndDay>([](CallContext& ctx, const forLocationAndDay& args) {
+    return read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day));
+  });
+
+  // Both days included.
+  calls.read<forLocationAndRange>([](CallContext& ctx, const forLocationAndRange& args) {
+    return read(ctx, args.locationId, floor<days>(args.from), dayAfter(args.to));
+  });
+
+  // Either bound may be open (both for all bookings); the text, when not blank, narrows to the
+  // bookings whose M-number, title or room contains it.
+  calls.read<search>([](CallContext& ctx, const search& args) {
+    std::optional<std::string> text;
+    if (args.query) {
+      if (std::string clean = trimmed(*args.query); !clean.empty()) text = std::move(clean);
+    }
+    std::optional<DateTime> from, until;
+    if (args.from) from = floor<days>(*args.from);
+    if (args.to) until = dayAfter(*args.to);
+    return read(ctx, args.locationId, from, until, text);
+  });
+
+  // A booking of several days has one record per day: today's, else the next one to come, else
+  // the last one.
+  calls.read<findByMNumber>(
+      [](CallContext& ctx, const findByMNumber& args) -> std::optional<BookingOverview> {
+        authorizedLocation(ctx, args.locationId);
+        store::Bookings bookings(ctx.tx);
+        std::vector<BookingOverview> found =
+            overviews(bookings.withMNumber(args.locationId, trimmed(args.mNumber)),
+                      bookings.arrangementRules(), venueNow());
+        if (found.empty()) return std::nullopt;
+        const DateTime today = venueToday();
+        for (BookingOverview& overview : found) {
+          if (floor<days>(overview.booking.startTime) >= today) return std::move(overview);
+        }
+        return std::move(found.back());
+      });
+
+  // A blank room takes the override away.
+  calls.write<setZaalOverride>([](CallContext& ctx, const setZaalOverride& args) {
+    const std::int64_t locationId = authorizedBooking(ctx, args.bookingId);
+    std::optional<std::string> zaal;
+    if (args.zaal) {
+      if (std::string clean = trimmed(*args.zaal); !clean.empty()) zaal = std::move(clean);
+    }
+    store::Bookings(ctx.tx).setZaalOverride(args.bookingId, zaal);
+    ctx.changed(locationId);
+    return overviewOf(ctx, args.bookingId).booking;
+  });
+}
+
+}  // namespace dzr::server

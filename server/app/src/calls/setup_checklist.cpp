@@ -1,0 +1,20 @@
+#include "app/src/calls/setup_checklist.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/src/identity.hpp"
+#include "app/src/store/assignments.hpp"
+#include "app/src/store/users.hpp"
+
+namespace dzr::server {
+
+bool setupChecklistRequired(db::Transaction& tx, std::int64_t userId, const Location& location) {
+  if (const auto own = store::Users(tx).checklistOverride(userId)) return *own;
+  const std::vector<bool> roles =
+      store::Assignments(tx).checklistOverridesAt(userId, *location.id, venueToday());
+  if (!roles.empty()) return std::find(roles.begin(), roles.end(), true) != roles.end();
+  return location.requireSetupChecklist.value_or(false);
+}
+
+}  // namespace dzr::server

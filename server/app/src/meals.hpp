@@ -1,0 +1,95 @@
+// What a booking's catering means for the kitchen and the reception: which arrangements and meals
+// it has, and where its lunch and dinner stand at a given moment. Pure rules, without storage.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dzr/protocol/models.hpp"
+
+namespace dzr::server::meals {
+
+enum class Meal { lunch, dinner };
+
+/// The categories of the rules that name one of the articles exactly, in enum order, once each.
+inline std::vector<ArrangementCategory> arrangementCategories(
+    const std::vector<BookingCateringItem>& catering, const std::vector<ArrangementRule>& rules) {
+  std::vector<ArrangementCategory> out;
+  for (const ArrangementRule& rule : rules) {
+    const bool named = std::any_of(catering.begin(), catering.end(), [&](const auto& item) {
+      return item.article == rule.articleText;
+    });
+    if (named && std::find(out.begin(), out.end(), rule.category) == out.end()) {
+      out.push_back(rule.category);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+/// Whether one catering article is the meal: as its rules say when a rule names it, otherwise
+/// when its text mentions the meal.
+inline bool articleIsMeal(Meal meal, const std::string& article,
+                          const std::vector<ArrangementRule>& rules) {
+  const ArrangementCategory category =
+      meal == Meal::lunch ? ArrangementCategory::lunch : ArrangementCategory::diner;
+  bool named = false;
+  for (const ArrangementRule& rule : rules) {
+    if (rule.articleText != article) continue;
+    if (rule.category == category) return true;
+    named = true;
+  }
+  if (named) return false;
+  std::string lower = article;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find(meal == Meal::lunch ? "lunch" : "diner") != std::string::npos;
+}
+
+inline bool hasMeal(Meal meal, const std::vector<BookingCateringItem>& catering,
+                    const std::vector<ArrangementRule>& rules) {
+  return std::any_of(catering.begin(), catering.end(),
+                     [&](const auto& item) { return articleIsMeal(meal, item.article, rules); });
+}
+
+/// When the meal is served when nobody agreed a time: 12:30 for lunch, 18:00 for dinner.
+inline std::chrono::minutes usualTime(Meal meal) {
+  using namespace std::chrono_literals;
+  return meal == Meal::lunch ? 12h + 30min : 18h + 0min;
+}
+
+/// Everything about one meal of one booking that its state depends on.
+struct MealFacts {
+  Meal meal = Meal::lunch;
+  bool has = false;                    // the booking has this meal at all
+  bool done = false;                   // reception marked it as had
+  std::optional<DateTime> agreedTime;  // only its time of day counts
+  DateTime day;                        // the booking's day, midnight UTC
+};
+
+/// The meal's state at `now`, the venue's wall-clock time carried in UTC fields: had stays had;
+/// on its day it is upcoming until 15 minutes before its time, due until 30 minutes after it
+/// and late after that; on a day gone by it is late, on a day still to come upcoming.
+inline MealStatus mealStatus(const MealFacts& facts, DateTime now) {
+  using namespace std::chrono_literals;
+  using std::chrono::days;
+  using std::chrono::floor;
+  if (!facts.has) return MealStatus::none;
+  if (facts.done) return MealStatus::done;
+  const DateTime day = floor<days>(facts.day);
+  const DateTime today = floor<days>(now);
+  if (day < today) return MealStatus::late;
+  if (day > today) return MealStatus::upcoming;
+  const auto timeOfDay = facts.agreedTime ? *facts.agreedTime - floor<days>(*facts.agreedTime)
+                                          : DateTime::duration(usualTime(facts.meal));
+  const DateTime at = day + timeOfDay;
+  if (now < at - 15min) return MealStatus::upcoming;
+  if (now <= at + 30min) return MealStatus::due;
+  return MealStatus::late;
+}
+
+}  // namespace dzr::server::meals

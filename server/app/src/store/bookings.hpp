@@ -1,0 +1,93 @@
+// The booking tables: bookings with their reception and room-task records, catering and material
+// lines and setup checklists, and the organisations and arrangement rules they are read with.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dzr/protocol/models.hpp"
+#include "dzr/storage/database.hpp"
+
+namespace dzr::server::store {
+
+/// The reception record as stored: a meal is only ever stored as had or not; its other states
+/// follow from the time of day.
+struct StoredReception {
+  std::int64_t id = 0;
+  KeyStatus keyStatus = KeyStatus::notIssued;
+  std::optional<DateTime> lunchTime;
+  bool lunchDone = false;
+  std::optional<DateTime> dinnerTime;
+  bool dinnerDone = false;
+};
+
+/// What a new booking is made of; its reception and room-task records start as given.
+struct NewBooking {
+  Booking booking;  // id ignored
+  StoredReception reception;
+  RoomTaskStatus roomTasks{.cleaningStatus = TaskStatus::todo, .setupStatus = TaskStatus::todo};
+  std::vector<BookingCateringItem> catering;   // ids and bookingId ignored
+  std::vector<BookingMaterialItem> materials;  // ids and bookingId ignored
+  std::vector<std::string> checklist;          // labels, in order
+};
+
+/// Bookings with everything that hangs on them, keyed by booking id.
+struct BookingRecords {
+  std::vector<Booking> bookings;  // by start time, then effective room, then id
+  std::map<std::int64_t, StoredReception> receptions;
+  std::map<std::int64_t, RoomTaskStatus> roomTasks;
+  std::map<std::int64_t, std::vector<BookingCateringItem>> catering;
+  std::map<std::int64_t, std::vector<BookingMaterialItem>> materials;
+  std::map<std::int64_t, std::vector<SetupChecklistItem>> checklists;
+  std::map<std::int64_t, Organization> organizations;  // by organisation id
+};
+
+class Bookings {
+ public:
+  explicit Bookings(db::Transaction& tx) : tx_(tx) {}
+
+  /// Makes the booking, on the calendar day of its start time, with its records and lines.
+  std::int64_t create(const NewBooking& booking);
+
+  /// Bookings of the location starting in [from, until) (wall-clock times); either bound may be
+  /// open. `text`, when given, must occur (ignoring case) in the M-number, title or effective
+  /// room.
+  BookingRecords between(std::int64_t locationId, std::optional<DateTime> from,
+                         std::optional<DateTime> until,
+                         const std::optional<std::string>& text = std::nullopt);
+  /// The location's bookings with this M-number, by day.
+  BookingRecords withMNumber(std::int64_t locationId, const std::string& mNumber);
+  BookingRecords byId(std::int64_t bookingId);
+
+  /// Light lookups for checking rights before anything is read.
+  std::optional<std::int64_t> locationOf(std::int64_t bookingId);
+  std::optional<std::int64_t> locationOfChecklistItem(std::int64_t itemId);
+
+  void setKeyStatus(std::int64_t bookingId, KeyStatus status);
+  enum class Meal { lunch, dinner };
+  void setMealDone(std::int64_t bookingId, Meal meal, bool done);
+  void setMealTime(std::int64_t bookingId, Meal meal, std::optional<DateTime> time);
+  enum class Task { cleaning, setup };
+  void setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status);
+  void setInterimTidyDone(std::int64_t bookingId, bool done);
+  void setZaalOverride(std::int64_t bookingId, const std::optional<std::string>& zaal);
+
+  std::optional<SetupChecklistItem> checklistItem(std::int64_t itemId);
+  void setChecklistItemDone(std::int64_t itemId, bool done);
+  /// Whether the booking's checklist has an item not yet ticked.
+  bool checklistOpen(std::int64_t bookingId);
+
+  /// Every arrangement rule, by article text and category.
+  std::vector<ArrangementRule> arrangementRules();
+
+ private:
+  BookingRecords load(const std::string& condition, const db::Params& params,
+                      const std::string& order);
+
+  db::Transaction& tx_;
+};
+
+}  // namespace dzr::server::store
