@@ -92,4 +92,58 @@ inline MealStatus mealStatus(const MealFacts& facts, DateTime now) {
   return MealStatus::late;
 }
 
+/// The shared restaurant, as catering lines name it.
+inline constexpr const char* kRestaurant = "R Restaurant";
+
+/// The day's restaurant lunches per quarter hour: every booking with lunch, a restaurant line and
+/// an agreed lunch time counts its guests in the quarter its time falls in (minutes rounded down
+/// to 15), as done once its lunch is had and as expected before that.
+inline LunchQuarterOverview lunchQuarters(const std::vector<BookingOverview>& bookings) {
+  using namespace std::chrono_literals;
+  using std::chrono::days;
+  using std::chrono::floor;
+  LunchQuarterOverview out;
+  for (const BookingOverview& o : bookings) {
+    const MealStatus status = o.receptionStatus.lunchStatus;
+    const auto& time = o.receptionStatus.lunchTime;
+    const bool inRestaurant =
+        std::any_of(o.cateringItems.begin(), o.cateringItems.end(),
+                    [](const BookingCateringItem& item) { return item.room == kRestaurant; });
+    if (status == MealStatus::none || !time || !inRestaurant) continue;
+    const DateTime quarter =
+        floor<days>(o.booking.startTime) +
+        floor<std::chrono::minutes>(*time - floor<days>(*time)) / 15min * 15min;
+    auto slot = std::find_if(out.slots.begin(), out.slots.end(),
+                             [&](const QuarterHourSlot& s) { return s.time == quarter; });
+    if (slot == out.slots.end()) {
+      slot = out.slots.insert(
+          std::upper_bound(out.slots.begin(), out.slots.end(), quarter,
+                           [](DateTime t, const QuarterHourSlot& s) { return t < s.time; }),
+          QuarterHourSlot{.time = quarter});
+    }
+    const std::int64_t guests = o.booking.attendeeCount;
+    (status == MealStatus::done ? slot->doneCount : slot->expectedCount) += guests;
+    (status == MealStatus::done ? out.totalDone : out.totalExpected) += guests;
+  }
+  return out;
+}
+
+/// The Monday of the week the day lies in, as midnight UTC.
+inline DateTime mondayOf(DateTime day) {
+  using std::chrono::days;
+  const auto date = std::chrono::floor<days>(day);
+  const std::chrono::weekday weekday{date};
+  return date - (weekday - std::chrono::Monday);
+}
+
+/// The ISO 8601 number of the week the day lies in: weeks start on Monday, and week 1 is the one
+/// with the year's first Thursday.
+inline std::int64_t isoWeekNumber(DateTime day) {
+  using namespace std::chrono;
+  const sys_days thursday = floor<days>(mondayOf(day)) + days{3};
+  const year_month_day ymd{thursday};
+  const sys_days firstOfYear{ymd.year() / January / 1};
+  return (thursday - firstOfYear).count() / 7 + 1;
+}
+
 }  // namespace dzr::server::meals

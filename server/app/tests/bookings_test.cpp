@@ -110,6 +110,58 @@ TEST(Meals, ArrangementCategoriesInEnumOrderOnce) {
   EXPECT_TRUE(meals::arrangementCategories({article("Dinertje")}, rules).empty());
 }
 
+TEST(MealWeeks, IsoWeeksStartOnMondayAndBelongToTheYearOfTheirThursday) {
+  struct Case {
+    DateTime day;
+    DateTime monday;
+    std::int64_t week;
+  };
+  const Case cases[] = {
+      {makeDateTime(2030, 3, 14, 13), makeDateTime(2030, 3, 11), 11},
+      {makeDateTime(2030, 3, 17), makeDateTime(2030, 3, 11), 11},  // Sunday
+      {makeDateTime(2030, 3, 11), makeDateTime(2030, 3, 11), 11},
+      {makeDateTime(2030, 12, 31), makeDateTime(2030, 12, 30), 1},
+      {makeDateTime(2027, 1, 1), makeDateTime(2026, 12, 28), 53},
+      {makeDateTime(2029, 12, 31), makeDateTime(2029, 12, 31), 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(meals::mondayOf(c.day), c.monday) << formatDateTime(c.day);
+    EXPECT_EQ(meals::isoWeekNumber(c.day), c.week) << formatDateTime(c.day);
+  }
+}
+
+TEST(MealQuarters, RestaurantLunchesWithATimeCountPerQuarterAsDoneOrExpected) {
+  const auto lunch = [](std::int64_t guests, std::optional<DateTime> time, MealStatus status,
+                        std::string room = meals::kRestaurant) {
+    BookingOverview o;
+    o.booking.startTime = at(14, 9);
+    o.booking.attendeeCount = guests;
+    o.receptionStatus.lunchTime = time;
+    o.receptionStatus.lunchStatus = status;
+    o.cateringItems = {article("Koffie"), article("Lunch", std::move(room))};
+    return o;
+  };
+  const LunchQuarterOverview overview = meals::lunchQuarters({
+      lunch(10, at(14, 12, 44), MealStatus::due),
+      lunch(5, makeDateTime(2029, 1, 1, 12, 30), MealStatus::done),  // its time of day counts
+      lunch(7, at(14, 12, 0), MealStatus::late), lunch(3, at(14, 12, 15), MealStatus::upcoming),
+      lunch(100, std::nullopt, MealStatus::upcoming),           // no time agreed
+      lunch(100, at(14, 12, 0), MealStatus::upcoming, "Zaal"),  // lunch in the room
+      lunch(100, at(14, 12, 0), MealStatus::none),              // no lunch, or cancelled
+  });
+  ASSERT_EQ(overview.slots.size(), 3u);
+  EXPECT_EQ(overview.slots[0].time, at(14, 12, 0));
+  EXPECT_EQ(overview.slots[0].expectedCount, 7);
+  EXPECT_EQ(overview.slots[1].time, at(14, 12, 15));
+  EXPECT_EQ(overview.slots[1].expectedCount, 3);
+  EXPECT_EQ(overview.slots[2].time, at(14, 12, 30));
+  EXPECT_EQ(overview.slots[2].doneCount, 5);
+  EXPECT_EQ(overview.slots[2].expectedCount, 10);
+  EXPECT_EQ(overview.totalDone, 5);
+  EXPECT_EQ(overview.totalExpected, 20);
+  EXPECT_TRUE(meals::lunchQuarters({}).slots.empty());
+}
+
 // ---- through the calls, on both engines
 
 // Two locations with bookings made as the import will make them; Bram works the reception at
@@ -508,6 +560,63 @@ TEST_P(Bookings, SetupIsDoneOnlyWithACompleteChecklistWhereItIsCompulsoryForTheC
     EXPECT_EQ(as(token).ok(api::booking::setSetupStatus{id, TaskStatus::done}).setupStatus,
               TaskStatus::done);
   }
+}
+
+TEST_P(Bookings, TheWeekCountsMealGuestsMondayToSaturday) {
+  as(anna).ok(api::location::setOpenOnSaturday{utrecht, false});
+  addRule("Broodjes", ArrangementCategory::lunch);
+  const auto meals = [](std::vector<BookingCateringItem> catering) {
+    return [catering](store::NewBooking& b) { b.catering = catering; };
+  };
+  book("M-1", at(11, 9), "Zaal A", meals({article("Broodjes"), article("Diner")}));  // Monday
+  book("M-2", at(11, 14), "Zaal B", meals({article("Lunch")}));
+  book("M-3", at(11, 9), "Zaal C", [](store::NewBooking& b) {
+    b.catering = {article("Lunch")};
+    b.booking.cancelled = true;
+  });
+  book("M-4", at(16, 9), "Zaal A", meals({article("Diner")}));  // Saturday
+  book("M-5", at(17, 9), "Zaal A", meals({article("Lunch")}));  // Sunday
+  book("M-6", at(18, 9), "Zaal A", meals({article("Lunch")}));  // next week
+  book("M-7", at(12, 9), "Zaal A", meals({article("Koffie")}));
+
+  const WeekOverview week = as(anna).ok(api::booking::weekOverviewFor{utrecht, at(14, 15)});
+  EXPECT_EQ(week.weekNumber, 11);
+  EXPECT_EQ(week.weekStart, makeDateTime(2030, 3, 11));
+  ASSERT_EQ(week.days.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(week.days[i].date, makeDateTime(2030, 3, 11 + static_cast<unsigned>(i)));
+    EXPECT_EQ(week.days[i].open, i < 5) << i;
+  }
+  EXPECT_EQ(week.days[0].lunchCount, 20);
+  EXPECT_EQ(week.days[0].dinnerCount, 10);
+  EXPECT_EQ(week.days[1].lunchCount, 0);
+  EXPECT_EQ(week.days[5].lunchCount, 0);
+  EXPECT_EQ(week.days[5].dinnerCount, 10);
+
+  as(anna).ok(api::location::setOpenOnSaturday{utrecht, true});
+  EXPECT_TRUE(as(anna).ok(api::booking::weekOverviewFor{utrecht, at(11, 0)}).days[5].open);
+  EXPECT_EQ(as(bram).call(api::booking::weekOverviewFor{zeist, at(11, 0)}).status, 403u);
+}
+
+TEST_P(Bookings, TheLunchQuarterOverviewCountsTheDaysRestaurantLunches) {
+  const auto restaurant = [](store::NewBooking& b) {
+    b.catering = {article("Lunch", "R Restaurant")};
+    b.reception.lunchTime = b.booking.startTime + 3h + 40min;
+  };
+  const std::int64_t first = book("M-1", at(14, 9), "Zaal A", restaurant);  // 12:40
+  book("M-2", at(14, 9, 5), "Zaal B", restaurant);                          // 12:45
+  book("M-3", at(15, 9), "Zaal B", restaurant);                             // another day
+  as(bram).ok(api::booking::setLunchStatus{first, MealStatus::done});
+
+  const LunchQuarterOverview overview =
+      as(anna).ok(api::booking::lunchQuarterOverviewFor{utrecht, at(14, 0)});
+  ASSERT_EQ(overview.slots.size(), 2u);
+  EXPECT_EQ(overview.slots[0].time, at(14, 12, 30));
+  EXPECT_EQ(overview.slots[0].doneCount, 10);
+  EXPECT_EQ(overview.slots[1].time, at(14, 12, 45));
+  EXPECT_EQ(overview.slots[1].expectedCount, 10);
+  EXPECT_EQ(overview.totalDone, 10);
+  EXPECT_EQ(overview.totalExpected, 10);
 }
 
 // Collects the location events that committed changes send.

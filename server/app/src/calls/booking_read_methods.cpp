@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "app/src/calls/bookings.hpp"
+#include "app/src/meals.hpp"
 
 namespace dzr::server {
 
@@ -66,6 +67,40 @@ void registerBookingReadMethods(CallService& calls) {
         }
         return std::move(found.back());
       });
+
+  calls.read<lunchQuarterOverviewFor>([](CallContext& ctx, const lunchQuarterOverviewFor& args) {
+    return meals::lunchQuarters(
+        read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day)));
+  });
+
+  // Monday to Saturday; the guests of the bookings that have the meal, cancelled ones left out.
+  calls.read<weekOverviewFor>([](CallContext& ctx, const weekOverviewFor& args) {
+    const Location location = authorizedLocation(ctx, args.locationId);
+    const DateTime monday = meals::mondayOf(args.anyDateInWeek);
+    store::Bookings bookings(ctx.tx);
+    const store::BookingRecords records =
+        bookings.between(args.locationId, monday, monday + days{6});
+    const std::vector<ArrangementRule> rules = bookings.arrangementRules();
+    WeekOverview out{.weekNumber = meals::isoWeekNumber(monday), .weekStart = monday};
+    for (int i = 0; i < 6; ++i) {
+      out.days.push_back(
+          {.date = monday + days{i}, .open = i < 5 || location.openOnSaturday.value_or(true)});
+    }
+    for (const Booking& booking : records.bookings) {
+      if (booking.cancelled.value_or(false)) continue;
+      const auto catering = records.catering.find(*booking.id);
+      if (catering == records.catering.end()) continue;
+      WeekDayOverview& day =
+          out.days.at(static_cast<std::size_t>(floor<days>(booking.startTime - monday).count()));
+      if (meals::hasMeal(meals::Meal::lunch, catering->second, rules)) {
+        day.lunchCount += booking.attendeeCount;
+      }
+      if (meals::hasMeal(meals::Meal::dinner, catering->second, rules)) {
+        day.dinnerCount += booking.attendeeCount;
+      }
+    }
+    return out;
+  });
 
   // A blank room takes the override away.
   calls.write<setZaalOverride>([](CallContext& ctx, const setZaalOverride& args) {
