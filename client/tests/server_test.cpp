@@ -10,6 +10,12 @@
 namespace dzr::client::testing {
 namespace {
 
+// A method the server does not offer.
+struct retiredMethod {
+  using Result = void;
+};
+DZR_METHOD(retiredMethod, "booking", "retiredMethod")
+
 using server::testing::IdentityProvider;
 using server::testing::ServerProcess;
 using server::testing::TempFolder;
@@ -49,9 +55,7 @@ TEST_F(RealServer, CallsOfEachKindAndTheirFailures) {
   const auto duplicate = await(anna->location.create("Utrecht"));
   EXPECT_EQ(duplicate.errorText(), "AppException(message: Locatie bestaat al)");
   // A method the server does not offer yet, and a call without a token.
-  EXPECT_NE(await(anna->booking.forLocationAndDay(*created.value->id, DateTime{}))
-                .errorText()
-                .find("ClientNotFound"),
+  EXPECT_NE(await(anna->call(retiredMethod{})).errorText().find("ClientNotFound"),
             std::string::npos);
   Client anonymous(base, std::make_shared<FixedKeys>(std::nullopt));
   EXPECT_EQ(await(anonymous.auth.myAccess()).errorText(),

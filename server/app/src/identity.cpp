@@ -28,9 +28,7 @@ DateTime venueToday() {
                       static_cast<unsigned>(local.tm_mday));
 }
 
-// Weak while a second definition lives in box_and_found_methods.cpp; drop the attribute once
-// that one is gone.
-[[gnu::weak]] DateTime venueNow() {
+DateTime venueNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/src/calls/booking_refusals.hpp"
+#include "app/src/calls/refusals.hpp"
 #include "app/src/meals.hpp"
 #include "app/src/store/bookings.hpp"
 #include "support/call_fixture.hpp"

@@ -1,5 +1,4 @@
 #include "app/src/calls/administration.hpp"
-#include "app/src/calls/administration_refusals.hpp"
 #include "app/src/calls/methods.hpp"
 #include "app/src/store/arrangement_rules.hpp"
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/src/calls/booking_refusals.hpp"
 #include "app/src/calls/methods.hpp"
 #include "app/src/store/bookings.hpp"
 

@@ -2,7 +2,6 @@
 #include <set>
 
 #include "app/src/calls/box_and_found.hpp"
-#include "app/src/calls/box_and_found_refusals.hpp"
 #include "app/src/calls/methods.hpp"
 #include "app/src/store/boxes.hpp"
 

@@ -1,5 +1,4 @@
 #include "app/src/calls/box_and_found.hpp"
-#include "app/src/calls/box_and_found_refusals.hpp"
 #include "app/src/calls/methods.hpp"
 #include "app/src/store/lost_found.hpp"
 

@@ -29,6 +29,8 @@ void registerAssignmentMethods(CallService& calls);
 void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccount);
 /// booking.*
 void registerBookingMethods(CallService& calls);
+/// dailyReport.*
+void registerDailyReportMethods(CallService& calls);
 /// boxAgenda.*, lostFound.*, changeLog.*
 void registerBoxAndFoundMethods(CallService& calls);
 /// reportSectionDefinition.*, reportSectionItemDefinition.*, quickLink.*, organization.*,

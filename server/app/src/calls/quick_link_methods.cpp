@@ -3,7 +3,6 @@
 #include <set>
 
 #include "app/src/calls/administration.hpp"
-#include "app/src/calls/administration_refusals.hpp"
 #include "app/src/calls/methods.hpp"
 #include "app/src/identity.hpp"
 #include "app/src/store/quick_links.hpp"

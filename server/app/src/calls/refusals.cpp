@@ -13,6 +13,8 @@ std::string forUniqueViolation(const db::StorageError& error) {
   static constexpr Entry kByIndex[] = {
       {"location_name", kLocationExists},
       {"role_name", kRoleExists},
+      {"organization_debtor_number", kDebtorNumberExists},
+      {"arrangement_rule_article", kArrangementRuleExists},
   };
   const std::string_view message = error.what();
   for (const Entry& entry : kByIndex) {

@@ -19,6 +19,61 @@ inline constexpr const char* kAlreadyExists = "Dit bestaat al.";
 inline constexpr const char* kStartAfterEnd = "De begindatum ligt na de einddatum.";
 inline constexpr const char* kEmptyName = "Vul een naam in.";
 
+// Bookings.
+inline constexpr const char* kBookingNotFound = "Boeking niet gevonden.";
+inline constexpr const char* kChecklistItemNotFound = "Checklist-punt niet gevonden.";
+inline constexpr const char* kChecklistOpen =
+    "Zetten kan pas klaar zijn als elk punt van de zet-checklist is afgevinkt.";
+inline constexpr const char* kMealStatusNotSettable =
+    "Een maaltijd kan alleen op gehad of nog te gaan worden gezet.";
+
+// Box agenda and lost and found.
+inline constexpr const char* kBoxEntryNotFound = "Doos niet gevonden.";
+inline constexpr const char* kBoxCountTooLow = "Het aantal dozen moet minstens 1 zijn.";
+inline constexpr const char* kEmptyMNumber = "Vul een M-nummer in.";
+inline constexpr const char* kEmptyOrganization = "Vul een organisatie in.";
+
+inline constexpr const char* kFoundItemNotFound = "Voorwerp niet gevonden.";
+inline constexpr const char* kEmptyItemDescription = "Vul in wat er gevonden is.";
+inline constexpr const char* kEmptyFinder = "Vul in wie het voorwerp heeft gevonden.";
+inline constexpr const char* kEmptyClaimant = "Vul de naam in van wie het voorwerp claimt.";
+inline constexpr const char* kEmptyHandedOverBy = "Vul de naam in van de medewerker.";
+inline constexpr const char* kItemAlreadyClaimed = "Dit voorwerp is al geclaimd.";
+inline constexpr const char* kItemAlreadyPickedUp = "Dit voorwerp is al opgehaald.";
+
+// Daily reports.
+inline constexpr const char* kReportNotFound = "Dagverslag niet gevonden.";
+inline constexpr const char* kPointNotFound = "Punt niet gevonden.";
+inline constexpr const char* kReportClosed =
+    "Het dagverslag is afgesloten; heropen het eerst om iets te wijzigen.";
+
+// Administration.
+inline constexpr const char* kSectionNotFound = "Sectie niet gevonden.";
+inline constexpr const char* kSectionItemNotFound = "Onderdeel niet gevonden.";
+inline constexpr const char* kEmptyTitle = "Vul een titel in.";
+inline constexpr const char* kEmptyLabel = "Vul een label in.";
+inline constexpr const char* kSectionOrderMismatch =
+    "De volgorde past niet bij de huidige secties. Laad het scherm opnieuw.";
+inline constexpr const char* kSectionItemOrderMismatch =
+    "De volgorde past niet bij de huidige onderdelen. Laad het scherm opnieuw.";
+
+inline constexpr const char* kQuickLinkNotFound = "Snelle link niet gevonden.";
+inline constexpr const char* kQuickLinkWithoutRoles = "Kies ten minste één rol.";
+inline constexpr const char* kQuickLinkBadUrl =
+    "Vul een geldig webadres in dat begint met http:// of https://.";
+inline constexpr const char* kPersonalLinkHasNoRoles = "Een eigen link hoort niet bij rollen.";
+inline constexpr const char* kQuickLinkOrderRepeats = "Een link staat dubbel in de volgorde.";
+
+inline constexpr const char* kOrganizationNotFound = "Organisatie niet gevonden.";
+inline constexpr const char* kEmptyDebtorNumber = "Vul een debiteurnummer in.";
+inline constexpr const char* kDebtorNumberExists =
+    "Er bestaat al een organisatie met dit debiteurnummer.";
+
+inline constexpr const char* kArrangementRuleNotFound = "Arrangement niet gevonden.";
+inline constexpr const char* kEmptyArticleText = "Vul een artikel-tekst in.";
+inline constexpr const char* kArrangementRuleExists =
+    "Dit arrangement bestaat al met deze categorie.";
+
 /// The refusal for a unique constraint the database enforced (two calls racing past a check):
 /// named by the constraint's index, else the general one.
 std::string forUniqueViolation(const db::StorageError& error);

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "app/src/calls/administration.hpp"
-#include "app/src/calls/administration_refusals.hpp"
 #include "app/src/calls/methods.hpp"
 #include "app/src/store/report_definitions.hpp"
 

@@ -1,0 +1,210 @@
+// The daily report: built from the location's definitions, closed and reopened, with the
+// unfinished tasks of the day and the open points of the previous report.
+#include "support/call_fixture.hpp"
+
+namespace dzr::server::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::int64_t micros(DateTime value) {
+  return value.time_since_epoch().count();
+}
+
+class DailyReports : public CallFixture {
+ protected:
+  void SetUp() override {
+    CallFixture::SetUp();
+    anna = superadmin();
+    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
+    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
+    today = venueToday();
+  }
+
+  std::int64_t insert(const std::string& sql, const db::Params& params) {
+    return database().transaction([&](db::Transaction& tx) { return tx.insert(sql, params); });
+  }
+  void execute(const std::string& sql, const db::Params& params) {
+    database().transaction([&](db::Transaction& tx) { tx.execute(sql, params); });
+  }
+  std::int64_t section(std::int64_t locationId, const std::string& title, std::int64_t order,
+                       bool active = true) {
+    return insert(
+        "INSERT INTO report_section_definition (location_id, title, sort_order, active)"
+        " VALUES (?, ?, ?, ?) RETURNING id",
+        {locationId, title, order, active});
+  }
+  std::int64_t item(std::int64_t sectionId, const std::string& label, const char* kind,
+                    std::int64_t order, bool active = true) {
+    return insert(
+        "INSERT INTO report_section_item_definition (section_definition_id, label, kind,"
+        " sort_order, active) VALUES (?, ?, ?, ?, ?) RETURNING id",
+        {sectionId, label, std::string(kind), order, active});
+  }
+  DailyReportOverview report(std::int64_t locationId, DateTime day) {
+    return as(anna).ok(api::dailyReport::forLocationAndDay{locationId, day});
+  }
+  static std::vector<std::string> titles(const DailyReportOverview& overview) {
+    std::vector<std::string> out;
+    for (const auto& view : overview.sections) out.push_back(view.definitionTitle);
+    return out;
+  }
+
+  std::string anna;
+  std::int64_t utrecht = 0, zeist = 0;
+  DateTime today;
+};
+
+TEST_P(DailyReports, BuiltFromTheActiveDefinitionsAndKeptUpWhileOpen) {
+  const std::int64_t kitchen = section(utrecht, "Keuken", 1);
+  const std::int64_t reception = section(utrecht, "Receptie", 0);
+  section(utrecht, "Oud", 2, false);
+  section(zeist, "Elders", 0);
+  item(reception, "Kassa geteld", "checkbox", 1);
+  item(reception, "Bijzonderheden", "textField", 0);
+  item(reception, "Weg", "checkbox", 2, false);
+
+  const DailyReportOverview first = report(utrecht, today);
+  EXPECT_EQ(titles(first), (std::vector<std::string>{"Receptie", "Keuken"}));
+  ASSERT_EQ(first.sections[0].items.size(), 2u);
+  EXPECT_EQ(first.sections[0].items[0].label, "Bijzonderheden");
+  EXPECT_EQ(first.sections[0].items[0].kind, ReportSectionItemKind::textField);
+  // Asking again gives the same report.
+  EXPECT_EQ(report(utrecht, today).report.id, first.report.id);
+
+  // Definitions added later reach today's open report, but neither a closed one nor a past one.
+  const DateTime yesterday = today - std::chrono::days(1);
+  const DailyReportOverview past = report(utrecht, yesterday);
+  item(kitchen, "Koelcel", "checkbox", 0);
+  section(utrecht, "Techniek", 3);
+  EXPECT_EQ(titles(report(utrecht, today)),
+            (std::vector<std::string>{"Receptie", "Keuken", "Techniek"}));
+  EXPECT_EQ(report(utrecht, today).sections[1].items.size(), 1u);
+  EXPECT_EQ(titles(report(utrecht, yesterday)), titles(past));
+}
+
+TEST_P(DailyReports, AClosedReportRefusesChangesAndReopensOnlyOnItsDay) {
+  const std::int64_t reception = section(utrecht, "Receptie", 0);
+  item(reception, "Kassa geteld", "checkbox", 0);
+  const DailyReportOverview overview = report(utrecht, today);
+  const std::int64_t reportId = *overview.report.id;
+  const std::int64_t sectionId = *overview.sections[0].section.id;
+  const std::int64_t itemId = *overview.sections[0].items[0].item.id;
+  const DailyReportPoint point =
+      as(anna).ok(api::dailyReport::addPoint{sectionId, "  Lamp kapot in zaal 2 "});
+  EXPECT_EQ(point.text, "Lamp kapot in zaal 2");
+
+  // Not every section is done yet.
+  EXPECT_EQ(as(anna).call(api::dailyReport::close{reportId}).status, 400u);
+  as(anna).ok(api::dailyReport::setSectionStatus{sectionId, ReportSectionStatus::done});
+  EXPECT_TRUE(as(anna).ok(api::dailyReport::close{reportId}).closed);
+
+  const Reply refusals[] = {
+      as(anna).call(api::dailyReport::setItemChecked{itemId, true}),
+      as(anna).call(api::dailyReport::setItemText{itemId, "x"}),
+      as(anna).call(api::dailyReport::addPoint{sectionId, "Nog iets"}),
+      as(anna).call(api::dailyReport::setPointDone{*point.id, true}),
+      as(anna).call(api::dailyReport::deletePoint{*point.id}),
+      as(anna).call(api::dailyReport::setSectionStatus{sectionId, ReportSectionStatus::open}),
+  };
+  for (const Reply& reply : refusals) {
+    EXPECT_EQ(reply.status, 400u) << reply.body;
+    EXPECT_EQ(reply.message(),
+              "Het dagverslag is afgesloten; heropen het eerst om iets te wijzigen.");
+  }
+  EXPECT_FALSE(as(anna).ok(api::dailyReport::reopen{reportId}).closed);
+  EXPECT_EQ(as(anna).call(api::dailyReport::setPointDone{*point.id, true}).status, 200u);
+
+  // Yesterday's report stays closed.
+  const DailyReportOverview past = report(utrecht, today - std::chrono::days(1));
+  as(anna).ok(
+      api::dailyReport::setSectionStatus{*past.sections[0].section.id, ReportSectionStatus::done});
+  as(anna).ok(api::dailyReport::close{*past.report.id});
+  const Reply late = as(anna).call(api::dailyReport::reopen{*past.report.id});
+  EXPECT_EQ(late.status, 400u);
+  EXPECT_EQ(late.message(), "Alleen het dagverslag van vandaag kan worden heropend.");
+}
+
+TEST_P(DailyReports, CountsOpenPointsOfThePreviousReport) {
+  const std::int64_t reception = section(utrecht, "Receptie", 0);
+  (void)reception;
+  const auto addPoints = [&](DateTime day, int open, int done) {
+    const std::int64_t sectionId = *report(utrecht, day).sections[0].section.id;
+    for (int i = 0; i < open + done; ++i) {
+      const auto point = as(anna).ok(api::dailyReport::addPoint{sectionId, "Punt"});
+      if (i >= open) as(anna).ok(api::dailyReport::setPointDone{*point.id, true});
+    }
+  };
+  addPoints(today - std::chrono::days(5), 4, 0);
+  addPoints(today - std::chrono::days(2), 2, 3);
+  addPoints(today, 7, 0);
+  const auto openBefore = [&](DateTime day) {
+    return as(anna).ok(api::dailyReport::openItemsFromPreviousReport{utrecht, day});
+  };
+  EXPECT_EQ(openBefore(today), 2);  // the latest report before today, two days back
+  EXPECT_EQ(openBefore(today - std::chrono::days(2)), 4);
+  EXPECT_EQ(openBefore(today - std::chrono::days(5)), 0);
+}
+
+TEST_P(DailyReports, ListsTheUnfinishedTasksOfTheDay) {
+  const auto booking = [&](const std::string& mNumber, const std::string& zaal,
+                           std::optional<std::string> override, int hour, const std::string& text,
+                           const char* cleaning, const char* setup, bool cancelled = false) {
+    const DateTime start = today + std::chrono::hours(hour);
+    const std::int64_t id = insert(
+        "INSERT INTO booking (location_id, m_number, day, zaal, start_time, end_time,"
+        " monitor_text, zaal_override, cancelled) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        " RETURNING id",
+        {utrecht, mNumber, micros(today), zaal, micros(start), micros(start + 2h), text, override,
+         cancelled});
+    execute(
+        "INSERT INTO room_task_status (booking_id, cleaning_status, setup_status)"
+        " VALUES (?, ?, ?)",
+        {id, std::string(cleaning), std::string(setup)});
+  };
+  booking("M-1", "Zaal 3", std::nullopt, 13, "Jaarvergadering", "todo", "done");
+  booking("M-2", "Zaal 1", "Zaal 5", 9, "Training", "done", "inProgress");
+  booking("M-3", "Zaal 2", std::nullopt, 9, "Klaar", "done", "notApplicable");
+  booking("M-4", "Zaal 4", std::nullopt, 10, "Afgezegd", "todo", "todo", true);
+  booking("M-5", "Zaal 1", std::nullopt, 9, "Alles open", "inProgress", "todo");
+
+  EXPECT_EQ(report(utrecht, today).incompleteTaskLines,
+            (std::vector<std::string>{"Zaal 1 · Alles open — schoonmaak en zetten nog niet klaar",
+                                      "Zaal 5 · Training — zetten nog niet klaar",
+                                      "Zaal 3 · Jaarvergadering — schoonmaak nog niet klaar"}));
+  EXPECT_TRUE(report(zeist, today).incompleteTaskLines.empty());
+}
+
+TEST_P(DailyReports, ChangesNeedTheReportRightAtTheReportsLocation) {
+  const std::int64_t reception = section(utrecht, "Receptie", 0);
+  (void)reception;
+  const DailyReportOverview overview = report(utrecht, today);
+  const std::int64_t sectionId = *overview.sections[0].section.id;
+  const auto role = [&](std::int64_t locationId, std::vector<std::string> keys) {
+    return *as(anna)
+                .ok(api::role::create{"Rol " + std::to_string(locationId) + keys.front(),
+                                      RoleScope::location, locationId, keys})
+                .id;
+  };
+  const std::string bram = person("bram", "bram@example.com");
+  const std::int64_t bramId = signIn(bram);
+  as(anna).ok(api::userRoleAssignment::assign{bramId, role(utrecht, {"receptie"}), {}, {}, {}});
+  const std::string chris = person("chris", "chris@example.com");
+  const std::int64_t chrisId = signIn(chris);
+  as(anna).ok(api::userRoleAssignment::assign{chrisId, role(zeist, {"dagverslag"}), {}, {}, {}});
+
+  // Reading needs any right there; writing the report right there.
+  EXPECT_EQ(as(bram).call(api::dailyReport::forLocationAndDay{utrecht, today}).status, 200u);
+  EXPECT_EQ(as(bram).call(api::dailyReport::addPoint{sectionId, "x"}).status, 403u);
+  EXPECT_EQ(as(chris).call(api::dailyReport::forLocationAndDay{utrecht, today}).status, 403u);
+  EXPECT_EQ(as(chris).call(api::dailyReport::addPoint{sectionId, "x"}).status, 403u);
+  EXPECT_EQ(as(chris).call(api::dailyReport::addPoint{987654, "x"}).status, 403u);
+  EXPECT_EQ(as(anna).call(api::dailyReport::addPoint{987654, "x"}).message(),
+            "Sectie niet gevonden.");
+  EXPECT_EQ(as(anna).call(api::dailyReport::addPoint{sectionId, "   "}).status, 400u);
+}
+
+DZR_ON_EVERY_ENGINE(DailyReports);
+
+}  // namespace
+}  // namespace dzr::server::testing
