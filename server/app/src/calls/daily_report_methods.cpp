@@ -23,6 +23,21 @@ DailyReport openReport(CallContext& ctx, const std::optional<DailyReport>& repor
   return *report;
 }
 
+// Changes something of an open report the caller may change, and tells its location.
+template <class Change>
+auto changeOpen(CallContext& ctx, const std::optional<DailyReport>& report, const char* notFound,
+                Change change) {
+  const DailyReport open = openReport(ctx, report, notFound);
+  if constexpr (std::is_void_v<decltype(change())>) {
+    change();
+    ctx.changed(open.locationId);
+  } else {
+    auto result = change();
+    ctx.changed(open.locationId);
+    return result;
+  }
+}
+
 std::string pointText(std::string_view text) {
   std::string clean = trimmed(text);
   if (clean.empty()) throw AppError("Een punt mag niet leeg zijn.");
@@ -103,86 +118,61 @@ void registerDailyReportMethods(CallService& calls) {
 
   calls.write<setSectionStatus>([](CallContext& ctx, const setSectionStatus& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfSection(args.sectionId), refusal::kSectionNotFound);
-    auto section = reports.setSectionStatus(args.sectionId, args.status);
-    ctx.changed(report.locationId);
-    return section;
+    return changeOpen(ctx, reports.reportOfSection(args.sectionId), refusal::kSectionNotFound,
+                      [&] { return reports.setSectionStatus(args.sectionId, args.status); });
   });
 
   calls.write<setItemChecked>([](CallContext& ctx, const setItemChecked& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfItem(args.itemId), refusal::kSectionItemNotFound);
-    auto item = reports.setItemChecked(args.itemId, args.checked);
-    ctx.changed(report.locationId);
-    return item;
+    return changeOpen(ctx, reports.reportOfItem(args.itemId), refusal::kSectionItemNotFound,
+                      [&] { return reports.setItemChecked(args.itemId, args.checked); });
   });
 
   // Stored as typed: the screen sends the field's whole content on every change.
   calls.write<setItemText>([](CallContext& ctx, const setItemText& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfItem(args.itemId), refusal::kSectionItemNotFound);
-    auto item = reports.setItemText(args.itemId, args.text);
-    ctx.changed(report.locationId);
-    return item;
+    return changeOpen(ctx, reports.reportOfItem(args.itemId), refusal::kSectionItemNotFound,
+                      [&] { return reports.setItemText(args.itemId, args.text); });
   });
 
   calls.write<addPoint>([](CallContext& ctx, const addPoint& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfSection(args.sectionId), refusal::kSectionNotFound);
-    auto point = reports.addPoint(args.sectionId, pointText(args.text));
-    ctx.changed(report.locationId);
-    return point;
+    return changeOpen(ctx, reports.reportOfSection(args.sectionId), refusal::kSectionNotFound,
+                      [&] { return reports.addPoint(args.sectionId, pointText(args.text)); });
   });
 
   calls.write<setPointText>([](CallContext& ctx, const setPointText& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound);
-    auto point = reports.setPointText(args.pointId, pointText(args.text));
-    ctx.changed(report.locationId);
-    return point;
+    return changeOpen(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound,
+                      [&] { return reports.setPointText(args.pointId, pointText(args.text)); });
   });
 
   calls.write<setPointDone>([](CallContext& ctx, const setPointDone& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound);
-    auto point = reports.setPointDone(args.pointId, args.done);
-    ctx.changed(report.locationId);
-    return point;
+    return changeOpen(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound,
+                      [&] { return reports.setPointDone(args.pointId, args.done); });
   });
 
   calls.write<setPointImportant>([](CallContext& ctx, const setPointImportant& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound);
-    auto point = reports.setPointImportant(args.pointId, args.important);
-    ctx.changed(report.locationId);
-    return point;
+    return changeOpen(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound,
+                      [&] { return reports.setPointImportant(args.pointId, args.important); });
   });
 
   calls.write<setPointAssignee>([](CallContext& ctx, const setPointAssignee& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound);
-    if (args.userId && !store::Users(ctx.tx).find(*args.userId)) {
-      throw AppError(refusal::kUserNotFound);
-    }
-    auto point = reports.setPointAssignee(args.pointId, args.userId);
-    ctx.changed(report.locationId);
-    return point;
+    return changeOpen(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound, [&] {
+      if (args.userId && !store::Users(ctx.tx).find(*args.userId)) {
+        throw AppError(refusal::kUserNotFound);
+      }
+      return reports.setPointAssignee(args.pointId, args.userId);
+    });
   });
 
   calls.write<deletePoint>([](CallContext& ctx, const deletePoint& args) {
     store::DailyReports reports(ctx.tx);
-    const DailyReport report =
-        openReport(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound);
-    reports.deletePoint(args.pointId);
-    ctx.changed(report.locationId);
+    changeOpen(ctx, reports.reportOfPoint(args.pointId), refusal::kPointNotFound,
+               [&] { reports.deletePoint(args.pointId); });
   });
 }
 
