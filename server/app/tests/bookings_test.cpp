@@ -668,6 +668,54 @@ TEST_P(Bookings, EveryChangeTellsTheBookingsLocation) {
   expectEvent("room", as(anna).call(api::booking::setZaalOverride{id, "Zaal B"}));
 }
 
+TEST_P(Bookings, StaysOfSeveralDaysRunOverDaysTheVenueIsClosed) {
+  // Thursday 7 March 2030 to Monday 11: the weekend is closed when Saturday is.
+  book("M-1", at(7, 9), "Zaal 1");
+  book("M-1", at(8, 9), "Zaal 1");
+  book("M-1", at(11, 9), "Zaal 1", [](store::NewBooking& b) { b.booking.zaalOverride = "Zaal 9"; });
+  book("M-2", at(11, 10), "Zaal 2");  // a day between: two single days
+  book("M-2", at(13, 10), "Zaal 2");
+  book("M-3", at(11, 8), "Zaal 3");  // the second day is called off
+  book("M-3", at(12, 8), "Zaal 3", [](store::NewBooking& b) { b.booking.cancelled = true; });
+  book("M-4", at(12, 8), "Zaal 4");  // Tuesday to Thursday
+  book("M-4", at(13, 8), "Zaal 4");
+  book("M-4", at(14, 8), "Zaal 4");
+  book("M-5", at(11, 8), "Zaal 5", [&](store::NewBooking& b) { b.booking.locationId = zeist; });
+  book("M-5", at(12, 8), "Zaal 5", [&](store::NewBooking& b) { b.booking.locationId = zeist; });
+
+  const auto on = [&](unsigned day) {
+    std::vector<std::string> out;
+    for (const MultiDayBooking& m :
+         as(anna).ok(api::booking::multiDayBookingsFor{utrecht, makeDateTime(2030, 3, day)})) {
+      out.push_back(m.mNumber + " " + m.zaal + " " + std::to_string(m.dayIndex) + "/" +
+                    std::to_string(m.totalDays));
+    }
+    return out;
+  };
+  const auto week = [&](unsigned day) {
+    std::vector<std::string> out;
+    for (const WeekDoorzitter& w :
+         as(anna).ok(api::booking::multiDayBookingsForWeek{utrecht, makeDateTime(2030, 3, day)})) {
+      const std::chrono::year_month_day start{std::chrono::floor<std::chrono::days>(w.startDate)};
+      out.push_back(w.mNumber + " from " + std::to_string(unsigned(start.day())) + ", " +
+                    std::to_string(w.totalDays) + " days");
+    }
+    return out;
+  };
+
+  as(anna).ok(api::location::setOpenOnSaturday{utrecht, false});
+  EXPECT_EQ(on(11), std::vector<std::string>{"M-1 Zaal 9 3/3"});
+  EXPECT_EQ(on(13), std::vector<std::string>{"M-4 Zaal 4 2/3"});
+  EXPECT_EQ(week(13), (std::vector<std::string>{"M-1 from 7, 3 days", "M-4 from 12, 3 days"}));
+  EXPECT_EQ(week(4), std::vector<std::string>{"M-1 from 7, 3 days"});
+
+  // Open on Saturday, the empty Saturday ends the stay on Friday.
+  as(anna).ok(api::location::setOpenOnSaturday{utrecht, true});
+  EXPECT_TRUE(on(11).empty());
+  EXPECT_EQ(on(8), std::vector<std::string>{"M-1 Zaal 1 2/2"});
+  EXPECT_EQ(week(13), std::vector<std::string>{"M-4 from 12, 3 days"});
+}
+
 DZR_ON_EVERY_ENGINE(Bookings);
 
 }  // namespace

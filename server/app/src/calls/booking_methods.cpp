@@ -51,6 +51,7 @@ void registerBookingMethods(CallService& calls) {
   registerBookingReadMethods(calls);
   registerReceptionMethods(calls);
   registerRoomCrewMethods(calls);
+  registerMultiDayMethods(calls);
 }
 
 std::int64_t authorizedBooking(CallContext& ctx, std::int64_t bookingId) {

@@ -17,6 +17,7 @@ void registerBookingReadMethods(CallService& calls);
 void registerReceptionMethods(CallService& calls);
 /// Cleaning, setup, the setup checklist and the glasses.
 void registerRoomCrewMethods(CallService& calls);
+void registerMultiDayMethods(CallService& calls);
 
 /// Checks the caller's rights at the booking's location and returns that location; a booking
 /// that does not exist is refused like one of another location.

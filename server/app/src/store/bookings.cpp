@@ -148,6 +148,14 @@ BookingRecords Bookings::withMNumber(std::int64_t locationId, const std::string&
               " ORDER BY b.day, b.id");
 }
 
+BookingRecords Bookings::sharingMNumberWithin(std::int64_t locationId, DateTime from,
+                                              DateTime until) {
+  return load(
+      "b.location_id = ? AND b.cancelled = 0 AND b.m_number IN (SELECT m_number FROM booking"
+      " WHERE location_id = ? AND cancelled = 0 AND start_time >= ? AND start_time < ?)",
+      {locationId, locationId, micros(from), micros(until)}, " ORDER BY b.m_number, b.day, b.id");
+}
+
 BookingRecords Bookings::byId(std::int64_t bookingId) {
   return load("b.id = ?", {bookingId}, "");
 }

@@ -61,6 +61,9 @@ class Bookings {
   /// The location's bookings with this M-number, by day.
   BookingRecords withMNumber(std::int64_t locationId, const std::string& mNumber);
   BookingRecords byId(std::int64_t bookingId);
+  /// Every booking (not cancelled) of the location whose M-number has a booking (not cancelled)
+  /// starting in [from, until), by M-number and day: the stuff multi-day runs are made of.
+  BookingRecords sharingMNumberWithin(std::int64_t locationId, DateTime from, DateTime until);
 
   /// Light lookups for checking rights before anything is read.
   std::optional<std::int64_t> locationOf(std::int64_t bookingId);
