@@ -1,5 +1,6 @@
 // dazururare-server: the application server of the venue's desktop client.
 #include <pthread.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <csignal>
 #include <iostream>
@@ -35,6 +36,14 @@ void raiseOpenFileLimit() {
   }
 }
 
+// Answers of a few hundred kilobytes are common (a fortnight of bookings). By default glibc maps
+// and unmaps each such buffer afresh, paying page faults on every call; keeping them in the heap
+// lets calls reuse the memory.
+void keepLargeBuffersInTheHeap() {
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +63,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   useTimeZone(config.timeZone);  // before any thread starts
+  keepLargeBuffersInTheHeap();
 
   // Signals are waited for by the main thread only; every thread started later inherits the
   // blocked mask.
