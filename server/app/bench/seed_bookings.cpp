@@ -8,9 +8,9 @@
 #include <iostream>
 #include <string>
 
-#include "app/src/identity.hpp"
-#include "app/src/schema.hpp"
-#include "app/src/store/bookings.hpp"
+#include "dzr/server/identity.hpp"
+#include "dzr/server/schema.hpp"
+#include "dzr/server/store/bookings.hpp"
 #include "dzr/storage/migrate.hpp"
 
 namespace {
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     db::migrate(database, server::schemaMigrations());
     const DateTime today = server::venueToday();
     database.transaction([&](db::Transaction& tx) {
-      const std::int64_t organizationId = tx.insert(
-          "INSERT INTO organization (debtor_number, name) VALUES (?, ?) RETURNING id",
-          {"D-" + std::to_string(std::time(nullptr)), "Stichting Belasting"});
+      const std::int64_t organizationId =
+          tx.insert("INSERT INTO organization (debtor_number, name) VALUES (?, ?) RETURNING id",
+                    {"D-" + std::to_string(std::time(nullptr)), "Stichting Belasting"});
       server::store::Bookings bookings(tx);
       for (long i = 0; i < count; ++i) {
         const DateTime start =

@@ -1,4 +1,4 @@
-#include "app/src/config.hpp"
+#include "dzr/server/config.hpp"
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>

@@ -1,12 +1,12 @@
-#include "app/src/identity.hpp"
+#include "dzr/server/identity.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
 
-#include "app/src/store/assignments.hpp"
-#include "app/src/store/roles.hpp"
-#include "app/src/store/users.hpp"
+#include "dzr/server/store/assignments.hpp"
+#include "dzr/server/store/roles.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 

@@ -1,4 +1,4 @@
-#include "app/src/identity_provider.hpp"
+#include "dzr/server/identity_provider.hpp"
 
 #include <cctype>
 

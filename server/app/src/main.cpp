@@ -1,18 +1,18 @@
 // dazururare-server: the application server of the venue's desktop client.
-#include <pthread.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <csignal>
 #include <iostream>
 #include <mutex>
 
-#include "app/src/calls/methods.hpp"
-#include "app/src/config.hpp"
-#include "app/src/identity_provider.hpp"
-#include "app/src/live/change_feed.hpp"
-#include "app/src/schema.hpp"
 #include "dzr/oidc/http_fetcher.hpp"
 #include "dzr/oidc/id_token_verifier.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/config.hpp"
+#include "dzr/server/identity_provider.hpp"
+#include "dzr/server/live/change_feed.hpp"
+#include "dzr/server/schema.hpp"
 #include "dzr/storage/migrate.hpp"
 #include "dzr/transport/http_server.hpp"
 

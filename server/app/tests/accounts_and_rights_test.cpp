@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <future>
 
-#include "app/src/live/change_feed.hpp"
+#include "dzr/server/live/change_feed.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {

@@ -5,9 +5,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/src/calls/refusals.hpp"
-#include "app/src/meals.hpp"
-#include "app/src/store/bookings.hpp"
+#include "dzr/server/calls/refusals.hpp"
+#include "dzr/server/meals.hpp"
+#include "dzr/server/store/bookings.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {

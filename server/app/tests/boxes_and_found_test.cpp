@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/src/calls/call_context.hpp"
+#include "dzr/server/calls/call_context.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {

@@ -1,9 +1,9 @@
-#include "app/src/config.hpp"
+#include "dzr/server/config.hpp"
 
 #include <cstdlib>
 #include <ctime>
 
-#include "app/src/identity.hpp"
+#include "dzr/server/identity.hpp"
 
 #include <gtest/gtest.h>
 

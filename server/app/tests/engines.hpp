@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/src/schema.hpp"
+#include "dzr/server/schema.hpp"
 #include "dzr/storage/database.hpp"
 #include "dzr/storage/testing/postgres_server.hpp"
 

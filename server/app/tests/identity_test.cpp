@@ -1,4 +1,4 @@
-#include "app/src/identity.hpp"
+#include "dzr/server/identity.hpp"
 
 #include "engines.hpp"
 

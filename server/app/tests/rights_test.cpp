@@ -1,4 +1,4 @@
-#include "app/src/rights.hpp"
+#include "dzr/server/rights.hpp"
 
 #include <gtest/gtest.h>
 

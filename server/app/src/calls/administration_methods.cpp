@@ -1,5 +1,5 @@
-#include "app/src/calls/administration.hpp"
-#include "app/src/calls/methods.hpp"
+#include "dzr/server/calls/administration.hpp"
+#include "dzr/server/calls/methods.hpp"
 
 namespace dzr::server {
 

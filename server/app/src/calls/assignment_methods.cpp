@@ -1,8 +1,8 @@
 #include <chrono>
 
-#include "app/src/calls/methods.hpp"
-#include "app/src/calls/visibility.hpp"
-#include "app/src/store/users.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/calls/visibility.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 

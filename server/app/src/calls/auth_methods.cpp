@@ -1,4 +1,4 @@
-#include "app/src/calls/methods.hpp"
+#include "dzr/server/calls/methods.hpp"
 
 namespace dzr::server {
 

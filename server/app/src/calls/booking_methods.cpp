@@ -1,5 +1,5 @@
-#include "app/src/calls/bookings.hpp"
-#include "app/src/meals.hpp"
+#include "dzr/server/calls/bookings.hpp"
+#include "dzr/server/meals.hpp"
 
 namespace dzr::server {
 

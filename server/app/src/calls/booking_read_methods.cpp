@@ -1,7 +1,7 @@
 #include <chrono>
 
-#include "app/src/calls/bookings.hpp"
-#include "app/src/meals.hpp"
+#include "dzr/server/calls/bookings.hpp"
+#include "dzr/server/meals.hpp"
 
 namespace dzr::server {
 

@@ -1,9 +1,9 @@
 #include <chrono>
 #include <set>
 
-#include "app/src/calls/box_and_found.hpp"
-#include "app/src/calls/methods.hpp"
-#include "app/src/store/boxes.hpp"
+#include "dzr/server/calls/box_and_found.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/store/boxes.hpp"
 
 namespace dzr::server {
 

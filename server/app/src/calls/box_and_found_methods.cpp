@@ -1,10 +1,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/src/calls/box_and_found.hpp"
-#include "app/src/calls/methods.hpp"
-#include "app/src/store/change_log.hpp"
-#include "app/src/store/users.hpp"
+#include "dzr/server/calls/box_and_found.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/store/change_log.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 

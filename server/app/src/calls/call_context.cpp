@@ -1,8 +1,8 @@
-#include "app/src/calls/call_context.hpp"
+#include "dzr/server/calls/call_context.hpp"
 
 #include <algorithm>
 
-#include "app/src/store/locations.hpp"
+#include "dzr/server/store/locations.hpp"
 
 namespace dzr::server {
 

@@ -1,8 +1,8 @@
-#include "app/src/calls/call_service.hpp"
+#include "dzr/server/calls/call_service.hpp"
 
-#include "app/src/calls/refusals.hpp"
-#include "app/src/store/users.hpp"
 #include "dzr/protocol/protocol.hpp"
+#include "dzr/server/calls/refusals.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 

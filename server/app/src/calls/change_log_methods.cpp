@@ -1,6 +1,6 @@
-#include "app/src/calls/box_and_found.hpp"
-#include "app/src/calls/methods.hpp"
-#include "app/src/store/change_log.hpp"
+#include "dzr/server/calls/box_and_found.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/store/change_log.hpp"
 
 namespace dzr::server {
 

@@ -1,8 +1,8 @@
 // The daily report of the manager on duty: one per location and day, built from the location's
 // section definitions the first time it is asked for.
-#include "app/src/calls/methods.hpp"
-#include "app/src/store/daily_reports.hpp"
-#include "app/src/store/users.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/store/daily_reports.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 

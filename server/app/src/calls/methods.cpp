@@ -1,6 +1,6 @@
-#include "app/src/calls/methods.hpp"
+#include "dzr/server/calls/methods.hpp"
 
-#include "app/src/store/locations.hpp"
+#include "dzr/server/store/locations.hpp"
 
 namespace dzr::server {
 

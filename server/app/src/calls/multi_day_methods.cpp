@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <map>
 
-#include "app/src/calls/bookings.hpp"
-#include "app/src/calls/multi_day.hpp"
-#include "app/src/meals.hpp"
+#include "dzr/server/calls/bookings.hpp"
+#include "dzr/server/calls/multi_day.hpp"
+#include "dzr/server/meals.hpp"
 
 namespace dzr::server {
 

@@ -1,6 +1,6 @@
-#include "app/src/calls/administration.hpp"
-#include "app/src/calls/methods.hpp"
-#include "app/src/store/organizations.hpp"
+#include "dzr/server/calls/administration.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/store/organizations.hpp"
 
 namespace dzr::server {
 

@@ -2,10 +2,10 @@
 #include <cctype>
 #include <set>
 
-#include "app/src/calls/administration.hpp"
-#include "app/src/calls/methods.hpp"
-#include "app/src/identity.hpp"
-#include "app/src/store/quick_links.hpp"
+#include "dzr/server/calls/administration.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/identity.hpp"
+#include "dzr/server/store/quick_links.hpp"
 
 namespace dzr::server {
 

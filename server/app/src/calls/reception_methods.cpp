@@ -1,4 +1,4 @@
-#include "app/src/calls/bookings.hpp"
+#include "dzr/server/calls/bookings.hpp"
 
 namespace dzr::server {
 

@@ -1,4 +1,4 @@
-#include "app/src/calls/refusals.hpp"
+#include "dzr/server/calls/refusals.hpp"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "app/src/calls/administration.hpp"
-#include "app/src/calls/methods.hpp"
-#include "app/src/store/report_definitions.hpp"
+#include "dzr/server/calls/administration.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/store/report_definitions.hpp"
 
 namespace dzr::server {
 

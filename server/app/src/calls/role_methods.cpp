@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/src/calls/methods.hpp"
+#include "dzr/server/calls/methods.hpp"
 
 namespace dzr::server {
 

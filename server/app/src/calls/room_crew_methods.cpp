@@ -1,6 +1,6 @@
-#include "app/src/calls/bookings.hpp"
-#include "app/src/calls/setup_checklist.hpp"
-#include "app/src/store/locations.hpp"
+#include "dzr/server/calls/bookings.hpp"
+#include "dzr/server/calls/setup_checklist.hpp"
+#include "dzr/server/store/locations.hpp"
 
 namespace dzr::server {
 

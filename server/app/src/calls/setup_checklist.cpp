@@ -1,11 +1,11 @@
-#include "app/src/calls/setup_checklist.hpp"
+#include "dzr/server/calls/setup_checklist.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/src/identity.hpp"
-#include "app/src/store/assignments.hpp"
-#include "app/src/store/users.hpp"
+#include "dzr/server/identity.hpp"
+#include "dzr/server/store/assignments.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 

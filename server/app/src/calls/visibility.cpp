@@ -1,4 +1,4 @@
-#include "app/src/calls/visibility.hpp"
+#include "dzr/server/calls/visibility.hpp"
 
 namespace dzr::server {
 

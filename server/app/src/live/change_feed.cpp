@@ -1,13 +1,13 @@
-#include "app/src/live/change_feed.hpp"
+#include "dzr/server/live/change_feed.hpp"
 
 #include <charconv>
 #include <map>
 #include <optional>
 #include <vector>
 
-#include "app/src/store/locations.hpp"
-#include "app/src/store/users.hpp"
 #include "dzr/protocol/protocol.hpp"
+#include "dzr/server/store/locations.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 

@@ -1,4 +1,4 @@
-#include "app/src/schema.hpp"
+#include "dzr/server/schema.hpp"
 
 namespace dzr::server {
 

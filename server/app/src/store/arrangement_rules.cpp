@@ -1,4 +1,4 @@
-#include "app/src/store/arrangement_rules.hpp"
+#include "dzr/server/store/arrangement_rules.hpp"
 
 #include <algorithm>
 

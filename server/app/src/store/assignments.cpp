@@ -1,8 +1,8 @@
-#include "app/src/store/assignments.hpp"
+#include "dzr/server/store/assignments.hpp"
 
 #include <chrono>
 
-#include "app/src/schema.hpp"
+#include "dzr/server/schema.hpp"
 
 namespace dzr::server::store {
 

@@ -1,4 +1,4 @@
-#include "app/src/store/bookings.hpp"
+#include "dzr/server/store/bookings.hpp"
 
 #include <cctype>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "app/src/store/boxes.hpp"
+#include "dzr/server/store/boxes.hpp"
 
 #include <cctype>
 #include <chrono>

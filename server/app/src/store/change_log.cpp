@@ -1,4 +1,4 @@
-#include "app/src/store/change_log.hpp"
+#include "dzr/server/store/change_log.hpp"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "app/src/store/daily_reports.hpp"
+#include "dzr/server/store/daily_reports.hpp"
 
 #include <chrono>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "app/src/store/locations.hpp"
+#include "dzr/server/store/locations.hpp"
 
 namespace dzr::server::store {
 

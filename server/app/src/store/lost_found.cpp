@@ -1,4 +1,4 @@
-#include "app/src/store/lost_found.hpp"
+#include "dzr/server/store/lost_found.hpp"
 
 #include <chrono>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/src/store/organizations.hpp"
+#include "dzr/server/store/organizations.hpp"
 
 #include <algorithm>
 

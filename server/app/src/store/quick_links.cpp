@@ -1,6 +1,6 @@
-#include "app/src/store/quick_links.hpp"
+#include "dzr/server/store/quick_links.hpp"
 
-#include "app/src/schema.hpp"
+#include "dzr/server/schema.hpp"
 
 namespace dzr::server::store {
 

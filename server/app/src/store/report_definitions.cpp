@@ -1,4 +1,4 @@
-#include "app/src/store/report_definitions.hpp"
+#include "dzr/server/store/report_definitions.hpp"
 
 namespace dzr::server::store {
 

@@ -1,8 +1,8 @@
-#include "app/src/store/roles.hpp"
+#include "dzr/server/store/roles.hpp"
 
 #include <unordered_map>
 
-#include "app/src/schema.hpp"
+#include "dzr/server/schema.hpp"
 
 namespace dzr::server::store {
 

@@ -1,4 +1,4 @@
-#include "app/src/store/users.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server::store {
 

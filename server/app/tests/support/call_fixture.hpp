@@ -9,8 +9,8 @@
 
 #include <boost/json.hpp>
 
-#include "app/src/calls/methods.hpp"
 #include "dzr/protocol/protocol.hpp"
+#include "dzr/server/calls/methods.hpp"
 #include "engines.hpp"
 
 namespace dzr::server::testing {

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "app/src/calls/call_context.hpp"
-#include "app/src/store/assignments.hpp"
+#include "dzr/server/calls/call_context.hpp"
+#include "dzr/server/store/assignments.hpp"
 
 namespace dzr::server {
 

@@ -1,8 +1,8 @@
 // The identity provider's management interface, for deleting a person's account there.
 #pragma once
 
-#include "app/src/calls/methods.hpp"
-#include "app/src/config.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/config.hpp"
 
 namespace dzr::server {
 

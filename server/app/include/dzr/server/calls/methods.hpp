@@ -2,9 +2,9 @@
 // lookups they share.
 #pragma once
 
-#include "app/src/calls/call_service.hpp"
-#include "app/src/calls/refusals.hpp"
-#include "app/src/store/roles.hpp"
+#include "dzr/server/calls/call_service.hpp"
+#include "dzr/server/calls/refusals.hpp"
+#include "dzr/server/store/roles.hpp"
 
 namespace dzr::server {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/src/identity.hpp"
-#include "app/src/rights.hpp"
+#include "dzr/server/identity.hpp"
+#include "dzr/server/rights.hpp"
 #include "dzr/storage/database.hpp"
 
 namespace dzr::server {

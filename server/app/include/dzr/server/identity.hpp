@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/src/rights.hpp"
 #include "dzr/protocol/models.hpp"
+#include "dzr/server/rights.hpp"
 #include "dzr/storage/database.hpp"
 
 namespace dzr::server {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/store/roles.hpp"
 #include "dzr/protocol/models.hpp"
+#include "dzr/server/store/roles.hpp"
 #include "dzr/storage/database.hpp"
 
 namespace dzr::server::store {

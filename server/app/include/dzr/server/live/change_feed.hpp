@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/src/calls/call_service.hpp"
 #include "dzr/oidc/log_throttle.hpp"
+#include "dzr/server/calls/call_service.hpp"
 #include "dzr/transport/method_stream.hpp"
 
 namespace dzr::server {

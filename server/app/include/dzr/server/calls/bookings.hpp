@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/src/calls/methods.hpp"
-#include "app/src/store/bookings.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/store/bookings.hpp"
 
 namespace dzr::server {
 

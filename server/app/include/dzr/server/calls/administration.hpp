@@ -1,7 +1,7 @@
 // The administration endpoints, registered one endpoint per file.
 #pragma once
 
-#include "app/src/calls/call_service.hpp"
+#include "dzr/server/calls/call_service.hpp"
 
 namespace dzr::server {
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <variant>
 
-#include "app/src/calls/call_context.hpp"
 #include "dzr/oidc/log_throttle.hpp"
 #include "dzr/protocol/endpoints.hpp"
+#include "dzr/server/calls/call_context.hpp"
 #include "dzr/transport/http_server.hpp"
 
 namespace dzr::server {

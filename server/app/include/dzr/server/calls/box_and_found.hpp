@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/src/calls/call_service.hpp"
+#include "dzr/server/calls/call_service.hpp"
 
 namespace dzr::server {
 
