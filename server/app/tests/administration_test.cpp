@@ -314,6 +314,22 @@ TEST_P(QuickLinks, DeletingAUserDeletesTheirPersonalLinks) {
   EXPECT_EQ(left, 1);
 }
 
+TEST_P(QuickLinks, DeletingARoleDeletesTheLinksOnlyItCarried) {
+  const std::int64_t reception = role("Receptie", utrecht);
+  const std::int64_t kitchen = role("Keuken", utrecht);
+  as(admin).ok(api::quickLink::create{{reception}, "Rooster", "https://rooster.example", {}});
+  as(admin).ok(api::quickLink::create{{reception, kitchen}, "Menu", "https://menu.example", {}});
+  as(admin).ok(api::quickLink::createPersonal{"Eigen", "https://eigen.example", {}});
+  as(admin).ok(api::role::delete_{reception});
+  std::vector<std::string> left;
+  database().read([&](db::Transaction& tx) {
+    for (const db::Row& row : tx.query("SELECT label FROM quick_link ORDER BY label")) {
+      left.push_back(row.text(0));
+    }
+  });
+  EXPECT_EQ(left, (std::vector<std::string>{"Eigen", "Menu"}));
+}
+
 // ---- Organisations and arrangement rules
 
 using ReferenceData = Administration;

@@ -102,6 +102,12 @@ void Roles::setChecklistOverride(std::int64_t id, std::optional<bool> override) 
 }
 
 void Roles::remove(std::int64_t id) {
+  // A role-bound link that only this role carried would be seen by nobody.
+  tx_.execute(
+      "DELETE FROM quick_link WHERE user_id IS NULL AND id IN (SELECT quick_link_id FROM"
+      " quick_link_role WHERE role_id = ?) AND id NOT IN (SELECT quick_link_id FROM"
+      " quick_link_role WHERE role_id <> ?)",
+      {id, id});
   tx_.execute("DELETE FROM user_role_assignment WHERE role_id = ?", {id});
   tx_.execute("DELETE FROM role_permission WHERE role_id = ?", {id});
   tx_.execute("DELETE FROM role WHERE id = ?", {id});

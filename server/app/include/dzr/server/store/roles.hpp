@@ -37,7 +37,7 @@ class Roles {
                       std::optional<std::int64_t> locationId);
   void setPermissions(std::int64_t id, const std::vector<std::string>& permissions);
   void setChecklistOverride(std::int64_t id, std::optional<bool> override);
-  /// With its permissions and assignments.
+  /// With its permissions and assignments, and the quick links only it carried.
   void remove(std::int64_t id);
 
  private:
