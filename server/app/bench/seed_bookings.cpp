@@ -11,6 +11,7 @@
 #include "dzr/server/identity.hpp"
 #include "dzr/server/schema.hpp"
 #include "dzr/server/store/bookings.hpp"
+#include "dzr/server/store/organizations.hpp"
 #include "dzr/storage/migrate.hpp"
 
 namespace {

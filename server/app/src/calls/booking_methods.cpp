@@ -1,5 +1,6 @@
 #include "dzr/server/calls/bookings.hpp"
 #include "dzr/server/meals.hpp"
+#include "dzr/server/store/arrangement_rules.hpp"
 
 namespace dzr::server {
 
@@ -95,7 +96,7 @@ std::vector<BookingOverview> overviews(const store::BookingRecords& records,
 BookingOverview overviewOf(CallContext& ctx, std::int64_t bookingId) {
   store::Bookings bookings(ctx.tx);
   std::vector<BookingOverview> found =
-      overviews(bookings.byId(bookingId), bookings.arrangementRules(), venueNow());
+      overviews(bookings.byId(bookingId), store::ArrangementRules(ctx.tx).all(), venueNow());
   if (found.empty()) ctx.notFound(refusal::kBookingNotFound);
   return std::move(found.front());
 }

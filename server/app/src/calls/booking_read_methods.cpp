@@ -2,6 +2,7 @@
 
 #include "dzr/server/calls/bookings.hpp"
 #include "dzr/server/meals.hpp"
+#include "dzr/server/store/arrangement_rules.hpp"
 
 namespace dzr::server {
 
@@ -15,8 +16,8 @@ std::vector<BookingOverview> read(CallContext& ctx, std::int64_t locationId,
                                   const std::optional<std::string>& text = std::nullopt) {
   authorizedLocation(ctx, locationId);
   store::Bookings bookings(ctx.tx);
-  return overviews(bookings.between(locationId, from, until, text), bookings.arrangementRules(),
-                   venueNow());
+  return overviews(bookings.between(locationId, from, until, text),
+                   store::ArrangementRules(ctx.tx).all(), venueNow());
 }
 
 // The first moment after the calendar day.
@@ -59,7 +60,7 @@ void registerBookingReadMethods(CallService& calls) {
         store::Bookings bookings(ctx.tx);
         std::vector<BookingOverview> found =
             overviews(bookings.withMNumber(args.locationId, trimmed(args.mNumber)),
-                      bookings.arrangementRules(), venueNow());
+                      store::ArrangementRules(ctx.tx).all(), venueNow());
         if (found.empty()) return std::nullopt;
         const DateTime today = venueToday();
         for (BookingOverview& overview : found) {
@@ -80,7 +81,7 @@ void registerBookingReadMethods(CallService& calls) {
     store::Bookings bookings(ctx.tx);
     const store::BookingRecords records =
         bookings.between(args.locationId, monday, monday + days{6});
-    const std::vector<ArrangementRule> rules = bookings.arrangementRules();
+    const std::vector<ArrangementRule> rules = store::ArrangementRules(ctx.tx).all();
     WeekOverview out{.weekNumber = meals::isoWeekNumber(monday), .weekStart = monday};
     for (int i = 0; i < 6; ++i) {
       out.days.push_back(

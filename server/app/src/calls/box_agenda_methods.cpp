@@ -140,7 +140,6 @@ void registerBoxAgendaMethods(CallService& calls) {
           ", " + std::to_string(codes.size()) + (codes.size() == 1 ? " barcode" : " barcodes");
     }
     logChange(ctx, entry.locationId, kBoxAgendaEntity, id, std::move(summary));
-    ctx.changed(entry.locationId);
     return *boxes.find(id);
   });
 
@@ -164,7 +163,6 @@ void registerBoxAgendaMethods(CallService& calls) {
     refuseCodesInUse(boxes, after, codes);
     boxes.update(after);
     logChange(ctx, locationId, kBoxAgendaEntity, *after.id, std::move(summary));
-    ctx.changed(locationId);
     return overview;
   });
 
@@ -177,7 +175,6 @@ void registerBoxAgendaMethods(CallService& calls) {
     entry.placed = args.placed;
     logChange(ctx, locationId, kBoxAgendaEntity, *entry.id,
               args.placed ? "Gemarkeerd als gezet" : "Niet meer gezet");
-    ctx.changed(locationId);
     return entry;
   });
 
@@ -188,7 +185,6 @@ void registerBoxAgendaMethods(CallService& calls) {
     const BoxAgendaEntry entry = boxes.find(args.boxAgendaEntryId)->entry;
     boxes.remove(*entry.id);
     logChange(ctx, locationId, kBoxAgendaEntity, *entry.id, "Verwijderd: " + describe(entry));
-    ctx.changed(locationId);
   });
 }
 

@@ -42,6 +42,7 @@ void logChange(CallContext& ctx, std::int64_t locationId, const char* entityType
       .summary = std::move(summary),
       .createdAt = venueNow(),
   });
+  ctx.changed(locationId);
 }
 
 }  // namespace dzr::server

@@ -82,7 +82,6 @@ void registerLostFoundMethods(CallService& calls) {
     item.id = items.create(item);
     logChange(ctx, item.locationId, kLostFoundEntity, *item.id,
               "Geregistreerd: " + item.itemDescription + ", gevonden door " + item.employeeName);
-    ctx.changed(item.locationId);
     return *items.find(*item.id);
   });
 
@@ -102,7 +101,6 @@ void registerLostFoundMethods(CallService& calls) {
     if (summary.empty()) return before;
     items.update(after);
     logChange(ctx, locationId, kLostFoundEntity, *after.id, std::move(summary));
-    ctx.changed(locationId);
     return after;
   });
 
@@ -122,7 +120,6 @@ void registerLostFoundMethods(CallService& calls) {
     if (item.claimedByContact) summary += " (" + *item.claimedByContact + ")";
     if (item.pickupNote) summary += "; ophalen: " + *item.pickupNote;
     logChange(ctx, locationId, kLostFoundEntity, *item.id, std::move(summary));
-    ctx.changed(locationId);
     return item;
   });
 
@@ -139,7 +136,6 @@ void registerLostFoundMethods(CallService& calls) {
     items.update(item);
     logChange(ctx, locationId, kLostFoundEntity, *item.id,
               "Opgehaald, overhandigd door " + *item.pickedUpByEmployeeName);
-    ctx.changed(locationId);
     return item;
   });
 }

@@ -42,14 +42,9 @@ void registerReportSectionDefinitionMethods(CallService& calls) {
   calls.write<reorder>([](CallContext& ctx, const reorder& args) {
     authorizedLocation(ctx, args.locationId);
     store::ReportDefinitions definitions(ctx.tx);
-    std::vector<std::int64_t> current;
-    for (const auto& section : definitions.sections(args.locationId)) {
-      current.push_back(*section.id);
+    if (!namesExactly(args.orderedIds, definitions.sections(args.locationId))) {
+      throw AppError(refusal::kSectionOrderMismatch);
     }
-    std::vector<std::int64_t> given = args.orderedIds;
-    std::sort(current.begin(), current.end());
-    std::sort(given.begin(), given.end());
-    if (given != current) throw AppError(refusal::kSectionOrderMismatch);
     definitions.orderSections(args.orderedIds);
     ctx.changed(args.locationId);
     return definitions.sections(args.locationId);

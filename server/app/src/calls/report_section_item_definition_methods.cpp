@@ -56,14 +56,9 @@ void registerReportSectionItemDefinitionMethods(CallService& calls) {
   calls.write<reorder>([](CallContext& ctx, const reorder& args) {
     const std::int64_t locationId = authorizedSection(ctx, args.sectionDefinitionId);
     store::ReportDefinitions definitions(ctx.tx);
-    std::vector<std::int64_t> current;
-    for (const auto& item : definitions.items(args.sectionDefinitionId)) {
-      current.push_back(*item.id);
+    if (!namesExactly(args.orderedIds, definitions.items(args.sectionDefinitionId))) {
+      throw AppError(refusal::kSectionItemOrderMismatch);
     }
-    std::vector<std::int64_t> given = args.orderedIds;
-    std::sort(current.begin(), current.end());
-    std::sort(given.begin(), given.end());
-    if (given != current) throw AppError(refusal::kSectionItemOrderMismatch);
     definitions.orderItems(args.orderedIds);
     ctx.changed(locationId);
     return definitions.items(args.sectionDefinitionId);

@@ -28,11 +28,11 @@ std::vector<std::string> checkedPermissions(const std::vector<std::string>& perm
   return out;
 }
 
-// Live streams of the role's location (or of all) reload, and those of its holders are
-// checked against their rights again.
-void roleChanged(CallContext& ctx, std::optional<std::int64_t> locationId) {
+// Live streams of the role's location (or of all) reload; when what the role grants changed,
+// the open streams of its holders are checked against their rights again.
+void roleChanged(CallContext& ctx, std::optional<std::int64_t> locationId, bool rightsChanged) {
   ctx.changed(locationId);
-  ctx.accessChangedForEveryone();
+  if (rightsChanged) ctx.accessChangedForEveryone();
 }
 
 // A role the caller may edit: not one the system maintains.
@@ -73,14 +73,14 @@ void registerRoleMethods(CallService& calls) {
     if (roles.nameTaken(locationId, name)) throw AppError(refusal::kRoleExists);
     const std::int64_t id = roles.create(name, args.scope, locationId);
     roles.setPermissions(id, permissions);
-    roleChanged(ctx, locationId);
+    roleChanged(ctx, locationId, false);  // nobody holds it yet
     return roles.get(id);
   });
 
   calls.write<setPermissions>([](CallContext& ctx, const setPermissions& args) {
     const Role before = editableRole(ctx, args.roleId);
     store::Roles(ctx.tx).setPermissions(args.roleId, checkedPermissions(args.permissions));
-    roleChanged(ctx, before.locationId);
+    roleChanged(ctx, before.locationId, true);
     return store::Roles(ctx.tx).get(args.roleId);
   });
 
@@ -88,14 +88,14 @@ void registerRoleMethods(CallService& calls) {
       [](CallContext& ctx, const setRequireSetupChecklistOverride& args) {
         const Role before = editableRole(ctx, args.roleId);
         store::Roles(ctx.tx).setChecklistOverride(args.roleId, args.override);
-        roleChanged(ctx, before.locationId);
+        roleChanged(ctx, before.locationId, false);
         return store::Roles(ctx.tx).get(args.roleId);
       });
 
   calls.write<delete_>([](CallContext& ctx, const delete_& args) {
     const Role role = editableRole(ctx, args.roleId);
     store::Roles(ctx.tx).remove(args.roleId);
-    roleChanged(ctx, role.locationId);
+    roleChanged(ctx, role.locationId, true);
   });
 }
 

@@ -330,16 +330,4 @@ bool Bookings::checklistOpen(std::int64_t bookingId) {
       .has_value();
 }
 
-std::vector<ArrangementRule> Bookings::arrangementRules() {
-  std::vector<ArrangementRule> out;
-  for (const db::Row& row :
-       tx_.query("SELECT id, article_text, category FROM arrangement_rule ORDER BY article_text,"
-                 " category, id")) {
-    out.push_back({.id = row.int64(0),
-                   .articleText = row.text(1),
-                   .category = enumFromName<ArrangementCategory>(row.text(2))});
-  }
-  return out;
-}
-
 }  // namespace dzr::server::store

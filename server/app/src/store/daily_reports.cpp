@@ -74,13 +74,11 @@ std::optional<DailyReport> DailyReports::find(std::int64_t locationId, DateTime 
 }
 
 std::optional<DailyReport> DailyReports::get(std::int64_t reportId) {
-  return reportWhere("", reportId);
+  return reportWhere(" WHERE r.id = ?", reportId);
 }
 
-std::optional<DailyReport> DailyReports::reportWhere(const std::string& from, std::int64_t id) {
-  const std::string sql =
-      from.empty() ? std::string(kReport) + " WHERE r.id = ?" : std::string(kReport) + from;
-  auto row = tx_.queryOptional(sql, {id});
+std::optional<DailyReport> DailyReports::reportWhere(const std::string& rest, std::int64_t id) {
+  auto row = tx_.queryOptional(std::string(kReport) + rest, {id});
   if (!row) return std::nullopt;
   return reportFromRow(*row);
 }

@@ -22,7 +22,8 @@ inline constexpr const char* kLostFoundEntity = "lost_found_item";
 /// "14-12-2026", or "14-12-2026 09:05" when the value has a time of day.
 std::string dutchDateText(DateTime value);
 
-/// Records a change of a record at the location, by the caller, in the call's transaction.
+/// Records a change of a record at the location, by the caller, in the call's transaction, and
+/// tells the location's live screens.
 void logChange(CallContext& ctx, std::int64_t locationId, const char* entityType,
                std::int64_t entityId, std::string summary);
 

@@ -83,9 +83,6 @@ class Bookings {
   /// Whether the booking's checklist has an item not yet ticked.
   bool checklistOpen(std::int64_t bookingId);
 
-  /// Every arrangement rule, by article text and category.
-  std::vector<ArrangementRule> arrangementRules();
-
  private:
   BookingRecords load(const std::string& condition, const db::Params& params,
                       const std::string& order);

@@ -58,7 +58,8 @@ class DailyReports {
  private:
   DailyReportSectionItem item(std::int64_t itemId);
   DailyReportPoint point(std::int64_t pointId);
-  std::optional<DailyReport> reportWhere(const std::string& from, std::int64_t id);
+  /// The report selected by `rest` (joins and a condition on one id).
+  std::optional<DailyReport> reportWhere(const std::string& rest, std::int64_t id);
 
   db::Transaction& tx_;
 };
