@@ -1,0 +1,105 @@
+#include "app/app_globals.hpp"
+
+#include <stdexcept>
+
+#include <QQmlEngine>
+
+namespace dzr::app {
+
+namespace {
+AppGlobals* currentInstance = nullptr;
+}
+
+AppGlobals::AppGlobals() : previous_(currentInstance) { currentInstance = this; }
+
+AppGlobals::~AppGlobals() {
+  if (currentInstance == this) currentInstance = previous_;
+}
+
+AppGlobals& AppGlobals::current() {
+  if (!currentInstance) throw std::logic_error("no AppGlobals exists");
+  return *currentInstance;
+}
+
+AppGlobals* AppGlobals::create(QQmlEngine*, QJSEngine*) {
+  AppGlobals* globals = &current();
+  QJSEngine::setObjectOwnership(globals, QJSEngine::CppOwnership);
+  return globals;
+}
+
+dzr::client::Client& AppGlobals::client() const {
+  if (!client_) throw std::logic_error("client has not been set");
+  return *client_;
+}
+
+void AppGlobals::setClient(std::unique_ptr<dzr::client::Client> client) {
+  if (client_) throw std::logic_error("client has already been set");
+  client_ = std::move(client);
+}
+
+void AppGlobals::setSelectedLocationId(std::optional<std::int64_t> id) {
+  if (selectedLocationId_ == id) return;
+  selectedLocationId_ = id;
+  Q_EMIT selectedLocationIdChanged();
+}
+
+void AppGlobals::setCurrentUser(std::optional<AppUser> user) {
+  currentUser_ = std::move(user);
+  Q_EMIT currentUserChanged();
+}
+
+void AppGlobals::setCurrentAccess(std::optional<MyAccess> access) {
+  currentAccess_ = std::move(access);
+  Q_EMIT currentAccessChanged();
+}
+
+void AppGlobals::publishForceShowLoginScreen(const QObject* owner, std::function<void()> action) {
+  forceShowLoginScreen_ = {owner, std::move(action)};
+}
+
+void AppGlobals::withdrawForceShowLoginScreen(const QObject* owner) {
+  if (forceShowLoginScreen_.owner == owner) forceShowLoginScreen_ = {};
+}
+
+bool AppGlobals::forceShowLoginScreen() const {
+  if (!forceShowLoginScreen_.action) return false;
+  forceShowLoginScreen_.action();
+  return true;
+}
+
+void AppGlobals::publishSwitchTabHook(const QObject* owner, std::function<void(int)> action) {
+  switchTabHook_ = {owner, std::move(action)};
+}
+
+void AppGlobals::withdrawSwitchTabHook(const QObject* owner) {
+  if (switchTabHook_.owner == owner) switchTabHook_ = {};
+}
+
+bool AppGlobals::switchTab(int index) const {
+  if (!switchTabHook_.action) return false;
+  switchTabHook_.action(index);
+  return true;
+}
+
+QString AppGlobals::currentUserName() const {
+  return currentUser_ ? QString::fromStdString(currentUser_->name) : QString();
+}
+
+QString AppGlobals::currentUserEmail() const {
+  return currentUser_ ? QString::fromStdString(currentUser_->email) : QString();
+}
+
+QVariant AppGlobals::selectedLocationIdValue() const {
+  return selectedLocationId_ ? QVariant::fromValue(static_cast<qint64>(*selectedLocationId_))
+                             : QVariant();
+}
+
+void AppGlobals::setSelectedLocationIdValue(const QVariant& id) {
+  if (id.isNull() || !id.isValid()) {
+    setSelectedLocationId(std::nullopt);
+  } else {
+    setSelectedLocationId(id.toLongLong());
+  }
+}
+
+}  // namespace dzr::app

@@ -1,0 +1,103 @@
+#pragma once
+// The values the whole process shares: the one RPC client, the signed-in user and their rights,
+// the selected location, and the two actions that the auth gate and the shell publish for
+// others (back to the login card, switch page).
+//
+// One AppGlobals lives in main() for the life of the process. Tests may create their own: the
+// most recently created live instance is current(), and the one before it returns when it goes.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include "dzr/client/client.hpp"
+#include "dzr/protocol/models.hpp"
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace dzr::app {
+
+class AppGlobals : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  /// The selected location's id, null when none is selected yet.
+  Q_PROPERTY(QVariant selectedLocationId READ selectedLocationIdValue WRITE setSelectedLocationIdValue
+                 NOTIFY selectedLocationIdChanged)
+  Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY currentUserChanged)
+  Q_PROPERTY(QString currentUserName READ currentUserName NOTIFY currentUserChanged)
+  Q_PROPERTY(QString currentUserEmail READ currentUserEmail NOTIFY currentUserChanged)
+
+ public:
+  AppGlobals();
+  ~AppGlobals() override;
+  AppGlobals(const AppGlobals&) = delete;
+  AppGlobals& operator=(const AppGlobals&) = delete;
+
+  /// The current instance; there must be one.
+  static AppGlobals& current();
+  /// QML's singleton is the current instance, owned by C++.
+  static AppGlobals* create(QQmlEngine*, QJSEngine*);
+
+  /// The RPC client; set once during start-up. Throws std::logic_error naming "client" when it
+  /// is read before it was set or set a second time.
+  dzr::client::Client& client() const;
+  bool hasClient() const { return client_ != nullptr; }
+  void setClient(std::unique_ptr<dzr::client::Client> client);
+
+  std::optional<std::int64_t> selectedLocationId() const { return selectedLocationId_; }
+  /// Listeners hear of it only when the value changes.
+  void setSelectedLocationId(std::optional<std::int64_t> id);
+
+  const std::optional<AppUser>& currentUser() const { return currentUser_; }
+  void setCurrentUser(std::optional<AppUser> user);
+  const std::optional<MyAccess>& currentAccess() const { return currentAccess_; }
+  void setCurrentAccess(std::optional<MyAccess> access);
+
+  /// The auth gate's action that shows the login card. withdraw…() clears it only while it
+  /// still belongs to owner, so a gate that goes late does not remove a newer gate's action.
+  void publishForceShowLoginScreen(const QObject* owner, std::function<void()> action);
+  void withdrawForceShowLoginScreen(const QObject* owner);
+  /// Runs the action when one is published; false when none is.
+  bool forceShowLoginScreen() const;
+
+  /// The shell's page switch, by navigation index; published like forceShowLoginScreen.
+  void publishSwitchTabHook(const QObject* owner, std::function<void(int)> action);
+  void withdrawSwitchTabHook(const QObject* owner);
+  bool hasSwitchTabHook() const { return static_cast<bool>(switchTabHook_.action); }
+  Q_INVOKABLE bool switchTab(int index) const;
+
+  bool hasCurrentUser() const { return currentUser_.has_value(); }
+  QString currentUserName() const;
+  QString currentUserEmail() const;
+  QVariant selectedLocationIdValue() const;
+  void setSelectedLocationIdValue(const QVariant& id);
+
+ Q_SIGNALS:
+  void selectedLocationIdChanged();
+  void currentUserChanged();
+  void currentAccessChanged();
+
+ private:
+  template <class Action>
+  struct Published {
+    const QObject* owner = nullptr;
+    Action action;
+  };
+
+  AppGlobals* previous_ = nullptr;
+  std::unique_ptr<dzr::client::Client> client_;
+  std::optional<std::int64_t> selectedLocationId_;
+  std::optional<AppUser> currentUser_;
+  std::optional<MyAccess> currentAccess_;
+  Published<std::function<void()>> forceShowLoginScreen_;
+  Published<std::function<void(int)>> switchTabHook_;
+};
+
+}  // namespace dzr::app

@@ -1,0 +1,25 @@
+// The application's tests run on a Qt GUI event loop, offscreen unless QT_QPA_PLATFORM says
+// otherwise. Every Qt message of warning level or above is collected for QmlTest (qml_test.hpp).
+
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include "app/app_engine.hpp"
+#include "app/app_globals.hpp"
+#include "qml_test.hpp"
+
+Q_IMPORT_QML_PLUGIN(DazururarePlugin)
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  dzr::app::test::installWarningCollector();
+  QGuiApplication application(argc, argv);
+  dzr::app::setApplicationIdentity();
+  // The settings of the tests stay apart from a real user's.
+  QCoreApplication::setOrganizationName(QStringLiteral("dazuRurare-tests"));
+  dzr::app::AppGlobals globals;
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
