@@ -1,0 +1,167 @@
+// The three lists read into typed rows: the header row found wherever it is, columns by their
+// header in any spelling and order, every rejected row one Dutch line with its row number.
+#include <gtest/gtest.h>
+
+#include "dzr/import/lists.hpp"
+#include "workbooks.hpp"
+
+namespace dzr::import {
+namespace {
+
+using namespace std::chrono;
+using testing::Empty;
+using testing::Rows;
+using testing::Value;
+using testing::xlsx;
+
+const DayWindow kWindow = DayWindow::around(sys_days(2026y / December / 15));
+
+Value t(const char* text) { return std::string(text); }
+Value n(double number) { return number; }
+
+std::vector<std::string> messages(const std::vector<RowError>& errors) {
+  std::vector<std::string> out;
+  for (const RowError& e : errors) out.push_back(e.message);
+  return out;
+}
+
+std::string refusal(const std::vector<std::uint8_t>& bytes) {
+  try {
+    readDraaiboek(bytes, kWindow);
+    return "";
+  } catch (const UnreadableFile& e) {
+    return e.what();
+  }
+}
+
+TEST(Draaiboek, FindsTheHeaderBelowTitlesAndItsColumnsInAnySpellingAndOrder) {
+  const Rows rows = {
+      {t("Draaiboek week 51")},
+      {t("Gegenereerd door Power BI"), t("15-12-2026")},
+      {t("zaal"), t("EINDTIJD"), t("m_nummer"), t("Onbekende kolom"), t("datum"),
+       t("Begin tijd"), t("Aantal-personen"), t("Omschrijving"), t("Status"), t("Debiteur.nummer"),
+       t("Organisatie"), t("Opstelling"), t("Reserverings notitie"), t("Debiteurnotitie")},
+      {t("Zaal 1"), n(0.5), t("M-100"), t("weg ermee"), n(46371), n(0.375), n(24),
+       t("Jaarcongres"), t("Definitief"), n(4711), t("Acme BV"), t("U-vorm"), t("Beamer"),
+       t("Factuur op naam")},
+      {},
+      {t("Zaal 2"), t("17:00"), n(12345), Empty{}, t("2026-12-16"), t("13:30"), Empty{}, Empty{},
+       t("GEANNULEERD door klant")},
+  };
+  const auto list = readDraaiboek(xlsx(rows), kWindow);
+  EXPECT_TRUE(list.errors.empty()) << ::testing::PrintToString(messages(list.errors));
+  ASSERT_EQ(list.rows.size(), 2u);
+
+  const DraaiboekRow& first = list.rows[0];
+  EXPECT_EQ(first.row, 4u);
+  EXPECT_EQ(first.key, (BookingKey{"M-100", sys_days(2026y / December / 15)}));
+  EXPECT_EQ(first.start, 9h);
+  EXPECT_EQ(first.end, 12h);
+  EXPECT_EQ(first.zaal, "Zaal 1");
+  EXPECT_EQ(first.monitorText, "Jaarcongres");
+  EXPECT_EQ(first.organization, "Acme BV");
+  EXPECT_EQ(first.debtorNumber, "4711");
+  EXPECT_EQ(first.attendeeCount, 24);
+  EXPECT_EQ(first.setupOption, "U-vorm");
+  EXPECT_EQ(first.reservationNote, "Beamer");
+  EXPECT_EQ(first.debtorNote, "Factuur op naam");
+  EXPECT_FALSE(first.cancelled);
+
+  const DraaiboekRow& second = list.rows[1];
+  EXPECT_EQ(second.row, 6u);
+  EXPECT_EQ(second.key, (BookingKey{"12345", sys_days(2026y / December / 16)}));
+  EXPECT_EQ(second.start, 13h + 30min);
+  EXPECT_EQ(second.attendeeCount, 0);
+  EXPECT_TRUE(second.cancelled);
+}
+
+TEST(Draaiboek, EveryRejectedRowIsOneLineWithItsNumberAndTheRestIsKept) {
+  const Rows rows = {
+      {t("M-nummer"), t("Datum"), t("Begintijd"), t("Eindtijd"), t("Zaal"), t("Aantal personen")},
+      {t("M-1"), t("15-12-2026"), t("09:00"), t("17:00"), t("Zaal 1"), n(10)},
+      {t("M-2"), t("31-02-2026"), t("09:00"), t("17:00"), t("Zaal 1")},
+      {Empty{}, t("15-12-2026"), t("09:00"), t("17:00"), t("Zaal 1")},
+      {t("M-3"), Empty{}, t("09:00"), t("17:00"), t("Zaal 1")},
+      {t("M-4"), t("15-12-2096"), t("09:00"), t("17:00"), t("Zaal 1")},
+      {t("M-5"), t("15-12-2026"), t("25:00"), t("17:00"), t("Zaal 1")},
+      {t("M-6"), t("15-12-2026"), t("10:00"), t("09:00"), t("Zaal 1")},
+      {t("M-7"), t("15-12-2026"), t("09:00"), t("17:00"), Empty{}},
+      {t("M-8"), t("15-12-2026"), t("09:00"), t("17:00"), t("Zaal 1"), t("veel")},
+      {t("M-1"), t("15-12-2026"), t("10:00"), t("11:00"), t("Zaal 2")},
+      {t("M-9"), t("15-12-2026"), t("09:00"), Empty{}, t("Zaal 1")},
+  };
+  const auto list = readDraaiboek(xlsx(rows), kWindow);
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].key.mNumber, "M-1");
+  EXPECT_EQ(messages(list.errors),
+            (std::vector<std::string>{
+                "Rij 3: ongeldige datum \"31-02-2026\"",
+                "Rij 4: M-nummer ontbreekt",
+                "Rij 5: datum ontbreekt",
+                "Rij 6: datum 15-12-2096 ligt te ver in het verleden of de toekomst",
+                "Rij 7: ongeldige begintijd \"25:00\"",
+                "Rij 8: eindtijd 09:00 ligt voor begintijd 10:00",
+                "Rij 9: zaal ontbreekt",
+                "Rij 10: ongeldig aantal personen \"veel\"",
+                "Rij 11: M-nummer M-1 op 15-12-2026 staat al op rij 2",
+                "Rij 12: eindtijd ontbreekt",
+            }));
+  // Rows rejected for something else than their booking still name it; M-1 is named once.
+  std::vector<std::string> named;
+  for (const BookingKey& key : list.alsoNamed) named.push_back(key.mNumber);
+  EXPECT_EQ(named, (std::vector<std::string>{"M-5", "M-6", "M-7", "M-8", "M-9"}));
+}
+
+TEST(Draaiboek, AFileWithoutItsHeaderOrANeededColumnIsRefusedWhole) {
+  EXPECT_EQ(refusal(xlsx(Rows{{t("Boeking"), t("Datum")}, {t("M-1"), t("15-12-2026")}})),
+            "Geen kopregel met \"M-nummer\" gevonden in het eerste werkblad.");
+  EXPECT_EQ(refusal(xlsx(Rows{{t("M-nummer"), t("Datum"), t("Begintijd"), t("Zaal")}})),
+            "Kolom \"Eindtijd\" ontbreekt in het bestand.");
+  EXPECT_EQ(refusal(xlsx(Rows{{t("M-nummer"), t("Datum"), t("Begintijd"), t("Eindtijd"),
+                               t("Zaal")}})),
+            "");
+}
+
+TEST(Keukenlijst, CateringLinesWithOptionalTimesAndRequiredCounts) {
+  const Rows rows = {
+      {t("M-nummer"), t("Datum"), t("Tijd"), t("Artikel"), t("Aantal"), t("Ruimte"),
+       t("Opmerking")},
+      {t("M-1"), n(46371), n(0.5), t("Lunch buffet"), n(20), t("R Restaurant"), t("2x vegan")},
+      {t("M-1"), n(46371), Empty{}, t("Koffie"), n(20)},
+      {t("M-1"), n(46371), t("12:00"), Empty{}, n(20)},
+      {t("M-1"), n(46371), Empty{}, t("Thee"), Empty{}},
+      {t("M-1"), n(46371), t("middag"), t("Thee"), n(2)},
+  };
+  const auto list = readKeukenlijst(xlsx(rows), kWindow);
+  ASSERT_EQ(list.rows.size(), 2u);
+  EXPECT_EQ(list.rows[0].time, 12h);
+  EXPECT_EQ(list.rows[0].article, "Lunch buffet");
+  EXPECT_EQ(list.rows[0].quantity, 20);
+  EXPECT_EQ(list.rows[0].room, "R Restaurant");
+  EXPECT_EQ(list.rows[0].note, "2x vegan");
+  EXPECT_EQ(list.rows[1].time, std::nullopt);
+  EXPECT_EQ(messages(list.errors),
+            (std::vector<std::string>{"Rij 4: artikel ontbreekt", "Rij 5: aantal ontbreekt",
+                                      "Rij 6: ongeldige tijd \"middag\""}));
+}
+
+TEST(Hulpmiddelenlijst, MaterialLinesAndLayoutOnlyRows) {
+  const Rows rows = {
+      {t("M-nummer"), t("Datum"), t("Artikel"), t("Aantal"), t("Opstelling"), t("Opmerking")},
+      {t("M-1"), t("15-12-2026"), t("Flipover"), n(2), Empty{}, t("met stiften")},
+      {t("M-1"), t("15-12-2026"), Empty{}, Empty{}, t("U-vorm")},
+      {t("M-1"), t("15-12-2026"), t("Beamer")},
+      {t("M-1"), t("15-12-2026"), Empty{}, n(3)},
+  };
+  const auto list = readHulpmiddelenlijst(xlsx(rows), kWindow);
+  ASSERT_EQ(list.rows.size(), 3u);
+  EXPECT_EQ(list.rows[0].quantity, 2);
+  EXPECT_EQ(list.rows[0].note, "met stiften");
+  EXPECT_EQ(list.rows[1].article, "");
+  EXPECT_EQ(list.rows[1].setupOption, "U-vorm");
+  EXPECT_EQ(list.rows[2].quantity, 1);
+  EXPECT_EQ(messages(list.errors), (std::vector<std::string>{"Rij 5: artikel ontbreekt"}));
+}
+
+}  // namespace
+}  // namespace dzr::import
