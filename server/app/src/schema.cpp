@@ -67,6 +67,16 @@ std::span<const db::Migration> schemaMigrations() {
       bookingsMigration(),
       boxesMigration(),
       reportsMigration(),
+      {6,
+       "location revisions",
+       {
+           // Counts the committed changes of each location; answers computed from a location's
+           // data are reused for as long as its revision stays the same. No foreign key: the
+           // count outlives a deleted location, so that a new one with its id starts above it.
+           "CREATE TABLE location_revision ("
+           " location_id BIGINT PRIMARY KEY,"
+           " revision BIGINT NOT NULL)",
+       }},
   };
   return migrations;
 }

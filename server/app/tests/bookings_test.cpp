@@ -8,6 +8,7 @@
 #include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/bookings.hpp"
+#include "dzr/server/store/locations.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {
@@ -63,6 +64,36 @@ TEST(MealStatus, FollowsTheClockOnTheDayAndStaysPutOnOtherDays) {
   for (const Case& c : cases) {
     EXPECT_EQ(meals::mealStatus(c.facts, c.now), c.expected) << c.what;
   }
+}
+
+// Answers are reused until the clock alone would change a meal's state: the moment named must be
+// exactly the next one at which the state reads otherwise.
+TEST(MealStatus, NamesTheNextMomentItsStateChangesByTheClock) {
+  const DateTime day = makeDateTime(2030, 3, 14);
+  MealFacts agreed{.meal = Meal::dinner, .has = true, .day = day};
+  agreed.agreedTime = makeDateTime(2030, 3, 14, 19, 7);
+  MealFacts done{.meal = Meal::lunch, .has = true, .done = true, .day = day};
+  const MealFacts facts[] = {{.meal = Meal::lunch, .has = true, .day = day},
+                             agreed,
+                             done,
+                             {.meal = Meal::lunch, .has = false, .day = day}};
+  for (const MealFacts& f : facts) {
+    // Every 7 minutes from two days before to two days after.
+    for (DateTime now = day - 48h; now < day + 72h; now += 7min) {
+      const MealStatus status = meals::mealStatus(f, now);
+      const auto next = meals::nextMealStatusChange(f, now);
+      if (!next) {
+        EXPECT_EQ(meals::mealStatus(f, now + 24h * 30), status) << "stays " << enumName(status);
+        continue;
+      }
+      ASSERT_GT(*next, now);
+      EXPECT_EQ(meals::mealStatus(f, *next - 1us), status);
+      EXPECT_NE(meals::mealStatus(f, *next), status);
+    }
+  }
+  EXPECT_EQ(meals::nextMealStatusChange(facts[0], at(14, 8)), at(14, 12, 15));
+  EXPECT_EQ(meals::nextMealStatusChange(facts[0], at(13, 23)), at(14, 12, 15));
+  EXPECT_EQ(meals::nextMealStatusChange(facts[0], at(14, 12, 15)), at(14, 13) + 1us);
 }
 
 BookingCateringItem article(std::string text, std::string room = "Zaal") {
@@ -186,8 +217,11 @@ class Bookings : public CallFixture {
     if (booking.booking.locationId == 0) booking.booking.locationId = utrecht;
     if (booking.booking.endTime == DateTime{})
       booking.booking.endTime = booking.booking.startTime + 2h;
-    return database().transaction(
-        [&](db::Transaction& tx) { return store::Bookings(tx).create(booking); });
+    // As a method would, the change counts as one of the location.
+    return database().transaction([&](db::Transaction& tx) {
+      store::Locations(tx).bumpRevision(booking.booking.locationId);
+      return store::Bookings(tx).create(booking);
+    });
   }
 
   // A booking starting at `start` in `zaal`, with what `more` adds.
@@ -204,6 +238,8 @@ class Bookings : public CallFixture {
 
   void addRule(const std::string& text, ArrangementCategory category) {
     database().transaction([&](db::Transaction& tx) {
+      for (const std::int64_t id : store::Locations(tx).ids())
+        store::Locations(tx).bumpRevision(id);
       return tx.execute("INSERT INTO arrangement_rule (article_text, category) VALUES (?, ?)",
                         {text, std::string(enumName(category))});
     });
@@ -666,6 +702,36 @@ TEST_P(Bookings, EveryChangeTellsTheBookingsLocation) {
   expectEvent("glasses", as(anna).call(api::booking::setInterimTidyDone{id, true}));
   expectEvent("checklist", as(anna).call(api::booking::setSetupChecklistItemDone{item, true}));
   expectEvent("room", as(anna).call(api::booking::setZaalOverride{id, "Zaal B"}));
+}
+
+// The day and range answers are kept between changes; each kind of change, made through this
+// server instance or another one on the same database, shows in the next answer.
+TEST_P(Bookings, KeptAnswersFollowEveryChangeWhicheverInstanceMadeIt) {
+  const std::int64_t id =
+      book("M-1", at(14, 9), "Zaal A", [](auto& b) { b.catering = {article("Broodjes")}; });
+  const auto other = anotherInstance();
+  const auto day = [&] { return as(bram).ok(api::booking::forLocationAndDay{utrecht, at(14, 0)}); };
+  const auto range = [&] {
+    return as(bram).ok(api::booking::forLocationAndRange{utrecht, at(13, 0), at(15, 0)});
+  };
+  ASSERT_EQ(day().at(0).receptionStatus.keyStatus, KeyStatus::notIssued);
+  ASSERT_TRUE(range().at(0).arrangementCategories.empty());
+
+  as(bram, *other).ok(api::booking::setKeyStatus{id, KeyStatus::issued});
+  EXPECT_EQ(day().at(0).receptionStatus.keyStatus, KeyStatus::issued);
+  EXPECT_EQ(range().at(0).receptionStatus.keyStatus, KeyStatus::issued);
+
+  as(anna, *other).ok(api::arrangementRule::create{"Broodjes", ArrangementCategory::lunch});
+  EXPECT_EQ(range().at(0).arrangementCategories,
+            std::vector<ArrangementCategory>{ArrangementCategory::lunch});
+
+  book("M-2", at(14, 8), "Zaal B");
+  EXPECT_EQ(mNumbers(day()), (Numbers{"M-2", "M-1"}));
+  // Another location's change leaves the answer as it was, and it is still right.
+  as(anna).ok(api::booking::setKeyStatus{
+      book("M-9", at(14, 9), "Zaal", [&](auto& b) { b.booking.locationId = zeist; }),
+      KeyStatus::issued});
+  EXPECT_EQ(mNumbers(day()), (Numbers{"M-2", "M-1"}));
 }
 
 TEST_P(Bookings, StaysOfSeveralDaysRunOverDaysTheVenueIsClosed) {

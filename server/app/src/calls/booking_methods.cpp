@@ -93,6 +93,28 @@ std::vector<BookingOverview> overviews(const store::BookingRecords& records,
   return out;
 }
 
+std::optional<DateTime> nextMealStatusChange(const std::vector<BookingOverview>& overviews,
+                                             DateTime now) {
+  std::optional<DateTime> first;
+  const auto consider = [&](meals::Meal meal, MealStatus status, std::optional<DateTime> time,
+                            DateTime day) {
+    const auto next = meals::nextMealStatusChange({.meal = meal,
+                                                   .has = status != MealStatus::none,
+                                                   .done = status == MealStatus::done,
+                                                   .agreedTime = time,
+                                                   .day = day},
+                                                  now);
+    if (next && (!first || *next < *first)) first = next;
+  };
+  for (const BookingOverview& overview : overviews) {
+    const DateTime day = std::chrono::floor<std::chrono::days>(overview.booking.startTime);
+    const ReceptionStatus& reception = overview.receptionStatus;
+    consider(meals::Meal::lunch, reception.lunchStatus, reception.lunchTime, day);
+    consider(meals::Meal::dinner, reception.dinnerStatus, reception.dinnerTime, day);
+  }
+  return first;
+}
+
 BookingOverview overviewOf(CallContext& ctx, std::int64_t bookingId) {
   store::Bookings bookings(ctx.tx);
   std::vector<BookingOverview> found =

@@ -3,6 +3,7 @@
 #include "dzr/server/calls/bookings.hpp"
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/arrangement_rules.hpp"
+#include "dzr/server/store/locations.hpp"
 
 namespace dzr::server {
 
@@ -11,13 +12,19 @@ namespace {
 using std::chrono::days;
 using std::chrono::floor;
 
-std::vector<BookingOverview> read(CallContext& ctx, std::int64_t locationId,
-                                  std::optional<DateTime> from, std::optional<DateTime> until,
-                                  const std::optional<std::string>& text = std::nullopt) {
-  authorizedLocation(ctx, locationId);
+using Overviews = CallService::Timed<std::vector<BookingOverview>>;
+
+// The overviews of the location's bookings in [from, until), with the moment their meal states
+// next change by the clock.
+Overviews read(CallContext& ctx, std::int64_t locationId, std::optional<DateTime> from,
+               std::optional<DateTime> until,
+               const std::optional<std::string>& text = std::nullopt) {
   store::Bookings bookings(ctx.tx);
-  return overviews(bookings.between(locationId, from, until, text),
-                   store::ArrangementRules(ctx.tx).all(), venueNow());
+  const DateTime now = venueNow();
+  std::vector<BookingOverview> found = overviews(bookings.between(locationId, from, until, text),
+                                                 store::ArrangementRules(ctx.tx).all(), now);
+  const std::optional<DateTime> changes = nextMealStatusChange(found, now);
+  return {std::move(found), changes};
 }
 
 // The first moment after the calendar day.
@@ -25,19 +32,41 @@ DateTime dayAfter(DateTime day) {
   return floor<days>(day) + days{1};
 }
 
+std::string dayNumber(DateTime day) {
+  return std::to_string(floor<days>(day).time_since_epoch().count());
+}
+
+// The questions every screen of a location asks again after each change, answered once per
+// change of the location.
+CallService::AnswerScope locationDay(CallContext& ctx, std::int64_t locationId, DateTime day) {
+  authorizedLocation(ctx, locationId);
+  return {.locationId = locationId, .arguments = dayNumber(day)};
+}
+
 }  // namespace
 
 void registerBookingReadMethods(CallService& calls) {
   using namespace api::booking;
 
-  calls.read<forLocationAndDay>([](CallContext& ctx, const forLocationAndDay& args) {
-    return read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day));
-  });
+  calls.cachedRead<forLocationAndDay>(
+      [](CallContext& ctx, const forLocationAndDay& args) {
+        return locationDay(ctx, args.locationId, args.day);
+      },
+      [](CallContext& ctx, const forLocationAndDay& args) {
+        return read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day));
+      });
 
   // Both days included.
-  calls.read<forLocationAndRange>([](CallContext& ctx, const forLocationAndRange& args) {
-    return read(ctx, args.locationId, floor<days>(args.from), dayAfter(args.to));
-  });
+  calls.cachedRead<forLocationAndRange>(
+      [](CallContext& ctx, const forLocationAndRange& args) {
+        authorizedLocation(ctx, args.locationId);
+        return CallService::AnswerScope{
+            .locationId = args.locationId,
+            .arguments = dayNumber(args.from) + ".." + dayNumber(args.to)};
+      },
+      [](CallContext& ctx, const forLocationAndRange& args) {
+        return read(ctx, args.locationId, floor<days>(args.from), dayAfter(args.to));
+      });
 
   // Either bound may be open (both for all bookings); the text, when not blank, narrows to the
   // bookings whose M-number, title or room contains it.
@@ -49,7 +78,8 @@ void registerBookingReadMethods(CallService& calls) {
     std::optional<DateTime> from, until;
     if (args.from) from = floor<days>(*args.from);
     if (args.to) until = dayAfter(*args.to);
-    return read(ctx, args.locationId, from, until, text);
+    authorizedLocation(ctx, args.locationId);
+    return read(ctx, args.locationId, from, until, text).value;
   });
 
   // A booking of several days has one record per day: today's, else the next one to come, else
@@ -69,39 +99,49 @@ void registerBookingReadMethods(CallService& calls) {
         return std::move(found.back());
       });
 
-  calls.read<lunchQuarterOverviewFor>([](CallContext& ctx, const lunchQuarterOverviewFor& args) {
-    return meals::lunchQuarters(
-        read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day)));
-  });
+  // Done and expected guests change only with the data, not with the clock.
+  calls.cachedRead<lunchQuarterOverviewFor>(
+      [](CallContext& ctx, const lunchQuarterOverviewFor& args) {
+        return locationDay(ctx, args.locationId, args.day);
+      },
+      [](CallContext& ctx,
+         const lunchQuarterOverviewFor& args) -> CallService::Timed<LunchQuarterOverview> {
+        return {meals::lunchQuarters(
+            read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day)).value)};
+      });
 
   // Monday to Saturday; the guests of the bookings that have the meal, cancelled ones left out.
-  calls.read<weekOverviewFor>([](CallContext& ctx, const weekOverviewFor& args) {
-    const Location location = authorizedLocation(ctx, args.locationId);
-    const DateTime monday = meals::mondayOf(args.anyDateInWeek);
-    store::Bookings bookings(ctx.tx);
-    const store::BookingRecords records =
-        bookings.between(args.locationId, monday, monday + days{6});
-    const std::vector<ArrangementRule> rules = store::ArrangementRules(ctx.tx).all();
-    WeekOverview out{.weekNumber = meals::isoWeekNumber(monday), .weekStart = monday};
-    for (int i = 0; i < 6; ++i) {
-      out.days.push_back(
-          {.date = monday + days{i}, .open = i < 5 || location.openOnSaturday.value_or(true)});
-    }
-    for (const Booking& booking : records.bookings) {
-      if (booking.cancelled.value_or(false)) continue;
-      const auto catering = records.catering.find(*booking.id);
-      if (catering == records.catering.end()) continue;
-      WeekDayOverview& day =
-          out.days.at(static_cast<std::size_t>(floor<days>(booking.startTime - monday).count()));
-      if (meals::hasMeal(meals::Meal::lunch, catering->second, rules)) {
-        day.lunchCount += booking.attendeeCount;
-      }
-      if (meals::hasMeal(meals::Meal::dinner, catering->second, rules)) {
-        day.dinnerCount += booking.attendeeCount;
-      }
-    }
-    return out;
-  });
+  calls.cachedRead<weekOverviewFor>(
+      [](CallContext& ctx, const weekOverviewFor& args) {
+        return locationDay(ctx, args.locationId, meals::mondayOf(args.anyDateInWeek));
+      },
+      [](CallContext& ctx, const weekOverviewFor& args) -> CallService::Timed<WeekOverview> {
+        const Location location = store::Locations(ctx.tx).get(args.locationId);
+        const DateTime monday = meals::mondayOf(args.anyDateInWeek);
+        store::Bookings bookings(ctx.tx);
+        const store::BookingRecords records =
+            bookings.between(args.locationId, monday, monday + days{6});
+        const std::vector<ArrangementRule> rules = store::ArrangementRules(ctx.tx).all();
+        WeekOverview out{.weekNumber = meals::isoWeekNumber(monday), .weekStart = monday};
+        for (int i = 0; i < 6; ++i) {
+          out.days.push_back(
+              {.date = monday + days{i}, .open = i < 5 || location.openOnSaturday.value_or(true)});
+        }
+        for (const Booking& booking : records.bookings) {
+          if (booking.cancelled.value_or(false)) continue;
+          const auto catering = records.catering.find(*booking.id);
+          if (catering == records.catering.end()) continue;
+          WeekDayOverview& day = out.days.at(
+              static_cast<std::size_t>(floor<days>(booking.startTime - monday).count()));
+          if (meals::hasMeal(meals::Meal::lunch, catering->second, rules)) {
+            day.lunchCount += booking.attendeeCount;
+          }
+          if (meals::hasMeal(meals::Meal::dinner, catering->second, rules)) {
+            day.dinnerCount += booking.attendeeCount;
+          }
+        }
+        return {out};
+      });
 
   // A blank room takes the override away.
   calls.write<setZaalOverride>([](CallContext& ctx, const setZaalOverride& args) {

@@ -51,13 +51,17 @@ void CallContext::notFound(const std::string& message) const {
 }
 
 void CallContext::changed(std::optional<std::int64_t> locationId) {
+  store::Locations locations(tx);
+  const auto change = [&](std::int64_t id) {
+    if (!changedLocations_.insert(id).second) return;  // once per transaction is enough
+    locations.bumpRevision(id);
+    tx.notify(kLocationChangedChannel, std::to_string(id));
+  };
   if (locationId) {
-    tx.notify(kLocationChangedChannel, std::to_string(*locationId));
+    change(*locationId);
     return;
   }
-  for (const std::int64_t id : store::Locations(tx).ids()) {
-    tx.notify(kLocationChangedChannel, std::to_string(id));
-  }
+  for (const std::int64_t id : locations.ids()) change(id);
 }
 
 void CallContext::accessChanged(std::int64_t userId) {

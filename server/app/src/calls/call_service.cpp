@@ -2,18 +2,12 @@
 
 #include "dzr/protocol/protocol.hpp"
 #include "dzr/server/calls/refusals.hpp"
+#include "dzr/server/store/locations.hpp"
 #include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 
 namespace {
-
-std::string key(std::string_view endpoint, std::string_view method) {
-  std::string out(endpoint);
-  out += '.';
-  out += method;
-  return out;
-}
 
 transport::CallResponse appException(unsigned status, const std::string& message) {
   return {.status = status,
@@ -42,6 +36,25 @@ void CallStages::close(db::Transaction& tx, const CallContext& ctx) {
     throw std::logic_error("method " + std::string(name_) +
                            " did not check the caller's rights at its location");
   }
+}
+
+std::string CallService::key(std::string_view endpoint, std::string_view method) {
+  std::string out(endpoint);
+  out += '.';
+  out += method;
+  return out;
+}
+
+std::string CallService::cachedAnswer(AnswerCache& answers, CallContext& ctx,
+                                      const std::string& key, std::int64_t locationId,
+                                      const std::function<Timed<std::string>()>& compute) {
+  // Read in the same transaction as the data: an answer is filed under the revision it saw.
+  const std::int64_t revision = store::Locations(ctx.tx).revision(locationId);
+  if (auto kept = answers.find(key, revision, venueNow())) return *kept;
+  Timed<std::string> fresh = compute();
+  auto answer = std::make_shared<const std::string>(std::move(fresh.value));
+  answers.put(key, {.revision = revision, .until = fresh.until}, answer);
+  return *answer;
 }
 
 CallService::CallService(db::Database& database, TokenVerifier verifier, Log log)

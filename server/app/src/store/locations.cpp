@@ -84,4 +84,17 @@ void Locations::set(std::int64_t id, Column column, db::Value value) {
               {std::move(value), id});
 }
 
+std::int64_t Locations::revision(std::int64_t id) {
+  const auto row =
+      tx_.queryOptional("SELECT revision FROM location_revision WHERE location_id = ?", {id});
+  return row ? row->int64(0) : 0;
+}
+
+void Locations::bumpRevision(std::int64_t id) {
+  tx_.execute(
+      "INSERT INTO location_revision (location_id, revision) VALUES (?, 1)"
+      " ON CONFLICT (location_id) DO UPDATE SET revision = location_revision.revision + 1",
+      {id});
+}
+
 }  // namespace dzr::server::store

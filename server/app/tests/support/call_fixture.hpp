@@ -35,7 +35,12 @@ class CallFixture : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    calls_ = std::make_unique<CallService>(
+    calls_ = anotherInstance();
+  }
+
+  /// A call service of its own over the same database, as a second server instance has.
+  std::unique_ptr<CallService> anotherInstance() {
+    auto calls = std::make_unique<CallService>(
         database(),
         [this](std::string_view token) {
           if (whileVerifying) whileVerifying();
@@ -44,13 +49,14 @@ class CallFixture : public EngineTest {
           return it->second;
         },
         Log{});
-    registerAllMethods(*calls_, {.bootstrapEmail = bootstrapEmail,
-                                 .removeAccount = [this](const std::string& subject) {
-                                   if (!atIdentityProvider) {
-                                     throw AppError("Geen identiteitsprovider in deze test.");
-                                   }
-                                   atIdentityProvider(subject);
-                                 }});
+    registerAllMethods(*calls, {.bootstrapEmail = bootstrapEmail,
+                                .removeAccount = [this](const std::string& subject) {
+                                  if (!atIdentityProvider) {
+                                    throw AppError("Geen identiteitsprovider in deze test.");
+                                  }
+                                  atIdentityProvider(subject);
+                                }});
+    return calls;
   }
 
   /// Makes a person known to the verifier; their token is their subject.
@@ -95,6 +101,7 @@ class CallFixture : public EngineTest {
   };
 
   Caller as(const std::string& token) { return Caller(*calls_, token); }
+  Caller as(const std::string& token, CallService& instance) { return Caller(instance, token); }
 
   /// Signs the person in and returns their user id.
   std::int64_t signIn(const std::string& token) {

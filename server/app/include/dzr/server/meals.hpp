@@ -74,8 +74,19 @@ struct MealFacts {
 /// The meal's state at `now`, the venue's wall-clock time carried in UTC fields: had stays had;
 /// on its day it is upcoming until 15 minutes before its time, due until 30 minutes after it
 /// and late after that; on a day gone by it is late, on a day still to come upcoming.
+inline constexpr std::chrono::minutes kDueBefore{15};
+inline constexpr std::chrono::minutes kLateAfter{30};
+
+/// When the meal is served: the agreed time of day, else the usual one, on the booking's day.
+inline DateTime mealMoment(const MealFacts& facts) {
+  using std::chrono::days;
+  using std::chrono::floor;
+  const auto timeOfDay = facts.agreedTime ? *facts.agreedTime - floor<days>(*facts.agreedTime)
+                                          : DateTime::duration(usualTime(facts.meal));
+  return floor<days>(facts.day) + timeOfDay;
+}
+
 inline MealStatus mealStatus(const MealFacts& facts, DateTime now) {
-  using namespace std::chrono_literals;
   using std::chrono::days;
   using std::chrono::floor;
   if (!facts.has) return MealStatus::none;
@@ -84,12 +95,26 @@ inline MealStatus mealStatus(const MealFacts& facts, DateTime now) {
   const DateTime today = floor<days>(now);
   if (day < today) return MealStatus::late;
   if (day > today) return MealStatus::upcoming;
-  const auto timeOfDay = facts.agreedTime ? *facts.agreedTime - floor<days>(*facts.agreedTime)
-                                          : DateTime::duration(usualTime(facts.meal));
-  const DateTime at = day + timeOfDay;
-  if (now < at - 15min) return MealStatus::upcoming;
-  if (now <= at + 30min) return MealStatus::due;
+  const DateTime at = mealMoment(facts);
+  if (now < at - kDueBefore) return MealStatus::upcoming;
+  if (now <= at + kLateAfter) return MealStatus::due;
   return MealStatus::late;
+}
+
+/// The first moment after `now` at which the meal's state may read otherwise by the clock
+/// alone (the next boundary of the rule above); nothing when it never will.
+inline std::optional<DateTime> nextMealStatusChange(const MealFacts& facts, DateTime now) {
+  using std::chrono::days;
+  using std::chrono::floor;
+  using std::chrono::microseconds;
+  if (!facts.has || facts.done) return std::nullopt;
+  const DateTime day = floor<days>(facts.day);
+  if (day < floor<days>(now)) return std::nullopt;  // late for good
+  const DateTime at = mealMoment(facts);
+  for (const DateTime boundary : {at - kDueBefore, at + kLateAfter + microseconds{1}}) {
+    if (boundary > now) return boundary;
+  }
+  return std::nullopt;  // late from now on
 }
 
 /// The shared restaurant, as catering lines name it.

@@ -28,6 +28,11 @@ std::int64_t authorizedBooking(CallContext& ctx, std::int64_t bookingId);
 std::vector<BookingOverview> overviews(const store::BookingRecords& records,
                                        const std::vector<ArrangementRule>& rules, DateTime now);
 
+/// The first moment after `now` at which one of the overviews' meal states reads otherwise by
+/// the clock alone; nothing when none ever will.
+std::optional<DateTime> nextMealStatusChange(const std::vector<BookingOverview>& overviews,
+                                             DateTime now);
+
 /// One booking, already authorized, as the screens get it.
 BookingOverview overviewOf(CallContext& ctx, std::int64_t bookingId);
 

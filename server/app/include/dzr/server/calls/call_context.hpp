@@ -92,6 +92,7 @@ class CallContext {
   Access access_;
   const Rule& rule_;
   bool authorized_ = false;
+  std::set<std::int64_t> changedLocations_;
 };
 
 }  // namespace dzr::server

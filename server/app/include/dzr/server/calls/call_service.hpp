@@ -13,6 +13,7 @@
 
 #include "dzr/oidc/log_throttle.hpp"
 #include "dzr/protocol/endpoints.hpp"
+#include "dzr/server/calls/answer_cache.hpp"
 #include "dzr/server/calls/call_context.hpp"
 #include "dzr/transport/http_server.hpp"
 
@@ -98,6 +99,42 @@ class CallService {
       return stages.write([&](CallContext& ctx) { return method(ctx, args); });
     });
   }
+  /// What a cached read's answer is made of: one location's data, and the arguments that tell
+  /// its questions apart (in a canonical form).
+  struct AnswerScope {
+    std::int64_t locationId = 0;
+    std::string arguments;
+  };
+  /// A result, and the moment from which the clock alone may make it read otherwise.
+  template <class R>
+  struct Timed {
+    R value;
+    std::optional<DateTime> until;
+  };
+
+  /// Registers a read whose answer follows from one location's data (and the clock, up to the
+  /// moment it names) and not from who asks: `scope` checks the caller's rights and names the
+  /// location; `method` runs only when no answer of the location's present revision is kept.
+  template <Method M>
+  void cachedRead(std::function<AnswerScope(CallContext&, const M&)> scope,
+                  std::function<Timed<typename M::Result>(CallContext&, const M&)> method) {
+    constexpr MethodName name = methodNameOf<M>();
+    const std::string prefix = key(name.endpoint, name.method) + '/';
+    add(name, [answers = answers_, prefix, scope = std::move(scope), method = std::move(method)](
+                  CallStages& stages, const json::value& arguments) {
+      const M decoded = decodeArguments<M>(arguments);
+      return stages.read([&](CallContext& ctx) {
+        const AnswerScope what = scope(ctx, decoded);
+        return cachedAnswer(*answers, ctx,
+                            prefix + std::to_string(what.locationId) + '/' + what.arguments,
+                            what.locationId, [&] {
+                              Timed<typename M::Result> fresh = method(ctx, decoded);
+                              return Timed<std::string>{encodeToString(fresh.value), fresh.until};
+                            });
+      });
+    });
+  }
+
   /// Registers a method that runs its own transactions (see CallStages).
   template <Method M>
   void staged(std::function<typename M::Result(CallStages&, const M&)> method) {
@@ -136,6 +173,10 @@ class CallService {
     std::size_t maxBodyBytes = 0;  // 0: the transport's default
   };
 
+  static std::string key(std::string_view endpoint, std::string_view method);
+  static std::string cachedAnswer(AnswerCache& answers, CallContext& ctx, const std::string& key,
+                                  std::int64_t locationId,
+                                  const std::function<Timed<std::string>()>& compute);
   void add(MethodName name, Invoke invoke);
   const Entry* find(std::string_view endpoint, std::string_view method) const;
   /// The caller of a token, or the response that refuses it.
@@ -147,6 +188,7 @@ class CallService {
   TokenVerifier verifier_;
   Log log_;
   std::unordered_map<std::string, Entry> methods_;
+  std::shared_ptr<AnswerCache> answers_ = std::make_shared<AnswerCache>();
   mutable oidc::LogThrottle refusals_;  // a flood of bad tokens costs a line a second
 };
 

@@ -31,6 +31,11 @@ class Locations {
   enum class Column { name, active, offersDinner, requireSetupChecklist, openOnSaturday };
   void set(std::int64_t id, Column column, db::Value value);
 
+  /// How many committed changes the location has had; 0 before the first.
+  std::int64_t revision(std::int64_t id);
+  /// Counts one more change, as part of the transaction that makes it.
+  void bumpRevision(std::int64_t id);
+
  private:
   db::Transaction& tx_;
 };

@@ -1,0 +1,35 @@
+#include "dzr/server/calls/answer_cache.hpp"
+
+namespace dzr::server {
+
+std::shared_ptr<const std::string> AnswerCache::find(const std::string& key, std::int64_t revision,
+                                                     DateTime now) const {
+  const std::lock_guard lock(mutex_);
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return nullptr;
+  const Validity& validity = it->second.validity;
+  if (validity.revision != revision || (validity.until && now >= *validity.until)) return nullptr;
+  return it->second.answer;
+}
+
+void AnswerCache::put(const std::string& key, Validity validity,
+                      std::shared_ptr<const std::string> answer) {
+  const std::size_t size = key.size() + answer->size();
+  if (size > maxBytes_) return;
+  const std::lock_guard lock(mutex_);
+  if (const auto it = entries_.find(key); it != entries_.end()) {
+    // An answer computed at an older revision never replaces a newer one.
+    if (it->second.validity.revision > validity.revision) return;
+    bytes_ -= key.size() + it->second.answer->size();
+    entries_.erase(it);
+  }
+  // The questions asked are few; when they no longer fit, start afresh rather than keep score.
+  if (bytes_ + size > maxBytes_) {
+    entries_.clear();
+    bytes_ = 0;
+  }
+  entries_.emplace(key, Entry{.validity = validity, .answer = std::move(answer)});
+  bytes_ += size;
+}
+
+}  // namespace dzr::server
