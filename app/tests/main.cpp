@@ -2,6 +2,8 @@
 // otherwise. Every Qt message of warning level or above is collected for QmlTest (qml_test.hpp).
 
 #include <QGuiApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,8 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   dzr::app::setApplicationIdentity();
   // The settings of the tests stay apart from a real user's.
-  QCoreApplication::setOrganizationName(QStringLiteral("dazuRurare-tests"));
+  QTemporaryDir settingsDir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
   dzr::app::AppGlobals globals;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

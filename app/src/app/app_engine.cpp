@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
+#include "theme.hpp"
+
 namespace dzr::app {
 
 void setApplicationIdentity() {
@@ -13,6 +15,7 @@ void setApplicationIdentity() {
 void setUpEngine(QQmlEngine& engine) {
   // Qt 6.4 does not look for compiled-in modules under qrc:/ by itself.
   engine.addImportPath(QStringLiteral("qrc:/"));
+  dzr::theme::loadFonts();
 }
 
 }  // namespace dzr::app

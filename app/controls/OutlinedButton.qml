@@ -1,0 +1,7 @@
+import QtQuick
+import Dazururare.Controls
+
+ButtonBase {
+    foreground: Theme.outlinedButtonForeground
+    borderColor: Theme.outlinedButtonBorder
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import Dazururare.Controls
+
+// A row of connected segments of which one is selected. segments: the labels.
+Item {
+    id: control
+
+    property var segments: []
+    property int currentIndex: 0
+    signal activated(int index)
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: 40
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.scheme.outline
+
+        Row {
+            id: row
+            anchors.fill: parent
+
+            Repeater {
+                model: control.segments
+                delegate: Item {
+                    id: segment
+                    required property int index
+                    required property string modelData
+                    readonly property bool selected: index === control.currentIndex
+
+                    width: Math.max(48, content.implicitWidth + 24)
+                    height: row.height
+
+                    Rectangle {
+                        visible: segment.selected
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        radius: segment.index === 0 || segment.index === control.segments.length - 1
+                                ? height / 2 : 0
+                        color: Theme.scheme.secondaryContainer
+
+                        Rectangle {
+                            // An end segment is round only on its outer side.
+                            visible: parent.radius > 0 && control.segments.length > 1
+                            x: segment.index === 0 ? parent.width / 2 : 0
+                            width: parent.width / 2
+                            height: parent.height
+                            color: parent.color
+                        }
+                    }
+                    Rectangle {
+                        visible: segment.index > 0
+                        width: 1
+                        height: parent.height
+                        color: Theme.scheme.outline
+                    }
+                    Row {
+                        id: content
+                        anchors.centerIn: parent
+                        spacing: 8
+                        Icon {
+                            visible: segment.selected
+                            name: "check"
+                            size: 18
+                            color: Theme.scheme.onSecondaryContainer
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: segment.modelData
+                            font: Theme.labelLarge
+                            color: segment.selected ? Theme.scheme.onSecondaryContainer : Theme.text
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: {
+                            control.currentIndex = segment.index
+                            control.activated(segment.index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
