@@ -11,6 +11,7 @@
 #include "dzr/server/identity.hpp"
 #include "dzr/server/schema.hpp"
 #include "dzr/server/store/bookings.hpp"
+#include "dzr/server/store/locations.hpp"
 #include "dzr/server/store/organizations.hpp"
 #include "dzr/storage/migrate.hpp"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
       const std::int64_t organizationId =
           tx.insert("INSERT INTO organization (debtor_number, name) VALUES (?, ?) RETURNING id",
                     {"D-" + std::to_string(std::time(nullptr)), "Stichting Belasting"});
+      server::store::Locations(tx).bumpRevision(locationId);  // answers kept so far are stale
       server::store::Bookings bookings(tx);
       for (long i = 0; i < count; ++i) {
         const DateTime start =
