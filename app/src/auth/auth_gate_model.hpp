@@ -1,0 +1,74 @@
+#pragma once
+// The state behind the auth gate, the home of the application: it resumes with a stored ID
+// token or offers the login card, and after a sign-in registers the user with the server, lets
+// the server promote the first user, loads the user's rights into the process-wide access and
+// shows the shell. Its action that brings back the login card is published for sign-out.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "auth/zitadel_auth_service.hpp"
+#include "dzr/protocol/models.hpp"
+
+namespace dzr::auth {
+
+class AuthGateModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
+  Q_PROPERTY(Face face READ face NOTIFY changed)
+  /// "Inloggen mislukt: " + the friendly text of the last failure; empty when there is none.
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+ public:
+  enum class Face { busy, loginCard, shell };
+  Q_ENUM(Face)
+
+  /// From QML the gate starts once the component is complete; from C++ call start().
+  explicit AuthGateModel(QObject* parent = nullptr);
+  AuthGateModel(std::unique_ptr<ZitadelAuthService> service, QObject* parent = nullptr);
+  ~AuthGateModel() override;
+
+  Face face() const;
+  QString errorText() const;
+  bool hasError() const { return static_cast<bool>(error_); }
+  const std::optional<AppUser>& user() const { return user_; }
+  ZitadelAuthService& authService() const { return *authService_; }
+
+  /// Resumes with the stored token, or ends on the login card.
+  Q_INVOKABLE void start();
+  /// The login button.
+  Q_INVOKABLE void login();
+
+  /// The label of a theme mode ("system", "light", "dark") as the theme button names it.
+  Q_INVOKABLE static QString themeModeLabel(const QString& mode);
+
+  void classBegin() override {}
+  void componentComplete() override { start(); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void finishStart();
+  void fail(std::exception_ptr error);
+  /// Registers the user with the server, then loadAccessAndEnter(); onFailure when the server
+  /// does not take the token.
+  void completeLogin(const QString& idToken, std::function<void(std::exception_ptr)> onFailure);
+  void loadAccessAndEnter(const AppUser& user);
+  void showLoginCard();
+
+  std::unique_ptr<ZitadelAuthService> authService_;
+  std::optional<AppUser> user_;
+  bool busy_ = true;
+  std::exception_ptr error_;
+};
+
+}  // namespace dzr::auth
