@@ -14,6 +14,7 @@ void registerAllMethods(CallService& calls, const MethodSettings& settings) {
   registerDailyReportMethods(calls);
   registerBoxAndFoundMethods(calls);
   registerAdministrationMethods(calls);
+  registerImportMethods(calls);
 }
 
 Location authorizedLocation(CallContext& ctx, std::int64_t locationId) {

@@ -36,6 +36,8 @@ void registerBoxAndFoundMethods(CallService& calls);
 /// reportSectionDefinition.*, reportSectionItemDefinition.*, quickLink.*, organization.*,
 /// arrangementRule.*
 void registerAdministrationMethods(CallService& calls);
+/// import.*
+void registerImportMethods(CallService& calls);
 
 /// Lookups that check the caller's rights before they reveal anything: a record the caller
 /// may not touch is refused, whether it exists or not.

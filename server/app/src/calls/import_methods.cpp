@@ -1,0 +1,100 @@
+#include <algorithm>
+
+#include "dzr/import/lists.hpp"
+#include "dzr/server/calls/methods.hpp"
+#include "dzr/server/identity.hpp"
+#include "dzr/server/store/arrangement_rules.hpp"
+#include "dzr/server/store/booking_import.hpp"
+
+namespace dzr::server {
+
+namespace {
+
+using namespace std::chrono;
+
+import::DayWindow dayWindow() { return import::DayWindow::around(floor<days>(venueToday())); }
+
+ImportResult resultOf(std::vector<import::RowError> errors, const store::ImportCounts& counts) {
+  errors.insert(errors.end(), counts.errors.begin(), counts.errors.end());
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const auto& a, const auto& b) { return a.row < b.row; });
+  ImportResult result{.created = counts.created,
+                      .updated = counts.updated,
+                      .cancelled = counts.cancelled};
+  for (auto& error : errors) result.errors.push_back(std::move(error.message));
+  return result;
+}
+
+/// Checks the caller's rights, reads the file outside any transaction (so that no lock waits
+/// for it) and applies all its good rows in one transaction. A file that cannot be read
+/// changes nothing.
+template <class Read, class Apply>
+ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, Apply apply) {
+  stages.read([&](CallContext& ctx) { authorizedLocation(ctx, locationId); });
+  const auto list = [&] {
+    try {
+      return read(dayWindow());
+    } catch (const import::UnreadableFile& e) {
+      throw AppError(e.what());
+    }
+  }();
+  return stages.write([&](CallContext& ctx) {
+    authorizedLocation(ctx, locationId);
+    store::BookingImport bookings(ctx.tx, locationId);
+    const store::ImportCounts counts = apply(ctx, bookings, list);
+    ctx.changed(locationId);
+    if (counts.organizationsChanged) ctx.changed(std::nullopt);
+    return resultOf(list.errors, counts);
+  });
+}
+
+}  // namespace
+
+void registerImportMethods(CallService& calls) {
+  using namespace api::import_;
+
+  calls.staged<importDraaiboek>([](CallStages& stages, const importDraaiboek& args) {
+    return importList(
+        stages, args.locationId,
+        [&](import::DayWindow window) { return import::readDraaiboek(args.bytes.bytes, window); },
+        [](CallContext&, store::BookingImport& bookings, const auto& list) {
+          return bookings.applyDraaiboek(list);
+        });
+  });
+
+  calls.staged<importKeukenlijst>([](CallStages& stages, const importKeukenlijst& args) {
+    return importList(
+        stages, args.locationId,
+        [&](import::DayWindow window) { return import::readKeukenlijst(args.bytes.bytes, window); },
+        [](CallContext& ctx, store::BookingImport& bookings, const auto& list) {
+          return bookings.applyKeukenlijst(list, store::ArrangementRules(ctx.tx).all());
+        });
+  });
+
+  calls.staged<importHulpmiddelenlijst>(
+      [](CallStages& stages, const importHulpmiddelenlijst& args) {
+        return importList(
+            stages, args.locationId,
+            [&](import::DayWindow window) {
+              return import::readHulpmiddelenlijst(args.bytes.bytes, window);
+            },
+            [](CallContext&, store::BookingImport& bookings, const auto& list) {
+              return bookings.applyHulpmiddelenlijst(list);
+            });
+      });
+
+  // Bookings an earlier import put decades ahead: nothing shows them, so only this removes them.
+  calls.write<cleanupCorruptedBookings>([](CallContext& ctx,
+                                           const cleanupCorruptedBookings& args) {
+    authorizedLocation(ctx, args.locationId);
+    const year_month_day today(floor<days>(venueToday()));
+    year_month_day limit = today + years(20);
+    if (!limit.ok()) limit = limit.year() / limit.month() / last;  // 29 February
+    const std::int64_t removed =
+        store::BookingImport(ctx.tx, args.locationId).deleteStartingAfter(sys_days(limit));
+    ctx.changed(args.locationId);
+    return removed;
+  });
+}
+
+}  // namespace dzr::server

@@ -1,0 +1,377 @@
+// The three spreadsheet imports and the cleanup through the calls, on both engines: what a
+// Draaiboek creates, updates and cancels, what the staff set that no import overwrites, row
+// errors, files refused whole, catering and materials replaced, checklists rebuilt.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "dzr/import/cells.hpp"
+#include "dzr/server/identity.hpp"
+#include "dzr/server/store/bookings.hpp"
+#include "support/call_fixture.hpp"
+#include "workbooks.hpp"
+
+namespace dzr::server::testing {
+namespace {
+
+using namespace std::chrono;
+using import::testing::Empty;
+using import::testing::Rows;
+using import::testing::Value;
+using import::testing::xlsx;
+
+/// A day counted from today, as the lists write it.
+sys_days day(int fromToday) { return floor<days>(venueToday()) + days(fromToday); }
+Value dayText(int fromToday) { return import::formatDay(day(fromToday)); }
+DateTime at(int fromToday, minutes time) { return DateTime(day(fromToday)) + time; }
+Value t(const char* text) { return std::string(text); }
+
+const std::vector<Value> kDraaiboekHeader = {
+    t("M-nummer"), t("Datum"), t("Begintijd"), t("Eindtijd"), t("Zaal"), t("Omschrijving"),
+    t("Organisatie"), t("Debiteurnummer"), t("Aantal personen"), t("Opstelling"), t("Status")};
+
+struct Planned {
+  const char* mNumber;
+  int day;
+  const char* start = "09:00";
+  const char* end = "17:00";
+  const char* zaal = "Zaal 1";
+  const char* organization = "";
+  const char* debtor = "";
+  double attendees = 10;
+  const char* setup = "";
+  const char* status = "Definitief";
+};
+
+std::vector<std::uint8_t> draaiboek(const std::vector<Planned>& bookings) {
+  Rows rows = {kDraaiboekHeader};
+  for (const Planned& b : bookings) {
+    rows.push_back({t(b.mNumber), dayText(b.day), t(b.start), t(b.end), t(b.zaal),
+                    t("Overleg"), t(b.organization), t(b.debtor), b.attendees, t(b.setup),
+                    t(b.status)});
+  }
+  return xlsx(rows);
+}
+
+ImportResult result(std::int64_t created, std::int64_t updated, std::int64_t cancelled,
+                    std::vector<std::string> errors = {}) {
+  return {.created = created, .updated = updated, .cancelled = cancelled, .errors = errors};
+}
+
+void expectResult(const ImportResult& actual, const ImportResult& expected) {
+  EXPECT_EQ(actual.created, expected.created);
+  EXPECT_EQ(actual.updated, expected.updated);
+  EXPECT_EQ(actual.cancelled, expected.cancelled);
+  EXPECT_EQ(actual.errors, expected.errors);
+}
+
+class Imports : public CallFixture {
+ protected:
+  void SetUp() override {
+    CallFixture::SetUp();
+    anna = superadmin();
+    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
+    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
+  }
+
+  ImportResult importDraaiboek(const std::vector<std::uint8_t>& bytes,
+                               std::optional<std::int64_t> location = {}) {
+    return as(anna).ok(api::import_::importDraaiboek{location.value_or(utrecht), {bytes}});
+  }
+  ImportResult importKeukenlijst(const Rows& rows) {
+    return as(anna).ok(api::import_::importKeukenlijst{utrecht, {xlsx(rows)}});
+  }
+  ImportResult importHulpmiddelenlijst(const Rows& rows) {
+    return as(anna).ok(api::import_::importHulpmiddelenlijst{utrecht, {xlsx(rows)}});
+  }
+
+  /// The location's bookings with this M-nummer and all that hangs on them.
+  store::BookingRecords booking(const std::string& mNumber,
+                                std::optional<std::int64_t> location = {}) {
+    return database().read([&](db::Transaction& tx) {
+      return store::Bookings(tx).withMNumber(location.value_or(utrecht), mNumber);
+    });
+  }
+  std::int64_t idOf(const std::string& mNumber) { return *booking(mNumber).bookings.at(0).id; }
+  bool cancelled(const std::string& mNumber) {
+    return booking(mNumber).bookings.at(0).cancelled.value_or(false);
+  }
+
+  std::string anna;
+  std::int64_t utrecht = 0, zeist = 0;
+};
+DZR_ON_EVERY_ENGINE(Imports);
+
+TEST_P(Imports, ADraaiboekCreatesThenUpdatesOnlyWhatChangedAndCancelsWhatIsGone) {
+  expectResult(importDraaiboek(draaiboek({{"M-9", 5}})), result(1, 0, 0));
+  expectResult(importDraaiboek(draaiboek({{"M-1", 1}}), zeist), result(1, 0, 0));
+  expectResult(importDraaiboek(draaiboek({
+                   {"M-1", 1, "09:30", "12:00", "Zaal 1", "Acme", "4711", 24},
+                   {"M-2", 1},
+                   {"M-3", 2},
+                   {"M-5", 2},
+               })),
+               result(4, 0, 0));
+
+  const store::BookingRecords first = booking("M-1");
+  ASSERT_EQ(first.bookings.size(), 1u);
+  const Booking& m1 = first.bookings[0];
+  EXPECT_EQ(m1.startTime, at(1, 9h + 30min));
+  EXPECT_EQ(m1.endTime, at(1, 12h));
+  EXPECT_EQ(m1.zaal, "Zaal 1");
+  EXPECT_EQ(m1.monitorText, "Overleg");
+  EXPECT_EQ(m1.attendeeCount, 24);
+  EXPECT_EQ(first.organizations.at(*m1.organizationId).name, "Acme");
+  EXPECT_EQ(first.receptions.at(*m1.id).keyStatus, KeyStatus::notIssued);
+  EXPECT_EQ(first.roomTasks.at(*m1.id).setupStatus, TaskStatus::todo);
+
+  // The second export: M-1 the same under its organisation's new name, M-2 moved, M-3
+  // cancelled, M-4 new, M-5 gone. M-9 lies after the list's days and stays.
+  const auto second = draaiboek({
+      {"M-1", 1, "09:30", "12:00", "Zaal 1", "Acme B.V.", "4711", 24},
+      {"M-2", 1, "09:00", "17:00", "Zaal 2"},
+      {"M-3", 2, "09:00", "17:00", "Zaal 1", "", "", 10, "", "Geannuleerd (klant)"},
+      {"M-4", 2},
+  });
+  expectResult(importDraaiboek(second), result(1, 1, 2));
+  EXPECT_EQ(booking("M-1").organizations.begin()->second.name, "Acme B.V.");
+  EXPECT_EQ(booking("M-2").bookings.at(0).zaal, "Zaal 2");
+  EXPECT_TRUE(cancelled("M-3"));
+  EXPECT_TRUE(cancelled("M-5"));
+  EXPECT_FALSE(cancelled("M-1"));
+  EXPECT_FALSE(cancelled("M-9"));
+  EXPECT_FALSE(booking("M-1", zeist).bookings.at(0).cancelled.value_or(false));
+
+  expectResult(importDraaiboek(second), result(0, 0, 0));
+  // A cancelled booking the list lists again is back.
+  expectResult(importDraaiboek(draaiboek({{"M-1", 1, "09:30", "12:00", "Zaal 1", "Acme B.V.",
+                                           "4711", 24},
+                                          {"M-2", 1, "09:00", "17:00", "Zaal 2"},
+                                          {"M-3", 2},
+                                          {"M-4", 2}})),
+               result(0, 1, 0));
+  EXPECT_FALSE(cancelled("M-3"));
+}
+
+TEST_P(Imports, WhatTheStaffSetIsNeverOverwritten) {
+  importDraaiboek(draaiboek({{"M-1", 1, "09:00", "17:00", "Zaal 1", "", "", 10, "U-vorm"}}));
+  const std::int64_t id = idOf("M-1");
+  as(anna).ok(api::booking::setZaalOverride{id, "Zaal 9"});
+  as(anna).ok(api::booking::setKeyStatus{id, KeyStatus::issued});
+  as(anna).ok(api::booking::setSetupStatus{id, TaskStatus::inProgress});
+  as(anna).ok(api::booking::setLunchTime{id, at(1, 12h + 45min)});
+
+  // A new room and times, and no layout this time: the layout comes from elsewhere.
+  expectResult(importDraaiboek(draaiboek({{"M-1", 1, "10:00", "16:00", "Zaal 2"}})),
+               result(0, 1, 0));
+  expectResult(importKeukenlijst({{t("M-nummer"), t("Datum"), t("Tijd"), t("Artikel"), t("Aantal")},
+                                  {t("M-1"), dayText(1), t("12:00"), t("Lunch"), 10.0}}),
+               result(0, 1, 0));
+
+  const store::BookingRecords after = booking("M-1");
+  const Booking& b = after.bookings.at(0);
+  EXPECT_EQ(b.zaal, "Zaal 2");
+  EXPECT_EQ(b.startTime, at(1, 10h));
+  EXPECT_EQ(b.zaalOverride, "Zaal 9");
+  EXPECT_EQ(b.setupOption, "U-vorm");
+  EXPECT_EQ(after.receptions.at(id).keyStatus, KeyStatus::issued);
+  EXPECT_EQ(after.receptions.at(id).lunchTime, at(1, 12h + 45min));
+  EXPECT_EQ(after.roomTasks.at(id).setupStatus, TaskStatus::inProgress);
+}
+
+TEST_P(Imports, RowErrorsNameTheirRowsAndAListOfOnlyErrorsKeepsItsBookings) {
+  importDraaiboek(draaiboek({{"M-1", 1}, {"M-2", 1}}));
+  const Rows onlyErrors = {
+      kDraaiboekHeader,
+      {t("M-1"), dayText(1), t("09:00"), t("vijf uur"), t("Zaal 1")},
+      {t("M-2"), t("31-02-2026"), t("09:00"), t("17:00"), t("Zaal 1")},
+      {t("M-3"), import::formatDay(day(365 * 30)), t("09:00"), t("17:00"), t("Zaal 1")},
+  };
+  expectResult(importDraaiboek(xlsx(onlyErrors)),
+               result(0, 0, 1,
+                      {"Rij 2: ongeldige eindtijd \"vijf uur\"",
+                       "Rij 3: ongeldige datum \"31-02-2026\"",
+                       "Rij 4: datum " + import::formatDay(day(365 * 30)) +
+                           " ligt te ver in het verleden of de toekomst"}));
+  // M-1 is named by its rejected row and stays; M-2 is not and is cancelled; M-3 never came.
+  EXPECT_FALSE(cancelled("M-1"));
+  EXPECT_TRUE(cancelled("M-2"));
+  EXPECT_TRUE(booking("M-3").bookings.empty());
+}
+
+TEST_P(Imports, AFileThatCannotBeReadIsRefusedInDutchAndChangesNothing) {
+  importDraaiboek(draaiboek({{"M-1", 1}}));
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string message;
+  };
+  const std::string csv = "M-nummer;Datum\n";
+  const Case cases[] = {
+      {"empty", {}, "Het bestand is leeg."},
+      {"not a workbook", {csv.begin(), csv.end()}, "Het bestand is geen geldig .xlsx-bestand."},
+      {"no header", xlsx(Rows{{t("Boeking")}, {t("M-2")}}),
+       "Geen kopregel met \"M-nummer\" gevonden in het eerste werkblad."},
+      {"a column missing", xlsx(Rows{{t("M-nummer"), t("Datum"), t("Zaal")}}),
+       "Kolom \"Begintijd\" ontbreekt in het bestand."},
+  };
+  for (const Case& c : cases) {
+    const Reply reply = as(anna).call(api::import_::importDraaiboek{utrecht, {c.bytes}});
+    EXPECT_EQ(reply.status, 400u) << c.what;
+    EXPECT_EQ(reply.message(), c.message) << c.what;
+  }
+  EXPECT_FALSE(cancelled("M-1"));
+}
+
+TEST_P(Imports, AKeukenlijstReplacesCateringAndSetsMealTimesNobodyAgreed) {
+  importDraaiboek(draaiboek({{"M-1", 1}, {"M-2", 1}}));
+  as(anna).ok(api::booking::setDinnerTime{idOf("M-2"), at(1, 19h)});
+  const std::vector<Value> header = {t("Artikel"), t("M-nummer"), t("Datum"), t("Aantal"),
+                                     t("Tijd"), t("Ruimte"), t("Opmerking")};
+  const Rows first = {
+      header,
+      {t("Koffie"), t("M-1"), dayText(1), 20.0},
+      {t("Lunch buffet"), t("M-1"), dayText(1), 20.0, 0.5, t("R Restaurant"), t("2x vegan")},
+      {t("Diner 3 gangen"), t("M-2"), dayText(1), 8.0, t("18:30")},
+      {t("Koffie"), t("M-7"), dayText(1), 5.0},
+  };
+  expectResult(importKeukenlijst(first),
+               result(0, 2, 0, {"Rij 5: onbekend M-nummer M-7 op " + import::formatDay(day(1))}));
+  const store::BookingRecords m1 = booking("M-1");
+  const auto& lines = m1.catering.at(idOf("M-1"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].article, "Lunch buffet");
+  EXPECT_EQ(lines[1].quantity, 20);
+  EXPECT_EQ(lines[1].room, "R Restaurant");
+  EXPECT_EQ(lines[1].note, "2x vegan");
+  EXPECT_EQ(m1.receptions.at(idOf("M-1")).lunchTime, at(1, 12h));
+  EXPECT_EQ(booking("M-2").receptions.at(idOf("M-2")).dinnerTime, at(1, 19h));
+
+  expectResult(importKeukenlijst(first), result(0, 0, 0, {"Rij 5: onbekend M-nummer M-7 op " +
+                                                          import::formatDay(day(1))}));
+  expectResult(importKeukenlijst({header, {t("Thee"), t("M-1"), dayText(1), 10.0}}),
+               result(0, 1, 0));
+  ASSERT_EQ(booking("M-1").catering.at(idOf("M-1")).size(), 1u);
+  EXPECT_EQ(booking("M-2").catering.at(idOf("M-2")).size(), 1u);  // not in the list: kept
+}
+
+TEST_P(Imports, AHulpmiddelenlijstRebuildsTheChecklistKeepingTicksOfUnchangedItems) {
+  importDraaiboek(draaiboek({{"M-1", 1, "09:00", "17:00", "Zaal 1", "", "", 10, "U-vorm"}}));
+  const std::int64_t id = idOf("M-1");
+  const std::vector<Value> header = {t("M-nummer"), t("Datum"), t("Artikel"), t("Aantal"),
+                                     t("Opstelling"), t("Opmerking")};
+  expectResult(importHulpmiddelenlijst({header,
+                                        {t("M-1"), dayText(1), t("Flipover"), 2.0},
+                                        {t("M-1"), dayText(1), t("Beamer"), Empty{}, Empty{},
+                                         t("HDMI")}}),
+               result(0, 1, 0));
+  std::vector<std::pair<std::string, bool>> checklist;
+  const store::BookingRecords before = booking("M-1");
+  for (const SetupChecklistItem& item : before.checklists.at(id)) {
+    checklist.emplace_back(item.label, item.done);
+    if (item.label != "1\u00D7 Beamer") {
+      as(anna).ok(api::booking::setSetupChecklistItemDone{*item.id, true});
+    }
+  }
+  EXPECT_EQ(checklist, (std::vector<std::pair<std::string, bool>>{
+                           {"Opstelling: U-vorm", false},
+                           {"2\u00D7 Flipover", false},
+                           {"1\u00D7 Beamer", false}}));
+
+  expectResult(importHulpmiddelenlijst({header,
+                                        {t("M-1"), dayText(1), Empty{}, Empty{}, t("Carré")},
+                                        {t("M-1"), dayText(1), t("Beamer"), 2.0},
+                                        {t("M-1"), dayText(1), t("Flipover"), 2.0}}),
+               result(0, 1, 0));
+  const store::BookingRecords after = booking("M-1");
+  EXPECT_EQ(after.bookings.at(0).setupOption, "Carré");
+  ASSERT_EQ(after.materials.at(id).size(), 2u);
+  checklist.clear();
+  for (const SetupChecklistItem& item : after.checklists.at(id)) {
+    checklist.emplace_back(item.label, item.done);
+  }
+  EXPECT_EQ(checklist, (std::vector<std::pair<std::string, bool>>{
+                           {"Opstelling: Carré", false},
+                           {"2\u00D7 Beamer", false},
+                           {"2\u00D7 Flipover", true}}));
+}
+
+TEST_P(Imports, CleanupDeletesTheLocationsBookingsMoreThanTwentyYearsAheadWithAllAttached) {
+  database().transaction([&](db::Transaction& tx) {
+    store::Bookings bookings(tx);
+    const auto book = [&](const char* mNumber, std::int64_t location, int fromToday) {
+      bookings.create({.booking = {.mNumber = mNumber,
+                                   .locationId = location,
+                                   .zaal = "Zaal 1",
+                                   .startTime = at(fromToday, 9h),
+                                   .endTime = at(fromToday, 17h)},
+                       .catering = {{.article = "Koffie", .quantity = 1}},
+                       .checklist = {"Stoelen"}});
+    };
+    book("M-2046", utrecht, 365 * 20 + 10);
+    book("M-2080", utrecht, 365 * 54);
+    book("M-2045", utrecht, 365 * 19);
+    book("M-zeist", zeist, 365 * 54);
+    return 0;
+  });
+  EXPECT_EQ(as(anna).ok(api::import_::cleanupCorruptedBookings{utrecht}), 2);
+  EXPECT_TRUE(booking("M-2046").bookings.empty());
+  EXPECT_TRUE(booking("M-2080").bookings.empty());
+  EXPECT_EQ(booking("M-2045").bookings.size(), 1u);
+  EXPECT_EQ(booking("M-zeist", zeist).bookings.size(), 1u);
+  EXPECT_EQ(as(anna).ok(api::import_::cleanupCorruptedBookings{utrecht}), 0);
+}
+
+/// Collects the location events that committed changes send.
+class Events {
+ public:
+  explicit Events(db::Database& database)
+      : subscription_(database.subscribe(kLocationChangedChannel, [this](const auto& n) {
+          std::lock_guard lock(mutex_);
+          payloads_.push_back(n.payload);
+          arrived_.notify_all();
+        })) {}
+
+  std::string next() {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, 5s, [&] { return !payloads_.empty(); })) return {};
+    std::string payload = payloads_.front();
+    payloads_.erase(payloads_.begin());
+    return payload;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> payloads_;
+  db::Subscription subscription_;
+};
+
+TEST_P(Imports, EveryImportTellsTheLocationAndNeedsTheImportRightThere) {
+  Events events(database());
+  const Rows nothing = {{t("M-nummer"), t("Datum"), t("Artikel"), t("Aantal")}};
+  const std::string expected = std::to_string(utrecht);
+  importDraaiboek(draaiboek({}));
+  EXPECT_EQ(events.next(), expected);
+  importKeukenlijst(nothing);
+  EXPECT_EQ(events.next(), expected);
+  importHulpmiddelenlijst(nothing);
+  EXPECT_EQ(events.next(), expected);
+  as(anna).ok(api::import_::cleanupCorruptedBookings{utrecht});
+  EXPECT_EQ(events.next(), expected);
+
+  const std::string bram = person("bram", "bram@example.com");
+  const std::int64_t bramId = signIn(bram);
+  const std::int64_t importers =
+      *as(anna).ok(api::role::create{"Import Zeist", RoleScope::location, zeist, {"import"}}).id;
+  as(anna).ok(api::userRoleAssignment::assign{bramId, importers, zeist, {}, {}});
+  EXPECT_EQ(as(bram).call(api::import_::importDraaiboek{utrecht, {draaiboek({{"M-1", 1}})}}).status,
+            403u);
+  EXPECT_EQ(as(bram).call(api::import_::cleanupCorruptedBookings{utrecht}).status, 403u);
+  EXPECT_TRUE(booking("M-1").bookings.empty());
+  EXPECT_EQ(as(bram).ok(api::import_::importDraaiboek{zeist, {draaiboek({{"M-1", 1}})}}).created,
+            1);
+}
+
+}  // namespace
+}  // namespace dzr::server::testing
