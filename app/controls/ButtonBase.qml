@@ -12,6 +12,7 @@ T.Button {
     property color foreground: Theme.text
     property color borderColor: "transparent"
     property int radius: Theme.buttonRadius
+    property int labelWeight: Font.Medium
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -20,24 +21,36 @@ T.Button {
     topPadding: 10
     bottomPadding: 10
     opacity: enabled ? 1 : 0.38
-    font: Theme.labelLarge
+    font.family: Theme.fontFamily
+    font.pixelSize: 14
+    font.weight: labelWeight
+    font.letterSpacing: 0.1
 
-    contentItem: Row {
-        spacing: 8
-        Icon {
-            visible: control.iconName !== ""
-            name: control.iconName
-            size: 18
-            color: control.foreground
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Text {
-            text: control.text
-            font: control.font
-            color: control.foreground
-            elide: Text.ElideRight
-            width: Math.min(implicitWidth, control.availableWidth - (control.iconName !== "" ? 26 : 0))
-            anchors.verticalCenter: parent.verticalCenter
+    contentItem: Item {
+        implicitWidth: label.implicitWidth + (icon.visible ? icon.width + 8 : 0)
+        implicitHeight: Math.max(label.implicitHeight, icon.visible ? icon.height : 0)
+
+        // Centred as a whole; the label ends in an ellipsis when the button is too narrow.
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+            Icon {
+                id: icon
+                visible: control.iconName !== ""
+                name: control.iconName
+                size: 18
+                color: control.foreground
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                id: label
+                text: control.text
+                font: control.font
+                color: control.foreground
+                elide: Text.ElideRight
+                width: Math.min(implicitWidth, control.availableWidth - (icon.visible ? icon.width + 8 : 0))
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
     }
 

@@ -5,5 +5,5 @@ import Dazururare.Controls
 ButtonBase {
     fill: Theme.filledButtonBackground
     foreground: Theme.filledButtonForeground
-    font.weight: Font.DemiBold
+    labelWeight: Font.DemiBold
 }

@@ -22,16 +22,16 @@ T.Switch {
         border.color: Theme.scheme.outline
 
         Rectangle {
-            readonly property int size: control.checked || control.down ? 24 : 16
-            width: size
-            height: size
-            radius: size / 2
-            x: control.checked ? parent.width - size - 4 : 8 - (size - 16) / 2
-            y: (parent.height - size) / 2
+            property int diameter: control.checked || control.down ? 24 : 16
+            width: diameter
+            height: diameter
+            radius: diameter / 2
+            x: control.checked ? parent.width - diameter - 4 : 8 - (diameter - 16) / 2
+            y: (parent.height - diameter) / 2
             color: control.checked ? Theme.scheme.onPrimary : Theme.scheme.outline
 
             Behavior on x { NumberAnimation { duration: 120 } }
-            Behavior on size { NumberAnimation { duration: 120 } }
+            Behavior on diameter { NumberAnimation { duration: 120 } }
         }
     }
     contentItem: Text {

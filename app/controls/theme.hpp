@@ -123,7 +123,9 @@ class Theme : public QObject {
   Q_PROPERTY(QFont appBarTitle READ appBarTitle CONSTANT)
 
  public:
-  explicit Theme(QObject* parent = nullptr);
+  // No default constructor: Qt 6.4 would then build its own instance per engine instead of
+  // asking create() for this one.
+  explicit Theme(QObject* parent);
 
   /// The process-wide theme.
   static Theme& instance();

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Dazururare
 import Dazururare.Controls
 
 Window {
@@ -11,10 +12,13 @@ Window {
     minimumHeight: 480
     visible: true
     title: "dazuRurare"
-    color: Theme.dark ? "#10191A" : "#F5F8F8"
+    color: Theme.background
 
-    FilledButton {
-        anchors.centerIn: parent
-        text: "dazuRurare"
+    Behavior on color { ColorAnimation { duration: Theme.changeDuration } }
+
+    ControlGallery {
+        anchors.fill: parent
     }
+
+    NotifierSnackBar {}
 }

@@ -41,7 +41,7 @@ class ThemeModeStorage : public ::testing::Test {
 
 TEST_F(ThemeModeStorage, NothingOrUnknownStoredStartsInSystemMode) {
   for (const char* stored : {static_cast<const char*>(nullptr), "Dark", "auto"}) {
-    Theme theme;
+    Theme theme(nullptr);
     theme.setMode(ThemeMode::light);  // stores "light"
     if (stored) {
       QSettings().setValue("theme_mode", stored);
@@ -54,7 +54,7 @@ TEST_F(ThemeModeStorage, NothingOrUnknownStoredStartsInSystemMode) {
 }
 
 TEST_F(ThemeModeStorage, ChangesColoursBeforeStoringAndRestoresAfterRestart) {
-  Theme theme;
+  Theme theme(nullptr);
   theme.setSystemDark(false);
   bool darkWhenAnnounced = false;
   QVariant storedWhenAnnounced;
@@ -67,7 +67,7 @@ TEST_F(ThemeModeStorage, ChangesColoursBeforeStoringAndRestoresAfterRestart) {
   EXPECT_FALSE(storedWhenAnnounced.isValid());
   EXPECT_EQ(QSettings().value("theme_mode").toString(), "dark");
 
-  Theme restarted;
+  Theme restarted(nullptr);
   restarted.setSystemDark(false);
   restarted.loadMode();
   EXPECT_EQ(restarted.mode(), ThemeMode::dark);
@@ -83,7 +83,7 @@ struct ModeCase {
 class ThemeBrightness : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ThemeBrightness, ModeDecidesOverSystem) {
-  Theme theme;
+  Theme theme(nullptr);
   theme.setSystemDark(GetParam().systemDark);
   theme.setModeName(themeModeName(GetParam().mode));
   EXPECT_EQ(theme.dark(), GetParam().expectDark);
@@ -143,7 +143,7 @@ struct ColourCase {
 class ThemeColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(ThemeColours, FollowMode) {
-  Theme theme;
+  Theme theme(nullptr);
   theme.setSystemDark(false);
   for (bool dark : {false, true}) {
     theme.setMode(dark ? ThemeMode::dark : ThemeMode::light);
@@ -186,7 +186,7 @@ TEST(ThemeFonts, ShippedFamiliesAreAvailable) {
   for (const char* family : {"Inter", "Poppins", "Material Icons", "Material Icons Outlined"}) {
     EXPECT_TRUE(families.contains(QString::fromUtf8(family))) << family;
   }
-  Theme theme;
+  Theme theme(nullptr);
   EXPECT_EQ(theme.headlineSmall().family(), "Poppins");
   EXPECT_EQ(theme.headlineSmall().weight(), QFont::DemiBold);
   EXPECT_EQ(theme.titleLarge().family(), "Poppins");

@@ -21,8 +21,8 @@ AppGlobals& AppGlobals::current() {
   return *currentInstance;
 }
 
-AppGlobals* AppGlobals::create(QQmlEngine*, QJSEngine*) {
-  AppGlobals* globals = &current();
+AppGlobals* AppGlobalsForeign::create(QQmlEngine*, QJSEngine*) {
+  AppGlobals* globals = &AppGlobals::current();
   QJSEngine::setObjectOwnership(globals, QJSEngine::CppOwnership);
   return globals;
 }

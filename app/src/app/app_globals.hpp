@@ -13,7 +13,7 @@
 
 #include <QObject>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 #include "dzr/client/client.hpp"
 #include "dzr/protocol/models.hpp"
@@ -25,8 +25,6 @@ namespace dzr::app {
 
 class AppGlobals : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_SINGLETON
   /// The selected location's id, null when none is selected yet.
   Q_PROPERTY(QVariant selectedLocationId READ selectedLocationIdValue WRITE setSelectedLocationIdValue
                  NOTIFY selectedLocationIdChanged)
@@ -42,8 +40,6 @@ class AppGlobals : public QObject {
 
   /// The current instance; there must be one.
   static AppGlobals& current();
-  /// QML's singleton is the current instance, owned by C++.
-  static AppGlobals* create(QQmlEngine*, QJSEngine*);
 
   /// The RPC client; set once during start-up. Throws std::logic_error naming "client" when it
   /// is read before it was set or set a second time.
@@ -98,6 +94,18 @@ class AppGlobals : public QObject {
   std::optional<MyAccess> currentAccess_;
   Published<std::function<void()>> forceShowLoginScreen_;
   Published<std::function<void(int)>> switchTabHook_;
+};
+
+/// QML's singleton AppGlobals is the current instance. Qt 6.4 would construct a fresh object for
+/// a default-constructible singleton type itself; through a foreign wrapper it asks create().
+struct AppGlobalsForeign {
+  Q_GADGET
+  QML_FOREIGN(AppGlobals)
+  QML_NAMED_ELEMENT(AppGlobals)
+  QML_SINGLETON
+
+ public:
+  static AppGlobals* create(QQmlEngine*, QJSEngine*);
 };
 
 }  // namespace dzr::app

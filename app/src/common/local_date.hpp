@@ -1,0 +1,29 @@
+#pragma once
+// Dates and times as the venue and the server use them.
+//
+// A calendar day travels as midnight UTC of that day, whatever the user's zone. A time of day
+// travels as a UTC date-time whose fields hold the venue's wall-clock time. So nothing here
+// converts between zones: values are built from, and formatted by, their fields as they stand.
+
+#include <QDateTime>
+#include <QString>
+
+#include "dzr/protocol/values.hpp"
+
+namespace dzr::app {
+
+/// Midnight UTC of the local calendar date of now (year, month and day of now's own fields).
+DateTime todayAsUtc(const QDateTime& now = QDateTime::currentDateTime());
+/// Midnight UTC of the calendar day of value's own fields.
+DateTime localDayAsUtc(DateTime value);
+/// The wall-clock reading of now (to the second, no fractions) labelled as UTC.
+DateTime nowAsUtc(const QDateTime& now = QDateTime::currentDateTime());
+
+/// "09:05": hour and minute, zero-padded.
+QString fmtTime(DateTime value);
+/// "14-03": day and month, zero-padded.
+QString fmtDate(DateTime value);
+/// "14-03-2025": day and month zero-padded, then the year in plain decimal.
+QString fmtFullDate(DateTime value);
+
+}  // namespace dzr::app
