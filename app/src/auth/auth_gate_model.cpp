@@ -2,28 +2,13 @@
 
 #include "app/app_globals.hpp"
 #include "auth/token_store.hpp"
+#include "common/friendly_error.hpp"
 #include "dzr/client/client.hpp"
 
 namespace dzr::auth {
 
 using client::whenDone;
 
-namespace {
-
-// TEMPORARY seam until the shared friendlyError lands.
-QString friendlyError(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const client::AppException& exception) {
-    return QString::fromStdString(exception.message());
-  } catch (...) {
-    return QStringLiteral(
-        "Er ging iets mis aan onze kant. Probeer het opnieuw, en als dit blijft gebeuren, laat "
-        "het weten.");
-  }
-}
-
-}  // namespace
 
 AuthGateModel::AuthGateModel(QObject* parent)
     : AuthGateModel(std::make_unique<ZitadelAuthService>(), parent) {}
@@ -44,7 +29,7 @@ AuthGateModel::Face AuthGateModel::face() const {
 
 QString AuthGateModel::errorText() const {
   if (!error_) return {};
-  return QStringLiteral("Inloggen mislukt: ") + friendlyError(error_);
+  return QStringLiteral("Inloggen mislukt: ") + app::friendlyError(error_);
 }
 
 void AuthGateModel::showLoginCard() {
@@ -140,12 +125,6 @@ void AuthGateModel::loadAccessAndEnter(const AppUser& user) {
   whenDone(
       globals.client().auth.myAccess(), this, [enter](MyAccess access) { enter(access); },
       [enter](std::exception_ptr) { enter(std::nullopt); });
-}
-
-QString AuthGateModel::themeModeLabel(const QString& mode) {
-  if (mode == QLatin1String("light")) return QStringLiteral("Licht");
-  if (mode == QLatin1String("dark")) return QStringLiteral("Donker");
-  return QStringLiteral("Systeem");
 }
 
 }  // namespace dzr::auth

@@ -23,13 +23,15 @@ class AuthGateModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
-  Q_PROPERTY(Face face READ face NOTIFY changed)
+  /// The busy face: a start-up check or a sign-in is under way.
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  /// The shell's face: a user is signed in.
+  Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
   /// "Inloggen mislukt: " + the friendly text of the last failure; empty when there is none.
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
  public:
   enum class Face { busy, loginCard, shell };
-  Q_ENUM(Face)
 
   /// From QML the gate starts once the component is complete; from C++ call start().
   explicit AuthGateModel(QObject* parent = nullptr);
@@ -37,6 +39,8 @@ class AuthGateModel : public QObject, public QQmlParserStatus {
   ~AuthGateModel() override;
 
   Face face() const;
+  bool busy() const { return busy_; }
+  bool signedIn() const { return !busy_ && user_.has_value(); }
   QString errorText() const;
   bool hasError() const { return static_cast<bool>(error_); }
   const std::optional<AppUser>& user() const { return user_; }
@@ -46,9 +50,6 @@ class AuthGateModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void start();
   /// The login button.
   Q_INVOKABLE void login();
-
-  /// The label of a theme mode ("system", "light", "dark") as the theme button names it.
-  Q_INVOKABLE static QString themeModeLabel(const QString& mode);
 
   void classBegin() override {}
   void componentComplete() override { start(); }
