@@ -26,6 +26,7 @@ Row {
         color: Qt.rgba(1, 1, 1, 0.24)
     }
     Text {
+        objectName: "title"
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, Math.max(0, brandTitle.maximumWidth - wordmark.width - 25))
         text: brandTitle.title

@@ -28,6 +28,7 @@ Item {
         Item { width: 1; height: 14 }
         Text {
             id: titleText
+            objectName: "title"
             width: parent.width
             text: state.title
             font.family: Theme.fontFamily
@@ -44,6 +45,7 @@ Item {
         }
         Text {
             id: subtitleText
+            objectName: "subtitle"
             visible: state.subtitle !== ""
             width: parent.width
             text: state.subtitle
