@@ -1,5 +1,9 @@
 #include "dzr/server/calls/answer_cache.hpp"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace dzr::server {
@@ -42,6 +46,33 @@ TEST(AnswerCache, StartsAfreshWhenAnswersNoLongerFit) {
   EXPECT_EQ(cache.find("a", 1, noon), nullptr);
   EXPECT_NE(cache.find("b", 1, noon), nullptr);
   EXPECT_EQ(cache.find("huge", 1, noon), nullptr) << "larger than the whole cache";
+}
+
+TEST(AnswerCache, CallersAskingAtOnceShareOneAnswer) {
+  const DateTime noon = makeDateTime(2030, 3, 14, 12);
+  AnswerCache cache;
+  std::atomic<int> made = 0;
+  const auto make = [&] {
+    ++made;
+    std::this_thread::sleep_for(50ms);  // long enough for the others to ask meanwhile
+    return std::pair{std::string("answer"), std::optional<DateTime>{}};
+  };
+  std::vector<std::thread> callers;
+  std::atomic<int> right = 0;
+  for (int i = 0; i < 8; ++i) {
+    callers.emplace_back([&] { right += *cache.obtain("day", 1, noon, make) == "answer"; });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(right, 8);
+
+  // A failure is not kept: the next caller makes it again.
+  EXPECT_THROW(cache.obtain("week", 1, noon,
+                            []() -> std::pair<std::string, std::optional<DateTime>> {
+                              throw std::runtime_error("database gone");
+                            }),
+               std::runtime_error);
+  EXPECT_EQ(*cache.obtain("week", 1, noon, make), "answer");
 }
 
 }  // namespace

@@ -2,9 +2,49 @@
 
 namespace dzr::server {
 
+std::shared_ptr<const std::string> AnswerCache::obtain(const std::string& key,
+                                                       std::int64_t revision, DateTime now,
+                                                       const Compute& compute) {
+  std::promise<std::shared_ptr<const std::string>> made;
+  {
+    std::unique_lock lock(mutex_);
+    if (auto kept = findLocked(key, revision, now)) return kept;
+    const auto [it, first] = pending_.try_emplace({key, revision}, made.get_future().share());
+    if (!first) {
+      const Pending pending = it->second;
+      lock.unlock();
+      if (auto answer = pending.get()) return answer;
+      // The call that was making it failed: try for ourselves.
+      return std::make_shared<const std::string>(compute().first);
+    }
+  }
+  const auto finish = [&](std::shared_ptr<const std::string> answer) {
+    made.set_value(answer);
+    const std::lock_guard lock(mutex_);
+    pending_.erase({key, revision});
+  };
+  std::shared_ptr<const std::string> answer;
+  try {
+    auto [text, until] = compute();
+    answer = std::make_shared<const std::string>(std::move(text));
+    put(key, {.revision = revision, .until = until}, answer);
+  } catch (...) {
+    finish(nullptr);
+    throw;
+  }
+  finish(answer);
+  return answer;
+}
+
 std::shared_ptr<const std::string> AnswerCache::find(const std::string& key, std::int64_t revision,
                                                      DateTime now) const {
   const std::lock_guard lock(mutex_);
+  return findLocked(key, revision, now);
+}
+
+std::shared_ptr<const std::string> AnswerCache::findLocked(const std::string& key,
+                                                           std::int64_t revision,
+                                                           DateTime now) const {
   const auto it = entries_.find(key);
   if (it == entries_.end()) return nullptr;
   const Validity& validity = it->second.validity;

@@ -50,11 +50,10 @@ std::string CallService::cachedAnswer(AnswerCache& answers, CallContext& ctx,
                                       const std::function<Timed<std::string>()>& compute) {
   // Read in the same transaction as the data: an answer is filed under the revision it saw.
   const std::int64_t revision = store::Locations(ctx.tx).revision(locationId);
-  if (auto kept = answers.find(key, revision, venueNow())) return *kept;
-  Timed<std::string> fresh = compute();
-  auto answer = std::make_shared<const std::string>(std::move(fresh.value));
-  answers.put(key, {.revision = revision, .until = fresh.until}, answer);
-  return *answer;
+  return *answers.obtain(key, revision, venueNow(), [&] {
+    Timed<std::string> fresh = compute();
+    return std::pair{std::move(fresh.value), fresh.until};
+  });
 }
 
 CallService::CallService(db::Database& database, TokenVerifier verifier, Log log)

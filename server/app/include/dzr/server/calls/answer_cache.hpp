@@ -6,11 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "dzr/protocol/models.hpp"
 
@@ -27,6 +31,15 @@ class AnswerCache {
 
   explicit AnswerCache(std::size_t maxBytes = kDefaultMaxBytes) : maxBytes_(maxBytes) {}
 
+  /// An answer and the moment the clock alone makes it stale, if any.
+  using Compute = std::function<std::pair<std::string, std::optional<DateTime>>()>;
+
+  /// The kept answer for the key at this revision, else the one `compute` makes. Callers who
+  /// ask for the same while it is being made wait for it instead of making it again: after a
+  /// change, every screen of the location asks at once.
+  std::shared_ptr<const std::string> obtain(const std::string& key, std::int64_t revision,
+                                            DateTime now, const Compute& compute);
+
   std::shared_ptr<const std::string> find(const std::string& key, std::int64_t revision,
                                           DateTime now) const;
   void put(const std::string& key, Validity validity, std::shared_ptr<const std::string> answer);
@@ -39,9 +52,15 @@ class AnswerCache {
     std::shared_ptr<const std::string> answer;
   };
 
+  using Pending = std::shared_future<std::shared_ptr<const std::string>>;
+
+  std::shared_ptr<const std::string> findLocked(const std::string& key, std::int64_t revision,
+                                                DateTime now) const;
+
   const std::size_t maxBytes_;
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Entry> entries_;
+  std::map<std::pair<std::string, std::int64_t>, Pending> pending_;  // being made
   std::size_t bytes_ = 0;
 };
 
