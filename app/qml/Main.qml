@@ -3,6 +3,7 @@ import QtQuick.Window
 import Dazururare
 import Dazururare.Controls
 
+// The application window; its home is the auth gate.
 Window {
     id: window
 
@@ -16,8 +17,10 @@ Window {
 
     Behavior on color { ColorAnimation { duration: Theme.changeDuration } }
 
-    ControlGallery {
+    AuthGate {
         anchors.fill: parent
+        // Until the navigation shell exists, a signed-in user sees the control gallery.
+        shell: Component { ControlGallery {} }
     }
 
     NotifierSnackBar {}
