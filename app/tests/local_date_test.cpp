@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "31-12-2025"},
                       // Before 1970 the count below zero must still round down to the day.
                       FormatCase{makeDateTime(1969, 12, 31, 23, 30), "23:30", "31-12", "31-12-1969"},
-                      FormatCase{makeDateTime(987, 6, 5, 7, 8), "07:08", "05-06", "05-06-987"}));
+                      FormatCase{makeDateTime(987, 6, 5, 7, 8), "07:08", "05-06", "05-06-987"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // The process's own zone must not matter either.
 class InTimeZone {
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Behind UTC: 23:30 on 31 March is already 1 April in UTC.
         TodayCase{QDateTime(QDate(2025, 3, 31), QTime(23, 30), QTimeZone("America/New_York")),
                   makeDateTime(2025, 3, 31)},
-        TodayCase{QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC), makeDateTime(2024, 2, 29)}));
+        TodayCase{QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC), makeDateTime(2024, 2, 29)}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(TodayAsUtc, TakesTheLocalClockOfTheProcess) {
   InTimeZone kiritimati("Pacific/Kiritimati");

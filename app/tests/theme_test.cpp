@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ThemeModeParsing,
                                            ModeText{"", ThemeMode::system},
                                            ModeText{"Dark", ThemeMode::system},
                                            ModeText{"auto", ThemeMode::system},
-                                           ModeText{" light", ThemeMode::system}));
+                                           ModeText{" light", ThemeMode::system}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 class ThemeModeStorage : public ::testing::Test {
  protected:
@@ -97,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, ThemeBrightness,
                          ::testing::Values(ModeCase{ThemeMode::dark, false, true},
                                            ModeCase{ThemeMode::light, true, false},
                                            ModeCase{ThemeMode::system, true, true},
-                                           ModeCase{ThemeMode::system, false, false}));
+                                           ModeCase{ThemeMode::system, false, false}),
+                         [](const auto& info) {
+                           return themeModeName(info.param.mode).toStdString() +
+                                  (info.param.systemDark ? "OnDarkSystem" : "OnLightSystem");
+                         });
 
 // Roles of the tonal-spot scheme of seed #0D5257 as @material/material-color-utilities 0.3.0
 // gives them; the light primary and secondary are our brand overrides.
@@ -132,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleCase{"surface", true, 0xFF0E1415}, RoleCase{"onSurface", true, 0xFFDDE4E4},
                       RoleCase{"surfaceContainerHigh", true, 0xFF252B2C},
                       RoleCase{"outlineVariant", true, 0xFF3F4849},
-                      RoleCase{"inverseSurface", true, 0xFFDDE4E4}));
+                      RoleCase{"inverseSurface", true, 0xFFDDE4E4}),
+    [](const auto& info) {
+      return std::string(info.param.dark ? "dark_" : "light_") + info.param.role;
+    });
 
 struct ColourCase {
   const char* property;
@@ -178,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"warnBackground", 0xFFFBEEE0, 0xFF3D2E12},
         ColourCase{"warnForeground", 0xFFB06A1C, 0xFFE3A94F},
         ColourCase{"dangerBackground", 0x1AB23B3B, 0xFF3A1C1C},
-        ColourCase{"dangerForeground", 0xFFB23B3B, 0xFFE38080}));
+        ColourCase{"dangerForeground", 0xFFB23B3B, 0xFFE38080}),
+    [](const auto& info) { return std::string(info.param.property); });
 
 TEST(ThemeFonts, ShippedFamiliesAreAvailable) {
   loadFonts();
