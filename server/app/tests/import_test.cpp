@@ -322,6 +322,53 @@ TEST_P(Imports, CleanupDeletesTheLocationsBookingsMoreThanTwentyYearsAheadWithAl
   EXPECT_EQ(as(anna).ok(api::import_::cleanupCorruptedBookings{utrecht}), 0);
 }
 
+TEST_P(Imports, ListsOfManyRowsApplyEveryRowOnce) {
+  // More rows than the database takes in one statement.
+  constexpr int kBookings = 600;
+  std::vector<Planned> planned;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < kBookings; ++i) numbers.push_back("M-" + std::to_string(i));
+  for (int i = 0; i < kBookings; ++i) planned.push_back({numbers[i].c_str(), 1 + i % 3});
+  expectResult(importDraaiboek(draaiboek(planned)), result(kBookings, 0, 0));
+
+  const auto catering = [&](int linesEach) {
+    Rows rows = {{t("M-nummer"), t("Datum"), t("Tijd"), t("Artikel"), t("Aantal")}};
+    for (int i = 0; i < kBookings; ++i) {
+      for (int line = 0; line < linesEach; ++line) {
+        rows.push_back({numbers[i], dayText(1 + i % 3), t("12:30"), t(line ? "Koffie" : "Lunch"),
+                        2.0});
+      }
+    }
+    return rows;
+  };
+  const auto materials = [&](const char* article) {
+    Rows rows = {{t("M-nummer"), t("Datum"), t("Artikel"), t("Opstelling")}};
+    for (int i = 0; i < kBookings; ++i) {
+      rows.push_back({numbers[i], dayText(1 + i % 3), t(article), t("Cabaret")});
+    }
+    return rows;
+  };
+  expectResult(importKeukenlijst(catering(2)), result(0, kBookings, 0));
+  expectResult(importKeukenlijst(catering(1)), result(0, kBookings, 0));
+  expectResult(importHulpmiddelenlijst(materials("Flipover")), result(0, kBookings, 0));
+  expectResult(importHulpmiddelenlijst(materials("Beamer")), result(0, kBookings, 0));
+
+  const auto all = database().read([&](db::Transaction& tx) {
+    return store::Bookings(tx).between(utrecht, std::nullopt, std::nullopt);
+  });
+  ASSERT_EQ(all.bookings.size(), static_cast<std::size_t>(kBookings));
+  for (const Booking& b : all.bookings) {
+    const std::int64_t id = *b.id;
+    ASSERT_TRUE(all.receptions.contains(id) && all.roomTasks.contains(id)) << b.mNumber;
+    ASSERT_EQ(all.catering.at(id).size(), 1u) << b.mNumber;
+    EXPECT_EQ(all.receptions.at(id).lunchTime, DateTime(floor<days>(b.startTime)) + 12h + 30min);
+    ASSERT_EQ(all.materials.at(id).size(), 1u) << b.mNumber;
+    std::vector<std::string> labels;
+    for (const SetupChecklistItem& item : all.checklists.at(id)) labels.push_back(item.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Opstelling: Cabaret", "1\u00D7 Beamer"}));
+  }
+}
+
 /// Collects the location events that committed changes send.
 class Events {
  public:

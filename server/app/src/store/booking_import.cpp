@@ -5,7 +5,6 @@
 #include <set>
 
 #include "dzr/server/meals.hpp"
-#include "dzr/server/store/bookings.hpp"
 
 namespace dzr::server::store {
 
@@ -53,6 +52,56 @@ db::Params rangeParams(std::int64_t locationId, const std::pair<Day, Day>& range
 RowError unknownBooking(std::size_t row, const BookingKey& key) {
   return import::rowError(row, "onbekend M-nummer " + key.mNumber + " op " +
                                    import::formatDay(key.day));
+}
+
+/// Rows written many to a statement: one round trip to the database for each batch instead of
+/// each row, which is what makes a list of tens of thousands of rows quick on PostgreSQL.
+constexpr std::size_t kBatchRows = 250;
+
+std::string placeholders(std::size_t count) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < count; ++i) out += i ? ", ?" : "?";
+  return out + ")";
+}
+
+class BatchInsert {
+ public:
+  /// `head`: "INSERT INTO table (a, b)"; every row gives one value per column.
+  BatchInsert(db::Transaction& tx, std::string head, std::size_t columns)
+      : tx_(tx), head_(std::move(head)), row_(placeholders(columns)) {}
+
+  void add(std::initializer_list<db::Value> values) {
+    params_.insert(params_.end(), values);
+    if (++rows_ == kBatchRows) flush();
+  }
+  /// Writes what is left; call it before relying on the rows.
+  void flush() {
+    if (rows_ == 0) return;
+    std::string sql = head_ + " VALUES ";
+    for (std::size_t i = 0; i < rows_; ++i) sql += (i ? ", " : "") + row_;
+    tx_.execute(sql, params_);
+    params_.clear();
+    rows_ = 0;
+  }
+
+ private:
+  db::Transaction& tx_;
+  std::string head_;
+  std::string row_;
+  db::Params params_;
+  std::size_t rows_ = 0;
+};
+
+/// Runs `sql` ending in "IN" for the ids in batches, with `before` as its first values.
+void forIds(db::Transaction& tx, const std::string& sql, const db::Params& before,
+            const std::vector<std::int64_t>& ids) {
+  for (std::size_t from = 0; from < ids.size(); from += kBatchRows) {
+    const std::size_t count = std::min(kBatchRows, ids.size() - from);
+    db::Params params = before;
+    params.insert(params.end(), ids.begin() + static_cast<std::ptrdiff_t>(from),
+                  ids.begin() + static_cast<std::ptrdiff_t>(from + count));
+    tx.execute(sql + " " + placeholders(count), params);
+  }
 }
 
 /// The location's bookings on the days of the range, by M-nummer and day.
@@ -172,7 +221,11 @@ ImportCounts BookingImport::applyDraaiboek(const import::ReadList<import::Draaib
 
   std::set<Key> named;
   for (const BookingKey& key : list.alsoNamed) named.insert(keyOf(key));
-  Bookings bookings(tx_);
+  BatchInsert created(tx_,
+                      "INSERT INTO booking (location_id, m_number, day, zaal, start_time, end_time,"
+                      " monitor_text, organization_id, attendee_count, setup_option,"
+                      " reservation_note, debtor_note)",
+                      12);
   for (const import::DraaiboekRow& row : list.rows) {
     const Key key = keyOf(row.key);
     named.insert(key);
@@ -193,19 +246,10 @@ ImportCounts BookingImport::applyDraaiboek(const import::ReadList<import::Draaib
     const auto found = existing.find(key);
     if (found == existing.end()) {
       if (row.cancelled) continue;  // cancelled before it was ever here
-      bookings.create(NewBooking{.booking = Booking{
-                                     .mNumber = row.key.mNumber,
-                                     .locationId = locationId_,
-                                     .zaal = wanted.zaal,
-                                     .startTime = day + row.start,
-                                     .endTime = day + row.end,
-                                     .monitorText = wanted.monitorText,
-                                     .organizationId = wanted.organizationId,
-                                     .attendeeCount = wanted.attendeeCount,
-                                     .setupOption = wanted.setupOption,
-                                     .reservationNote = wanted.reservationNote,
-                                     .debtorNote = wanted.debtorNote,
-                                 }});
+      created.add({locationId_, row.key.mNumber, dayMicros(row.key.day), wanted.zaal,
+                   wanted.start, wanted.end, wanted.monitorText, wanted.organizationId,
+                   wanted.attendeeCount, wanted.setupOption, wanted.reservationNote,
+                   wanted.debtorNote});
       ++counts.created;
       continue;
     }
@@ -228,12 +272,30 @@ ImportCounts BookingImport::applyDraaiboek(const import::ReadList<import::Draaib
     }
   }
 
-  // What the list no longer names on its days has been cancelled.
-  for (const auto& [key, stored] : existing) {
-    if (stored.cancelled || stored.demo || named.contains(key)) continue;
-    tx_.execute("UPDATE booking SET cancelled = 1 WHERE id = ?", {stored.id});
-    ++counts.cancelled;
+  created.flush();
+  if (counts.created > 0) {
+    // Every new booking starts with its reception and room-task records as the columns'
+    // defaults have them: key not issued, cleaning and setup to do.
+    const db::Params params = rangeParams(locationId_, *range);
+    tx_.execute(std::string("INSERT INTO reception_status (booking_id) SELECT id FROM booking b"
+                            " WHERE ") +
+                    kInRange +
+                    " AND NOT EXISTS (SELECT 1 FROM reception_status r WHERE r.booking_id = b.id)",
+                params);
+    tx_.execute(std::string("INSERT INTO room_task_status (booking_id) SELECT id FROM booking b"
+                            " WHERE ") +
+                    kInRange +
+                    " AND NOT EXISTS (SELECT 1 FROM room_task_status t WHERE t.booking_id = b.id)",
+                params);
   }
+
+  // What the list no longer names on its days has been cancelled.
+  std::vector<std::int64_t> gone;
+  for (const auto& [key, stored] : existing) {
+    if (!stored.cancelled && !stored.demo && !named.contains(key)) gone.push_back(stored.id);
+  }
+  forIds(tx_, "UPDATE booking SET cancelled = 1 WHERE id IN", {}, gone);
+  counts.cancelled += static_cast<std::int64_t>(gone.size());
   return counts;
 }
 
@@ -271,8 +333,11 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
     stored[row.int64(0)] = {row.optionalInt64(1), row.optionalInt64(2)};
   }
 
+  std::set<std::int64_t> changed;
+  std::vector<std::int64_t> replaced;
+  std::map<std::int64_t, std::vector<Line>> replacements;
+  std::map<std::int64_t, std::vector<std::int64_t>> lunchTimes, dinnerTimes;  // by time
   for (const auto& [bookingId, rows] : groups) {
-    bool changed = false;
     std::vector<Line> lines;
     MealTimes times;
     for (const import::KeukenRow* row : rows) {
@@ -289,30 +354,41 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
       lines.emplace_back(row->article, row->quantity, row->room, textOrNone(row->note), serve);
     }
     if (lines != storedLines[bookingId]) {
-      tx_.execute("DELETE FROM booking_catering_item WHERE booking_id = ?", {bookingId});
-      std::int64_t position = 0;
-      for (const auto& [article, quantity, room, note, serve] : lines) {
-        tx_.execute(
-            "INSERT INTO booking_catering_item (booking_id, position, article, quantity, room,"
-            " note, serve_time) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {bookingId, position++, article, quantity, room, note, serve});
-      }
-      changed = true;
+      replaced.push_back(bookingId);
+      replacements[bookingId] = std::move(lines);
+      changed.insert(bookingId);
     }
     // A meal time agreed by the staff stays.
     const MealTimes& agreed = stored[bookingId];
     if (times.lunch && !agreed.lunch) {
-      tx_.execute("UPDATE reception_status SET lunch_time = ? WHERE booking_id = ?",
-                  {*times.lunch, bookingId});
-      changed = true;
+      lunchTimes[*times.lunch].push_back(bookingId);
+      changed.insert(bookingId);
     }
     if (times.dinner && !agreed.dinner) {
-      tx_.execute("UPDATE reception_status SET dinner_time = ? WHERE booking_id = ?",
-                  {*times.dinner, bookingId});
-      changed = true;
+      dinnerTimes[*times.dinner].push_back(bookingId);
+      changed.insert(bookingId);
     }
-    if (changed) ++counts.updated;
   }
+  // All old lines go before the new ones are written.
+  forIds(tx_, "DELETE FROM booking_catering_item WHERE booking_id IN", {}, replaced);
+  BatchInsert inserted(tx_,
+                       "INSERT INTO booking_catering_item (booking_id, position, article,"
+                       " quantity, room, note, serve_time)",
+                       7);
+  for (const auto& [bookingId, lines] : replacements) {
+    std::int64_t position = 0;
+    for (const auto& [article, quantity, room, note, serve] : lines) {
+      inserted.add({bookingId, position++, article, quantity, room, note, serve});
+    }
+  }
+  inserted.flush();
+  for (const auto& [time, ids] : lunchTimes) {
+    forIds(tx_, "UPDATE reception_status SET lunch_time = ? WHERE booking_id IN", {time}, ids);
+  }
+  for (const auto& [time, ids] : dinnerTimes) {
+    forIds(tx_, "UPDATE reception_status SET dinner_time = ? WHERE booking_id IN", {time}, ids);
+  }
+  counts.updated = static_cast<std::int64_t>(changed.size());
   return counts;
 }
 
@@ -365,8 +441,13 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
     checklists[row.int64(0)].push_back({row.int64(1), row.text(2), row.int64(3)});
   }
 
+  std::set<std::int64_t> changed;
+  std::map<std::optional<std::string>, std::vector<std::int64_t>> layouts;  // by new layout
+  std::map<std::int64_t, std::vector<Line>> replacements;
+  std::vector<std::int64_t> replaced;
+  std::vector<std::int64_t> droppedItems;
+  std::vector<std::tuple<std::int64_t, std::string, std::int64_t>> newItems;
   for (const auto& [bookingId, rows] : groups) {
-    bool changed = false;
     std::optional<std::string> setupOption = setupOptions[bookingId];
     std::vector<BookingMaterialItem> materials;
     std::vector<Line> lines;
@@ -378,23 +459,17 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
       lines.emplace_back(row->article, row->quantity, textOrNone(row->note));
     }
     if (setupOption != setupOptions[bookingId]) {
-      tx_.execute("UPDATE booking SET setup_option = ? WHERE id = ?", {setupOption, bookingId});
-      changed = true;
+      layouts[setupOption].push_back(bookingId);
+      changed.insert(bookingId);
     }
     if (lines != storedLines[bookingId]) {
-      tx_.execute("DELETE FROM booking_material_item WHERE booking_id = ?", {bookingId});
-      std::int64_t position = 0;
-      for (const auto& [article, quantity, note] : lines) {
-        tx_.execute(
-            "INSERT INTO booking_material_item (booking_id, position, article, quantity, note)"
-            " VALUES (?, ?, ?, ?, ?)",
-            {bookingId, position++, article, quantity, note});
-      }
-      changed = true;
+      replaced.push_back(bookingId);
+      replacements[bookingId] = std::move(lines);
+      changed.insert(bookingId);
     }
 
     // The checklist follows: an item whose label stays keeps its record and with it its tick.
-    std::vector<Item> old = checklists[bookingId];
+    const std::vector<Item>& old = checklists[bookingId];
     std::vector<bool> kept(old.size(), false);
     const std::vector<std::string> labels = setupChecklistLabels(setupOption, materials);
     for (std::size_t position = 0; position < labels.size(); ++position) {
@@ -406,22 +481,40 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
         if (old[i].sortOrder != order) {
           tx_.execute("UPDATE setup_checklist_item SET sort_order = ? WHERE id = ?",
                       {order, old[i].id});
-          changed = true;
+          changed.insert(bookingId);
         }
       } else {
-        tx_.execute(
-            "INSERT INTO setup_checklist_item (booking_id, label, sort_order) VALUES (?, ?, ?)",
-            {bookingId, labels[position], order});
-        changed = true;
+        newItems.emplace_back(bookingId, labels[position], order);
+        changed.insert(bookingId);
       }
     }
     for (std::size_t i = 0; i < old.size(); ++i) {
       if (kept[i]) continue;
-      tx_.execute("DELETE FROM setup_checklist_item WHERE id = ?", {old[i].id});
-      changed = true;
+      droppedItems.push_back(old[i].id);
+      changed.insert(bookingId);
     }
-    if (changed) ++counts.updated;
   }
+
+  for (const auto& [layout, ids] : layouts) {
+    forIds(tx_, "UPDATE booking SET setup_option = ? WHERE id IN", {layout}, ids);
+  }
+  forIds(tx_, "DELETE FROM booking_material_item WHERE booking_id IN", {}, replaced);
+  BatchInsert materials(tx_,
+                        "INSERT INTO booking_material_item (booking_id, position, article,"
+                        " quantity, note)",
+                        5);
+  for (const auto& [bookingId, lines] : replacements) {
+    std::int64_t position = 0;
+    for (const auto& [article, quantity, note] : lines) {
+      materials.add({bookingId, position++, article, quantity, note});
+    }
+  }
+  materials.flush();
+  forIds(tx_, "DELETE FROM setup_checklist_item WHERE id IN", {}, droppedItems);
+  BatchInsert items(tx_, "INSERT INTO setup_checklist_item (booking_id, label, sort_order)", 3);
+  for (const auto& [bookingId, label, order] : newItems) items.add({bookingId, label, order});
+  items.flush();
+  counts.updated = static_cast<std::int64_t>(changed.size());
   return counts;
 }
 
