@@ -3,6 +3,7 @@
 // application's, and fails the test on any warning Qt reported while it ran (a broken binding,
 // a missing property, an unknown type all show up as warnings and nothing else).
 
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
