@@ -1,7 +1,12 @@
 #include "auth_test_support.hpp"
 
+#include <cctype>
+
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QEventLoop>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcessEnvironment>
@@ -120,21 +125,57 @@ ScriptedBrowser::Page ScriptedBrowser::postForm(const QUrl& url, const QByteArra
 
 ScriptedBrowser::Page ScriptedBrowser::signInAtLocalProvider(const QUrl& authorizationUrl,
                                                             const QString& account) {
-  // auth → login form → auth → consent form → auth → back to the application.
+  // auth → login form → auth → consent form → auth → back to the application; with a session
+  // at the provider already, the forms are skipped.
   Page page = get(authorizationUrl);
-  const QByteArray forms[] = {"prompt=login&login=" + QUrl::toPercentEncoding(account) + "&password=x",
-                              "prompt=consent"};
-  for (const QByteArray& form : forms) {
-    if (page.status != 303 || !page.location.path().startsWith(QLatin1String("/interaction/"))) {
-      return page;
+  for (int step = 0; step < 10 && page.status == 303; ++step) {
+    const QUrl next = page.location;
+    if (next.host() != authorizationUrl.host() || next.port() != authorizationUrl.port()) {
+      return get(next);  // the application's loopback address
     }
-    page = postForm(page.location, form);
-    if (page.status != 303) return page;
-    page = get(page.location);
+    if (!next.path().startsWith(QLatin1String("/interaction/"))) {
+      page = get(next);
+      continue;
+    }
+    const Page form = get(next);
+    page = postForm(next, form.body.contains("name=\"login\"")
+                              ? "prompt=login&login=" + QUrl::toPercentEncoding(account) + "&password=x"
+                              : QByteArray("prompt=consent"));
   }
-  if (page.status != 303) return page;
-  return get(page.location);
+  return page;
 }
+
+void ScriptedBrowser::clearCookies() { network_.setCookieJar(new QNetworkCookieJar(&network_)); }
+
+// --- Child processes
+
+namespace {
+
+/// Starts program and waits for the output line that contains ready; that line, or empty.
+QByteArray startAndWait(QProcess& process, const QString& program, const QStringList& arguments,
+                        const QByteArray& ready, QByteArray& output) {
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  const bool started = app::test::waitUntil(
+      [&] {
+        output += process.readAll();
+        return output.contains(ready) || process.state() == QProcess::NotRunning;
+      },
+      15000);
+  const qsizetype at = output.indexOf(ready);
+  if (!started || at < 0) return {};
+  const qsizetype lineStart = output.lastIndexOf('\n', at) + 1;
+  return output.mid(lineStart, output.indexOf('\n', at) - lineStart).trimmed();
+}
+
+void stop(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(5000)) process.kill();
+  process.waitForFinished(1000);
+}
+
+}  // namespace
 
 // --- LocalIdentityProvider
 
@@ -143,31 +184,47 @@ LocalIdentityProvider::LocalIdentityProvider() {
     error_ = QStringLiteral("DZR_SOURCE_DIR is not set (run the tests through app/tests/with-keyring)");
     return;
   }
-  process_.setProcessChannelMode(QProcess::MergedChannels);
-  process_.start(QStringLiteral("node"), {sourceDir() + QStringLiteral("/tools/idp/server.mjs"),
-                                          QStringLiteral("--port"), QStringLiteral("0"),
-                                          QStringLiteral("--keys"), keys_.path()});
   QByteArray output;
-  const bool ready = app::test::waitUntil(
-      [&] {
-        output += process_.readAll();
-        return output.contains("listening on ") || process_.state() == QProcess::NotRunning;
-      },
-      15000);
-  const qsizetype at = output.indexOf("http://");
-  if (!ready || at < 0) {
+  const QByteArray line = startAndWait(
+      process_, QStringLiteral("node"),
+      {sourceDir() + "/tools/idp/server.mjs", "--port", "0", "--keys", keys_.path()},
+      "listening on ", output);
+  if (line.isEmpty()) {
     error_ = QStringLiteral("the identity provider did not start: ") + QString::fromUtf8(output);
     return;
   }
-  issuer_ = QUrl(QString::fromUtf8(output.mid(at, output.indexOf('\n', at) - at).trimmed()));
+  issuer_ = QUrl(QString::fromUtf8(line.mid(line.indexOf("http://"))));
 }
 
-LocalIdentityProvider::~LocalIdentityProvider() {
-  if (process_.state() == QProcess::NotRunning) return;
-  process_.terminate();
-  if (!process_.waitForFinished(5000)) process_.kill();
-  process_.waitForFinished(1000);
+LocalIdentityProvider::~LocalIdentityProvider() { stop(process_); }
+
+// --- LocalServer
+
+
+LocalServer::LocalServer(const QUrl& issuer) {
+  const QString binary = QCoreApplication::applicationDirPath() + "/../server/dazururare-server";
+  if (!QFileInfo::exists(binary)) {
+    error_ = QStringLiteral("no server built next to the tests: ") + binary;
+    return;
+  }
+  QByteArray output;
+  const QByteArray line = startAndWait(
+      process_, binary,
+      {"--listen", "127.0.0.1:0", "--database", "sqlite:" + data_.path() + "/db", "--oidc-issuer",
+       issuer.toString(), "--oidc-client-id", "dazururare-desktop"},
+      "listening on 127.0.0.1:", output);
+  if (line.isEmpty()) {
+    error_ = QStringLiteral("the server did not start: ") + QString::fromUtf8(output);
+    return;
+  }
+  // "dazururare-server: listening on 127.0.0.1:PORT, database …"
+  const QByteArray after = line.mid(line.indexOf("127.0.0.1:") + 10);
+  qsizetype digits = 0;
+  while (digits < after.size() && std::isdigit(static_cast<unsigned char>(after[digits]))) ++digits;
+  url_ = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(QString::fromLatin1(after.left(digits))));
 }
+
+LocalServer::~LocalServer() { stop(process_); }
 
 QString sourceDir() { return qEnvironmentVariable("DZR_SOURCE_DIR"); }
 

@@ -87,6 +87,8 @@ class ScriptedBrowser : public QObject {
   /// The local provider's sign-in pages, done by script: login as account, consent, then the
   /// redirect back to the application's loopback address. Returns that last page.
   Page signInAtLocalProvider(const QUrl& authorizationUrl, const QString& account);
+  /// Forgets the provider's session, like another browser profile.
+  void clearCookies();
 
  public Q_SLOTS:
   void open(const QUrl& url);
@@ -109,6 +111,23 @@ class LocalIdentityProvider {
   QTemporaryDir keys_;
   QProcess process_;
   QUrl issuer_;
+  QString error_;
+};
+
+/// The application server built next to the tests (<build>/server/dazururare-server) on a free
+/// port with a fresh SQLite database, for the life of the object.
+class LocalServer {
+ public:
+  explicit LocalServer(const QUrl& issuer);
+  ~LocalServer();
+  /// Empty when it could not start (see error()).
+  const QUrl& url() const { return url_; }
+  const QString& error() const { return error_; }
+
+ private:
+  QTemporaryDir data_;
+  QProcess process_;
+  QUrl url_;
   QString error_;
 };
 
