@@ -15,6 +15,7 @@ void registerAllMethods(CallService& calls, const MethodSettings& settings) {
   registerBoxAndFoundMethods(calls);
   registerAdministrationMethods(calls);
   registerImportMethods(calls);
+  registerDemoDataMethods(calls);
 }
 
 Location authorizedLocation(CallContext& ctx, std::int64_t locationId) {

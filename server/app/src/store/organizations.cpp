@@ -35,8 +35,14 @@ std::optional<Organization> Organizations::find(std::int64_t id) {
 }
 
 bool Organizations::debtorNumberTaken(const std::string& debtorNumber) {
-  return tx_.queryOptional("SELECT id FROM organization WHERE debtor_number = ?", {debtorNumber})
-      .has_value();
+  return idOfDebtorNumber(debtorNumber).has_value();
+}
+
+std::optional<std::int64_t> Organizations::idOfDebtorNumber(const std::string& debtorNumber) {
+  const auto row =
+      tx_.queryOptional("SELECT id FROM organization WHERE debtor_number = ?", {debtorNumber});
+  if (!row) return std::nullopt;
+  return row->int64(0);
 }
 
 std::int64_t Organizations::create(const std::string& debtorNumber, const std::string& name,

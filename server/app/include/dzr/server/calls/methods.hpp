@@ -38,6 +38,8 @@ void registerBoxAndFoundMethods(CallService& calls);
 void registerAdministrationMethods(CallService& calls);
 /// import.*
 void registerImportMethods(CallService& calls);
+/// demoData.*
+void registerDemoDataMethods(CallService& calls);
 
 /// Lookups that check the caller's rights before they reveal anything: a record the caller
 /// may not touch is refused, whether it exists or not.

@@ -21,6 +21,17 @@ inline DateTime nextOpenDay(DateTime day, bool openOnSaturday) {
   }
 }
 
+/// The day the venue was last open before `day`.
+inline DateTime previousOpenDay(DateTime day, bool openOnSaturday) {
+  using namespace std::chrono;
+  sys_days previous = floor<days>(day) - days{1};
+  for (;;) {
+    const weekday w{previous};
+    if (w != Sunday && (w != Saturday || openOnSaturday)) return previous;
+    previous -= days{1};
+  }
+}
+
 /// Splits one M-number's bookings, ordered by day, into runs of consecutive open days; only
 /// runs of two days or more are kept.
 inline std::vector<std::vector<Booking>> runs(const std::vector<Booking>& byDay,

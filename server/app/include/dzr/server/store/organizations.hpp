@@ -19,6 +19,7 @@ class Organizations {
   std::vector<Organization> all();
   std::optional<Organization> find(std::int64_t id);
   bool debtorNumberTaken(const std::string& debtorNumber);
+  std::optional<std::int64_t> idOfDebtorNumber(const std::string& debtorNumber);
   std::int64_t create(const std::string& debtorNumber, const std::string& name,
                       const std::optional<std::string>& standingMaterialsNote);
   void setStandingMaterialsNote(std::int64_t id, const std::optional<std::string>& note);
