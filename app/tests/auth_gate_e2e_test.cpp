@@ -23,16 +23,16 @@ TEST(GateWithRealParts, SignsInResumesAndSignsOut) {
   ASSERT_TRUE(await(TokenStore::instance().remove()).value);
 
   app::AppGlobals globals;
-  globals.setClient(std::make_unique<client::Client>(server.url(),
-                                                     std::make_shared<ZitadelAuthKeyProvider>()));
+  globals.setClient(
+      std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));
   ScriptedBrowser browser;
   QString account = "anna";
   browser.onOpen = [&](const QUrl& url) { browser.signInAtLocalProvider(url, account); };
   const auto startGate = [&] {
-    auto gate = std::make_unique<AuthGateModel>(std::make_unique<ZitadelAuthService>(SignInSettings{
-        .issuer = idp.issuer(),
-        .clientId = "dazururare-desktop",
-        .redirectUri = QUrl("http://localhost:51239/callback")}));
+    auto gate = std::make_unique<AuthGateModel>(std::make_unique<ZitadelAuthService>(
+        SignInSettings{.issuer = idp.issuer(),
+                       .clientId = "dazururare-desktop",
+                       .redirectUri = QUrl("http://localhost:51239/callback")}));
     gate->start();
     EXPECT_TRUE(app::test::waitUntil([&] { return !gate->busy(); }, 15000));
     return gate;

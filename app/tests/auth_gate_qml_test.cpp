@@ -27,7 +27,8 @@ class GateOnScreen : public app::test::QmlTest {
       import QtQuick.Window
       import Dazururare
       Window {
-        width: )") + QByteArray::number(width) + R"(
+        width: )") + QByteArray::number(width) +
+                         R"(
         height: 800
         visible: true
         AuthGate { objectName: "gate"; anchors.fill: parent }
@@ -104,7 +105,8 @@ TEST_F(GateOnScreen, ThemeButtonFollowsAndSetsTheMode) {
   const auto window = gateWindow(1000);
   ASSERT_TRUE(window);
   QQuickItem* button = item(window, "themeModeButton");
-  QObject* theme = engine->singletonInstance<QObject*>(qmlTypeId("Dazururare.Controls", 1, 0, "Theme"));
+  QObject* theme =
+      engine->singletonInstance<QObject*>(qmlTypeId("Dazururare.Controls", 1, 0, "Theme"));
   ASSERT_TRUE(theme);
   const struct {
     const char* menuItem;

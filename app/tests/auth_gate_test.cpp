@@ -18,15 +18,20 @@ namespace {
 using Face = AuthGateModel::Face;
 using Answer = CannedHttpPeer::Answer;
 
-const Answer kUser{200, R"({"__className__":"AppUser","id":7,"name":"Anna de Vries","email":"anna@example.com"})"};
+const Answer kUser{
+    200, R"({"__className__":"AppUser","id":7,"name":"Anna de Vries","email":"anna@example.com"})"};
 const Answer kOk{200, "null"};
-const Answer kSuperadmin{200, R"({"__className__":"MyAccess","superadmin":true,"crossLocationPermissions":[],"locationPermissions":[]})"};
+const Answer kSuperadmin{
+    200,
+    R"({"__className__":"MyAccess","superadmin":true,"crossLocationPermissions":[],"locationPermissions":[]})"};
 const Answer kUnauthorized{401, ""};
 const Answer kForbidden{403, ""};
 const Answer kBroken{500, ""};
 Answer appException(const char* message) {
-  return {400, QByteArray(R"({"className":"AppException","data":{"__className__":"AppException","message":")") +
-                   message + "\"}}"};
+  return {400,
+          QByteArray(
+              R"({"className":"AppException","data":{"__className__":"AppException","message":")") +
+              message + "\"}}"};
 }
 
 class Gate : public ::testing::Test {
@@ -38,8 +43,8 @@ class Gate : public ::testing::Test {
                              R"(/auth","token_endpoint":")" + provider.url().toEncoded() +
                              R"(/token","scopes_supported":["openid","profile","email"]})"});
     provider.route("/token", {200, R"({"id_token":"new.id.token"})"});
-    globals.setClient(std::make_unique<client::Client>(server.url(),
-                                                       std::make_shared<ZitadelAuthKeyProvider>()));
+    globals.setClient(
+        std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));
   }
 
   void serverAnswers(const Answer& login, const Answer& bootstrap, const Answer& access) {
@@ -49,10 +54,10 @@ class Gate : public ::testing::Test {
   }
 
   std::unique_ptr<AuthGateModel> startedGate() {
-    auto gate = std::make_unique<AuthGateModel>(std::make_unique<ZitadelAuthService>(
-        SignInSettings{.issuer = provider.url(),
-                       .clientId = "dazururare-desktop",
-                       .redirectUri = QUrl(QStringLiteral("http://localhost:%1/callback").arg(freePort()))}));
+    auto gate = std::make_unique<AuthGateModel>(std::make_unique<ZitadelAuthService>(SignInSettings{
+        .issuer = provider.url(),
+        .clientId = "dazururare-desktop",
+        .redirectUri = QUrl(QStringLiteral("http://localhost:%1/callback").arg(freePort()))}));
     gate->start();
     EXPECT_EQ(gate->face(), Face::busy);
     EXPECT_TRUE(app::test::waitUntil([&] { return gate->face() != Face::busy; }, 10000));
@@ -78,16 +83,20 @@ TEST_F(Gate, ResumesWithTheStoredTokenOrSignsOutQuietly) {
   } cases[] = {
       {"nothing stored", std::nullopt, kUser, kOk, kSuperadmin, Face::loginCard, false, false},
       {"accepted", "stored.id.token", kUser, kOk, kSuperadmin, Face::shell, true, true},
-      {"bootstrap refused", "stored.id.token", kUser, kForbidden, kSuperadmin, Face::shell, true, true},
+      {"bootstrap refused", "stored.id.token", kUser, kForbidden, kSuperadmin, Face::shell, true,
+       true},
       {"rights not loaded", "stored.id.token", kUser, kOk, kBroken, Face::shell, true, false},
-      {"token expired", "stored.id.token", kUnauthorized, kOk, kSuperadmin, Face::loginCard, false, false},
+      {"token expired", "stored.id.token", kUnauthorized, kOk, kSuperadmin, Face::loginCard, false,
+       false},
       {"user refused", "stored.id.token", appException("Account geblokkeerd"), kOk, kSuperadmin,
        Face::loginCard, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(await(TokenStore::instance().remove()).value);
-    if (c.token) ASSERT_TRUE(await(TokenStore::instance().write(*c.token)).value);
+    if (c.token) {
+      ASSERT_TRUE(await(TokenStore::instance().write(*c.token)).value);
+    }
     globals.setCurrentAccess(std::nullopt);
     serverAnswers(c.login, c.bootstrap, c.access);
     const int callsBefore = static_cast<int>(server.requests().size());
@@ -97,7 +106,9 @@ TEST_F(Gate, ResumesWithTheStoredTokenOrSignsOutQuietly) {
     EXPECT_EQ(gate->errorText(), "");  // a rejected stored token is not an error to show
     EXPECT_EQ(storedToken(), c.tokenKept ? c.token : std::nullopt);
     EXPECT_EQ(globals.currentAccess().has_value(), c.hasAccess);
-    if (!c.token) EXPECT_EQ(static_cast<int>(server.requests().size()), callsBefore);
+    if (!c.token) {
+      EXPECT_EQ(static_cast<int>(server.requests().size()), callsBefore);  // nothing to check
+    }
     if (c.face == Face::shell) {
       EXPECT_EQ(gate->user()->name, "Anna de Vries");
       EXPECT_EQ(globals.currentUser()->email, "anna@example.com");
@@ -186,8 +197,8 @@ TEST(Permissions, AnyLocationCountsAndSuperadminHoldsEverything) {
       {"no access loaded", std::nullopt, false, false, false},
       {"superadmin without keys", access(true, {}, {}), true, true, true},
       {"cross-location key", access(false, {"receptie"}, {}), true, false, true},
-      {"key at a second location", access(false, {}, {{1, {"zaalzet"}}, {2, {"import", "receptie"}}}),
-       true, true, true},
+      {"key at a second location",
+       access(false, {}, {{1, {"zaalzet"}}, {2, {"import", "receptie"}}}), true, true, true},
       {"only an empty location set", access(false, {}, {{1, {}}}), false, false, false},
       {"nothing at all", access(false, {}, {}), false, false, false},
       {"other keys only", access(false, {"dagverslag"}, {{3, {"planning"}}}), false, false, true},

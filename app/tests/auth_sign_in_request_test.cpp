@@ -58,18 +58,21 @@ TEST(SignInRequest, AuthorizationUrlHasItsParametersInOrderFullyEncoded) {
       .state = QStringLiteral("st4te"),
       .codeChallenge = QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"),
   };
-  EXPECT_EQ(authorizationUrl(request).toString(QUrl::FullyEncoded).toStdString(),
-            "https://id.example.com/oauth/v2/authorize?response_type=code&scope=openid%20email"
-            "&client_id=2871%40dazururare%2Bdesk"
-            "&redirect_uri=http%3A%2F%2Flocalhost%3A51239%2Fcallback&state=st4te"
-            "&code_challenge_method=S256&code_challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+  EXPECT_EQ(
+      authorizationUrl(request).toString(QUrl::FullyEncoded).toStdString(),
+      "https://id.example.com/oauth/v2/authorize?response_type=code&scope=openid%20email"
+      "&client_id=2871%40dazururare%2Bdesk"
+      "&redirect_uri=http%3A%2F%2Flocalhost%3A51239%2Fcallback&state=st4te"
+      "&code_challenge_method=S256&code_challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 
   // A query the endpoint already has stays in front; no scope at all is an empty value.
   request.authorizationEndpoint = QUrl(QStringLiteral("https://id.example.com/auth?tenant=7"));
   request.scopes = {};
-  EXPECT_TRUE(authorizationUrl(request)
-                  .toString(QUrl::FullyEncoded)
-                  .startsWith(QStringLiteral("https://id.example.com/auth?tenant=7&response_type=code&scope=&client_id=")));
+  EXPECT_TRUE(
+      authorizationUrl(request)
+          .toString(QUrl::FullyEncoded)
+          .startsWith(QStringLiteral(
+              "https://id.example.com/auth?tenant=7&response_type=code&scope=&client_id=")));
 }
 
 TEST(SignInRequest, TheCallbackMustCarryOurStateAndACode) {
@@ -80,7 +83,8 @@ TEST(SignInRequest, TheCallbackMustCarryOurStateAndACode) {
     const char* failure;
   } cases[] = {
       {"http://localhost:51239/callback?code=c0de%2Bx&state=Ab3", "c0de+x", nullptr},
-      {"http://localhost:51239/callback?state=Ab3&code=xyz&iss=http%3A%2F%2Flocalhost", "xyz", nullptr},
+      {"http://localhost:51239/callback?state=Ab3&code=xyz&iss=http%3A%2F%2Flocalhost", "xyz",
+       nullptr},
       {"http://localhost:51239/callback?code=xyz&state=Ab4", nullptr, "State does not match"},
       {"http://localhost:51239/callback?code=xyz&state=ab3", nullptr, "State does not match"},
       {"http://localhost:51239/callback?code=xyz", nullptr, "State does not match"},
@@ -88,7 +92,8 @@ TEST(SignInRequest, TheCallbackMustCarryOurStateAndACode) {
        "State does not match"},
       {"http://localhost:51239/callback?error=access_denied&error_description=Nope&state=Ab3",
        nullptr, "The provider sent no code: access_denied — Nope"},
-      {"http://localhost:51239/favicon.ico?state=Ab3", nullptr, "The provider sent no code: (no error)"},
+      {"http://localhost:51239/favicon.ico?state=Ab3", nullptr,
+       "The provider sent no code: (no error)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.callback);
@@ -113,11 +118,14 @@ TEST(SignInRequest, DiscoveryDocumentLiesBelowTheIssuer) {
   } cases[] = {
       {"http://localhost:9011", "http://localhost:9011/.well-known/openid-configuration"},
       {"http://localhost:9011/", "http://localhost:9011/.well-known/openid-configuration"},
-      {"https://id.example.com/oidc/", "https://id.example.com/oidc/.well-known/openid-configuration"},
-      {"https://id.example.com/oidc", "https://id.example.com/oidc/.well-known/openid-configuration"},
+      {"https://id.example.com/oidc/",
+       "https://id.example.com/oidc/.well-known/openid-configuration"},
+      {"https://id.example.com/oidc",
+       "https://id.example.com/oidc/.well-known/openid-configuration"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(discoveryUrl(QUrl(QString::fromLatin1(c.issuer))).toString().toStdString(), c.document);
+    EXPECT_EQ(discoveryUrl(QUrl(QString::fromLatin1(c.issuer))).toString().toStdString(),
+              c.document);
   }
 }
 

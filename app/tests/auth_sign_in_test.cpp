@@ -1,11 +1,11 @@
 // The browser sign-in end to end on this machine: a provider with canned answers (or the real
 // local one), a scripted browser, the real loopback listener and the real secure storage.
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QCoreApplication>
 #include <QTcpServer>
 #include <QUrlQuery>
 
@@ -36,7 +36,9 @@ QByteArray discoveryDocument(const QUrl& base, const QStringList& scopes) {
       .toJson();
 }
 
-QUrlQuery queryOf(const QUrl& url) { return QUrlQuery(url); }
+QUrlQuery queryOf(const QUrl& url) {
+  return QUrlQuery(url);
+}
 
 /// The form of a request body, decoded.
 QUrlQuery formOf(const QByteArray& body) {
@@ -47,7 +49,6 @@ class SignIn : public ::testing::Test {
  public:  // the cases of a table arrange the fixture themselves
   void SetUp() override { reset(); }
 
-
   /// The provider's usual answers and no stored token.
   void reset() {
     routeProvider();
@@ -57,7 +58,8 @@ class SignIn : public ::testing::Test {
   void routeProvider() {
     provider.route("/.well-known/openid-configuration",
                    {200, discoveryDocument(provider.url(), {"openid", "email", "phone"})});
-    provider.route("/token", {200, R"({"id_token":"eyJh.eyJz.c2ln","access_token":"at","expires_in":3600})"});
+    provider.route("/token",
+                   {200, R"({"id_token":"eyJh.eyJz.c2ln","access_token":"at","expires_in":3600})"});
   }
 
   /// The browser comes back to us with the code "the-code" and the state it was given.
@@ -65,8 +67,8 @@ class SignIn : public ::testing::Test {
     browser.onOpen = [this, code](const QUrl& url) {
       const QUrlQuery query(url);
       QUrl back(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
-      back.setQuery("code=" + QString::fromLatin1(code) + "&state=" +
-                    query.queryItemValue("state", QUrl::FullyDecoded));
+      back.setQuery("code=" + QString::fromLatin1(code) +
+                    "&state=" + query.queryItemValue("state", QUrl::FullyDecoded));
       landing = browser.get(back);
     };
   }
@@ -102,7 +104,8 @@ TEST_F(SignIn, CompletesWithPkceAndStoresTheIdToken) {
   const QUrlQuery query = queryOf(opened);
   EXPECT_EQ(query.queryItemValue("scope", QUrl::FullyDecoded), "openid email");
   EXPECT_EQ(query.queryItemValue("client_id", QUrl::FullyDecoded), "313@dazururare");
-  EXPECT_EQ(query.queryItemValue("redirect_uri", QUrl::FullyDecoded), settings.redirectUri.toString());
+  EXPECT_EQ(query.queryItemValue("redirect_uri", QUrl::FullyDecoded),
+            settings.redirectUri.toString());
   EXPECT_EQ(query.queryItemValue("state").size(), 32);
 
   // The landing page.
@@ -118,7 +121,8 @@ TEST_F(SignIn, CompletesWithPkceAndStoresTheIdToken) {
   const QUrlQuery form = formOf(tokenRequest.body);
   EXPECT_EQ(form.queryItemValue("grant_type"), "authorization_code");
   EXPECT_EQ(form.queryItemValue("code"), "the-code");
-  EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), settings.redirectUri.toString());
+  EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded),
+            settings.redirectUri.toString());
   EXPECT_EQ(form.queryItemValue("client_id", QUrl::FullyDecoded), "313@dazururare");
   const QString verifier = form.queryItemValue("code_verifier");
   EXPECT_EQ(verifier.size(), 64);
@@ -161,13 +165,18 @@ TEST_F(SignIn, AFailedAttemptLeavesTheStoredTokenAlone) {
   };
   const Case cases[] = {
       {"altered state", redirectWith("code=c&state=STATEx"), "State does not match"},
-      {"error redirect", redirectWith("error=access_denied&error_description=Geweigerd&state=STATE"),
+      {"error redirect",
+       redirectWith("error=access_denied&error_description=Geweigerd&state=STATE"),
        "The provider sent no code: access_denied — Geweigerd"},
-      {"token error", tokenAnswer(400, R"({"error":"invalid_grant","error_description":"grant request is invalid"})"),
+      {"token error",
+       tokenAnswer(400,
+                   R"({"error":"invalid_grant","error_description":"grant request is invalid"})"),
        "invalid_grant: grant request is invalid"},
       {"error in a 200 answer", tokenAnswer(200, R"({"error":"server_error"})"), "server_error: "},
-      {"token status", tokenAnswer(502, "Bad Gateway"), "Token request failed with HTTP status 502"},
-      {"no ID token", tokenAnswer(200, R"({"access_token":"at"})"), "The token response holds no ID token"},
+      {"token status", tokenAnswer(502, "Bad Gateway"),
+       "Token request failed with HTTP status 502"},
+      {"no ID token", tokenAnswer(200, R"({"access_token":"at"})"),
+       "The token response holds no ID token"},
       {"browser never returns", [](SignIn&) {}, "User canceled login", 300ms},
       {"discovery", [](SignIn&) {}, "Discovery failed with HTTP status 404", 10s, "/unknown"},
   };
@@ -201,7 +210,8 @@ TEST_F(SignIn, DiscoveryIsSharedAndKeptWhileAFailureIsAskedAgain) {
   EXPECT_TRUE(await(second).failure.starts_with("Discovery failed"));
   EXPECT_EQ(other.count("/.well-known/openid-configuration"), 1);
 
-  other.route("/.well-known/openid-configuration", {200, discoveryDocument(other.url(), {"openid"})});
+  other.route("/.well-known/openid-configuration",
+              {200, discoveryDocument(other.url(), {"openid"})});
   const auto third = discoverProvider(other.url());
   const auto fourth = discoverProvider(other.url());
   ASSERT_TRUE(await(third).value);
@@ -233,7 +243,10 @@ TEST_F(SignIn, APortHeldElsewhereFailsTheAttempt) {
 TEST_F(SignIn, LogoutForgetsTheTokenBeforeTheNextCall) {
   ASSERT_TRUE(await(TokenStore::instance().write("signed.in.token")).value);
   CannedHttpPeer server;
-  server.route("/auth/myAccess", {200, R"({"__className__":"MyAccess","superadmin":true,"crossLocationPermissions":[],"locationPermissions":[]})"});
+  server.route(
+      "/auth/myAccess",
+      {200,
+       R"({"__className__":"MyAccess","superadmin":true,"crossLocationPermissions":[],"locationPermissions":[]})"});
   client::Client client(server.url(), std::make_shared<ZitadelAuthKeyProvider>());
   ASSERT_TRUE(await(client.auth.myAccess()).value);
 
@@ -258,7 +271,9 @@ TEST_F(SignIn, RealSignInAtTheLocalProvider) {
   ZitadelAuthService real({.issuer = idp.issuer(),
                            .clientId = QStringLiteral("dazururare-desktop"),
                            .redirectUri = QUrl(QStringLiteral("http://localhost:51239/callback"))});
-  browser.onOpen = [this](const QUrl& url) { landing = browser.signInAtLocalProvider(url, "anna"); };
+  browser.onOpen = [this](const QUrl& url) {
+    landing = browser.signInAtLocalProvider(url, "anna");
+  };
   const auto outcome = await(real.login(), 30000);
   ASSERT_TRUE(outcome.value) << outcome.failure << " / landing " << landing.status << " "
                              << landing.body.toStdString();
@@ -267,7 +282,8 @@ TEST_F(SignIn, RealSignInAtTheLocalProvider) {
   const QStringList parts = (*outcome.value)->idToken.split('.');
   ASSERT_EQ(parts.size(), 3);
   const QJsonObject claims =
-      QJsonDocument::fromJson(QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding))
+      QJsonDocument::fromJson(
+          QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding))
           .object();
   EXPECT_EQ(claims.value("sub").toString(), "anna");
   EXPECT_EQ(claims.value("aud").toString(), "dazururare-desktop");

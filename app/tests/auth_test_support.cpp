@@ -4,15 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcessEnvironment>
 #include <QTcpSocket>
 #include <QTimer>
-
 
 namespace dzr::auth::test {
 
@@ -71,9 +70,9 @@ void CannedHttpPeer::readFrom(QTcpSocket* socket) {
 
   const auto found = routes_.find(request.path.split('?').front());
   const Answer answer = found != routes_.end() ? found->second : Answer{404, "", "text/plain"};
-  socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nContent-Type: " +
-                answer.contentType + "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-                "\r\n\r\n" + answer.body);
+  socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
+                " X\r\nContent-Type: " + answer.contentType + "\r\nContent-Length: " +
+                QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body);
 }
 
 // --- ScriptedBrowser
@@ -112,19 +111,21 @@ ScriptedBrowser::Page ScriptedBrowser::wait(QNetworkReply* reply) {
 
 ScriptedBrowser::Page ScriptedBrowser::get(const QUrl& url) {
   QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
   return wait(network_.get(request));
 }
 
 ScriptedBrowser::Page ScriptedBrowser::postForm(const QUrl& url, const QByteArray& form) {
   QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
   request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
   return wait(network_.post(request, form));
 }
 
 ScriptedBrowser::Page ScriptedBrowser::signInAtLocalProvider(const QUrl& authorizationUrl,
-                                                            const QString& account) {
+                                                             const QString& account) {
   // auth → login form → auth → consent form → auth → back to the application; with a session
   // at the provider already, the forms are skipped.
   Page page = get(authorizationUrl);
@@ -138,14 +139,17 @@ ScriptedBrowser::Page ScriptedBrowser::signInAtLocalProvider(const QUrl& authori
       continue;
     }
     const Page form = get(next);
-    page = postForm(next, form.body.contains("name=\"login\"")
-                              ? "prompt=login&login=" + QUrl::toPercentEncoding(account) + "&password=x"
-                              : QByteArray("prompt=consent"));
+    page = postForm(next,
+                    form.body.contains("name=\"login\"")
+                        ? "prompt=login&login=" + QUrl::toPercentEncoding(account) + "&password=x"
+                        : QByteArray("prompt=consent"));
   }
   return page;
 }
 
-void ScriptedBrowser::clearCookies() { network_.setCookieJar(new QNetworkCookieJar(&network_)); }
+void ScriptedBrowser::clearCookies() {
+  network_.setCookieJar(new QNetworkCookieJar(&network_));
+}
 
 // --- Child processes
 
@@ -181,14 +185,15 @@ void stop(QProcess& process) {
 
 LocalIdentityProvider::LocalIdentityProvider() {
   if (sourceDir().isEmpty()) {
-    error_ = QStringLiteral("DZR_SOURCE_DIR is not set (run the tests through app/tests/with-keyring)");
+    error_ =
+        QStringLiteral("DZR_SOURCE_DIR is not set (run the tests through app/tests/with-keyring)");
     return;
   }
   QByteArray output;
-  const QByteArray line = startAndWait(
-      process_, QStringLiteral("node"),
-      {sourceDir() + "/tools/idp/server.mjs", "--port", "0", "--keys", keys_.path()},
-      "listening on ", output);
+  const QByteArray line =
+      startAndWait(process_, QStringLiteral("node"),
+                   {sourceDir() + "/tools/idp/server.mjs", "--port", "0", "--keys", keys_.path()},
+                   "listening on ", output);
   if (line.isEmpty()) {
     error_ = QStringLiteral("the identity provider did not start: ") + QString::fromUtf8(output);
     return;
@@ -196,10 +201,11 @@ LocalIdentityProvider::LocalIdentityProvider() {
   issuer_ = QUrl(QString::fromUtf8(line.mid(line.indexOf("http://"))));
 }
 
-LocalIdentityProvider::~LocalIdentityProvider() { stop(process_); }
+LocalIdentityProvider::~LocalIdentityProvider() {
+  stop(process_);
+}
 
 // --- LocalServer
-
 
 LocalServer::LocalServer(const QUrl& issuer) {
   const QString binary = QCoreApplication::applicationDirPath() + "/../server/dazururare-server";
@@ -208,11 +214,11 @@ LocalServer::LocalServer(const QUrl& issuer) {
     return;
   }
   QByteArray output;
-  const QByteArray line = startAndWait(
-      process_, binary,
-      {"--listen", "127.0.0.1:0", "--database", "sqlite:" + data_.path() + "/db", "--oidc-issuer",
-       issuer.toString(), "--oidc-client-id", "dazururare-desktop"},
-      "listening on 127.0.0.1:", output);
+  const QByteArray line =
+      startAndWait(process_, binary,
+                   {"--listen", "127.0.0.1:0", "--database", "sqlite:" + data_.path() + "/db",
+                    "--oidc-issuer", issuer.toString(), "--oidc-client-id", "dazururare-desktop"},
+                   "listening on 127.0.0.1:", output);
   if (line.isEmpty()) {
     error_ = QStringLiteral("the server did not start: ") + QString::fromUtf8(output);
     return;
@@ -224,9 +230,13 @@ LocalServer::LocalServer(const QUrl& issuer) {
   url_ = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(QString::fromLatin1(after.left(digits))));
 }
 
-LocalServer::~LocalServer() { stop(process_); }
+LocalServer::~LocalServer() {
+  stop(process_);
+}
 
-QString sourceDir() { return qEnvironmentVariable("DZR_SOURCE_DIR"); }
+QString sourceDir() {
+  return qEnvironmentVariable("DZR_SOURCE_DIR");
+}
 
 quint16 freePort() {
   QTcpServer probe;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QProcess>
@@ -20,7 +21,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QFuture>
 
 #include "qml_test.hpp"
 

@@ -9,7 +9,6 @@ namespace dzr::auth {
 
 using client::whenDone;
 
-
 AuthGateModel::AuthGateModel(QObject* parent)
     : AuthGateModel(std::make_unique<ZitadelAuthService>(), parent) {}
 
@@ -57,10 +56,11 @@ void AuthGateModel::start() {
           return;
         }
         completeLogin(*token, [this](std::exception_ptr) {
-              // A token the server no longer takes (expired, say) quietly means signed out.
-              whenDone(authService_->logout(), this, [this] { finishStart(); },
-                       [this](std::exception_ptr error) { fail(error); });
-            });
+          // A token the server no longer takes (expired, say) quietly means signed out.
+          whenDone(
+              authService_->logout(), this, [this] { finishStart(); },
+              [this](std::exception_ptr error) { fail(error); });
+        });
       },
       [this](std::exception_ptr error) { fail(error); });
 }
@@ -105,8 +105,7 @@ void AuthGateModel::completeLogin(const QString& idToken,
       [this, &client](AppUser user) {
         // Whether the server promotes this user is its own decision; a refusal changes nothing.
         whenDone(
-            client.auth.bootstrapSuperadmin(), this,
-            [this, user] { loadAccessAndEnter(user); },
+            client.auth.bootstrapSuperadmin(), this, [this, user] { loadAccessAndEnter(user); },
             [this, user](std::exception_ptr) { loadAccessAndEnter(user); });
       },
       std::move(onFailure));

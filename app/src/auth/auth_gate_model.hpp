@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "auth/zitadel_auth_service.hpp"
 #include "dzr/protocol/models.hpp"

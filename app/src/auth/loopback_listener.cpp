@@ -44,7 +44,9 @@ LoopbackListener::LoopbackListener(quint16 port, std::chrono::milliseconds timeo
   timeout_.start(timeout);
 }
 
-LoopbackListener::~LoopbackListener() { close(); }
+LoopbackListener::~LoopbackListener() {
+  close();
+}
 
 void LoopbackListener::close() {
   timeout_.stop();

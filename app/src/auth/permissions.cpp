@@ -17,8 +17,9 @@ bool holds(const std::vector<std::string>& keys, std::string_view key) {
 bool hasPermissionAnywhere(const std::optional<MyAccess>& access, std::string_view key) {
   if (!access) return false;
   if (access->superadmin || holds(access->crossLocationPermissions, key)) return true;
-  return std::any_of(access->locationPermissions.begin(), access->locationPermissions.end(),
-                     [key](const LocationPermissionSet& set) { return holds(set.permissions, key); });
+  return std::any_of(
+      access->locationPermissions.begin(), access->locationPermissions.end(),
+      [key](const LocationPermissionSet& set) { return holds(set.permissions, key); });
 }
 
 bool hasAnyPermissionAnywhere(const std::optional<MyAccess>& access) {
@@ -41,12 +42,16 @@ Permissions::Permissions(QObject* parent) : QObject(parent) {
           &Permissions::changed);
 }
 
-Permissions* Permissions::create(QQmlEngine*, QJSEngine*) { return new Permissions; }
+Permissions* Permissions::create(QQmlEngine*, QJSEngine*) {
+  return new Permissions;
+}
 
 bool Permissions::hasPermissionAnywhere(const QString& key) const {
   return auth::hasPermissionAnywhere(key.toStdString());
 }
 
-bool Permissions::anyPermissionAnywhere() const { return auth::hasAnyPermissionAnywhere(); }
+bool Permissions::anyPermissionAnywhere() const {
+  return auth::hasAnyPermissionAnywhere();
+}
 
 }  // namespace dzr::auth

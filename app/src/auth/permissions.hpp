@@ -8,9 +8,9 @@
 #include <optional>
 #include <string_view>
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "dzr/protocol/models.hpp"
 

@@ -49,12 +49,14 @@ JsonAnswer readAnswer(QNetworkReply& reply) {
 
 ProviderMetadata parseMetadata(const QJsonObject& document) {
   ProviderMetadata metadata{
-      .authorizationEndpoint = QUrl(document.value(QStringLiteral("authorization_endpoint")).toString()),
+      .authorizationEndpoint =
+          QUrl(document.value(QStringLiteral("authorization_endpoint")).toString()),
       .tokenEndpoint = QUrl(document.value(QStringLiteral("token_endpoint")).toString()),
   };
   if (!metadata.authorizationEndpoint.isValid() || metadata.authorizationEndpoint.isRelative() ||
       !metadata.tokenEndpoint.isValid() || metadata.tokenEndpoint.isRelative()) {
-    throw SignInError("DISCOVERY", "The discovery document lacks the authorization or token endpoint");
+    throw SignInError("DISCOVERY",
+                      "The discovery document lacks the authorization or token endpoint");
   }
   for (const QJsonValue& scope : document.value(QStringLiteral("scopes_supported")).toArray()) {
     metadata.scopesSupported.append(scope.toString());

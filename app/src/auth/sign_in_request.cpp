@@ -22,7 +22,8 @@ QString randomString(int length) {
 }
 
 QString codeChallenge(const QString& verifier) {
-  const QByteArray digest = QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256);
+  const QByteArray digest =
+      QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256);
   return QString::fromLatin1(
       digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }

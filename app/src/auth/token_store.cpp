@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include <qt6keychain/keychain.h>
 #include <QCoreApplication>
 #include <QPromise>
-#include <qt6keychain/keychain.h>
 
 #include "auth/sign_in_error.hpp"
 
@@ -71,13 +71,13 @@ QFuture<void> TokenStore::write(const QString& token) {
   job->setTextData(token);
   connect(job, &QKeychain::Job::finished, this,
           [this, promise, token, removals = removals_](QKeychain::Job* finished) {
-    if (finished->error() == QKeychain::NoError) {
-      if (removals == removals_) current_ = token;
-    } else {
-      promise->setException(std::make_exception_ptr(storageError(*finished)));
-    }
-    promise->finish();
-  });
+            if (finished->error() == QKeychain::NoError) {
+              if (removals == removals_) current_ = token;
+            } else {
+              promise->setException(std::make_exception_ptr(storageError(*finished)));
+            }
+            promise->finish();
+          });
   job->start();
   return promise->future();
 }

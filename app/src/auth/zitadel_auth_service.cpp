@@ -137,8 +137,8 @@ void ZitadelAuthService::receive(const std::shared_ptr<Attempt>& attempt, const 
 void ZitadelAuthService::store(const std::shared_ptr<Attempt>& attempt, const QJsonObject& tokens) {
   const QString idToken = tokens.value(QStringLiteral("id_token")).toString();
   if (idToken.isEmpty()) {
-    attempt->fail(std::make_exception_ptr(
-        SignInError("TOKEN", "The token response holds no ID token")));
+    attempt->fail(
+        std::make_exception_ptr(SignInError("TOKEN", "The token response holds no ID token")));
     return;
   }
   Credential credential{.tokenResponse = tokens,
