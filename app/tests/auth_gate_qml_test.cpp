@@ -1,13 +1,17 @@
-// The auth gate on screen: the login layouts on either side of 560, the login card, the help
-// dialog and the theme-mode button. Any QML warning fails the test.
+// The auth gate on screen: its three faces, the login layouts on either side of 560, the login
+// card, the help dialog and the theme-mode button. Any QML warning fails the test.
+#include <QColor>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
+#include "app/app_globals.hpp"
 #include "auth/token_store.hpp"
+#include "auth/zitadel_auth_key_provider.hpp"
 #include "auth_test_support.hpp"
+#include "dzr/client/client.hpp"
 #include "qml_test.hpp"
 
 namespace dzr::auth::test {
@@ -45,6 +49,42 @@ class GateOnScreen : public app::test::QmlTest {
     return found;
   }
 };
+
+TEST_F(GateOnScreen, ShowsBusyThenTheShellThenTheLoginCard) {
+  CannedHttpPeer server;
+  server.route(
+      "/auth/loginWithZitadelToken",
+      {200, R"({"__className__":"AppUser","id":1,"name":"Anna","email":"a@example.com"})"});
+  server.route("/auth/bootstrapSuperadmin", {200, "null"});
+  server.route("/auth/myAccess", {500, ""});
+  app::AppGlobals globals;
+  globals.setClient(
+      std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));
+  ASSERT_TRUE(await(TokenStore::instance().write("stored.id.token")).value);
+
+  const auto window = create(R"(
+    import QtQuick
+    import QtQuick.Window
+    import Dazururare
+    Window {
+      width: 800; height: 600; visible: true
+      AuthGate { anchors.fill: parent; shell: Component { Item { objectName: "theShell" } } }
+    })");
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(item(window, "gateBusy")->isVisible());
+  EXPECT_FALSE(item(window, "loginLayout")->isVisible());
+
+  QQuickItem* shell = item(window, "gateShell");
+  const auto shellShown = [&] { return shell->property("item").value<QObject*>() != nullptr; };
+  ASSERT_TRUE(app::test::waitUntil(shellShown));
+  EXPECT_FALSE(item(window, "gateBusy")->isVisible());
+  EXPECT_FALSE(item(window, "loginLayout")->isVisible());
+
+  ASSERT_TRUE(globals.forceShowLoginScreen());  // what sign-out does
+  EXPECT_TRUE(app::test::waitUntil([&] { return !shellShown(); }));
+  EXPECT_TRUE(item(window, "loginLayout")->isVisible());
+  EXPECT_FALSE(item(window, "loginError")->isVisible());
+}
 
 TEST_F(GateOnScreen, LoginLayoutIsWideFrom560) {
   const struct {
@@ -99,6 +139,16 @@ TEST_F(GateOnScreen, LoginCardHelpAndNoErrorLineAtFirst) {
   EXPECT_EQ(dialog->property("title"), "Problemen met inloggen");
   QMetaObject::invokeMethod(window->findChild<QObject*>("helpCloseButton"), "clicked");
   EXPECT_TRUE(app::test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
+
+  // The failure line, in the danger red, only with a failure.
+  const auto card = create(R"(
+    import Dazururare
+    LoginCard { width: 450; errorText: "Inloggen mislukt: Geen toegang" })");
+  ASSERT_TRUE(card);
+  QQuickItem* error = item(card, "loginError");
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_EQ(error->property("text").toString(), "Inloggen mislukt: Geen toegang");
+  EXPECT_EQ(error->property("color").value<QColor>(), QColor(0xB2, 0x3B, 0x3B));
 }
 
 TEST_F(GateOnScreen, ThemeButtonFollowsAndSetsTheMode) {
