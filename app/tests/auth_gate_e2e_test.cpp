@@ -18,6 +18,8 @@ using Face = AuthGateModel::Face;
 TEST(GateWithRealParts, SignsInResumesAndSignsOut) {
   LocalIdentityProvider idp;
   if (idp.issuer().isEmpty()) GTEST_SKIP() << idp.error().toStdString();
+  const RedirectPortLock port;
+  ASSERT_TRUE(port.locked());
   LocalServer server(idp.issuer());
   if (server.url().isEmpty()) GTEST_SKIP() << server.error().toStdString();
   ASSERT_TRUE(await(TokenStore::instance().remove()).value);

@@ -268,6 +268,8 @@ TEST_F(SignIn, LogoutForgetsTheTokenBeforeTheNextCall) {
 TEST_F(SignIn, RealSignInAtTheLocalProvider) {
   LocalIdentityProvider idp;
   if (idp.issuer().isEmpty()) GTEST_SKIP() << idp.error().toStdString();
+  const RedirectPortLock port;
+  ASSERT_TRUE(port.locked());
   ZitadelAuthService real({.issuer = idp.issuer(),
                            .clientId = QStringLiteral("dazururare-desktop"),
                            .redirectUri = QUrl(QStringLiteral("http://localhost:51239/callback"))});

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkCookieJar>
@@ -232,6 +233,11 @@ LocalServer::LocalServer(const QUrl& issuer) {
 
 LocalServer::~LocalServer() {
   stop(process_);
+}
+
+RedirectPortLock::RedirectPortLock()
+    : file_(QDir::tempPath() + QStringLiteral("/dazururare-redirect-51239.lock")) {
+  file_.tryLock(120'000);
 }
 
 QString sourceDir() {

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QProcess>
@@ -156,6 +157,17 @@ Outcome<T> await(QFuture<T> future, int timeoutMs = 15000) {
   }
   return outcome;
 }
+
+/// Holds the provider's fixed redirect port 51239 for one test at a time across processes
+/// (ctest -j runs tests side by side), by a lock file in the temporary folder.
+class RedirectPortLock {
+ public:
+  RedirectPortLock();
+  bool locked() const { return file_.isLocked(); }
+
+ private:
+  QLockFile file_;
+};
 
 /// The source tree (set by app/tests/with-keyring), empty when unknown.
 QString sourceDir();
