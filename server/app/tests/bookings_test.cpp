@@ -2,14 +2,13 @@
 // start and effective room, cancelled bookings, meal states by the clock, the setup checklist
 // and who may change what.
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/bookings.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "support/call_fixture.hpp"
+#include "support/location_events.hpp"
 
 namespace dzr::server::testing {
 namespace {
@@ -656,37 +655,11 @@ TEST_P(Bookings, TheLunchQuarterOverviewCountsTheDaysRestaurantLunches) {
 }
 
 // Collects the location events that committed changes send.
-class Events {
- public:
-  explicit Events(db::Database& database)
-      : subscription_(
-            database.subscribe(kLocationChangedChannel, [this](const db::Notification& n) {
-              std::lock_guard lock(mutex_);
-              payloads_.push_back(n.payload);
-              arrived_.notify_all();
-            })) {}
-
-  /// Waits for the next event and returns its payload; empty when none came.
-  std::string next() {
-    std::unique_lock lock(mutex_);
-    if (!arrived_.wait_for(lock, 5s, [&] { return !payloads_.empty(); })) return {};
-    std::string payload = payloads_.front();
-    payloads_.erase(payloads_.begin());
-    return payload;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<std::string> payloads_;
-  db::Subscription subscription_;
-};
-
 TEST_P(Bookings, EveryChangeTellsTheBookingsLocation) {
   const std::int64_t id =
       book("M-1", at(14, 9), "Zaal A", [](auto& b) { b.checklist = {"Stoelen"}; });
   const std::int64_t item = *overview(id).setupChecklist.at(0).id;
-  Events events(database());
+  LocationEvents events(database());
   const std::string expected = std::to_string(utrecht);
   const auto expectEvent = [&](const char* what, const Reply& reply) {
     EXPECT_EQ(reply.status, 200u) << what << ": " << reply.body;

@@ -2,13 +2,12 @@
 // Draaiboek creates, updates and cancels, what the staff set that no import overwrites, row
 // errors, files refused whole, catering and materials replaced, checklists rebuilt.
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "dzr/import/cells.hpp"
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/bookings.hpp"
 #include "support/call_fixture.hpp"
+#include "support/location_events.hpp"
 #include "workbooks.hpp"
 
 namespace dzr::server::testing {
@@ -369,33 +368,8 @@ TEST_P(Imports, ListsOfManyRowsApplyEveryRowOnce) {
   }
 }
 
-/// Collects the location events that committed changes send.
-class Events {
- public:
-  explicit Events(db::Database& database)
-      : subscription_(database.subscribe(kLocationChangedChannel, [this](const auto& n) {
-          std::lock_guard lock(mutex_);
-          payloads_.push_back(n.payload);
-          arrived_.notify_all();
-        })) {}
-
-  std::string next() {
-    std::unique_lock lock(mutex_);
-    if (!arrived_.wait_for(lock, 5s, [&] { return !payloads_.empty(); })) return {};
-    std::string payload = payloads_.front();
-    payloads_.erase(payloads_.begin());
-    return payload;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<std::string> payloads_;
-  db::Subscription subscription_;
-};
-
 TEST_P(Imports, EveryImportTellsTheLocationAndNeedsTheImportRightThere) {
-  Events events(database());
+  LocationEvents events(database());
   const Rows nothing = {{t("M-nummer"), t("Datum"), t("Artikel"), t("Aantal")}};
   const std::string expected = std::to_string(utrecht);
   importDraaiboek(draaiboek({}));
