@@ -1,11 +1,10 @@
 // The box agenda, lost and found and their change log: the main paths, the refusals, who may
 // do what where, the history that every change leaves and the live event it sends.
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "dzr/server/calls/call_context.hpp"
 #include "support/call_fixture.hpp"
+#include "support/location_events.hpp"
 
 namespace dzr::server::testing {
 namespace {
@@ -431,35 +430,8 @@ TEST_P(BoxesAndFound, EveryChangeOfAFoundItemIsLoggedNewestFirst) {
   EXPECT_TRUE(history(zeist, "lost_found_item", id).empty());
 }
 
-// The location ids of committed changes, in order.
-class ChangeEvents {
- public:
-  explicit ChangeEvents(db::Database& database)
-      : subscription_(database.subscribe(kLocationChangedChannel, [this](const auto& n) {
-          std::lock_guard lock(mutex_);
-          payloads_.push_back(n.payload);
-          arrived_.notify_all();
-        })) {}
-
-  // Waits for the event of `locationId` that a last change sent, and returns all events so far.
-  // Events arrive in commit order, so everything before it is in.
-  std::vector<std::string> until(std::int64_t locationId) {
-    std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, 10s, [&] {
-      return !payloads_.empty() && payloads_.back() == std::to_string(locationId);
-    });
-    return payloads_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<std::string> payloads_;
-  db::Subscription subscription_;
-};
-
 TEST_P(BoxesAndFound, EveryKindOfChangeTellsTheLocationsLiveScreens) {
-  ChangeEvents events(database());
+  LocationEvents events(database());
   const std::int64_t box = *addBox(utrecht, today, "M1").entry.id;
   as(anna).ok(api::boxAgenda::update{box, today + days(1), {}, {}, {}});
   as(anna).ok(api::boxAgenda::update{box, today + days(1), {}, {}, 4});

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ class LocationEvents {
     std::string payload = payloads_.front();
     payloads_.erase(payloads_.begin());
     return payload;
+  }
+
+  /// Waits for the event of `locationId` that a last change sent, and returns every event so
+  /// far: events arrive in commit order, so all before it are in.
+  std::vector<std::string> until(std::int64_t locationId) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, std::chrono::seconds(10), [&] {
+      return !payloads_.empty() && payloads_.back() == std::to_string(locationId);
+    });
+    return payloads_;
   }
 
  private:
