@@ -71,11 +71,16 @@ std::span<const db::Migration> schemaMigrations() {
        "location revisions",
        {
            // Counts the committed changes of each location; answers computed from a location's
-           // data are reused for as long as its revision stays the same. No foreign key: the
-           // count outlives a deleted location, so that a new one with its id starts above it.
+           // data are reused for as long as the count stays the same. The count is the sum of
+           // a few stripes, each writer raising one at random, so that writers at one location
+           // seldom touch the same row (PostgreSQL would make one of them try again). No
+           // foreign key: the count outlives a deleted location, so that a new one with its id
+           // starts above it.
            "CREATE TABLE location_revision ("
-           " location_id BIGINT PRIMARY KEY,"
-           " revision BIGINT NOT NULL)",
+           " location_id BIGINT NOT NULL,"
+           " stripe BIGINT NOT NULL,"
+           " revision BIGINT NOT NULL,"
+           " PRIMARY KEY (location_id, stripe))",
        }},
   };
   return migrations;

@@ -1,7 +1,9 @@
 // Bookings as the day screens read them, and the reception's and room crew's changes: order by
 // start and effective room, cancelled bookings, meal states by the clock, the setup checklist
 // and who may change what.
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/meals.hpp"
@@ -705,6 +707,25 @@ TEST_P(Bookings, KeptAnswersFollowEveryChangeWhicheverInstanceMadeIt) {
       book("M-9", at(14, 9), "Zaal", [&](auto& b) { b.booking.locationId = zeist; }),
       KeyStatus::issued});
   EXPECT_EQ(mNumbers(day()), (Numbers{"M-2", "M-1"}));
+}
+
+// Every change counts as one of its location; staff at one location working at the same moment
+// must not trip over that count.
+TEST_P(Bookings, ManyChangesAtOneLocationAtOnceAllSucceed) {
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(book("M-" + std::to_string(i), at(14, 9), "Zaal"));
+  std::atomic<int> failed = 0;
+  std::vector<std::thread> staff;
+  for (const std::int64_t id : ids) {
+    staff.emplace_back([&, id] {
+      for (int round = 0; round < 10; ++round) {
+        const KeyStatus status = round % 2 ? KeyStatus::issued : KeyStatus::returned;
+        failed += as(anna).call(api::booking::setKeyStatus{id, status}).status != 200;
+      }
+    });
+  }
+  for (std::thread& t : staff) t.join();
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_P(Bookings, StaysOfSeveralDaysRunOverDaysTheVenueIsClosed) {

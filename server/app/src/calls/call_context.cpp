@@ -54,7 +54,6 @@ void CallContext::changed(std::optional<std::int64_t> locationId) {
   store::Locations locations(tx);
   const auto change = [&](std::int64_t id) {
     if (!changedLocations_.insert(id).second) return;  // once per transaction is enough
-    locations.bumpRevision(id);
     tx.notify(kLocationChangedChannel, std::to_string(id));
   };
   if (locationId) {
@@ -62,6 +61,13 @@ void CallContext::changed(std::optional<std::int64_t> locationId) {
     return;
   }
   for (const std::int64_t id : locations.ids()) change(id);
+}
+
+void CallContext::countChanges() {
+  // Last of all, just before the commit: writers at one location all raise its count, so the
+  // shorter that row is held, the rarer they have to wait for each other or try again.
+  store::Locations locations(tx);
+  for (const std::int64_t id : changedLocations_) locations.bumpRevision(id);
 }
 
 void CallContext::accessChanged(std::int64_t userId) {

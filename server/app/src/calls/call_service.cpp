@@ -30,7 +30,8 @@ CallContext CallStages::open(db::Transaction& tx) {
   return CallContext(tx, who_, userId_, std::move(access), rule_);
 }
 
-void CallStages::close(db::Transaction& tx, const CallContext& ctx) {
+void CallStages::close(db::Transaction& tx, CallContext& ctx) {
+  ctx.countChanges();
   if (!userId_) userId_ = store::Users(tx).idOfSubject(who_.subject);  // registered by this call
   if (rule_.needsLocation() && !ctx.authorized()) {
     throw std::logic_error("method " + std::string(name_) +

@@ -1,5 +1,7 @@
 #include "dzr/server/store/locations.hpp"
 
+#include <random>
+
 namespace dzr::server::store {
 
 namespace {
@@ -85,16 +87,22 @@ void Locations::set(std::int64_t id, Column column, db::Value value) {
 }
 
 std::int64_t Locations::revision(std::int64_t id) {
-  const auto row =
-      tx_.queryOptional("SELECT revision FROM location_revision WHERE location_id = ?", {id});
-  return row ? row->int64(0) : 0;
+  return tx_
+      .queryOne(
+          "SELECT CAST(COALESCE(SUM(revision), 0) AS BIGINT) FROM location_revision"
+          " WHERE location_id = ?",
+          {id})
+      .int64(0);
 }
 
 void Locations::bumpRevision(std::int64_t id) {
+  constexpr int kStripes = 64;
+  thread_local std::minstd_rand random{std::random_device{}()};
+  const std::int64_t stripe = std::uniform_int_distribution<int>(0, kStripes - 1)(random);
   tx_.execute(
-      "INSERT INTO location_revision (location_id, revision) VALUES (?, 1)"
-      " ON CONFLICT (location_id) DO UPDATE SET revision = location_revision.revision + 1",
-      {id});
+      "INSERT INTO location_revision (location_id, stripe, revision) VALUES (?, ?, 1)"
+      " ON CONFLICT (location_id, stripe) DO UPDATE SET revision = location_revision.revision + 1",
+      {id, stripe});
 }
 
 }  // namespace dzr::server::store

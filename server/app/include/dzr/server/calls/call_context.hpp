@@ -82,6 +82,8 @@ class CallContext {
   /// Tells the location's live streams, once the transaction commits, that data changed; with
   /// no location, those of every location (for things that apply everywhere).
   void changed(std::optional<std::int64_t> locationId);
+  /// Counts the changes of the locations `changed` named; run once, when the method is done.
+  void countChanges();
   /// Once committed, open live streams of the user are checked against their rights again.
   void accessChanged(std::int64_t userId);
   /// The same for every user (a role's rights changed).

@@ -67,7 +67,7 @@ class CallStages {
   }
 
   CallContext open(db::Transaction& tx);
-  void close(db::Transaction& tx, const CallContext& ctx);
+  void close(db::Transaction& tx, CallContext& ctx);
 
   db::Database& database_;
   const SignedIn& who_;
