@@ -19,8 +19,7 @@ Window {
 
     AuthGate {
         anchors.fill: parent
-        // Until the navigation shell exists, a signed-in user sees the control gallery.
-        shell: Component { ControlGallery {} }
+        shell: Component { AppShell {} }
     }
 
     NotifierSnackBar {}

@@ -1,0 +1,31 @@
+import QtQuick
+import Dazururare
+import Dazururare.Controls
+
+// Receptie: a location-bound page. It follows the selected location and reloads silently on the
+// location's change events; what it shows of that location comes with its own view-model.
+MainPage {
+    id: page
+
+    readonly property LocationBoundModel model: pageModel
+
+    title: "Receptie"
+
+    PlaceholderPageModel {
+        id: pageModel
+        subject: "Receptie"
+    }
+
+    LocationPageBody {
+        anchors.fill: parent
+        model: pageModel
+        noLocationsSubtitle: "Maak een locatie aan via Instellingen om Receptie te gebruiken."
+
+        EmptyState {
+            anchors.fill: parent
+            icon: "key"
+            title: "Receptie"
+            subtitle: pageModel.locationName
+        }
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import Dazururare
+import Dazururare.Controls
+
+// The faces every location-bound page shares, over its LocationBoundModel: a spinner while a
+// visible load runs, "Kan … niet laden:" with "Opnieuw proberen" when it failed, the empty state
+// without any location, and otherwise the location chips (from two locations on) above the
+// page's own content. Silent reloads show none of this: the content stays until new data is in.
+Item {
+    id: body
+
+    required property LocationBoundModel model
+    /// The empty state without any location.
+    property string noLocationsIcon: "location_city"
+    property string noLocationsTitle: "Nog geen locaties aangemaakt"
+    property string noLocationsSubtitle
+    default property alias content: contentArea.data
+
+    readonly property bool showsContent: !model.loading && model.errorText === "" && !model.noLocations
+
+    BusyIndicator {
+        objectName: "pageBusy"
+        anchors.centerIn: parent
+        visible: body.model.loading
+        running: visible
+    }
+
+    Column {
+        objectName: "pageError"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 480)
+        spacing: 16
+        visible: !body.model.loading && body.model.errorText !== ""
+
+        Label {
+            objectName: "pageErrorText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: body.model.errorText
+        }
+        FilledButton {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Opnieuw proberen"
+            onClicked: body.model.reload()
+        }
+    }
+
+    EmptyState {
+        objectName: "noLocations"
+        anchors.fill: parent
+        visible: !body.model.loading && body.model.errorText === "" && body.model.noLocations
+        icon: body.noLocationsIcon
+        title: body.noLocationsTitle
+        subtitle: body.noLocationsSubtitle
+    }
+
+    Flow {
+        id: chips
+        objectName: "locationChips"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 16
+        spacing: 8
+        visible: body.showsContent && body.model.showLocationChips
+        height: visible ? implicitHeight : 0
+
+        Repeater {
+            model: body.model.locations
+            delegate: Chip {
+                required property var modelData
+                objectName: "locationChip_" + modelData.name
+                text: modelData.name
+                checkable: true
+                checked: modelData.id === body.model.locationId
+                onClicked: {
+                    body.model.chooseLocation(modelData.id)
+                    // A click toggles the chip; the model decides which one is marked.
+                    checked = Qt.binding(() => modelData.id === body.model.locationId)
+                }
+            }
+        }
+    }
+
+    Item {
+        id: contentArea
+        objectName: "pageContent"
+        anchors.top: chips.visible ? chips.bottom : parent.top
+        anchors.topMargin: chips.visible ? 8 : 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: body.showsContent
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Templates as T
+import Dazururare
+import Dazururare.Controls
+
+// The signed-in user's initials at the right end of a main page's app bar. Its menu switches the
+// working location, opens the settings page or signs out.
+T.AbstractButton {
+    id: button
+
+    readonly property UserMenuModel model: menuModel
+
+    implicitWidth: 32 + 24
+    implicitHeight: 40
+    hoverEnabled: true
+
+    UserMenuModel {
+        id: menuModel
+        onLocationsOffered: options => {
+            locationDialog.options = options
+            locationDialog.open()
+        }
+    }
+
+    contentItem: Item {
+        Rectangle {
+            anchors.centerIn: parent
+            width: 32
+            height: 32
+            radius: 16
+            color: Qt.rgba(1, 1, 1, 0.24)
+
+            Text {
+                objectName: "userInitials"
+                anchors.centerIn: parent
+                text: menuModel.initials
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 12.5
+                font.bold: true
+            }
+        }
+    }
+
+    ToolTip {
+        visible: button.hovered
+        text: menuModel.tooltip
+    }
+
+    onClicked: menu.open()
+
+    Menu {
+        id: menu
+        objectName: "userMenu"
+        y: 48
+        x: button.width - width
+
+        MenuItem {
+            objectName: "userMenuHeader"
+            enabled: false
+            height: menuModel.hasUser ? implicitHeight : 0
+            visible: menuModel.hasUser
+            contentItem: Column {
+                spacing: 2
+                Text {
+                    text: menuModel.name
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.bold: true
+                    color: Theme.text
+                }
+                Text {
+                    text: menuModel.email
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    color: "grey"
+                }
+            }
+        }
+        MenuSeparator {
+            height: menuModel.hasUser ? implicitHeight : 0
+            visible: menuModel.hasUser
+        }
+        MenuItem {
+            objectName: "menuSwitchLocation"
+            text: "Locatie wisselen"
+            iconName: "location_city"
+            onTriggered: menuModel.switchLocation()
+        }
+        MenuItem {
+            objectName: "menuSettings"
+            text: "Instellingen"
+            iconName: "settings"
+            onTriggered: menuModel.openSettings()
+        }
+        MenuItem {
+            objectName: "menuLogout"
+            text: "Uitloggen"
+            iconName: "logout"
+            onTriggered: menuModel.logout()
+        }
+    }
+
+    LocationDialog {
+        id: locationDialog
+        objectName: "locationDialog"
+        onChosen: id => menuModel.chooseLocation(id)
+    }
+}
