@@ -1,0 +1,326 @@
+// Drives the application's own window (Main.qml, set up as in main.cpp) by script against a
+// running local system: signs in through the local identity provider and either saves review
+// screenshots or measures start-up.
+//
+//   dazururare-screens shots --out DIR [--server URL] [--account anna]
+//     login card light and dark, wide (1280×800) and narrow (420×800); after sign-in every page
+//     of the shell, wide and narrow.
+//   dazururare-screens bench [--server URL] [--account anna]
+//     start to the first frame of the login card, the browser's return to the shell with every
+//     page's first data, and peak memory (ru_maxrss) of the signed-in client.
+//
+// Runs on a real display (scripts/screenshots uses Xvfb), in a keyring session where no sign-in
+// is stored (app/tests/with-keyring), so that it starts on the login card.
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QLockFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "app/app_engine.hpp"
+#include "app/app_globals.hpp"
+#include "auth/auth_gate_model.hpp"
+#include "auth/zitadel_auth_key_provider.hpp"
+#include "dzr/client/connectivity.hpp"
+#include "dzr_build_settings.hpp"
+#include "scripted_browser.hpp"
+#include "theme.hpp"
+
+Q_IMPORT_QML_PLUGIN(DazururarePlugin)
+
+namespace {
+
+using dzr::theme::Theme;
+using dzr::theme::ThemeMode;
+
+[[noreturn]] void fail(const QString& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "dazururare-screens: %s\n", qPrintable(text));
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+/// Milliseconds since this process was started by the kernel (the start time in /proc has a
+/// resolution of one clock tick, usually 10 ms).
+double msSinceProcessStart() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  // Field 22, counted after the command name in parentheses (which may hold spaces).
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  const double startTicks = fields.value(19).toDouble();
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startTicks * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+double peakMemoryMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // KiB on Linux
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) return condition();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void pause(int ms) {
+  waitUntil([] { return false; }, ms);
+}
+
+/// The swap times of the window's frames (render thread) on the process's clock.
+class FrameLog {
+ public:
+  FrameLog(QQuickWindow& window, const QElapsedTimer& clock) : clock_(clock) {
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [this] {
+          const std::lock_guard lock(mutex_);
+          swaps_.push_back(clock_.nsecsElapsed() / 1e6);
+        },
+        Qt::DirectConnection);
+  }
+  /// The first swap at or after ms; negative while there is none.
+  double firstAfter(double ms) const {
+    const std::lock_guard lock(mutex_);
+    for (double swap : swaps_) {
+      if (swap >= ms) return swap;
+    }
+    return -1;
+  }
+
+ private:
+  const QElapsedTimer& clock_;
+  mutable std::mutex mutex_;
+  std::vector<double> swaps_;
+};
+
+class Driver {
+ public:
+  Driver(QQuickWindow& window, const QElapsedTimer& clock)
+      : window_(window), clock_(clock), frames_(window, clock) {}
+
+  QQuickItem* item(const char* name) const {
+    return window_.findChild<QQuickItem*>(QString::fromLatin1(name));
+  }
+
+  /// The first object in the window whose class is className, e.g. the shell's model.
+  QObject* objectOfClass(const char* className) const {
+    for (QObject* object : window_.findChildren<QObject*>()) {
+      if (qstrcmp(object->metaObject()->className(), className) == 0) return object;
+    }
+    return nullptr;
+  }
+
+  bool loginCardShown() const {
+    QQuickItem* layout = item("loginLayout");
+    return layout && layout->isVisible();
+  }
+
+  QObject* shell() const {
+    QQuickItem* loader = item("gateShell");
+    return loader ? loader->property("item").value<QObject*>() : nullptr;
+  }
+
+  /// Waits until nothing in the window loads any more and it stayed so for a moment (a page may
+  /// start its load only once the location is known); the time it went quiet.
+  double waitUntilQuiet(int timeoutMs = 30000) {
+    double quietSince = -1;
+    const bool quiet = waitUntil(
+        [&] {
+          bool loading = false;
+          for (QObject* object : window_.findChildren<QObject*>()) {
+            if (object->property("loading").toBool()) {
+              loading = true;
+              break;
+            }
+          }
+          const double now = clock_.nsecsElapsed() / 1e6;
+          if (loading) quietSince = -1;
+          else if (quietSince < 0) quietSince = now;
+          return quietSince >= 0 && now - quietSince >= 300;
+        },
+        timeoutMs);
+    if (!quiet) fail(QStringLiteral("the window kept loading"));
+    return quietSince;
+  }
+
+  /// The first frame swapped at or after ms, waiting for it.
+  double frameAfter(double ms) {
+    waitUntil([&] { return frames_.firstAfter(ms) >= 0; }, 5000);
+    return frames_.firstAfter(ms);
+  }
+
+  void resize(int width, int height) {
+    window_.resize(width, height);
+    waitUntil([&] { return window_.width() == width && window_.height() == height; }, 2000);
+  }
+
+  void save(const QString& path) {
+    pause(500);  // the theme's colour change and the pages' own transitions
+    const QImage image = window_.grabWindow();
+    if (image.isNull() || !image.save(path)) fail(QStringLiteral("could not save ") + path);
+    std::printf("%s\n", qPrintable(path));
+  }
+
+ private:
+  QQuickWindow& window_;
+  const QElapsedTimer& clock_;
+  FrameLog frames_;
+};
+
+QString slug(const QString& text) {
+  return text.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer clock;
+  clock.start();
+  const double startedBeforeMain = msSinceProcessStart();
+
+  QGuiApplication application(argc, argv);
+  dzr::app::setApplicationIdentity();
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  // Our own settings, so that a run starts in the system theme and changes no user's settings.
+  QTemporaryDir settingsDir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Screenshots and start-up figures of dazuRurare"));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("shots or bench"));
+  const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("Server URL"),
+                                        QStringLiteral("url"),
+                                        QString::fromUtf8(dzr::app::buildSettings::serverUrl));
+  const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the PNGs"),
+                                     QStringLiteral("dir"), QStringLiteral("var/screenshots"));
+  const QCommandLineOption accountOption(QStringLiteral("account"),
+                                         QStringLiteral("Account at the identity provider"),
+                                         QStringLiteral("name"), QStringLiteral("anna"));
+  parser.addOptions({serverOption, outOption, accountOption});
+  parser.process(application);
+  const QString mode = parser.positionalArguments().value(0);
+  if (mode != QLatin1String("shots") && mode != QLatin1String("bench")) parser.showHelp(2);
+  const bool shots = mode == QLatin1String("shots");
+  const QDir out(parser.value(outOption));
+  if (shots && !QDir().mkpath(out.path())) fail(QStringLiteral("cannot create ") + out.path());
+
+  // The provider sends the browser back to one fixed port: one user of it at a time.
+  QLockFile redirectPort(QDir::tempPath() + QStringLiteral("/dazururare-redirect-51239.lock"));
+  if (!redirectPort.tryLock(120'000)) fail(QStringLiteral("the sign-in port 51239 stays in use"));
+
+  dzr::app::AppGlobals globals;
+  auto client = std::make_unique<dzr::client::Client>(
+      QUrl(parser.value(serverOption)), std::make_shared<dzr::auth::ZitadelAuthKeyProvider>());
+  client->attachConnectivityMonitor(std::make_unique<dzr::client::ConnectivityMonitor>());
+  globals.setClient(std::move(client));
+  Theme::instance().loadMode();
+  if (shots) Theme::instance().setMode(ThemeMode::light);
+
+  double browserReturned = -1;
+  dzr::screens::ScriptedBrowser browser(parser.value(accountOption));
+  browser.onReturnToApplication = [&] { browserReturned = clock.nsecsElapsed() / 1e6; };
+  browser.onFailure = [](const QString& text) { fail(QStringLiteral("sign-in: ") + text); };
+
+  QQmlApplicationEngine engine;
+  dzr::app::setUpEngine(engine);
+  engine.load(QUrl(QStringLiteral("qrc:/Dazururare/Main.qml")));
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+  if (!window) fail(QStringLiteral("Main.qml did not give a window"));
+  Driver driver(*window, clock);
+
+  // --- The login card
+  if (!waitUntil([&] { return driver.loginCardShown(); }, 15000)) {
+    fail(QStringLiteral("no login card (is a sign-in stored already?)"));
+  }
+  const double loginCardShown = clock.nsecsElapsed() / 1e6;
+  const double loginCardFrame = driver.frameAfter(loginCardShown);
+  if (shots) {
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      const QString name = dzr::theme::themeModeName(themeMode);
+      driver.resize(1280, 800);
+      driver.save(out.filePath(QStringLiteral("login-%1-wide.png").arg(name)));
+      driver.resize(420, 800);
+      driver.save(out.filePath(QStringLiteral("login-%1-narrow.png").arg(name)));
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    driver.resize(1280, 800);
+  }
+
+  // --- Sign-in by script, to the shell with every page's first data
+  auto* gate = window->findChild<dzr::auth::AuthGateModel*>();
+  if (!gate) fail(QStringLiteral("no auth gate in the window"));
+  gate->login();
+  if (!waitUntil([&] { return driver.shell() != nullptr || gate->hasError(); }, 60000) ||
+      gate->hasError()) {
+    fail(QStringLiteral("sign-in did not reach the shell: ") + gate->errorText());
+  }
+  const double shellQuiet = driver.waitUntilQuiet();
+  const double shellFrame = driver.frameAfter(shellQuiet);
+
+  if (!shots) {
+    std::printf("first frame of the login card: %.0f ms after start (%.0f ms before main())\n",
+                startedBeforeMain + loginCardFrame, startedBeforeMain);
+    std::printf("sign-in to the shell with its pages' first data: %.0f ms\n",
+                shellFrame - browserReturned);
+    std::printf("peak memory, signed in: %.1f MiB\n", peakMemoryMiB());
+    return 0;
+  }
+
+  // --- Every page of the shell, wide and narrow
+  QObject* shellModel = driver.objectOfClass("dzr::shell::AppShellModel");
+  if (!shellModel) {
+    // A shell without pages of its own: one picture of it.
+    driver.save(out.filePath(QStringLiteral("shell-wide.png")));
+    return 0;
+  }
+  const QVariantList pages = shellModel->property("pages").toList();
+  for (const int width : {1280, 420}) {
+    driver.resize(width, 800);
+    for (qsizetype index = 0; index < pages.size(); ++index) {
+      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
+      if (shellModel->property("index").toInt() != index) continue;  // not offered to this user
+      driver.waitUntilQuiet();
+      const QString label = pages[index].toMap().value(QStringLiteral("label")).toString();
+      driver.save(out.filePath(QStringLiteral("page-%1-%2-%3.png")
+                                   .arg(index, 2, 10, QLatin1Char('0'))
+                                   .arg(slug(label), width >= 900 ? "wide" : "narrow")));
+    }
+  }
+  Theme::instance().setMode(ThemeMode::dark);
+  QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
+  driver.resize(1280, 800);
+  driver.save(out.filePath(QStringLiteral("page-00-dark-wide.png")));
+  return 0;
+}
