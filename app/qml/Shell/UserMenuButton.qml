@@ -36,7 +36,7 @@ T.AbstractButton {
                 text: menuModel.initials
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13  // 12.5, in whole pixels
                 font.bold: true
             }
         }
