@@ -57,7 +57,9 @@ T.AbstractButton {
 
         MenuItem {
             objectName: "userMenuHeader"
+            // Shown, not chosen: disabled without the disabled look.
             enabled: false
+            opacity: 1
             height: menuModel.hasUser ? implicitHeight : 0
             visible: menuModel.hasUser
             contentItem: Column {
