@@ -164,6 +164,15 @@ TEST_F(LocationBoundModelTest, ChangeEventReloadsSilentlyWithTheNewData) {
   ASSERT_TRUE(waitUntil([&] { return model->required == false; }));
   EXPECT_FALSE(model->showedLoading);
   EXPECT_EQ(peer.watchedLocations(), std::vector<std::int64_t>{1});  // the same stream
+
+  // Two events in quick succession: two silent reloads, the later answer stays.
+  const int stores = model->stores;
+  peer.pushChange(1);
+  peer.route(kDataPath, "true");
+  peer.pushChange(1);
+  ASSERT_TRUE(waitUntil([&] { return model->stores == stores + 2; }));
+  EXPECT_EQ(model->required, true);
+  EXPECT_FALSE(model->showedLoading);
 }
 
 TEST_F(LocationBoundModelTest, FailedSilentReloadKeepsTheOldDataWithoutAMessage) {

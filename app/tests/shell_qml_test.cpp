@@ -192,13 +192,18 @@ TEST_F(ShellOnScreen, PagesShowTheirErrorFaceAndTheirEmptyState) {
 }
 
 TEST_F(ShellOnScreen, SignOutBringsBackTheLoginCard) {
-  const auto window = shellWindow(1280);
+  auto window = shellWindow(1280);
   ASSERT_TRUE(window);
   bool loginCardShown = false;
   QObject owner;
   globals.publishForceShowLoginScreen(&owner, [&] { loginCardShown = true; });
   item(window, "userMenuButton")->property("model").value<UserMenuModel*>()->logout();
   EXPECT_TRUE(waitUntil([&] { return loginCardShown; }));
+
+  // The gate then drops the shell: every page's stream closes and the page switch is withdrawn.
+  window.reset();
+  EXPECT_TRUE(waitUntil([&] { return peer.watchedLocations().empty(); }));
+  EXPECT_FALSE(globals.hasSwitchTabHook());
 }
 
 }  // namespace
