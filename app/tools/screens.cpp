@@ -255,6 +255,7 @@ int main(int argc, char** argv) {
   QQmlApplicationEngine engine;
   dzr::app::setUpEngine(engine);
   engine.load(QUrl(QStringLiteral("qrc:/Dazururare/Main.qml")));
+  const double windowLoaded = clock.nsecsElapsed() / 1e6;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
   if (!window) fail(QStringLiteral("Main.qml did not give a window"));
   Driver driver(*window, clock);
@@ -290,8 +291,12 @@ int main(int argc, char** argv) {
   const double shellFrame = driver.frameAfter(shellQuiet);
 
   if (!shots) {
-    std::printf("first frame of the login card: %.0f ms after start (%.0f ms before main())\n",
-                startedBeforeMain + loginCardFrame, startedBeforeMain);
+    std::printf("first frame of the login card: %.0f ms after start\n",
+                startedBeforeMain + loginCardFrame);
+    std::printf("  before main(): %.0f ms; Main.qml loaded: %.0f ms; first frame: %.0f ms;"
+                " login card shown (stored sign-in checked): %.0f ms\n",
+                startedBeforeMain, startedBeforeMain + windowLoaded,
+                startedBeforeMain + driver.frameAfter(0), startedBeforeMain + loginCardShown);
     std::printf("sign-in to the shell with its pages' first data: %.0f ms\n",
                 shellFrame - browserReturned);
     std::printf("peak memory, signed in: %.1f MiB\n", peakMemoryMiB());
