@@ -176,10 +176,7 @@ TEST_F(ShellOnScreen, PagesShowTheirErrorFaceAndTheirEmptyState) {
   EXPECT_TRUE(zalen->findChild<QQuickItem*>(QStringLiteral("pageError"))->isVisible());
   EXPECT_FALSE(zalen->findChild<QQuickItem*>(QStringLiteral("pageContent"))->isVisible());
 
-  // "Opnieuw proberen" once the server answers: no locations at all. (Looked at while another
-  // page is shown: EmptyState's sizing reports a binding loop when a long subtitle appears on
-  // screen, which is its own fault to mend.)
-  globals.switchTab(0);
+  // "Opnieuw proberen" once the server answers: no locations at all, on screen.
   peer.locations({});
   auto* model = pageModel(window, "ZalenPage");
   model->reload();

@@ -13,10 +13,24 @@ Item {
     implicitWidth: column.implicitWidth + 64
     implicitHeight: column.implicitHeight + 64
 
+    // The texts' natural widths, measured apart from the wrapped texts themselves: sizing the
+    // column by a text that wraps to the column's width would be a binding loop.
+    TextMetrics {
+        id: titleMetrics
+        font: titleText.font
+        text: state.title
+    }
+    TextMetrics {
+        id: subtitleMetrics
+        font: subtitleText.font
+        text: state.subtitle
+    }
+
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(Math.max(44, titleText.implicitWidth, subtitleText.visible ? subtitleText.implicitWidth : 0),
+        width: Math.min(Math.ceil(Math.max(44, titleMetrics.advanceWidth,
+                                           subtitleText.visible ? subtitleMetrics.advanceWidth : 0)),
                         Math.max(0, state.width - 64))
 
         Icon {
