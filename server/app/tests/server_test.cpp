@@ -541,9 +541,10 @@ TEST_P(Server, AStreamEndsWhenItsRightsAreRevoked) {
                       R"({"assignmentId":)" + std::to_string(assignment) + "}")
                 .status,
             200u);
-  // The change of the location may come first; then the refusal.
+  // Changes of the location may come first (on PostgreSQL even the assignment's, which the
+  // listener may deliver after the stream opened); then the refusal.
   json::value frame = nextMessage(ws);
-  if (frame.is_object() && frame.at("type") == "msm") frame = nextMessage(ws);
+  while (frame.is_object() && frame.at("type") == "msm") frame = nextMessage(ws);
   ASSERT_TRUE(frame.is_object()) << json::serialize(frame);
   EXPECT_EQ(frame.at("type"), "msse");
   EXPECT_EQ(frame.at("data").at("cid"), "bram");
