@@ -254,6 +254,7 @@ int main(int argc, char** argv) {
 
   QQmlApplicationEngine engine;
   dzr::app::setUpEngine(engine);
+  const double engineSetUp = clock.nsecsElapsed() / 1e6;  // fonts loaded
   engine.load(QUrl(QStringLiteral("qrc:/Dazururare/Main.qml")));
   const double windowLoaded = clock.nsecsElapsed() / 1e6;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
@@ -293,9 +294,10 @@ int main(int argc, char** argv) {
   if (!shots) {
     std::printf("first frame of the login card: %.0f ms after start\n",
                 startedBeforeMain + loginCardFrame);
-    std::printf("  before main(): %.0f ms; Main.qml loaded: %.0f ms; first frame: %.0f ms;"
-                " login card shown (stored sign-in checked): %.0f ms\n",
-                startedBeforeMain, startedBeforeMain + windowLoaded,
+    std::printf("  before main(): %.0f ms; fonts loaded: %.0f ms; Main.qml loaded: %.0f ms;"
+                " first frame: %.0f ms; login card shown (stored sign-in checked): %.0f ms\n",
+                startedBeforeMain, startedBeforeMain + engineSetUp,
+                startedBeforeMain + windowLoaded,
                 startedBeforeMain + driver.frameAfter(0), startedBeforeMain + loginCardShown);
     std::printf("sign-in to the shell with its pages' first data: %.0f ms\n",
                 shellFrame - browserReturned);
