@@ -4,6 +4,7 @@
 // menu and see every page follow, change data through the server and see the pages reload
 // silently, sign out from the user menu to the login card. Any QML warning fails the test.
 #include <algorithm>
+#include <set>
 
 #include <QProcess>
 #include <QQuickItem>
@@ -186,12 +187,20 @@ TEST_F(ApplicationEndToEnd, SignsInFollowsTheChosenLocationAndItsChangesAndSigns
   ASSERT_TRUE(app::test::waitUntil([&] { return options.size() == 2; }, 10000));
   const QVariantMap zeistOption = options[1].toMap();
   ASSERT_EQ(zeistOption.value("name"), "Zeist");
+  // Each page's silent reload for the choice must be in before the server changes anything,
+  // or the change could reach a page through that reload instead of its live stream.
+  std::set<location::LocationBoundModel*> reloaded;
+  for (auto* model : pageModels()) {
+    QObject::connect(model, &location::LocationBoundModel::loaded, [&, model] { reloaded.insert(model); });
+  }
   menu->chooseLocation(zeistOption.value("id").toLongLong());
   EXPECT_TRUE(app::test::waitUntil([&] { return everyPageAt("Zeist"); }, 10000)) << pagesSeen();
+  EXPECT_TRUE(app::test::waitUntil(
+      [&] { return reloaded.size() == static_cast<size_t>(pageModels().size()); }, 10000));
 
-  // A change at the location reaches every page through its live stream, and the pages reload
-  // without showing their loading face: their list of locations has the new name. (The page's
-  // own location is kept as it was chosen.)
+  // A change at the location (its new name) reaches every page through its live stream, and the
+  // pages reload without showing their loading face: their list of locations has the new name.
+  // (The page's own location is kept as it was chosen.)
   bool loadingShown = false;
   for (auto* model : pageModels()) {
     QObject::connect(model, &app::ListViewModel::loadingChanged, [&, model] {
@@ -199,7 +208,6 @@ TEST_F(ApplicationEndToEnd, SignsInFollowsTheChosenLocationAndItsChangesAndSigns
     });
   }
   ASSERT_TRUE(await(calls.location.rename(*zeist.value->id, "Zeist Centrum")).value);
-  ASSERT_TRUE(await(calls.demoData.seedDemoData(*zeist.value->id), 30000).value);
   const auto everyPageListed = [&](const QString& name) {
     const auto models = pageModels();
     return std::all_of(models.begin(), models.end(), [&](auto* model) {
