@@ -4,7 +4,7 @@
 //
 //   dazururare-screens shots --out DIR [--server URL] [--account anna]
 //     login card light and dark, wide (1280×800) and narrow (420×800); after sign-in every page
-//     of the shell, wide and narrow.
+//     of the shell, wide and narrow, with the "Meer" sheet and the user menu.
 //   dazururare-screens bench [--server URL] [--account anna]
 //     start to the first frame of the login card, the browser's return to the shell with every
 //     page's first data, and peak memory (ru_maxrss) of the signed-in client.
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -325,9 +326,28 @@ int main(int argc, char** argv) {
                                    .arg(slug(label), width >= 900 ? "wide" : "narrow")));
     }
   }
-  Theme::instance().setMode(ThemeMode::dark);
+  // The shell's popups: the "Meer" sheet of the bottom bar, the user menu.
   QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
+  const auto showPopup = [&](const char* name, const std::function<void()>& open,
+                             const QString& file) {
+    QObject* popup = window->findChild<QObject*>(QString::fromLatin1(name));
+    if (!popup) return;
+    open();
+    if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+    driver.save(out.filePath(file));
+    QMetaObject::invokeMethod(popup, "close");
+    waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+  };
+  showPopup(
+      "moreSheet", [&] { QMetaObject::invokeMethod(shellModel, "activateBar", Q_ARG(int, 4)); },
+      QStringLiteral("more-sheet-narrow.png"));
   driver.resize(1280, 800);
+  showPopup(
+      "userMenu",
+      [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
+      QStringLiteral("user-menu-wide.png"));
+
+  Theme::instance().setMode(ThemeMode::dark);
   driver.save(out.filePath(QStringLiteral("page-00-dark-wide.png")));
   return 0;
 }
