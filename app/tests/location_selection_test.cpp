@@ -22,7 +22,9 @@ TEST_P(ResolveSelectedLocation, PicksTheScreensLocation) {
   const Case& c = GetParam();
   const auto resolved = resolveSelectedLocation(c.locations, c.current, c.selectedId);
   ASSERT_EQ(resolved.has_value(), c.expected.has_value());
-  if (resolved) EXPECT_EQ(resolved->id, c.expected);
+  if (resolved) {
+    EXPECT_EQ(resolved->id, c.expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
