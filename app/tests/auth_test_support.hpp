@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include "qml_test.hpp"
+#include "scripted_browser.hpp"
 
 namespace dzr::auth::test {
 
@@ -62,41 +63,6 @@ class CannedHttpPeer : public QObject {
   QTcpServer server_;
   std::map<QByteArray, Answer> routes_;
   std::vector<Request> requests_;
-};
-
-/// Stands in for the system's browser: QDesktopServices::openUrl("http…") lands here while it
-/// lives. Each opened URL goes to onOpen, called a moment later from the event loop.
-class ScriptedBrowser : public QObject {
-  Q_OBJECT
-
- public:
-  ScriptedBrowser();
-  ~ScriptedBrowser() override;
-
-  std::function<void(const QUrl&)> onOpen;
-  std::vector<QUrl> opened;
-
-  struct Page {
-    int status = 0;
-    QByteArray contentType;
-    QUrl location;  // resolved against the request
-    QByteArray body;
-  };
-  /// One request without following redirects, with this browser's cookies; waits for it.
-  Page get(const QUrl& url);
-  Page postForm(const QUrl& url, const QByteArray& form);
-  /// The local provider's sign-in pages, done by script: login as account, consent, then the
-  /// redirect back to the application's loopback address. Returns that last page.
-  Page signInAtLocalProvider(const QUrl& authorizationUrl, const QString& account);
-  /// Forgets the provider's session, like another browser profile.
-  void clearCookies();
-
- public Q_SLOTS:
-  void open(const QUrl& url);
-
- private:
-  Page wait(QNetworkReply* reply);
-  QNetworkAccessManager network_;
 };
 
 /// tools/idp on a free port with its own keys, for the life of the object.

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <vector>
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -38,7 +39,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include "app/app_engine.hpp"
 #include "app/app_globals.hpp"
@@ -46,7 +46,7 @@
 #include "auth/zitadel_auth_key_provider.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
-#include "scripted_browser.hpp"
+#include "scripted_browser.hpp"  // app/tests: the one scripted browser
 #include "theme.hpp"
 
 Q_IMPORT_QML_PLUGIN(DazururarePlugin)
@@ -165,8 +165,10 @@ class Driver {
             }
           }
           const double now = clock_.nsecsElapsed() / 1e6;
-          if (loading) quietSince = -1;
-          else if (quietSince < 0) quietSince = now;
+          if (loading)
+            quietSince = -1;
+          else if (quietSince < 0)
+            quietSince = now;
           return quietSince >= 0 && now - quietSince >= 300;
         },
         timeoutMs);
@@ -199,7 +201,8 @@ class Driver {
 };
 
 QString slug(const QString& text) {
-  return text.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+  return text.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")),
+                                QStringLiteral("-"));
 }
 
 }  // namespace
@@ -217,7 +220,8 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Screenshots and start-up figures of dazuRurare"));
+  parser.setApplicationDescription(
+      QStringLiteral("Screenshots and start-up figures of dazuRurare"));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("shots or bench"));
   const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("Server URL"),
@@ -249,9 +253,16 @@ int main(int argc, char** argv) {
   if (shots) Theme::instance().setMode(ThemeMode::light);
 
   double browserReturned = -1;
-  dzr::screens::ScriptedBrowser browser(parser.value(accountOption));
+  dzr::auth::test::ScriptedBrowser browser;
   browser.onReturnToApplication = [&] { browserReturned = clock.nsecsElapsed() / 1e6; };
-  browser.onFailure = [](const QString& text) { fail(QStringLiteral("sign-in: ") + text); };
+  browser.onOpen = [&, account = parser.value(accountOption)](const QUrl& url) {
+    const auto last = browser.signInAtLocalProvider(url, account);
+    if (browserReturned < 0) {
+      fail(QStringLiteral("sign-in: the identity provider answered %1 at %2")
+               .arg(last.status)
+               .arg(url.toString(QUrl::RemoveQuery)));
+    }
+  };
 
   QQmlApplicationEngine engine;
   dzr::app::setUpEngine(engine);
@@ -295,11 +306,11 @@ int main(int argc, char** argv) {
   if (!shots) {
     std::printf("first frame of the login card: %.0f ms after start\n",
                 startedBeforeMain + loginCardFrame);
-    std::printf("  before main(): %.0f ms; fonts loaded: %.0f ms; Main.qml loaded: %.0f ms;"
-                " first frame: %.0f ms; login card shown (stored sign-in checked): %.0f ms\n",
-                startedBeforeMain, startedBeforeMain + engineSetUp,
-                startedBeforeMain + windowLoaded,
-                startedBeforeMain + driver.frameAfter(0), startedBeforeMain + loginCardShown);
+    std::printf(
+        "  before main(): %.0f ms; fonts loaded: %.0f ms; Main.qml loaded: %.0f ms;"
+        " first frame: %.0f ms; login card shown (stored sign-in checked): %.0f ms\n",
+        startedBeforeMain, startedBeforeMain + engineSetUp, startedBeforeMain + windowLoaded,
+        startedBeforeMain + driver.frameAfter(0), startedBeforeMain + loginCardShown);
     std::printf("sign-in to the shell with its pages' first data: %.0f ms\n",
                 shellFrame - browserReturned);
     std::printf("peak memory, signed in: %.1f MiB\n", peakMemoryMiB());
@@ -343,8 +354,7 @@ int main(int argc, char** argv) {
       QStringLiteral("more-sheet-narrow.png"));
   driver.resize(1280, 800);
   showPopup(
-      "userMenu",
-      [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
+      "userMenu", [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
       QStringLiteral("user-menu-wide.png"));
 
   Theme::instance().setMode(ThemeMode::dark);

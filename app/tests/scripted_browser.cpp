@@ -2,13 +2,14 @@
 
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
-namespace dzr::screens {
+namespace dzr::auth::test {
 
-ScriptedBrowser::ScriptedBrowser(QString account) : account_(std::move(account)) {
+ScriptedBrowser::ScriptedBrowser() {
   QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
   QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
 }
@@ -19,8 +20,11 @@ ScriptedBrowser::~ScriptedBrowser() {
 }
 
 void ScriptedBrowser::open(const QUrl& url) {
+  opened.push_back(url);
   // A real browser shows the page later, never inside the call that opened it.
-  QTimer::singleShot(0, this, [this, url] { signIn(url); });
+  QTimer::singleShot(0, this, [this, url] {
+    if (onOpen) onOpen(url);
+  });
 }
 
 ScriptedBrowser::Page ScriptedBrowser::wait(QNetworkReply* reply) {
@@ -29,6 +33,7 @@ ScriptedBrowser::Page ScriptedBrowser::wait(QNetworkReply* reply) {
   if (!reply->isFinished()) loop.exec();
   Page page;
   page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  page.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   const QByteArray location = reply->rawHeader("Location");
   if (!location.isEmpty()) page.location = reply->url().resolved(QUrl::fromEncoded(location));
   page.body = reply->readAll();
@@ -51,31 +56,32 @@ ScriptedBrowser::Page ScriptedBrowser::postForm(const QUrl& url, const QByteArra
   return wait(network_.post(request, form));
 }
 
-void ScriptedBrowser::signIn(const QUrl& authorizationUrl) {
-  // auth → login form → auth → consent form → auth → back to the application.
+ScriptedBrowser::Page ScriptedBrowser::signInAtLocalProvider(const QUrl& authorizationUrl,
+                                                             const QString& account) {
+  // auth → login form → auth → consent form → auth → back to the application; with a session
+  // at the provider already, the forms are skipped.
   Page page = get(authorizationUrl);
   for (int step = 0; step < 10 && page.status == 303; ++step) {
     const QUrl next = page.location;
     if (next.host() != authorizationUrl.host() || next.port() != authorizationUrl.port()) {
       if (onReturnToApplication) onReturnToApplication();
-      get(next);
-      return;
+      return get(next);  // the application's loopback address
     }
     if (!next.path().startsWith(QLatin1String("/interaction/"))) {
       page = get(next);
       continue;
     }
     const Page form = get(next);
-    page = postForm(next, form.body.contains("name=\"login\"")
-                              ? "prompt=login&login=" + QUrl::toPercentEncoding(account_) +
-                                    "&password=x"
-                              : QByteArray("prompt=consent"));
+    page = postForm(next,
+                    form.body.contains("name=\"login\"")
+                        ? "prompt=login&login=" + QUrl::toPercentEncoding(account) + "&password=x"
+                        : QByteArray("prompt=consent"));
   }
-  if (onFailure) {
-    onFailure(QStringLiteral("the identity provider answered %1 at %2")
-                  .arg(page.status)
-                  .arg(authorizationUrl.toString(QUrl::RemoveQuery)));
-  }
+  return page;
 }
 
-}  // namespace dzr::screens
+void ScriptedBrowser::clearCookies() {
+  network_.setCookieJar(new QNetworkCookieJar(&network_));
+}
+
+}  // namespace dzr::auth::test
