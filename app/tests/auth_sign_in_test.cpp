@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_globals.hpp"
+#include "auth/auth_gate_model.hpp"
 #include "auth/loopback_listener.hpp"
 #include "auth/provider_http.hpp"
 #include "auth/sign_in_request.hpp"
@@ -19,6 +20,8 @@
 #include "auth/zitadel_auth_key_provider.hpp"
 #include "auth/zitadel_auth_service.hpp"
 #include "auth_test_support.hpp"
+#include "common/friendly_error.hpp"
+#include "qml_test.hpp"
 #include "dzr/client/client.hpp"
 
 namespace dzr::auth::test {
@@ -299,11 +302,27 @@ class SignInWithoutStorage : public SignIn {
 };
 
 TEST_F(SignInWithoutStorage, DISABLED_NothingIsStored) {
+  const QString explained = QStringLiteral(
+      "Inloggen mislukt: De beveiligde opslag van deze computer (de sleutelbos) werkt niet, en "
+      "zonder die opslag bewaren we je aanmelding niet. Vraag je beheerder om hulp.");
   answerWithCode();
-  const auto outcome = await(service.login());
+  QFuture<std::optional<Credential>> login = service.login();
+  const auto outcome = await(login);
   EXPECT_FALSE(outcome.value);
   EXPECT_TRUE(outcome.failure.find("secure storage") != std::string::npos) << outcome.failure;
   EXPECT_EQ(TokenStore::instance().current(), std::nullopt);
+  try {
+    login.waitForFinished();
+  } catch (...) {
+    EXPECT_EQ("Inloggen mislukt: " + app::friendlyError(std::current_exception()), explained);
+  }
+
+  // The gate cannot even read the stored token: the login card says why at once.
+  AuthGateModel gate(std::make_unique<ZitadelAuthService>(settings));
+  gate.start();
+  ASSERT_TRUE(app::test::waitUntil([&] { return gate.face() != AuthGateModel::Face::busy; }));
+  EXPECT_EQ(gate.face(), AuthGateModel::Face::loginCard);
+  EXPECT_EQ(gate.errorText(), explained);
 }
 
 TEST(SignInStorage, WithoutSecureStorageTheSignInFailsAndStoresNothing) {

@@ -1,4 +1,5 @@
-// Every failure reaches the user as the server's own message or one generic Dutch sentence.
+// Every failure reaches the user as the server's own message, our own text for a local failure
+// the user can act on, or one generic Dutch sentence.
 
 #include <functional>
 #include <stdexcept>
@@ -56,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"stream", [] { return failure(MethodStreamError("closed")); }, generic},
         ErrorCase{"decoding", [] { return failure(DecodeError("expected a number")); }, generic},
         ErrorCase{"platform", [] { return failure(std::runtime_error("no keyring")); }, generic},
+        ErrorCase{"explainedLocally",
+                  [] { return failure(UserFacingError("keychain error 7", "Geen sleutelbos.")); },
+                  "Geen sleutelbos."},
+        ErrorCase{"localWithoutText", [] { return failure(UserFacingError("keychain", {})); }, generic},
         ErrorCase{"notAnException", [] { return std::make_exception_ptr(42); }, generic},
         ErrorCase{"none", [] { return std::exception_ptr(); }, generic}),
     [](const auto& info) { return info.param.name; });

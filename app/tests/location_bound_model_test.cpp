@@ -144,6 +144,38 @@ TEST_F(LocationBoundModelTest, ChoiceElsewhereSwitchesSilentlyAndMovesTheStream)
   EXPECT_EQ(model->watchedLocationId(), 2);
 }
 
+// A location created after the screen loaded (on a fresh install: the very first one) and then
+// chosen in the user menu, whose own list already holds it.
+struct NewLocationCase {
+  const char* name;
+  std::vector<std::pair<std::int64_t, QString>> before;
+};
+
+class ChoiceOfANewLocation : public LocationBoundModelTest,
+                             public ::testing::WithParamInterface<NewLocationCase> {};
+
+TEST_P(ChoiceOfANewLocation, FetchesTheLocationsAgainAndFollowsSilently) {
+  peer.locations(GetParam().before);
+  const auto model = started();
+  peer.locations({{1, QStringLiteral("Zeist")}, {3, QStringLiteral("Nieuw")}});
+  globals.setSelectedLocationId(3);
+  ASSERT_TRUE(waitUntil([&] { return model->loadedFor == 3 && streamsOf(3) == 1; }));
+  EXPECT_EQ(model->locationName(), QStringLiteral("Nieuw"));
+  EXPECT_FALSE(model->showedLoading);
+  EXPECT_FALSE(model->noLocations());
+  EXPECT_EQ(globals.selectedLocationId(), 3);
+
+  globals.setSelectedLocationId(42);  // not listed: the screen stays where it is
+  app::test::waitUntil([] { return false; }, 200);
+  EXPECT_EQ(model->location()->id, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocationBoundModelTest, ChoiceOfANewLocation,
+    ::testing::Values(NewLocationCase{"AfterOtherLocations", {{1, QStringLiteral("Zeist")}}},
+                      NewLocationCase{"OnAFreshInstall", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LocationBoundModelTest, ChoosingTheShownLocationAgainChangesNothing) {
   const auto model = started();
   const int lists = peer.calls("/location/list");

@@ -15,13 +15,14 @@ namespace {
 // The keychain entry is (service, key); the service names the application.
 const QString kService = QStringLiteral("dazuRurare");
 
+// Whatever the keychain reports (no backend, no session bus, access refused), the user's remedy
+// is the same: the system's secure storage has to work. The token is never kept elsewhere.
 SignInError storageError(const QKeychain::Job& job) {
-  const std::string text = job.errorString().toStdString();
-  if (job.error() == QKeychain::NoBackendAvailable || job.error() == QKeychain::AccessDenied ||
-      job.error() == QKeychain::AccessDeniedByUser) {
-    return SignInError("STORAGE", "No secure storage is available for the sign-in: " + text);
-  }
-  return SignInError("STORAGE", "The secure storage failed: " + text);
+  return SignInError(
+      "STORAGE",
+      "The secure storage failed (" + std::to_string(job.error()) + "): " + job.errorString().toStdString(),
+      QStringLiteral("De beveiligde opslag van deze computer (de sleutelbos) werkt niet, en zonder "
+                     "die opslag bewaren we je aanmelding niet. Vraag je beheerder om hulp."));
 }
 
 template <class Job>

@@ -15,6 +15,8 @@ QString friendlyError(const std::exception_ptr& error) {
     if (error) std::rethrow_exception(error);
   } catch (const dzr::client::AppException& exception) {
     return QString::fromStdString(exception.exception().message);
+  } catch (const UserFacingError& failure) {
+    if (!failure.userText().isEmpty()) return failure.userText();
   } catch (...) {
   }
   return genericErrorText();

@@ -31,9 +31,16 @@ void LocationBoundModel::start() {
 }
 
 void LocationBoundModel::followSelectedLocation() {
-  const auto selected = findLocation(locations_, globals_.selectedLocationId());
-  if (!selected) return;
-  if (location_ && location_->id == selected->id) return;
+  if (publishing_ || !stored_) return;  // our own choice, or the first load resolves it anyway
+  const auto selectedId = globals_.selectedLocationId();
+  if (!selectedId || (location_ && location_->id == selectedId)) return;
+  const auto selected = findLocation(locations_, selectedId);
+  if (!selected) {
+    // A location this screen has not seen (created after its last load, or the first one on a
+    // fresh install): fetch the list again and take it when the server lists it.
+    load(true, Prefer::SelectedLocation);
+    return;
+  }
   location_ = selected;
   Q_EMIT locationChanged();
   load(true);
@@ -49,14 +56,21 @@ void LocationBoundModel::chooseLocation(qint64 id) {
   load(false);
 }
 
-void LocationBoundModel::load(bool silent) {
+void LocationBoundModel::load(bool silent, Prefer prefer) {
   if (!silent) beginVisibleLoad();
   client::whenDone(
       client().location.list(), this,
-      [this, silent](std::vector<Location> locations) {
-        auto location = resolveSelectedLocation(locations, location_, globals_.selectedLocationId());
+      [this, silent, prefer](std::vector<Location> locations) {
+        const auto selectedId = globals_.selectedLocationId();
+        auto location = prefer == Prefer::SelectedLocation ? findLocation(locations, selectedId)
+                                                           : std::nullopt;
+        if (!location) location = resolveSelectedLocation(locations, location_, selectedId);
         if (location && !location->id) location.reset();  // a location without id cannot be loaded
-        if (location) globals_.setSelectedLocationId(location->id);
+        if (location) {
+          publishing_ = true;
+          globals_.setSelectedLocationId(location->id);
+          publishing_ = false;
+        }
         if (!location) {
           store(std::move(locations), std::nullopt, [this] { clearData(); });
           return;

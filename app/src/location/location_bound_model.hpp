@@ -7,8 +7,8 @@
 //    makes it the process-wide selected location;
 //  - it stores locations, location and the screen's data in one step, so nothing half-loaded
 //    is ever shown;
-//  - it follows the selected location: when another screen or the user menu picks one this
-//    screen knows, it switches and reloads silently;
+//  - it follows the selected location: when another screen or the user menu picks one, it
+//    switches and reloads silently (fetching the locations again when it did not know that one);
 //  - it holds one live stream (realtime.watchLocation) of its location and reloads silently on
 //    every change event. A stream that ended stays dead until the location changes.
 //
@@ -115,7 +115,10 @@ class LocationBoundModel : public app::ListViewModel, public QQmlParserStatus {
   static QFuture<Commit> nothingToFetch();
 
  private:
-  void load(bool silent);
+  /// Which location a load shows when the list holds both: the screen's own one, or the one
+  /// chosen elsewhere that the screen did not know yet.
+  enum class Prefer { ShownLocation, SelectedLocation };
+  void load(bool silent, Prefer prefer = Prefer::ShownLocation);
   void store(std::vector<Location> locations, std::optional<Location> location, const Commit& commit);
   void followSelectedLocation();
   /// (Re)directs the live stream; nothing happens when it already watches this location.
@@ -129,6 +132,8 @@ class LocationBoundModel : public app::ListViewModel, public QQmlParserStatus {
   bool started_ = false;
   /// A load has been stored at least once.
   bool stored_ = false;
+  /// This screen is publishing its own resolved location.
+  bool publishing_ = false;
 };
 
 /// The model of a location-bound page that has nothing of its own to show yet: it runs the
