@@ -163,10 +163,11 @@ TEST_F(GateOnScreen, ThemeButtonFollowsAndSetsTheMode) {
     const char* mode;
     const char* toolTip;
     const char* icon;
+    const char* wordmark;  // the brand teal is unreadable on the dark card
   } cases[] = {
-      {"themeModeDark", "dark", "Weergave: Donker", "dark_mode"},
-      {"themeModeLight", "light", "Weergave: Licht", "light_mode"},
-      {"themeModeSystem", "system", "Weergave: Systeem", "brightness_auto"},  // and back
+      {"themeModeDark", "dark", "Weergave: Donker", "dark_mode", "brand_wordmark_white.svg"},
+      {"themeModeLight", "light", "Weergave: Licht", "light_mode", "brand_wordmark.svg"},
+      {"themeModeSystem", "system", "Weergave: Systeem", "brightness_auto", nullptr},  // and back
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menuItem);
@@ -176,6 +177,9 @@ TEST_F(GateOnScreen, ThemeButtonFollowsAndSetsTheMode) {
     EXPECT_EQ(theme->property("mode").toString(), c.mode);
     EXPECT_EQ(button->property("toolTip").toString(), c.toolTip);
     EXPECT_EQ(button->property("iconName").toString(), c.icon);
+    if (c.wordmark) {
+      EXPECT_TRUE(item(window, "wordmark")->property("source").toString().endsWith(c.wordmark));
+    }
   }
 }
 

@@ -49,7 +49,9 @@ Item {
 
         Image {
             objectName: "wordmark"
-            source: "qrc:/Dazururare/assets/brand/brand_wordmark.svg"
+            // Deep teal on the dark card is unreadable: the dark theme takes the white wordmark.
+            source: Theme.dark ? "qrc:/Dazururare/assets/brand/brand_wordmark_white.svg"
+                               : "qrc:/Dazururare/assets/brand/brand_wordmark.svg"
             width: Math.min(252, content.width)
             sourceSize.width: 504
             fillMode: Image.PreserveAspectFit
