@@ -7,6 +7,9 @@
 // storage holds: filled by read(), replaced once a write() has succeeded, dropped at once by
 // remove(). Without secure storage nothing is stored: write() fails, nothing falls back to a
 // plain file.
+//
+// The Credential Manager takes at most 2,560 bytes a secret. There a longer token is kept in
+// parts ("zitadel_id_token.part0", …) and the entry itself holds "parts:" and their number.
 
 #include <optional>
 
@@ -37,8 +40,13 @@ class TokenStore : public QObject {
   /// What the storage holds as far as this process knows.
   const std::optional<QString>& current() const { return current_; }
 
+  /// The longest token kept in one entry; 0 for no limit. Set by the platform; tests set it to
+  /// check the parts anywhere.
+  void setMaxEntryLength(qsizetype length) { maxEntryLength_ = length; }
+
  private:
-  TokenStore() = default;
+  TokenStore();
+  qsizetype maxEntryLength_;
   std::optional<QString> current_;
   /// Counts remove()s, so that a write that finishes after a later remove() is not taken up.
   int removals_ = 0;
