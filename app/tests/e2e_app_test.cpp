@@ -1,8 +1,9 @@
 // The application's own window (Main.qml) with the real parts: the local identity provider on
 // the build's issuer address, the application server, the secure storage, and the browser
 // scripted. Sign in through the login card into the shell, choose another location in the user
-// menu and see every page follow, change data through the server and see the pages reload
-// silently, sign out from the user menu to the login card. Any QML warning fails the test.
+// menu and see every page follow (also to a location opened after they loaded), change data
+// through the server and see the pages reload silently, sign out from the user menu to the
+// login card. Any QML warning fails the test.
 #include <algorithm>
 #include <set>
 
@@ -220,6 +221,16 @@ TEST_F(ApplicationEndToEnd, SignsInFollowsTheChosenLocationAndItsChangesAndSigns
   EXPECT_TRUE(app::test::waitUntil([&] { return everyPageListed("Zeist Centrum"); }, 10000));
   EXPECT_TRUE(everyPageAt("Zeist")) << pagesSeen();
   EXPECT_FALSE(loadingShown);
+
+  // A location opened while the pages are shown: the user menu offers it, and every page,
+  // which has not seen it yet, follows the choice.
+  const auto amersfoort = await(calls.location.create("Amersfoort"));
+  ASSERT_TRUE(amersfoort.value) << amersfoort.failure;
+  options.clear();
+  menu->switchLocation();
+  ASSERT_TRUE(app::test::waitUntil([&] { return options.size() == 3; }, 10000));
+  menu->chooseLocation(*amersfoort.value->id);
+  EXPECT_TRUE(app::test::waitUntil([&] { return everyPageAt("Amersfoort"); }, 10000)) << pagesSeen();
 
   // Sign-out from the user menu brings back the login card, with no failure line and nothing
   // stored.
