@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include <qt6keychain/keychain.h>
 #include <gtest/gtest.h>
+#include <qt6keychain/keychain.h>
 
 #include "auth/token_store.hpp"
 #include "auth_test_support.hpp"

@@ -26,8 +26,12 @@ constexpr qsizetype kPlatformEntryLength = 1024;
 constexpr qsizetype kPlatformEntryLength = 0;
 #endif
 
-QString mainKey() { return QString::fromLatin1(kIdTokenKey); }
-QString partKey(qsizetype index) { return mainKey() + QStringLiteral(".part%1").arg(index); }
+QString mainKey() {
+  return QString::fromLatin1(kIdTokenKey);
+}
+QString partKey(qsizetype index) {
+  return mainKey() + QStringLiteral(".part%1").arg(index);
+}
 
 /// How many parts the entry's value points to; 0 when it is the token itself.
 qsizetype partCount(const std::optional<QString>& value) {
@@ -42,7 +46,8 @@ qsizetype partCount(const std::optional<QString>& value) {
 SignInError storageError(const QKeychain::Job& job) {
   return SignInError(
       "STORAGE",
-      "The secure storage failed (" + std::to_string(job.error()) + "): " + job.errorString().toStdString(),
+      "The secure storage failed (" + std::to_string(job.error()) +
+          "): " + job.errorString().toStdString(),
       QStringLiteral("De beveiligde opslag van deze computer (de sleutelbos) werkt niet, en zonder "
                      "die opslag bewaren we je aanmelding niet. Vraag je beheerder om hulp."));
 }
@@ -67,8 +72,9 @@ QFuture<T> ready(T value) {
 template <class Job, class Done>
 void run(Job* job, const QString& key, Done done) {
   job->setKey(key);
-  QObject::connect(job, &QKeychain::Job::finished, &TokenStore::instance(),
-                   [done = std::move(done)](QKeychain::Job* finished) { done(*static_cast<Job*>(finished)); });
+  QObject::connect(
+      job, &QKeychain::Job::finished, &TokenStore::instance(),
+      [done = std::move(done)](QKeychain::Job* finished) { done(*static_cast<Job*>(finished)); });
   job->start();
 }
 
@@ -104,12 +110,13 @@ QFuture<void> writeEntry(const QString& key, const QString& value) {
 /// Deletes an entry; a missing one is fine.
 QFuture<void> deleteEntry(const QString& key) {
   auto promise = startedPromise<void>();
-  run(new QKeychain::DeletePasswordJob(kService), key, [promise](QKeychain::DeletePasswordJob& job) {
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) {
-      promise->setException(std::make_exception_ptr(storageError(job)));
-    }
-    promise->finish();
-  });
+  run(new QKeychain::DeletePasswordJob(kService), key,
+      [promise](QKeychain::DeletePasswordJob& job) {
+        if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) {
+          promise->setException(std::make_exception_ptr(storageError(job)));
+        }
+        promise->finish();
+      });
   return promise->future();
 }
 
@@ -143,7 +150,8 @@ QFuture<std::optional<QString>> TokenStore::read() {
               const qsizetype count = partCount(value);
               if (count == 0) return ready(std::move(value));
               std::vector<QFuture<std::optional<QString>>> parts;
-              for (qsizetype index = 0; index < count; ++index) parts.push_back(readEntry(partKey(index)));
+              for (qsizetype index = 0; index < count; ++index)
+                parts.push_back(readEntry(partKey(index)));
               return QtFuture::whenAll(parts.begin(), parts.end())
                   .then([](QList<QFuture<std::optional<QString>>> done) -> std::optional<QString> {
                     QString token;
@@ -156,8 +164,8 @@ QFuture<std::optional<QString>> TokenStore::read() {
                   });
             })
       .unwrap()
-      .then(this, [this](std::optional<QString> token) {
-        current_ = token;
+      .then(this, [this, removals = removals_](std::optional<QString> token) {
+        if (removals == removals_) current_ = token;  // a sign-out since stays signed out
         return token;
       });
 }
@@ -167,7 +175,8 @@ QFuture<void> TokenStore::write(const QString& token) {
   // them, and the parts of an earlier, longer token go last.
   std::vector<QString> parts;
   if (maxEntryLength_ > 0 && token.size() > maxEntryLength_) {
-    for (qsizetype at = 0; at < token.size(); at += maxEntryLength_) parts.push_back(token.mid(at, maxEntryLength_));
+    for (qsizetype at = 0; at < token.size(); at += maxEntryLength_)
+      parts.push_back(token.mid(at, maxEntryLength_));
   }
   const qsizetype count = static_cast<qsizetype>(parts.size());
   return readEntry(mainKey())
@@ -175,10 +184,12 @@ QFuture<void> TokenStore::write(const QString& token) {
             [parts = std::move(parts), count, token](std::optional<QString> earlier) {
               const qsizetype earlierCount = partCount(earlier);
               std::vector<QFuture<void>> jobs;
-              for (qsizetype index = 0; index < count; ++index) jobs.push_back(writeEntry(partKey(index), parts[index]));
+              for (qsizetype index = 0; index < count; ++index)
+                jobs.push_back(writeEntry(partKey(index), parts[index]));
               return allOf(std::move(jobs))
                   .then([count, token] {
-                    return writeEntry(mainKey(), count ? kPartsPrefix + QString::number(count) : token);
+                    return writeEntry(mainKey(),
+                                      count ? kPartsPrefix + QString::number(count) : token);
                   })
                   .unwrap()
                   .then([count, earlierCount] { return deleteParts(count, earlierCount); })
