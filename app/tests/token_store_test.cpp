@@ -31,8 +31,8 @@ std::optional<QString> rawEntry(const QString& key) {
 class TokenInParts : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(await(store.remove()).value);
     store.setMaxEntryLength(10);
+    ASSERT_TRUE(await(store.remove()).value);
   }
   void TearDown() override { store.setMaxEntryLength(0); }
 

@@ -143,6 +143,12 @@ TokenStore& TokenStore::instance() {
 
 TokenStore::TokenStore() : maxEntryLength_(kPlatformEntryLength) {}
 
+QFuture<std::optional<QString>> TokenStore::entryBefore() const {
+  // Only where tokens are split can there be parts to clean up; elsewhere no read is needed.
+  if (maxEntryLength_ == 0) return ready(std::optional<QString>());
+  return readEntry(mainKey());
+}
+
 QFuture<std::optional<QString>> TokenStore::read() {
   return readEntry(mainKey())
       .then(this,
@@ -179,7 +185,7 @@ QFuture<void> TokenStore::write(const QString& token) {
       parts.push_back(token.mid(at, maxEntryLength_));
   }
   const qsizetype count = static_cast<qsizetype>(parts.size());
-  return readEntry(mainKey())
+  return entryBefore()
       .then(this,
             [parts = std::move(parts), count, token](std::optional<QString> earlier) {
               const qsizetype earlierCount = partCount(earlier);
@@ -204,7 +210,7 @@ QFuture<void> TokenStore::write(const QString& token) {
 QFuture<void> TokenStore::remove() {
   current_.reset();
   ++removals_;
-  return readEntry(mainKey())
+  return entryBefore()
       .then(this,
             [](std::optional<QString> value) {
               return deleteEntry(mainKey())

@@ -46,6 +46,9 @@ class TokenStore : public QObject {
 
  private:
   TokenStore();
+  /// The entry before a write or a removal, to find the parts of an earlier token.
+  QFuture<std::optional<QString>> entryBefore() const;
+
   qsizetype maxEntryLength_;
   std::optional<QString> current_;
   /// Counts remove()s, so that a write that finishes after a later remove() is not taken up.

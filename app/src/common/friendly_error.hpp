@@ -1,8 +1,8 @@
 #pragma once
 // The one rule that turns any failure into text for the user: the server's own Dutch message
 // for a business refusal, our own for the few local failures the user can act on, one generic
-// Dutch sentence for everything else. Screens put their
-// fixed prefix before it ("Actie mislukt: ", "Kan Zalen niet laden:" + line break, …).
+// Dutch sentence for everything else. Screens put their fixed prefix before it ("Actie mislukt: ",
+// "Kan Zalen niet laden:" + line break, …).
 
 #include <exception>
 #include <stdexcept>

@@ -66,15 +66,13 @@ void LocationBoundModel::load(bool silent, Prefer prefer) {
                                                            : std::nullopt;
         if (!location) location = resolveSelectedLocation(locations, location_, selectedId);
         if (location && !location->id) location.reset();  // a location without id cannot be loaded
-        if (location) {
-          publishing_ = true;
-          globals_.setSelectedLocationId(location->id);
-          publishing_ = false;
-        }
         if (!location) {
           store(std::move(locations), std::nullopt, [this] { clearData(); });
           return;
         }
+        publishing_ = true;
+        globals_.setSelectedLocationId(location->id);
+        publishing_ = false;
         client::whenDone(
             fetch(*location), this,
             [this, locations = std::move(locations), location](Commit commit) mutable {

@@ -198,13 +198,10 @@ TEST(MealQuarters, RestaurantLunchesWithATimeCountPerQuarterAsDoneOrExpected) {
 
 // Two locations with bookings made as the import will make them; Bram works the reception at
 // Utrecht only.
-class Bookings : public CallFixture {
+class Bookings : public TwoLocationsFixture {
  protected:
   void SetUp() override {
-    CallFixture::SetUp();
-    anna = superadmin();
-    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
-    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
+    TwoLocationsFixture::SetUp();
     bramId = signIn(bram = person("bram", "bram@example.com"));
     receptie = role("Receptie Utrecht", utrecht, {"receptie"});
     as(anna).ok(api::userRoleAssignment::assign{bramId, receptie, utrecht, {}, {}});
@@ -263,8 +260,8 @@ class Bookings : public CallFixture {
     return {};
   }
 
-  std::string anna, bram;
-  std::int64_t bramId = 0, utrecht = 0, zeist = 0, receptie = 0;
+  std::string bram;
+  std::int64_t bramId = 0, receptie = 0;
 };
 
 std::vector<std::string> mNumbers(const std::vector<BookingOverview>& list) {

@@ -13,14 +13,11 @@ using namespace std::chrono_literals;
 using std::chrono::days;
 
 // Two locations; at Utrecht people with one key each, and the superadmin everywhere.
-class BoxesAndFound : public CallFixture {
+class BoxesAndFound : public TwoLocationsFixture {
  protected:
   void SetUp() override {
-    CallFixture::SetUp();
-    anna = superadmin();
+    TwoLocationsFixture::SetUp();
     annaName = as(anna).ok(api::auth::loginWithZitadelToken{anna}).name;
-    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
-    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
     dozen = withKey("dozen", "dozenagenda");
     zaalzet = withKey("zaalzet", "zaalzet");
     voorwerpen = withKey("voorwerpen", "voorwerpen");
@@ -57,8 +54,7 @@ class BoxesAndFound : public CallFixture {
     return out;
   }
 
-  std::string anna, annaName, dozen, zaalzet, voorwerpen;
-  std::int64_t utrecht = 0, zeist = 0;
+  std::string annaName, dozen, zaalzet, voorwerpen;
   DateTime today;
 };
 

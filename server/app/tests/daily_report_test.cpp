@@ -11,13 +11,10 @@ std::int64_t micros(DateTime value) {
   return value.time_since_epoch().count();
 }
 
-class DailyReports : public CallFixture {
+class DailyReports : public TwoLocationsFixture {
  protected:
   void SetUp() override {
-    CallFixture::SetUp();
-    anna = superadmin();
-    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
-    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
+    TwoLocationsFixture::SetUp();
     today = venueToday();
   }
 
@@ -50,8 +47,6 @@ class DailyReports : public CallFixture {
     return out;
   }
 
-  std::string anna;
-  std::int64_t utrecht = 0, zeist = 0;
   DateTime today;
 };
 

@@ -11,24 +11,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DemoData : public CallFixture {
+class DemoData : public TwoLocationsFixture {
  protected:
-  void SetUp() override {
-    CallFixture::SetUp();
-    anna = superadmin();
-    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
-    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
-  }
-
   std::vector<BookingOverview> today(std::int64_t location) {
     return as(anna).ok(api::booking::forLocationAndDay{location, venueToday()});
   }
   std::vector<BookingOverview> all(std::int64_t location) {
     return as(anna).ok(api::booking::search{location, {}, {}, {}});
   }
-
-  std::string anna;
-  std::int64_t utrecht = 0, zeist = 0;
 };
 
 TEST_P(DemoData, LoadsADayOfEveryKindOnceAndRemovesOnlyItself) {

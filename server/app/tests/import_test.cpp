@@ -64,15 +64,8 @@ void expectResult(const ImportResult& actual, const ImportResult& expected) {
   EXPECT_EQ(actual.errors, expected.errors);
 }
 
-class Imports : public CallFixture {
+class Imports : public TwoLocationsFixture {
  protected:
-  void SetUp() override {
-    CallFixture::SetUp();
-    anna = superadmin();
-    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
-    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
-  }
-
   ImportResult importDraaiboek(const std::vector<std::uint8_t>& bytes,
                                std::optional<std::int64_t> location = {}) {
     return as(anna).ok(api::import_::importDraaiboek{location.value_or(utrecht), {bytes}});
@@ -95,9 +88,6 @@ class Imports : public CallFixture {
   bool cancelled(const std::string& mNumber) {
     return booking(mNumber).bookings.at(0).cancelled.value_or(false);
   }
-
-  std::string anna;
-  std::int64_t utrecht = 0, zeist = 0;
 };
 DZR_ON_EVERY_ENGINE(Imports);
 

@@ -44,6 +44,9 @@ std::optional<std::pair<Day, Day>> dayRange(const import::ReadList<Row>& list) {
 }
 
 const char* kInRange = "location_id = ? AND day >= ? AND day <= ?";
+// "booking_id" + this: the bookings on the list's days (takes rangeParams).
+const std::string kBookingInRange =
+    std::string(" IN (SELECT id FROM booking WHERE ") + kInRange + ")";
 
 db::Params rangeParams(std::int64_t locationId, const std::pair<Day, Day>& range) {
   return {locationId, dayMicros(range.first), dayMicros(range.second)};
@@ -309,15 +312,14 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
   const auto groups = byBooking(list.rows, bookingIds(tx_, locationId_, *range), counts.errors);
   if (groups.empty()) return counts;
 
-  const std::string inRange =
-      std::string(" IN (SELECT id FROM booking WHERE ") + kInRange + ")";
   const db::Params params = rangeParams(locationId_, *range);
   using Line = std::tuple<std::string, std::int64_t, std::string, std::optional<std::string>,
                           std::optional<std::int64_t>>;
   std::map<std::int64_t, std::vector<Line>> storedLines;
   for (const db::Row& row : tx_.query(
            "SELECT booking_id, article, quantity, room, note, serve_time FROM"
-           " booking_catering_item WHERE booking_id" + inRange + " ORDER BY booking_id, position, id",
+           " booking_catering_item WHERE booking_id" + kBookingInRange +
+               " ORDER BY booking_id, position, id",
            params)) {
     storedLines[row.int64(0)].emplace_back(row.text(1), row.int64(2), row.text(3),
                                            row.optionalText(4), row.optionalInt64(5));
@@ -328,7 +330,7 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
   std::map<std::int64_t, MealTimes> stored;
   for (const db::Row& row : tx_.query(
            "SELECT booking_id, lunch_time, dinner_time FROM reception_status WHERE booking_id" +
-               inRange,
+               kBookingInRange,
            params)) {
     stored[row.int64(0)] = {row.optionalInt64(1), row.optionalInt64(2)};
   }
@@ -412,8 +414,6 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
   const auto groups = byBooking(list.rows, bookingIds(tx_, locationId_, *range), counts.errors);
   if (groups.empty()) return counts;
 
-  const std::string inRange =
-      std::string(" IN (SELECT id FROM booking WHERE ") + kInRange + ")";
   const db::Params params = rangeParams(locationId_, *range);
   std::map<std::int64_t, std::optional<std::string>> setupOptions;
   for (const db::Row& row : tx_.query(
@@ -424,7 +424,7 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
   std::map<std::int64_t, std::vector<Line>> storedLines;
   for (const db::Row& row : tx_.query(
            "SELECT booking_id, article, quantity, note FROM booking_material_item"
-           " WHERE booking_id" + inRange + " ORDER BY booking_id, position, id",
+           " WHERE booking_id" + kBookingInRange + " ORDER BY booking_id, position, id",
            params)) {
     storedLines[row.int64(0)].emplace_back(row.text(1), row.int64(2), row.optionalText(3));
   }
@@ -436,7 +436,7 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
   std::map<std::int64_t, std::vector<Item>> checklists;
   for (const db::Row& row : tx_.query(
            "SELECT booking_id, id, label, sort_order FROM setup_checklist_item"
-           " WHERE booking_id" + inRange + " ORDER BY booking_id, sort_order, id",
+           " WHERE booking_id" + kBookingInRange + " ORDER BY booking_id, sort_order, id",
            params)) {
     checklists[row.int64(0)].push_back({row.int64(1), row.text(2), row.int64(3)});
   }

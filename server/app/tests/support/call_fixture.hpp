@@ -129,4 +129,18 @@ class CallFixture : public EngineTest {
   std::unique_ptr<CallService> calls_;
 };
 
+/// Anna, the superadmin, and the two locations she opened: Utrecht and Zeist.
+class TwoLocationsFixture : public CallFixture {
+ protected:
+  void SetUp() override {
+    CallFixture::SetUp();
+    anna = superadmin();
+    utrecht = *as(anna).ok(api::location::create{"Utrecht"}).id;
+    zeist = *as(anna).ok(api::location::create{"Zeist"}).id;
+  }
+
+  std::string anna;
+  std::int64_t utrecht = 0, zeist = 0;
+};
+
 }  // namespace dzr::server::testing
