@@ -45,6 +45,10 @@ T.AbstractButton {
             text: control.label
             font.family: Theme.fontFamily
             font.pixelSize: 12
+            // A long label ("Dozenagenda" in a bar of five on a narrow window) shrinks a little
+            // before it is cut off.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
             font.weight: control.selected ? Font.DemiBold : Font.Medium
             color: control.selected ? Theme.text : Theme.mutedText
         }

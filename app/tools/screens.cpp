@@ -4,7 +4,7 @@
 //
 //   dazururare-screens shots --out DIR [--server URL] [--account anna]
 //     login card light and dark, wide (1280×800) and narrow (420×800); after sign-in every page
-//     of the shell, wide and narrow, with the "Meer" sheet and the user menu.
+//     of the shell, light and dark, wide and narrow, with the "Meer" sheet and the user menu.
 //   dazururare-screens bench [--server URL] [--account anna]
 //     start to the first frame of the login card, the browser's return to the shell with every
 //     page's first data, and peak memory (ru_maxrss) of the signed-in client.
@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // --- Every page of the shell, wide and narrow
+  // --- Every page of the shell, light and dark, wide and narrow
   QObject* shellModel = driver.objectOfClass("dzr::shell::AppShellModel");
   if (!shellModel) {
     // A shell without pages of its own: one picture of it.
@@ -325,18 +325,23 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QVariantList pages = shellModel->property("pages").toList();
-  for (const int width : {1280, 420}) {
-    driver.resize(width, 800);
-    for (qsizetype index = 0; index < pages.size(); ++index) {
-      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
-      if (shellModel->property("index").toInt() != index) continue;  // not offered to this user
-      driver.waitUntilQuiet();
-      const QString label = pages[index].toMap().value(QStringLiteral("label")).toString();
-      driver.save(out.filePath(QStringLiteral("page-%1-%2-%3.png")
-                                   .arg(index, 2, 10, QLatin1Char('0'))
-                                   .arg(slug(label), width >= 900 ? "wide" : "narrow")));
+  for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+    Theme::instance().setMode(themeMode);
+    for (const int width : {1280, 420}) {
+      driver.resize(width, 800);
+      for (qsizetype index = 0; index < pages.size(); ++index) {
+        QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
+        if (shellModel->property("index").toInt() != index) continue;  // not offered to this user
+        driver.waitUntilQuiet();
+        const QString label = pages[index].toMap().value(QStringLiteral("label")).toString();
+        driver.save(out.filePath(QStringLiteral("page-%1-%2-%3-%4.png")
+                                     .arg(index, 2, 10, QLatin1Char('0'))
+                                     .arg(slug(label), dzr::theme::themeModeName(themeMode),
+                                          width >= 900 ? "wide" : "narrow")));
+      }
     }
   }
+  Theme::instance().setMode(ThemeMode::light);
   // The shell's popups: the "Meer" sheet of the bottom bar, the user menu.
   QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
   const auto showPopup = [&](const char* name, const std::function<void()>& open,
@@ -357,7 +362,5 @@ int main(int argc, char** argv) {
       "userMenu", [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
       QStringLiteral("user-menu-wide.png"));
 
-  Theme::instance().setMode(ThemeMode::dark);
-  driver.save(out.filePath(QStringLiteral("page-00-dark-wide.png")));
   return 0;
 }
