@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "dzr/server/calls/limits.hpp"
 #include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/bookings.hpp"
@@ -314,6 +315,55 @@ TEST_P(Bookings, DayRangeAndSearchKeepToTheirDaysInOrderOfStartAndEffectiveRoom)
       {"wildcards are plain text", {}, as(anna).ok(api::booking::search{utrecht, {}, {}, "%"})},
   };
   for (const Case& c : cases) EXPECT_EQ(mNumbers(c.got), c.expected) << c.what;
+}
+
+TEST_P(Bookings, ARangeIsAtMostSixtyTwoDaysBothIncluded) {
+  book("M-1", makeDateTime(2030, 5, 1, 9), "Zaal A");
+  const DateTime first = makeDateTime(2030, 3, 1);
+  const auto range = [&](int days) {
+    return as(bram).call(
+        api::booking::forLocationAndRange{utrecht, first, first + std::chrono::days{days - 1}});
+  };
+  const Reply longest = range(limits::kRangeDays);
+  ASSERT_EQ(longest.status, 200u) << longest.body;
+  EXPECT_EQ(mNumbers(longest.as<std::vector<BookingOverview>>()), Numbers{"M-1"});
+
+  const Reply over = range(limits::kRangeDays + 1);
+  EXPECT_EQ(over.status, 400u);
+  EXPECT_EQ(over.message(), refusal::rangeTooLong(limits::kRangeDays));
+}
+
+// The bookings screen asks for everything after each change, on every client: the answer is
+// made once per change of the location, and still only given to those who may see it.
+TEST_P(Bookings, SearchAnswersAreKeptUntilTheLocationChanges) {
+  const std::int64_t id = book("M-1", at(14, 9), "Zaal A");
+  const auto search = [&](std::optional<DateTime> from, std::optional<std::string> query) {
+    return mNumbers(as(bram).ok(api::booking::search{utrecht, from, {}, std::move(query)}));
+  };
+  ASSERT_EQ(search({}, {}), Numbers{"M-1"});
+  ASSERT_EQ(search({}, "m-1"), Numbers{"M-1"});
+
+  // Changed behind the server's back, so no change of the location is counted: kept answers
+  // still tell the old number, under every form of the same question.
+  database().transaction([&](db::Transaction& tx) {
+    return tx.execute("UPDATE booking SET m_number = 'M-2' WHERE id = ?", {id});
+  });
+  EXPECT_EQ(search({}, {}), Numbers{"M-1"});
+  EXPECT_EQ(search({}, "  "), Numbers{"M-1"}) << "a blank text is no text";
+  EXPECT_EQ(search({}, " m-1 "), Numbers{"M-1"}) << "the text is trimmed";
+  // Another question is answered afresh.
+  EXPECT_EQ(search(at(14, 0), {}), Numbers{"M-2"});
+  EXPECT_EQ(search({}, "m-2"), Numbers{"M-2"});
+
+  // Rights are checked on every call, also when the answer is kept.
+  const std::string carl = person("carl", "carl@example.com");
+  signIn(carl);
+  EXPECT_EQ(as(carl).call(api::booking::search{utrecht, {}, {}, {}}).status, 403u);
+
+  // A change at the location makes every answer fresh.
+  as(bram).ok(api::booking::setKeyStatus{id, KeyStatus::issued});
+  EXPECT_EQ(search({}, {}), Numbers{"M-2"});
+  EXPECT_EQ(search({}, "m-1"), Numbers{"M-2"}) << "still found by its title, Overleg M-1";
 }
 
 TEST_P(Bookings, AnOverviewCarriesEverythingOfItsBookingAndNothingOfOthers) {

@@ -154,24 +154,34 @@ TEST_P(Server, AnswersHealthAndRefusesUnknownOrMalformedCalls) {
 
 TEST_P(Server, RefusesCallsFromTheirHeadBeforeReadingTheBody) {
   const std::string anna = stack().signIn("anna");
+  const std::string bearerAnna = "Authorization: Bearer " + anna + "\r\n";
+  // Known to the identity provider, never signed in here.
+  const std::string bearerBram = "Authorization: Bearer " + stack().idp().token("bram") + "\r\n";
   struct Case {
     const char* what;
     const char* target;
     std::string authorization;
     const char* status;
+    const char* length = "33554432";  // 32 MiB
   };
   const Case cases[] = {
       {"no token", "/auth/myAccess", "", "401"},
       {"a malformed authorization", "/auth/myAccess", "Authorization: Basic x\r\n", "401"},
       {"a failing token", "/auth/myAccess", "Authorization: Bearer x.y.z\r\n", "401"},
-      {"an unknown method", "/auth/dropTables", "Authorization: Bearer " + anna + "\r\n", "404"},
-      {"a body over the limit", "/auth/myAccess", "Authorization: Bearer " + anna + "\r\n", "413"},
+      {"an unknown method", "/auth/dropTables", bearerAnna, "404"},
+      {"an unknown endpoint", "/nothing/list", bearerAnna, "404"},
+      {"a body over the limit", "/auth/myAccess", bearerAnna, "413"},
+      // Within the importers' limit, but Anna holds no import right anywhere.
+      {"an import by a user without the right", "/import/importDraaiboek", bearerAnna, "403",
+       "20971520"},
+      {"an import by someone not registered", "/import/importDraaiboek", bearerBram, "403",
+       "20971520"},
   };
   for (const Case& c : cases) {
-    // 32 MiB announced, not a byte of it sent: the answer must come anyway.
-    const std::string head = std::string("POST ") + c.target + " HTTP/1.1\r\nHost: localhost\r\n" +
-                             c.authorization +
-                             "Content-Type: application/json\r\nContent-Length: 33554432\r\n\r\n";
+    // Announced, not a byte of it sent: the answer must come anyway.
+    const std::string head =
+        std::string("POST ") + c.target + " HTTP/1.1\r\nHost: localhost\r\n" + c.authorization +
+        "Content-Type: application/json\r\nContent-Length: " + c.length + "\r\n\r\n";
     EXPECT_NE(statusLineForHeadOnly(stack().server().port(), head).find(c.status),
               std::string::npos)
         << c.what;

@@ -23,8 +23,8 @@ void registerArrangementRuleMethods(CallService& calls) {
 
   calls.write<create>([](CallContext& ctx, const create& args) {
     // Matched exactly against the kitchen list's article texts, so only the ends are trimmed.
-    const std::string articleText = trimmed(args.articleText);
-    if (articleText.empty()) throw AppError(refusal::kEmptyArticleText);
+    const std::string articleText =
+        requiredText("Artikel-tekst", TextKind::text, args.articleText, refusal::kEmptyArticleText);
     store::ArrangementRules rules(ctx.tx);
     if (rules.idOf(articleText, args.category)) throw AppError(refusal::kArrangementRuleExists);
     const std::int64_t id = rules.create(articleText, args.category);

@@ -43,6 +43,11 @@ CallService::AnswerScope locationDay(CallContext& ctx, std::int64_t locationId, 
   return {.locationId = locationId, .arguments = dayNumber(day)};
 }
 
+// The search text, trimmed; a blank one is none.
+std::optional<std::string> searchText(const api::booking::search& args) {
+  return optionalText("Zoektekst", TextKind::name, args.query);
+}
+
 }  // namespace
 
 void registerBookingReadMethods(CallService& calls) {
@@ -56,10 +61,14 @@ void registerBookingReadMethods(CallService& calls) {
         return read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day));
       });
 
-  // Both days included.
+  // Both days included; a longer range than a screen shows is refused, as it would make every
+  // answer large.
   calls.cachedRead<forLocationAndRange>(
       [](CallContext& ctx, const forLocationAndRange& args) {
         authorizedLocation(ctx, args.locationId);
+        if ((floor<days>(args.to) - floor<days>(args.from)).count() >= limits::kRangeDays) {
+          throw AppError(refusal::rangeTooLong(limits::kRangeDays));
+        }
         return CallService::AnswerScope{
             .locationId = args.locationId,
             .arguments = dayNumber(args.from) + ".." + dayNumber(args.to)};
@@ -70,26 +79,31 @@ void registerBookingReadMethods(CallService& calls) {
 
   // Either bound may be open (both for all bookings); the text, when not blank, narrows to the
   // bookings whose M-number, title or room contains it.
-  calls.read<search>([](CallContext& ctx, const search& args) {
-    std::optional<std::string> text;
-    if (args.query) {
-      if (std::string clean = trimmed(*args.query); !clean.empty()) text = std::move(clean);
-    }
-    std::optional<DateTime> from, until;
-    if (args.from) from = floor<days>(*args.from);
-    if (args.to) until = dayAfter(*args.to);
-    authorizedLocation(ctx, args.locationId);
-    return read(ctx, args.locationId, from, until, text).value;
-  });
+  calls.cachedRead<search>(
+      [](CallContext& ctx, const search& args) {
+        authorizedLocation(ctx, args.locationId);
+        const std::optional<std::string> text = searchText(args);
+        return CallService::AnswerScope{.locationId = args.locationId,
+                                        .arguments = (args.from ? dayNumber(*args.from) : "") +
+                                                     ".." + (args.to ? dayNumber(*args.to) : "") +
+                                                     '/' + text.value_or("")};
+      },
+      [](CallContext& ctx, const search& args) {
+        return read(ctx, args.locationId,
+                    args.from ? std::optional(floor<days>(*args.from)) : std::nullopt,
+                    args.to ? std::optional(dayAfter(*args.to)) : std::nullopt, searchText(args));
+      });
 
   // A booking of several days has one record per day: today's, else the next one to come, else
   // the last one.
   calls.read<findByMNumber>(
       [](CallContext& ctx, const findByMNumber& args) -> std::optional<BookingOverview> {
         authorizedLocation(ctx, args.locationId);
+        const std::string mNumber = trimmed(args.mNumber);
+        checkText("M-nummer", TextKind::name, mNumber);
         store::Bookings bookings(ctx.tx);
         std::vector<BookingOverview> found =
-            overviews(bookings.withMNumber(args.locationId, trimmed(args.mNumber)),
+            overviews(bookings.withMNumber(args.locationId, mNumber),
                       store::ArrangementRules(ctx.tx).all(), venueNow());
         if (found.empty()) return std::nullopt;
         const DateTime today = venueToday();
@@ -146,11 +160,8 @@ void registerBookingReadMethods(CallService& calls) {
   // A blank room takes the override away.
   calls.write<setZaalOverride>([](CallContext& ctx, const setZaalOverride& args) {
     const std::int64_t locationId = authorizedBooking(ctx, args.bookingId);
-    std::optional<std::string> zaal;
-    if (args.zaal) {
-      if (std::string clean = trimmed(*args.zaal); !clean.empty()) zaal = std::move(clean);
-    }
-    store::Bookings(ctx.tx).setZaalOverride(args.bookingId, zaal);
+    store::Bookings(ctx.tx).setZaalOverride(args.bookingId,
+                                            optionalText("Zaal", TextKind::name, args.zaal));
     ctx.changed(locationId);
     return overviewOf(ctx, args.bookingId).booking;
   });

@@ -14,12 +14,6 @@ DateTime calendarDay(DateTime value) {
   return std::chrono::floor<std::chrono::days>(value);
 }
 
-std::string requiredText(std::string_view text, const char* refusal) {
-  std::string clean = trimmed(text);
-  if (clean.empty()) throw AppError(refusal);
-  return clean;
-}
-
 std::int64_t checkedBoxCount(std::int64_t count) {
   if (count < 1) throw AppError(refusal::kBoxCountTooLow);
   return count;
@@ -31,13 +25,22 @@ std::string boxesText(std::int64_t count) {
 
 // Trimmed, without blanks, each code once in the order given.
 std::vector<std::string> cleanCodes(const std::vector<std::string>& codes) {
+  checkCount("barcodes", codes.size(), limits::kBarcodesPerEntry);
   std::vector<std::string> out;
   std::set<std::string> seen;
   for (const std::string& code : codes) {
-    std::string clean = trimmed(code);
-    if (!clean.empty() && seen.insert(clean).second) out.push_back(std::move(clean));
+    auto clean = optionalText("Barcode", TextKind::barcode, code);
+    if (clean && seen.insert(*clean).second) out.push_back(std::move(*clean));
   }
   return out;
+}
+
+std::string checkedMNumber(std::string_view text) {
+  return requiredText("M-nummer", TextKind::name, text, refusal::kEmptyMNumber);
+}
+
+std::string checkedOrganization(std::string_view text) {
+  return requiredText("Organisatie", TextKind::name, text, refusal::kEmptyOrganization);
 }
 
 // A scan must lead to one delivery: a code may be on only one entry that is not in the past.
@@ -102,10 +105,7 @@ void registerBoxAgendaMethods(CallService& calls) {
 
   calls.read<search>([](CallContext& ctx, const search& args) {
     authorizedLocation(ctx, args.locationId);
-    std::optional<std::string> query;
-    if (args.query) {
-      if (std::string clean = trimmed(*args.query); !clean.empty()) query = std::move(clean);
-    }
+    const auto query = optionalText("Zoektekst", TextKind::name, args.query);
     return store::Boxes(ctx.tx).search(
         args.locationId, args.from ? std::optional(calendarDay(*args.from)) : std::nullopt,
         args.to ? std::optional(calendarDay(*args.to)) : std::nullopt, query);
@@ -114,9 +114,9 @@ void registerBoxAgendaMethods(CallService& calls) {
   calls.read<findByBarcode>(
       [](CallContext& ctx, const findByBarcode& args) -> std::optional<BoxAgendaEntryOverview> {
         authorizedLocation(ctx, args.locationId);
-        const std::string code = trimmed(args.code);
-        if (code.empty()) return std::nullopt;
-        return store::Boxes(ctx.tx).byBarcode(args.locationId, code);
+        const auto code = optionalText("Barcode", TextKind::barcode, args.code);
+        if (!code) return std::nullopt;
+        return store::Boxes(ctx.tx).byBarcode(args.locationId, *code);
       });
 
   calls.write<create>([](CallContext& ctx, const create& args) {
@@ -125,8 +125,8 @@ void registerBoxAgendaMethods(CallService& calls) {
         .id = std::nullopt,
         .date = calendarDay(args.date),
         .locationId = args.locationId,
-        .mNumber = requiredText(args.mNumber, refusal::kEmptyMNumber),
-        .organizationName = requiredText(args.organizationName, refusal::kEmptyOrganization),
+        .mNumber = checkedMNumber(args.mNumber),
+        .organizationName = checkedOrganization(args.organizationName),
         .boxCount = checkedBoxCount(args.boxCount),
         .placed = false,
     };
@@ -151,10 +151,8 @@ void registerBoxAgendaMethods(CallService& calls) {
     const BoxAgendaEntry before = overview.entry;
     BoxAgendaEntry& after = overview.entry;
     after.date = calendarDay(args.date);
-    if (args.mNumber) after.mNumber = requiredText(*args.mNumber, refusal::kEmptyMNumber);
-    if (args.organizationName) {
-      after.organizationName = requiredText(*args.organizationName, refusal::kEmptyOrganization);
-    }
+    if (args.mNumber) after.mNumber = checkedMNumber(*args.mNumber);
+    if (args.organizationName) after.organizationName = checkedOrganization(*args.organizationName);
     if (args.boxCount) after.boxCount = checkedBoxCount(*args.boxCount);
     std::string summary = updateSummary(before, after);
     if (summary.empty()) return overview;

@@ -2,6 +2,7 @@
 
 #include "dzr/protocol/protocol.hpp"
 #include "dzr/server/calls/refusals.hpp"
+#include "dzr/server/identity.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "dzr/server/store/users.hpp"
 
@@ -94,12 +95,31 @@ std::variant<SignedIn, transport::CallResponse> CallService::signIn(
   }
 }
 
+bool CallService::mayUploadLarge(const SignedIn& who, const Rule& rule) const {
+  return database_.read([&](db::Transaction& tx) {
+    const auto userId = store::Users(tx).idOfSubject(who.subject);
+    if (!userId) return false;
+    const Rule somewhere{.kind = RuleKind::keySomewhere, .keys = rule.keys};
+    return somewhere.allows(loadAccess(tx, *userId, venueToday()));
+  });
+}
+
 transport::Admission CallService::admit(const transport::CallHead& head) const {
   const Entry* entry = find(head.endpoint, head.method);
   if (!entry) return {.refusal = transport::CallResponse{.status = 404}};
   auto who = signIn(head.bearerToken);
   if (auto* refusal = std::get_if<transport::CallResponse>(&who)) {
     return {.refusal = std::move(*refusal)};
+  }
+  if (entry->maxBodyBytes > 0) {
+    try {
+      if (!mayUploadLarge(std::get<SignedIn>(who), *entry->rule)) {
+        return {.refusal = appException(403, Forbidden().what())};
+      }
+    } catch (const db::StorageError& e) {
+      if (e.kind() != db::ErrorKind::conflict) throw;
+      return {.refusal = busyResponse()};
+    }
   }
   return {.maxBodyBytes = entry->maxBodyBytes,
           .caller = std::make_shared<const SignedIn>(std::get<SignedIn>(std::move(who)))};
@@ -138,6 +158,10 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
     if (e.kind() == db::ErrorKind::uniqueViolation) {
       return withUser(appException(400, refusal::forUniqueViolation(e)));
     }
+    if (e.kind() == db::ErrorKind::conflict) {  // still conflicting after the retries
+      if (log_) log_(entry->name + " gave up: " + e.what());
+      return withUser(busyResponse());
+    }
     if (log_) log_(entry->name + " failed: " + e.what());
     return withUser({.status = 500});
   } catch (const Forbidden& e) {
@@ -155,7 +179,7 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
 }
 
 transport::CallResponse CallService::busyResponse() {
-  return appException(503, "De server is even te druk. Probeer het zo dadelijk opnieuw.");
+  return appException(503, refusal::kBusy);
 }
 
 transport::Calls CallService::transportCalls() const {

@@ -39,9 +39,7 @@ auto changeOpen(CallContext& ctx, const std::optional<DailyReport>& report, cons
 }
 
 std::string pointText(std::string_view text) {
-  std::string clean = trimmed(text);
-  if (clean.empty()) throw AppError("Een punt mag niet leeg zijn.");
-  return clean;
+  return requiredText("Punt", TextKind::multiLineText, text, refusal::kEmptyPoint);
 }
 
 }  // namespace
@@ -131,8 +129,10 @@ void registerDailyReportMethods(CallService& calls) {
   // Stored as typed: the screen sends the field's whole content on every change.
   calls.write<setItemText>([](CallContext& ctx, const setItemText& args) {
     store::DailyReports reports(ctx.tx);
-    return changeOpen(ctx, reports.reportOfItem(args.itemId), refusal::kSectionItemNotFound,
-                      [&] { return reports.setItemText(args.itemId, args.text); });
+    return changeOpen(ctx, reports.reportOfItem(args.itemId), refusal::kSectionItemNotFound, [&] {
+      checkText("Tekst", TextKind::text, args.text);
+      return reports.setItemText(args.itemId, args.text);
+    });
   });
 
   calls.write<addPoint>([](CallContext& ctx, const addPoint& args) {

@@ -12,8 +12,7 @@ using Column = store::Locations::Column;
 
 std::string checkedName(db::Transaction& tx, std::string_view name,
                         std::optional<std::int64_t> except) {
-  std::string clean = trimmed(name);
-  if (clean.empty()) throw AppError("De naam van een locatie mag niet leeg zijn.");
+  std::string clean = requiredText("Naam", TextKind::name, name, refusal::kEmptyLocationName);
   if (store::Locations(tx).nameTaken(clean, except)) throw AppError(refusal::kLocationExists);
   return clean;
 }

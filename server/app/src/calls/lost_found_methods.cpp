@@ -6,20 +6,6 @@ namespace dzr::server {
 
 namespace {
 
-std::string requiredText(std::string_view text, const char* refusal) {
-  std::string clean = trimmed(text);
-  if (clean.empty()) throw AppError(refusal);
-  return clean;
-}
-
-// Trimmed; a blank text is no text.
-std::optional<std::string> optionalText(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  std::string clean = trimmed(*text);
-  if (clean.empty()) return std::nullopt;
-  return clean;
-}
-
 // The location of the item, once the caller's rights there are checked.
 std::int64_t authorizedItem(CallContext& ctx, std::int64_t itemId) {
   const auto locationId = store::LostFound(ctx.tx).locationOf(itemId);
@@ -72,11 +58,13 @@ void registerLostFoundMethods(CallService& calls) {
         .id = std::nullopt,
         .locationId = args.locationId,
         .date = args.date,
-        .zaal = optionalText(args.zaal),
-        .employeeName = requiredText(args.employeeName, refusal::kEmptyFinder),
-        .itemDescription = requiredText(args.itemDescription, refusal::kEmptyItemDescription),
-        .notes = optionalText(args.notes),
-        .mNumber = optionalText(args.mNumber),
+        .zaal = optionalText("Zaal", TextKind::name, args.zaal),
+        .employeeName =
+            requiredText("Gevonden door", TextKind::name, args.employeeName, refusal::kEmptyFinder),
+        .itemDescription = requiredText("Voorwerp", TextKind::text, args.itemDescription,
+                                        refusal::kEmptyItemDescription),
+        .notes = optionalText("Bijzonderheden", TextKind::text, args.notes),
+        .mNumber = optionalText("M-nummer", TextKind::name, args.mNumber),
     };
     store::LostFound items(ctx.tx);
     item.id = items.create(item);
@@ -92,11 +80,13 @@ void registerLostFoundMethods(CallService& calls) {
     const LostFoundItem before = *items.find(args.itemId);
     LostFoundItem after = before;
     after.date = args.date;
-    after.zaal = optionalText(args.zaal);
-    after.employeeName = requiredText(args.employeeName, refusal::kEmptyFinder);
-    after.itemDescription = requiredText(args.itemDescription, refusal::kEmptyItemDescription);
-    after.notes = optionalText(args.notes);
-    after.mNumber = optionalText(args.mNumber);
+    after.zaal = optionalText("Zaal", TextKind::name, args.zaal);
+    after.employeeName =
+        requiredText("Gevonden door", TextKind::name, args.employeeName, refusal::kEmptyFinder);
+    after.itemDescription = requiredText("Voorwerp", TextKind::text, args.itemDescription,
+                                         refusal::kEmptyItemDescription);
+    after.notes = optionalText("Bijzonderheden", TextKind::text, args.notes);
+    after.mNumber = optionalText("M-nummer", TextKind::name, args.mNumber);
     std::string summary = updateSummary(before, after);
     if (summary.empty()) return before;
     items.update(after);
@@ -111,9 +101,10 @@ void registerLostFoundMethods(CallService& calls) {
     refuseIfPickedUp(item);
     if (item.status == LostFoundStatus::claimed) throw AppError(refusal::kItemAlreadyClaimed);
     item.status = LostFoundStatus::claimed;
-    item.claimedByName = requiredText(args.claimedByName, refusal::kEmptyClaimant);
-    item.claimedByContact = optionalText(args.claimedByContact);
-    item.pickupNote = optionalText(args.pickupNote);
+    item.claimedByName =
+        requiredText("Naam", TextKind::name, args.claimedByName, refusal::kEmptyClaimant);
+    item.claimedByContact = optionalText("Contact", TextKind::name, args.claimedByContact);
+    item.pickupNote = optionalText("Ophalen", TextKind::multiLineText, args.pickupNote);
     item.claimedAt = venueNow();
     items.update(item);
     std::string summary = "Geclaimd door " + *item.claimedByName;
@@ -131,7 +122,8 @@ void registerLostFoundMethods(CallService& calls) {
     refuseIfPickedUp(item);
     item.status = LostFoundStatus::pickedUp;
     item.pickedUpByEmployeeName =
-        requiredText(args.pickedUpByEmployeeName, refusal::kEmptyHandedOverBy);
+        requiredText("Naam medewerker", TextKind::name, args.pickedUpByEmployeeName,
+                     refusal::kEmptyHandedOverBy);
     item.pickedUpAt = venueNow();
     items.update(item);
     logChange(ctx, locationId, kLostFoundEntity, *item.id,

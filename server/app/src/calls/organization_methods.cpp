@@ -8,10 +8,7 @@ namespace {
 
 // A blank note is no agreement: stored as absent.
 std::optional<std::string> noteOrNone(const std::optional<std::string>& note) {
-  if (!note) return std::nullopt;
-  std::string text = trimmed(*note);
-  if (text.empty()) return std::nullopt;
-  return text;
+  return optionalText("Vaste materialen", TextKind::multiLineText, note);
 }
 
 }  // namespace
@@ -24,10 +21,9 @@ void registerOrganizationMethods(CallService& calls) {
       [](CallContext& ctx, const list&) { return store::Organizations(ctx.tx).all(); });
 
   calls.write<create>([](CallContext& ctx, const create& args) {
-    const std::string debtorNumber = trimmed(args.debtorNumber);
-    const std::string name = trimmed(args.name);
-    if (debtorNumber.empty()) throw AppError(refusal::kEmptyDebtorNumber);
-    if (name.empty()) throw AppError(refusal::kEmptyName);
+    const std::string debtorNumber = requiredText("Debiteurnummer", TextKind::name,
+                                                  args.debtorNumber, refusal::kEmptyDebtorNumber);
+    const std::string name = requiredText("Naam", TextKind::name, args.name, refusal::kEmptyName);
     store::Organizations organizations(ctx.tx);
     if (organizations.debtorNumberTaken(debtorNumber)) {
       throw AppError(refusal::kDebtorNumberExists);

@@ -32,20 +32,16 @@ std::string checkedUrl(std::string_view url) {
   const bool hasSpace = std::any_of(
       text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) || std::iscntrl(c); });
   if (!hasHost || hasSpace) throw AppError(refusal::kQuickLinkBadUrl);
+  checkText("Webadres", TextKind::url, text);
   return text;
 }
 
 std::string checkedLabel(std::string_view label) {
-  std::string text = trimmed(label);
-  if (text.empty()) throw AppError(refusal::kEmptyLabel);
-  return text;
+  return requiredText("Label", TextKind::name, label, refusal::kEmptyLabel);
 }
 
 std::optional<std::string> groupOrNone(const std::optional<std::string>& group) {
-  if (!group) return std::nullopt;
-  std::string text = trimmed(*group);
-  if (text.empty()) return std::nullopt;
-  return text;
+  return optionalText("Groep", TextKind::name, group);
 }
 
 // Whether the caller may manage links of the role: "instellingen" where the role applies, and
@@ -159,6 +155,7 @@ void changedForLink(CallContext& ctx, const ManagedLink& managed) {
 
 // Each role once, each checked; at least one.
 std::vector<store::RoleKind> authorizedRoles(CallContext& ctx, std::vector<std::int64_t>& roleIds) {
+  checkCount("rollen", roleIds.size());
   std::vector<std::int64_t> unique;
   for (const std::int64_t id : roleIds) {
     if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
@@ -238,6 +235,7 @@ void registerQuickLinkMethods(CallService& calls) {
   // The links take the places they held among themselves, in the new order, so that links
   // listed with them (other groups) keep their places.
   calls.write<reorder>([](CallContext& ctx, const reorder& args) {
+    checkCount("links in de volgorde", args.orderedIds.size());
     const std::set<std::int64_t> distinct(args.orderedIds.begin(), args.orderedIds.end());
     if (distinct.size() != args.orderedIds.size()) throw AppError(refusal::kQuickLinkOrderRepeats);
     const auto managed = managedLinks(ctx, args.orderedIds);

@@ -4,6 +4,22 @@
 
 namespace dzr::server::refusal {
 
+std::string tooLong(std::string_view field, std::size_t mostChars) {
+  return std::string(field) + " is te lang (maximaal " + std::to_string(mostChars) + " tekens).";
+}
+
+std::string forbiddenCharacter(std::string_view field) {
+  return std::string(field) + " bevat een teken dat niet is toegestaan.";
+}
+
+std::string tooMany(std::string_view what, std::size_t most) {
+  return "Te veel " + std::string(what) + " (maximaal " + std::to_string(most) + ").";
+}
+
+std::string rangeTooLong(int mostDays) {
+  return "Kies een periode van hoogstens " + std::to_string(mostDays) + " dagen.";
+}
+
 std::string forUniqueViolation(const db::StorageError& error) {
   // Both engines name the index in their message.
   struct Entry {

@@ -29,8 +29,8 @@ void registerReportSectionDefinitionMethods(CallService& calls) {
 
   calls.write<create>([](CallContext& ctx, const create& args) {
     authorizedLocation(ctx, args.locationId);
-    const std::string title = trimmed(args.title);
-    if (title.empty()) throw AppError(refusal::kEmptyTitle);
+    const std::string title =
+        requiredText("Titel", TextKind::name, args.title, refusal::kEmptyTitle);
     store::ReportDefinitions definitions(ctx.tx);
     const std::int64_t id = definitions.createSection(args.locationId, title);
     ctx.changed(args.locationId);
@@ -41,6 +41,7 @@ void registerReportSectionDefinitionMethods(CallService& calls) {
   // otherwise leave gaps or revive hidden sections.
   calls.write<reorder>([](CallContext& ctx, const reorder& args) {
     authorizedLocation(ctx, args.locationId);
+    checkCount("secties in de volgorde", args.orderedIds.size());
     store::ReportDefinitions definitions(ctx.tx);
     if (!namesExactly(args.orderedIds, definitions.sections(args.locationId))) {
       throw AppError(refusal::kSectionOrderMismatch);

@@ -44,8 +44,8 @@ void registerReportSectionItemDefinitionMethods(CallService& calls) {
 
   calls.write<create>([](CallContext& ctx, const create& args) {
     const std::int64_t locationId = authorizedSection(ctx, args.sectionDefinitionId);
-    const std::string label = trimmed(args.label);
-    if (label.empty()) throw AppError(refusal::kEmptyLabel);
+    const std::string label =
+        requiredText("Label", TextKind::name, args.label, refusal::kEmptyLabel);
     store::ReportDefinitions definitions(ctx.tx);
     const std::int64_t id = definitions.createItem(args.sectionDefinitionId, label, args.kind);
     ctx.changed(locationId);
@@ -55,6 +55,7 @@ void registerReportSectionItemDefinitionMethods(CallService& calls) {
   // The ids must be exactly the section's active items.
   calls.write<reorder>([](CallContext& ctx, const reorder& args) {
     const std::int64_t locationId = authorizedSection(ctx, args.sectionDefinitionId);
+    checkCount("onderdelen in de volgorde", args.orderedIds.size());
     store::ReportDefinitions definitions(ctx.tx);
     if (!namesExactly(args.orderedIds, definitions.items(args.sectionDefinitionId))) {
       throw AppError(refusal::kSectionItemOrderMismatch);

@@ -20,6 +20,7 @@ std::vector<Role> visible(CallContext& ctx, std::vector<Role> roles) {
 }
 
 std::vector<std::string> checkedPermissions(const std::vector<std::string>& permissions) {
+  checkCount("rechten", permissions.size());
   std::vector<std::string> out;
   for (const std::string& key : permissions) {
     if (!isPermissionKey(key)) throw AppError("Onbekend recht: " + key);
@@ -58,8 +59,8 @@ void registerRoleMethods(CallService& calls) {
   });
 
   calls.write<create>([](CallContext& ctx, const create& args) {
-    const std::string name = trimmed(args.name);
-    if (name.empty()) throw AppError("De naam van een rol mag niet leeg zijn.");
+    const std::string name =
+        requiredText("Naam", TextKind::name, args.name, refusal::kEmptyRoleName);
     std::optional<std::int64_t> locationId;
     if (args.scope == RoleScope::location) {
       if (!args.locationId) throw AppError("Een locatierol hoort bij een locatie.");

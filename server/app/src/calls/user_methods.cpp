@@ -26,9 +26,9 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
         ctx.notFound(refusal::kLocationNotFound);
       }
     }
-    const std::string name = trimmed(args.name);
+    const std::string name = requiredText("Naam", TextKind::name, args.name, refusal::kEmptyName);
     const std::string email = trimmed(args.email);
-    if (name.empty()) throw AppError(refusal::kEmptyName);
+    checkText("E-mailadres", TextKind::name, email);
     const auto at = email.find('@');
     if (at == std::string::npos || at == 0 || at + 1 == email.size() ||
         email.find_first_of(" \t") != std::string::npos) {

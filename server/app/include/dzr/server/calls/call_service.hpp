@@ -78,8 +78,9 @@ class CallStages {
 
 class CallService {
  public:
-  /// Bodies up to this size are accepted by the import methods (spreadsheets); every other
-  /// method keeps the transport's small default.
+  /// Bodies up to this size are accepted by the import methods (spreadsheets), and only from
+  /// callers who hold the import right somewhere; every other method keeps the transport's small
+  /// default.
   static constexpr std::size_t kImportBodyBytes = 32 * 1024 * 1024;
 
   CallService(db::Database& database, TokenVerifier verifier, Log log);
@@ -150,8 +151,8 @@ class CallService {
     });
   }
 
-  /// Decides from the head of a call alone: unknown methods, missing and failing tokens are
-  /// refused before the body is read.
+  /// Decides from the head of a call alone: unknown methods, missing and failing tokens, and
+  /// large bodies from callers who may not send them are refused before the body is read.
   transport::Admission admit(const transport::CallHead& head) const;
   transport::CallResponse handle(const transport::CallRequest& request) const;
 
@@ -183,6 +184,8 @@ class CallService {
   std::variant<SignedIn, transport::CallResponse> signIn(
       const std::optional<std::string>& token) const;
   void logRefusal(std::string_view reason) const;
+  /// Whether the caller is a registered user who holds one of the rule's keys somewhere.
+  bool mayUploadLarge(const SignedIn& who, const Rule& rule) const;
 
   db::Database& database_;
   TokenVerifier verifier_;

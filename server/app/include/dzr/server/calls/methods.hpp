@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dzr/server/calls/call_service.hpp"
+#include "dzr/server/calls/limits.hpp"
 #include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/store/roles.hpp"
 

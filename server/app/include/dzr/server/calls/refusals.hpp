@@ -1,7 +1,9 @@
 // The Dutch refusals that recur across methods, each worded once.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "dzr/storage/database.hpp"
 
@@ -18,6 +20,18 @@ inline constexpr const char* kAlreadyExists = "Dit bestaat al.";
 
 inline constexpr const char* kStartAfterEnd = "De begindatum ligt na de einddatum.";
 inline constexpr const char* kEmptyName = "Vul een naam in.";
+inline constexpr const char* kEmptyLocationName = "De naam van een locatie mag niet leeg zijn.";
+inline constexpr const char* kEmptyRoleName = "De naam van een rol mag niet leeg zijn.";
+
+/// A write that kept conflicting with others, and more work than the server takes on.
+inline constexpr const char* kBusy = "De server is even te druk. Probeer het zo dadelijk opnieuw.";
+
+// Texts and lists over their limits; `field` is the field's Dutch name, capitalised.
+std::string tooLong(std::string_view field, std::size_t mostChars);
+std::string forbiddenCharacter(std::string_view field);
+/// `what` names the entries in the plural: "rollen".
+std::string tooMany(std::string_view what, std::size_t most);
+std::string rangeTooLong(int mostDays);
 
 // Bookings.
 inline constexpr const char* kBookingNotFound = "Boeking niet gevonden.";
@@ -43,6 +57,7 @@ inline constexpr const char* kItemAlreadyPickedUp = "Dit voorwerp is al opgehaal
 
 // Daily reports.
 inline constexpr const char* kReportNotFound = "Dagverslag niet gevonden.";
+inline constexpr const char* kEmptyPoint = "Een punt mag niet leeg zijn.";
 inline constexpr const char* kPointNotFound = "Punt niet gevonden.";
 inline constexpr const char* kReportClosed =
     "Het dagverslag is afgesloten; heropen het eerst om iets te wijzigen.";
