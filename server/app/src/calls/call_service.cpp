@@ -4,6 +4,7 @@
 #include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "dzr/server/store/users.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 
