@@ -127,11 +127,19 @@ DZR_ON_EVERY_ENGINE(StreamEvents);
 // change: a screen reloads about twice a second and still ends up with every change.
 void expectCoalesced(const char* where, const std::vector<Clock::time_point>& events,
                      Clock::time_point firstChange, Clock::time_point lastChange) {
+  using std::chrono::milliseconds;
+  const auto sinceFirst = [&](Clock::time_point t) {
+    return std::chrono::duration_cast<milliseconds>(t - firstChange).count();
+  };
   ASSERT_FALSE(events.empty()) << where;
-  EXPECT_GE(events.back(), lastChange) << where << ": nothing told of the last change";
+  EXPECT_GE(events.back(), lastChange)
+      << where << ": nothing told of the last change, made at " << sinceFirst(lastChange)
+      << " ms; the last event came at " << sinceFirst(events.back()) << " ms";
   for (std::size_t i = 1; i < events.size(); ++i) {
     // The window's own length, less what a busy machine may take between deciding and sending.
-    EXPECT_GE(events[i] - events[i - 1], ChangeFeed::kWindow - 100ms) << where << " event " << i;
+    EXPECT_GE(events[i] - events[i - 1], ChangeFeed::kWindow - milliseconds(100))
+        << where << ": events at " << sinceFirst(events[i - 1]) << " and " << sinceFirst(events[i])
+        << " ms";
   }
   EXPECT_LE(events.size(), 2 + (lastChange - firstChange) / ChangeFeed::kWindow) << where;
 }
