@@ -18,6 +18,7 @@
 #include "dzr/server/schema.hpp"
 #include "dzr/server/store/booking_import.hpp"
 #include "dzr/server/store/locations.hpp"
+#include "dzr/server/venue_clock.hpp"
 #include "dzr/storage/migrate.hpp"
 #include "workbooks.hpp"
 

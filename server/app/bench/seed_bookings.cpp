@@ -13,6 +13,7 @@
 #include "dzr/server/store/bookings.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "dzr/server/store/organizations.hpp"
+#include "dzr/server/venue_clock.hpp"
 #include "dzr/storage/migrate.hpp"
 
 namespace {

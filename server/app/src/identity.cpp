@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 
 #include "dzr/server/store/assignments.hpp"
 #include "dzr/server/store/roles.hpp"
@@ -19,24 +18,6 @@ std::string displayName(const SignedIn& who) {
 }
 
 }  // namespace
-
-DateTime venueToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return makeDateTime(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                      static_cast<unsigned>(local.tm_mday));
-}
-
-DateTime venueNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return makeDateTime(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                      static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
-                      static_cast<unsigned>(local.tm_min),
-                      static_cast<unsigned>(std::min(local.tm_sec, 59)));
-}
 
 AppUser registerSignIn(db::Transaction& tx, const SignedIn& who) {
   store::Users users(tx);

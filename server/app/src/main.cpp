@@ -12,6 +12,7 @@
 #include "dzr/server/config.hpp"
 #include "dzr/server/identity_provider.hpp"
 #include "dzr/server/live/change_feed.hpp"
+#include "dzr/server/live/clock_events.hpp"
 #include "dzr/server/schema.hpp"
 #include "dzr/storage/migrate.hpp"
 #include "dzr/transport/http_server.hpp"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
                                .removeAccount = identityAccountRemover(config)});
 
     ChangeFeed feed(database, logLine);
+    ClockEvents clockEvents(database, feed, logLine);
     auto live = std::make_shared<LiveStreams>(database, calls, feed, logLine);
     raiseOpenFileLimit();
     transport::HttpServer server({.address = config.listenHost,

@@ -37,6 +37,36 @@ TEST(AnswerCache, KeepsAnAnswerForItsRevisionUntilItsMoment) {
   EXPECT_EQ(found(cache, 3, noon), "three") << "a slower, older answer does not replace it";
 }
 
+// Screens ask about "today": an answer made before the venue's midnight is made again after it,
+// whatever moment it named itself.
+TEST(AnswerCache, AnAnswerMadeBeforeMidnightIsNotServedAfterIt) {
+  const DateTime lateEvening = makeDateTime(2030, 3, 14, 23, 59, 59);
+  const DateTime midnight = makeDateTime(2030, 3, 15);
+  struct Case {
+    const char* what;
+    std::optional<DateTime> until;
+    DateTime lastServed;
+  };
+  const Case cases[] = {
+      {"no moment of its own", std::nullopt, midnight - 1us},
+      {"a moment after midnight", midnight + 12h, midnight - 1us},
+      {"a moment before midnight", lateEvening + 500ms, lateEvening + 500ms - 1us},
+  };
+  for (const Case& c : cases) {
+    AnswerCache cache;
+    int made = 0;
+    const auto make = [&] {
+      ++made;
+      return std::pair{std::string("answer"), c.until};
+    };
+    cache.obtain("day", 1, lateEvening, make);
+    cache.obtain("day", 1, c.lastServed, make);
+    EXPECT_EQ(made, 1) << c.what;
+    cache.obtain("day", 1, c.lastServed + 1us, make);
+    EXPECT_EQ(made, 2) << c.what;
+  }
+}
+
 TEST(AnswerCache, StartsAfreshWhenAnswersNoLongerFit) {
   const DateTime noon = makeDateTime(2030, 3, 14, 12);
   AnswerCache cache(100);

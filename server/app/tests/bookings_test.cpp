@@ -10,6 +10,7 @@
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/bookings.hpp"
 #include "dzr/server/store/locations.hpp"
+#include "dzr/server/venue_clock.hpp"
 #include "support/call_fixture.hpp"
 #include "support/location_events.hpp"
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "dzr/server/calls/call_context.hpp"
+#include "dzr/server/venue_clock.hpp"
 #include "support/call_fixture.hpp"
 #include "support/location_events.hpp"
 

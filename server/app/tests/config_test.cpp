@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "dzr/server/identity.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/bookings.hpp"
+#include "dzr/server/venue_clock.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {

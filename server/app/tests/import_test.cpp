@@ -6,6 +6,7 @@
 #include "dzr/import/cells.hpp"
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/bookings.hpp"
+#include "dzr/server/venue_clock.hpp"
 #include "support/call_fixture.hpp"
 #include "support/location_events.hpp"
 #include "workbooks.hpp"

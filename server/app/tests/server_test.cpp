@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <boost/json.hpp>
 
+#include "dzr/protocol/values.hpp"
 #include "dzr/storage/database.hpp"
 #include "dzr/storage/testing/postgres_server.hpp"
 #include "support/stack.hpp"
@@ -597,6 +598,56 @@ TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
   ASSERT_TRUE(event.is_object());
   EXPECT_EQ(event.at("type"), "msm");
   EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), loc);
+}
+
+// Typing into a field that saves on every keystroke, through another instance: every change
+// crosses over, and the watcher gets events at least a window apart, the last after the last
+// change.
+TEST(ServerInstances, ABurstOfChangesOnAnotherInstanceComesCoalesced) {
+  DZR_SKIP_WITHOUT_POSTGRES();
+  const std::string url = db::testsupport::PostgresServer::shared()->createDatabase();
+  IdentityProvider idp;
+  ServerProcess first(idp.issuer(), url);
+  ServerProcess second(idp.issuer(), url);
+  const std::string anna = idp.token("anna");
+  transport::testing::HttpClient viaFirst(first.port());
+  transport::testing::HttpClient viaSecond(second.port());
+  const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
+  const std::int64_t loc = superadminWithLocation(viaFirst, anna);
+  WsClient ws(first.port());
+  ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
+  ASSERT_EQ(openResult(ws, "x"), "success");
+
+  using std::chrono::system_clock;
+  const auto firstChange = system_clock::now();
+  auto lastChange = firstChange;
+  for (int i = 1; i <= 30; ++i) {
+    lastChange = system_clock::now();
+    ASSERT_EQ(viaSecond
+                  .post("/location/rename",
+                        R"({"locationId":)" + std::to_string(loc) + R"(,"name":"Utrecht )" +
+                            std::to_string(i) + R"("})",
+                        auth)
+                  .status,
+              200u);
+  }
+  // When the server sent each event, until none has come for well over a window.
+  std::vector<DateTime> sent;
+  while (const auto frame = ws.next(std::chrono::milliseconds(1500))) {
+    const json::value message = json::parse(*frame);
+    if (message.at("type") != "msm") continue;
+    const json::value& event = message.at("data").at("o").at("data");
+    EXPECT_EQ(event.at("locationId").as_int64(), loc);
+    sent.push_back(parseDateTime(event.at("at").as_string()));
+  }
+  ASSERT_FALSE(sent.empty());
+  EXPECT_GE(sent.back(), std::chrono::floor<std::chrono::microseconds>(lastChange))
+      << "nothing told of the last change";
+  constexpr auto window = std::chrono::milliseconds(500);
+  for (std::size_t i = 1; i < sent.size(); ++i) {
+    EXPECT_GE(sent[i] - sent[i - 1], window - std::chrono::milliseconds(100)) << "event " << i;
+  }
+  EXPECT_LE(sent.size(), static_cast<std::size_t>(2 + (lastChange - firstChange) / window));
 }
 
 }  // namespace

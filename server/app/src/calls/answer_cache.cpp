@@ -1,6 +1,20 @@
 #include "dzr/server/calls/answer_cache.hpp"
 
+#include <algorithm>
+#include <chrono>
+
 namespace dzr::server {
+
+namespace {
+
+// Screens ask about "today": whatever an answer says, it is not served past the midnight after
+// it was made.
+std::optional<DateTime> validUntil(std::optional<DateTime> until, DateTime now) {
+  const DateTime midnight = std::chrono::floor<std::chrono::days>(now) + std::chrono::days{1};
+  return until ? std::min(*until, midnight) : midnight;
+}
+
+}  // namespace
 
 std::shared_ptr<const std::string> AnswerCache::obtain(const std::string& key,
                                                        std::int64_t revision, DateTime now,
@@ -27,7 +41,7 @@ std::shared_ptr<const std::string> AnswerCache::obtain(const std::string& key,
   try {
     auto [text, until] = compute();
     answer = std::make_shared<const std::string>(std::move(text));
-    put(key, {.revision = revision, .until = until}, answer);
+    put(key, {.revision = revision, .until = validUntil(until, now)}, answer);
   } catch (...) {
     finish(nullptr);
     throw;

@@ -3,6 +3,7 @@
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/calls/visibility.hpp"
 #include "dzr/server/store/users.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

@@ -1,6 +1,7 @@
 #include "dzr/server/calls/bookings.hpp"
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/arrangement_rules.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

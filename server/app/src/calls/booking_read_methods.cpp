@@ -4,6 +4,7 @@
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/arrangement_rules.hpp"
 #include "dzr/server/store/locations.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

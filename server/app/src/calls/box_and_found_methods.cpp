@@ -5,6 +5,7 @@
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/store/change_log.hpp"
 #include "dzr/server/store/users.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

@@ -5,6 +5,7 @@
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "dzr/server/store/users.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

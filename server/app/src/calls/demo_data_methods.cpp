@@ -11,6 +11,7 @@
 #include "dzr/server/store/demo_data.hpp"
 #include "dzr/server/store/lost_found.hpp"
 #include "dzr/server/store/organizations.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

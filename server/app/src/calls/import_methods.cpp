@@ -5,6 +5,7 @@
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/arrangement_rules.hpp"
 #include "dzr/server/store/booking_import.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

@@ -1,6 +1,7 @@
 #include "dzr/server/calls/box_and_found.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/store/lost_found.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

@@ -6,6 +6,7 @@
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/quick_links.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 
@@ -144,13 +145,10 @@ std::vector<ManagedLink> managedLinks(CallContext& ctx, const std::vector<std::i
   return out;
 }
 
-// Personal links show on their owner's dashboard at every location.
+// A personal link shows on its owner's dashboard alone, and the owner's own screen reloads what
+// it changed: no location's screens need to hear of it.
 void changedForLink(CallContext& ctx, const ManagedLink& managed) {
-  if (managed.link.userId) {
-    ctx.changed(std::nullopt);
-  } else {
-    changedWhereShown(ctx, managed.kinds);
-  }
+  if (!managed.link.userId) changedWhereShown(ctx, managed.kinds);
 }
 
 // Each role once, each checked; at least one.
@@ -212,7 +210,6 @@ void registerQuickLinkMethods(CallService& calls) {
     const std::string url = checkedUrl(args.url);
     store::QuickLinks links(ctx.tx);
     const std::int64_t id = links.create(ctx.userId(), label, url, groupOrNone(args.groupLabel));
-    ctx.changed(std::nullopt);
     return *links.find(id);
   });
 

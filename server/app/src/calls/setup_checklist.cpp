@@ -6,6 +6,7 @@
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/assignments.hpp"
 #include "dzr/server/store/users.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 

@@ -8,6 +8,7 @@
 #include "dzr/protocol/protocol.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "dzr/server/store/users.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 
@@ -26,18 +27,25 @@ ChangeFeed::ChangeFeed(db::Database& database, Log log)
   subscription_ = database.subscribe(kLocationChangedChannel, [this](const db::Notification& n) {
     if (n.mayHaveMissed) {
       // Changes may have gone by unheard: every watched location reloads.
-      publishToAll();
+      changedEverywhere();
       return;
     }
     std::int64_t locationId = 0;
     const auto [end, ec] =
         std::from_chars(n.payload.data(), n.payload.data() + n.payload.size(), locationId);
-    if (ec == std::errc() && end == n.payload.data() + n.payload.size()) publish(locationId);
+    if (ec == std::errc() && end == n.payload.data() + n.payload.size()) changed(locationId);
   });
+  sender_ = std::thread([this] { sendFolded(); });  // last: nothing after it may throw
 }
 
 ChangeFeed::~ChangeFeed() {
   subscription_.reset();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  sender_.join();
 }
 
 std::unique_ptr<transport::StreamHandle> ChangeFeed::watch(
@@ -73,16 +81,45 @@ std::vector<ChangeFeed::Watch> ChangeFeed::watchesOf(const std::set<std::int64_t
   return out;
 }
 
-void ChangeFeed::publishToAll() {
+void ChangeFeed::changed(std::int64_t locationId) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!coalescer_.changed(locationId, Coalescer::Clock::now())) {
+      wake_.notify_one();  // the sender may be asleep until another window ends, or for good
+      return;
+    }
+  }
+  send(locationId);
+}
+
+void ChangeFeed::changedEverywhere() {
   std::vector<std::int64_t> locations;
   {
     std::lock_guard lock(watchers_->mutex);
     for (const auto& [locationId, sinks] : watchers_->byLocation) locations.push_back(locationId);
   }
-  for (const std::int64_t locationId : locations) publish(locationId);
+  for (const std::int64_t locationId : locations) changed(locationId);
 }
 
-void ChangeFeed::publish(std::int64_t locationId) {
+void ChangeFeed::sendFolded() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    const std::vector<std::int64_t> due = coalescer_.due(Coalescer::Clock::now());
+    if (!due.empty()) {
+      lock.unlock();
+      for (const std::int64_t locationId : due) send(locationId);
+      lock.lock();
+      continue;
+    }
+    if (const auto next = coalescer_.nextDue()) {
+      wake_.wait_until(lock, *next);
+    } else {
+      wake_.wait(lock);
+    }
+  }
+}
+
+void ChangeFeed::send(std::int64_t locationId) {
   std::vector<std::shared_ptr<transport::StreamSink>> sinks;
   {
     std::lock_guard lock(watchers_->mutex);

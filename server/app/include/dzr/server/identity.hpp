@@ -8,6 +8,7 @@
 
 #include "dzr/protocol/models.hpp"
 #include "dzr/server/rights.hpp"
+#include "dzr/server/venue_clock.hpp"  // rights hold on days of the venue
 #include "dzr/storage/database.hpp"
 
 namespace dzr::server {
@@ -19,11 +20,6 @@ struct SignedIn {
   std::optional<std::string> email;
   bool emailVerified = false;  // the provider vouches that the address is the holder's
 };
-
-/// Today's calendar day in the venue's time zone, as midnight UTC of that day.
-DateTime venueToday();
-/// The venue's wall-clock time now, carried in the UTC fields (to the second).
-DateTime venueNow();
 
 /// Registers a sign-in: the known user is updated with the token's name (and e-mail, when the
 /// provider verified it); a user an administrator invited with the same verified e-mail is

@@ -34,9 +34,10 @@ class AnswerCache {
   /// An answer and the moment the clock alone makes it stale, if any.
   using Compute = std::function<std::pair<std::string, std::optional<DateTime>>()>;
 
-  /// The kept answer for the key at this revision, else the one `compute` makes. Callers who
-  /// ask for the same while it is being made wait for it instead of making it again: after a
-  /// change, every screen of the location asks at once.
+  /// The kept answer for the key at this revision, else the one `compute` makes at the venue's
+  /// `now`, kept at most until the venue's next midnight. Callers who ask for the same while it
+  /// is being made wait for it instead of making it again: after a change, every screen of the
+  /// location asks at once.
   std::shared_ptr<const std::string> obtain(const std::string& key, std::int64_t revision,
                                             DateTime now, const Compute& compute);
 

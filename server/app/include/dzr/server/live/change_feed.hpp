@@ -1,7 +1,8 @@
 // Live change events: every committed change of a location's data reaches each open
 // realtime.watchLocation stream of that location, on every server instance (the database
-// carries the notification between instances). Streams follow the rights of their user: when
-// those change, a stream the user may no longer hold ends with a refusal.
+// carries every notification between instances; each instance coalesces what its own streams
+// get). Streams follow the rights of their user: when those change, a stream the user may no
+// longer hold ends with a refusal.
 #pragma once
 
 #include <condition_variable>
@@ -15,14 +16,24 @@
 
 #include "dzr/oidc/log_throttle.hpp"
 #include "dzr/server/calls/call_service.hpp"
+#include "dzr/server/live/coalescer.hpp"
 #include "dzr/transport/method_stream.hpp"
 
 namespace dzr::server {
 
 class ChangeFeed {
  public:
+  /// A burst of changes at one location reaches its screens as an event at once and one at the
+  /// end of each such window: about twice a second at most.
+  static constexpr std::chrono::milliseconds kWindow{500};
+
   explicit ChangeFeed(db::Database& database, Log log = {});
   ~ChangeFeed();
+
+  /// Data of the location may have changed: its streams get an event (coalesced).
+  void changed(std::int64_t locationId);
+  /// The same for every location that has streams.
+  void changedEverywhere();
 
   /// Sends the location's events to the sink until the returned handle is destroyed.
   std::unique_ptr<transport::StreamHandle> watch(std::int64_t locationId, std::int64_t userId,
@@ -37,13 +48,20 @@ class ChangeFeed {
   std::vector<Watch> watchesOf(const std::set<std::int64_t>& users, bool everyone) const;
 
  private:
-  void publish(std::int64_t locationId);
-  void publishToAll();
+  void send(std::int64_t locationId);
+  void sendFolded();
 
   struct Watchers;
   std::shared_ptr<Watchers> watchers_;
-  db::Subscription subscription_;
   Log log_;
+
+  // Events folded into the end of a window go out from a thread of their own.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  Coalescer coalescer_{kWindow};
+  bool stopping_ = false;
+  std::thread sender_;
+  db::Subscription subscription_;
 };
 
 /// Opens realtime.watchLocation streams: checks the token in "auth", the arguments and the
