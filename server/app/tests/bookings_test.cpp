@@ -9,6 +9,7 @@
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/bookings.hpp"
 #include "dzr/server/store/locations.hpp"
+#include "dzr/transport/gzip.hpp"
 #include "support/call_fixture.hpp"
 #include "support/location_events.hpp"
 
@@ -784,6 +785,30 @@ TEST_P(Bookings, KeptAnswersFollowEveryChangeWhicheverInstanceMadeIt) {
       book("M-9", at(14, 9), "Zaal", [&](auto& b) { b.booking.locationId = zeist; }),
       KeyStatus::issued});
   EXPECT_EQ(mNumbers(day()), (Numbers{"M-2", "M-1"}));
+}
+
+// Kept answers are sent compressed to most clients: compressed once, with the answer.
+TEST_P(Bookings, AKeptLargeAnswerCarriesItsCompressedFormMadeOnce) {
+  std::int64_t id = 0;
+  for (int i = 0; i < 6; ++i) id = book("M-" + std::to_string(i), at(14, 9 + i), "Zaal");
+  const api::booking::forLocationAndRange fortnight{utrecht, at(14, 0), at(28, 0)};
+  const Reply first = as(bram).call(fortnight);
+  ASSERT_EQ(first.status, 200u);
+  ASSERT_GT(first.body.size(), transport::kPlainUpToBytes);
+  ASSERT_TRUE(first.gzipBody);
+  EXPECT_EQ(transport::gunzip(*first.gzipBody), first.body);
+  EXPECT_EQ(as(anna).call(fortnight).gzipBody, first.gzipBody) << "kept, not made again";
+
+  // A change makes a new answer, compressed anew.
+  as(bram).ok(api::booking::setKeyStatus{id, KeyStatus::issued});
+  const Reply changed = as(bram).call(fortnight);
+  ASSERT_TRUE(changed.gzipBody);
+  EXPECT_NE(changed.body, first.body);
+  EXPECT_EQ(transport::gunzip(*changed.gzipBody), changed.body);
+
+  // What is not kept the transport compresses when it goes out; a small answer goes as it is.
+  EXPECT_FALSE(as(bram).call(api::booking::search{utrecht, {}, {}, {}}).gzipBody);
+  EXPECT_FALSE(as(bram).call(api::booking::forLocationAndDay{utrecht, at(20, 0)}).gzipBody);
 }
 
 // Every change counts as one of its location; staff at one location working at the same moment
