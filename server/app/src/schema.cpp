@@ -82,6 +82,19 @@ std::span<const db::Migration> schemaMigrations() {
            " revision BIGINT NOT NULL,"
            " PRIMARY KEY (location_id, stripe))",
        }},
+      {7,
+       "daily reports someone worked on",
+       {
+           // Looking at a day creates its report; only one that someone changed or closed is
+           // the previous report of a later day. Reports from before: those that show work.
+           "ALTER TABLE daily_report ADD COLUMN touched BIGINT NOT NULL DEFAULT 0",
+           "UPDATE daily_report SET touched = 1 WHERE closed = 1 OR EXISTS (SELECT 1 FROM"
+           " daily_report_section s WHERE s.daily_report_id = daily_report.id"
+           " AND (s.status <> 'open'"
+           " OR EXISTS (SELECT 1 FROM daily_report_point p WHERE p.daily_report_section_id = s.id)"
+           " OR EXISTS (SELECT 1 FROM daily_report_section_item i"
+           " WHERE i.daily_report_section_id = s.id AND (i.checked <> 0 OR i.text <> ''))))",
+       }},
   };
   return migrations;
 }

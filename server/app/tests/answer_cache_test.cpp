@@ -6,18 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "dzr/transport/gzip.hpp"
+
 namespace dzr::server {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::shared_ptr<const std::string> text(std::string value) {
-  return std::make_shared<const std::string>(std::move(value));
+std::shared_ptr<const EncodedAnswer> text(std::string value) {
+  return std::make_shared<const EncodedAnswer>(EncodedAnswer{.body = std::move(value)});
 }
 
 std::string found(const AnswerCache& cache, std::int64_t revision, DateTime now) {
   const auto answer = cache.find("day", revision, now);
-  return answer ? *answer : "-";
+  return answer ? answer->body : "-";
 }
 
 TEST(AnswerCache, KeepsAnAnswerForItsRevisionUntilItsMoment) {
@@ -90,7 +92,7 @@ TEST(AnswerCache, CallersAskingAtOnceShareOneAnswer) {
   std::vector<std::thread> callers;
   std::atomic<int> right = 0;
   for (int i = 0; i < 8; ++i) {
-    callers.emplace_back([&] { right += *cache.obtain("day", 1, noon, make) == "answer"; });
+    callers.emplace_back([&] { right += cache.obtain("day", 1, noon, make)->body == "answer"; });
   }
   for (std::thread& caller : callers) caller.join();
   EXPECT_EQ(made, 1);
@@ -102,7 +104,34 @@ TEST(AnswerCache, CallersAskingAtOnceShareOneAnswer) {
                               throw std::runtime_error("database gone");
                             }),
                std::runtime_error);
-  EXPECT_EQ(*cache.obtain("week", 1, noon, make), "answer");
+  EXPECT_EQ(cache.obtain("week", 1, noon, make)->body, "answer");
+}
+
+// Large answers go out compressed to most clients: the compressed form is made with the answer,
+// once, and kept beside it.
+TEST(AnswerCache, KeepsALargeAnswerCompressedBesideItsText) {
+  const DateTime noon = makeDateTime(2030, 3, 14, 12);
+  AnswerCache cache;
+  int made = 0;
+  const auto answer = [&](std::size_t size) {
+    return [&made, size] {
+      ++made;
+      std::string text;
+      while (text.size() < size) text += "{\"zaal\":\"Zaal " + std::to_string(text.size()) + "\"}";
+      text.resize(size);
+      return std::pair{text, std::optional<DateTime>{}};
+    };
+  };
+  const auto large = cache.obtain("range", 1, noon, answer(transport::kPlainUpToBytes + 1));
+  ASSERT_TRUE(large->gzipped);
+  EXPECT_EQ(transport::gunzip(*large->gzipped), large->body);
+  EXPECT_LT(large->gzipped->size(), large->body.size());
+  EXPECT_EQ(cache.obtain("range", 1, noon, answer(1))->gzipped, large->gzipped)
+      << "kept, not made or compressed again";
+  EXPECT_EQ(made, 1);
+
+  EXPECT_FALSE(cache.obtain("day", 1, noon, answer(transport::kPlainUpToBytes))->gzipped)
+      << "small enough to go as it is";
 }
 
 }  // namespace

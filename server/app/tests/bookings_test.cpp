@@ -11,6 +11,7 @@
 #include "dzr/server/store/bookings.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "dzr/server/venue_clock.hpp"
+#include "dzr/transport/gzip.hpp"
 #include "support/call_fixture.hpp"
 #include "support/location_events.hpp"
 
@@ -647,6 +648,86 @@ TEST_P(Bookings, SetupIsDoneOnlyWithACompleteChecklistWhereItIsCompulsoryForTheC
   }
 }
 
+// Setting up after a booking readies the room for the next booking in it, so the checklist that
+// must be complete is that booking's: the one the room card shows and ticks.
+TEST_P(Bookings, SetupWaitsForTheChecklistOfTheBookingTheRoomIsSetUpFor) {
+  as(anna).ok(api::location::setRequireSetupChecklist{utrecht, true});
+  ASSERT_TRUE(as(anna).ok(api::location::requireSetupChecklistForCurrentUser{utrecht}));
+  // Every booking has a checklist of its own, open until ticked.
+  int n = 0;
+  const auto in = [&](const std::string& zaal, DateTime start,
+                      const std::function<void(store::NewBooking&)>& more = {}) {
+    return book("M-" + std::to_string(++n), start, zaal, [&](store::NewBooking& b) {
+      b.checklist = {"Stoelen"};
+      if (more) more(b);
+    });
+  };
+  const auto cancelled = [](store::NewBooking& b) { b.booking.cancelled = true; };
+  const auto movedTo = [](std::string room) {
+    return [room](store::NewBooking& b) { b.booking.zaalOverride = room; };
+  };
+
+  struct Case {
+    const char* what;
+    std::int64_t booking;
+    std::int64_t setUpFor;
+    std::vector<std::int64_t> others;  // in the room, their checklists beside the point
+  };
+  std::vector<Case> cases;
+  {
+    const std::int64_t first = in("Zaal A", at(14, 9)), second = in("Zaal A", at(14, 13)),
+                       third = in("Zaal A", at(14, 16));
+    cases.push_back({"the next booking that day", first, second, {first, third}});
+  }
+  {
+    const std::int64_t first = in("Zaal G", at(14, 9)), last = in("Zaal G", at(14, 13)),
+                       tomorrow = in("Zaal G", at(15, 9));
+    cases.push_back({"after the day's last, the next one to come", last, tomorrow, {first, last}});
+  }
+  {
+    const std::int64_t first = in("Zaal B", at(14, 9)),
+                       dropped = in("Zaal B", at(14, 11), cancelled),
+                       next = in("Zaal B", at(14, 14));
+    cases.push_back({"a cancelled booking is passed over", first, next, {first, dropped}});
+  }
+  {
+    const std::int64_t first = in("Zaal C", at(14, 9)),
+                       movedAway = in("Zaal C", at(14, 11), movedTo("Zaal Y")),
+                       movedHere = in("Zaal X", at(14, 15), movedTo("Zaal C"));
+    cases.push_back({"the effective room counts", first, movedHere, {first, movedAway}});
+  }
+  {
+    const std::int64_t only = in("Zaal D", at(14, 9)), fortnight = in("Zaal D", at(28, 9)),
+                       later = in("Zaal D", at(29, 9));
+    cases.push_back({"the last day of the fortnight ahead", only, fortnight, {only, later}});
+  }
+  {
+    const std::int64_t only = in("Zaal E", at(14, 9)), tooLate = in("Zaal E", at(29, 8));
+    cases.push_back({"beyond the fortnight: its own", only, only, {tooLate}});
+  }
+  {
+    const std::int64_t alone = in("Zaal F", at(14, 9));
+    in("Zaal f", at(14, 13));  // another room: names are compared exactly
+    cases.push_back({"alone in its room: its own", alone, alone, {}});
+  }
+
+  const auto tickAll = [&](std::int64_t booking) {
+    for (const SetupChecklistItem& item : overview(booking).setupChecklist)
+      as(anna).ok(api::booking::setSetupChecklistItemDone{*item.id, true});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::int64_t other : c.others) tickAll(other);
+    const Reply open = as(anna).call(api::booking::setSetupStatus{c.booking, TaskStatus::done});
+    ASSERT_EQ(open.status, 400u) << open.body;
+    EXPECT_EQ(open.message(), refusal::kChecklistOpen);
+
+    tickAll(c.setUpFor);
+    const Reply ticked = as(anna).call(api::booking::setSetupStatus{c.booking, TaskStatus::done});
+    EXPECT_EQ(ticked.status, 200u) << ticked.body;
+  }
+}
+
 TEST_P(Bookings, TheWeekCountsMealGuestsMondayToSaturday) {
   as(anna).ok(api::location::setOpenOnSaturday{utrecht, false});
   addRule("Broodjes", ArrangementCategory::lunch);
@@ -755,6 +836,30 @@ TEST_P(Bookings, KeptAnswersFollowEveryChangeWhicheverInstanceMadeIt) {
       book("M-9", at(14, 9), "Zaal", [&](auto& b) { b.booking.locationId = zeist; }),
       KeyStatus::issued});
   EXPECT_EQ(mNumbers(day()), (Numbers{"M-2", "M-1"}));
+}
+
+// Kept answers are sent compressed to most clients: compressed once, with the answer.
+TEST_P(Bookings, AKeptLargeAnswerCarriesItsCompressedFormMadeOnce) {
+  std::int64_t id = 0;
+  for (int i = 0; i < 6; ++i) id = book("M-" + std::to_string(i), at(14, 9 + i), "Zaal");
+  const api::booking::forLocationAndRange fortnight{utrecht, at(14, 0), at(28, 0)};
+  const Reply first = as(bram).call(fortnight);
+  ASSERT_EQ(first.status, 200u);
+  ASSERT_GT(first.body.size(), transport::kPlainUpToBytes);
+  ASSERT_TRUE(first.gzipBody);
+  EXPECT_EQ(transport::gunzip(*first.gzipBody), first.body);
+  EXPECT_EQ(as(anna).call(fortnight).gzipBody, first.gzipBody) << "kept, not made again";
+
+  // A change makes a new answer, compressed anew.
+  as(bram).ok(api::booking::setKeyStatus{id, KeyStatus::issued});
+  const Reply changed = as(bram).call(fortnight);
+  ASSERT_TRUE(changed.gzipBody);
+  EXPECT_NE(changed.body, first.body);
+  EXPECT_EQ(transport::gunzip(*changed.gzipBody), changed.body);
+
+  // What is not kept the transport compresses when it goes out; a small answer goes as it is.
+  EXPECT_FALSE(as(bram).call(api::booking::search{utrecht, {}, {}, {}}).gzipBody);
+  EXPECT_FALSE(as(bram).call(api::booking::forLocationAndDay{utrecht, at(20, 0)}).gzipBody);
 }
 
 // Every change counts as one of its location; staff at one location working at the same moment

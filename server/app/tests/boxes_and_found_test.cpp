@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "dzr/server/calls/call_context.hpp"
+#include "dzr/server/store/lost_found.hpp"
 #include "dzr/server/venue_clock.hpp"
 #include "support/call_fixture.hpp"
 #include "support/location_events.hpp"
@@ -363,6 +364,39 @@ TEST_P(BoxesAndFound, AFoundItemIsClaimedOnceAndPickedUpOnce) {
   }
   EXPECT_EQ(as(anna).ok(api::lostFound::forLocation{utrecht, true}).back().pickedUpByEmployeeName,
             "Sanne");
+}
+
+// Records made whole, as the demonstration data makes them, keep their claim and pick-up.
+TEST_P(BoxesAndFound, AFoundItemIsStoredWithEveryFieldItIsGiven) {
+  const DateTime found = makeDateTime(2026, 12, 14, 10, 30);
+  const LostFoundItem claimed{.locationId = utrecht,
+                              .date = found,
+                              .zaal = "Zaal 2",
+                              .employeeName = "Zaalzet",
+                              .itemDescription = "Laptoplader",
+                              .notes = "Onder de tafel",
+                              .mNumber = "M-4",
+                              .status = LostFoundStatus::claimed,
+                              .claimedByName = "J. de Vries",
+                              .claimedByContact = "06-12345678",
+                              .claimedAt = found + 2h,
+                              .pickupNote = "Komt vrijdag"};
+  LostFoundItem pickedUp = claimed;
+  pickedUp.itemDescription = "Sjaal";
+  pickedUp.status = LostFoundStatus::pickedUp;
+  pickedUp.pickedUpByEmployeeName = "Sanne";
+  pickedUp.pickedUpAt = found + 26h;
+  const LostFoundItem bare{
+      .locationId = utrecht, .date = found, .employeeName = "Piet", .itemDescription = "Paraplu"};
+  for (LostFoundItem item : {claimed, pickedUp, bare}) {
+    SCOPED_TRACE(item.itemDescription);
+    item.id = database().transaction(
+        [&](db::Transaction& tx) { return store::LostFound(tx).create(item); });
+    const auto stored =
+        database().read([&](db::Transaction& tx) { return store::LostFound(tx).find(*item.id); });
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(encodeToString(*stored), encodeToString(item));
+  }
 }
 
 TEST_P(BoxesAndFound, FoundItemsListNewestFirstAndPickedUpOnlyOnRequest) {

@@ -1,5 +1,8 @@
 // The daily report: built from the location's definitions, closed and reopened, with the
 // unfinished tasks of the day and the open points of the previous report.
+#include <algorithm>
+
+#include "dzr/server/store/daily_reports.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {
@@ -140,6 +143,131 @@ TEST_P(DailyReports, CountsOpenPointsOfThePreviousReport) {
   EXPECT_EQ(openBefore(today - std::chrono::days(2)), 4);
   EXPECT_EQ(openBefore(today - std::chrono::days(5)), 0);
 }
+
+TEST_P(DailyReports, APreviousReportIsOneSomeoneWorkedOnNotOneOnlyLookedAt) {
+  section(utrecht, "Receptie", 0);
+  const auto openBefore = [&](DateTime day) {
+    return as(anna).ok(api::dailyReport::openItemsFromPreviousReport{utrecht, day});
+  };
+  const DateTime twoDaysAgo = today - std::chrono::days(2),
+                 yesterday = today - std::chrono::days(1);
+  const std::int64_t sectionId = *report(utrecht, twoDaysAgo).sections[0].section.id;
+  as(anna).ok(api::dailyReport::addPoint{sectionId, "Lamp kapot"});
+  as(anna).ok(api::dailyReport::addPoint{sectionId, "Sleutel zoek"});
+  EXPECT_EQ(openBefore(today), 2);
+
+  // Looking back at yesterday makes its report, empty: it is not the previous report.
+  const DailyReportOverview looked = report(utrecht, yesterday);
+  report(utrecht, today + std::chrono::days(1));
+  EXPECT_EQ(openBefore(today), 2);
+  EXPECT_EQ(openBefore(today + std::chrono::days(2)), 2);
+
+  // Once someone works on it, it is: a point added and taken away again leaves nothing open.
+  const std::int64_t point =
+      *as(anna).ok(api::dailyReport::addPoint{*looked.sections[0].section.id, "Vergissing"}).id;
+  as(anna).ok(api::dailyReport::deletePoint{point});
+  EXPECT_EQ(openBefore(today), 0);
+  EXPECT_EQ(openBefore(yesterday), 2);
+}
+
+// A database from before reports were marked as worked on: those that show work count.
+class DailyReportsOfAnOlderSchema : public EngineTest {
+ protected:
+  std::span<const db::Migration> schemaAtStart() const override {
+    const auto all = schemaMigrations();
+    return all.first(static_cast<std::size_t>(
+        std::find_if(all.begin(), all.end(), [](const db::Migration& m) { return isTouched(m); }) -
+        all.begin()));
+  }
+  static bool isTouched(const db::Migration& m) {
+    return m.name == "daily reports someone worked on";
+  }
+};
+
+TEST_P(DailyReportsOfAnOlderSchema, KeepTheirPreviousReportWhenMigrated) {
+  const DateTime day = makeDateTime(2030, 3, 14);
+  struct Report {
+    const char* what;
+    std::vector<std::string> statements;  // ? is the report's section
+    std::int64_t openBefore;              // the day after, once migrated
+  };
+  const Report reports[] = {
+      {"only looked at: the day before's", {}, 2},
+      {"closed",
+       {"UPDATE daily_report SET closed = 1 WHERE id ="
+        " (SELECT daily_report_id FROM daily_report_section WHERE id = ?)"},
+       0},
+      {"an open point",
+       {"INSERT INTO daily_report_point (daily_report_section_id, text,"
+        " sort_order) VALUES (?, 'Lamp', 0)"},
+       1},
+      {"a section done", {"UPDATE daily_report_section SET status = 'done' WHERE id = ?"}, 0},
+      {"an item ticked",
+       {"UPDATE daily_report_section_item SET checked = 1 WHERE id IN"
+        " (SELECT id FROM daily_report_section_item"
+        " WHERE daily_report_section_id = ?)"},
+       0},
+      {"an item filled in",
+       {"UPDATE daily_report_section_item SET text = 'x' WHERE id IN"
+        " (SELECT id FROM daily_report_section_item"
+        " WHERE daily_report_section_id = ?)"},
+       0},
+  };
+  // One location per report, each with a report on `day` after an open point the day before.
+  std::vector<std::int64_t> locations;
+  database().transaction([&](db::Transaction& tx) {
+    for (const Report& r : reports) {
+      const std::int64_t location =
+          tx.insert("INSERT INTO location (name) VALUES (?) RETURNING id", {std::string(r.what)});
+      locations.push_back(location);
+      const std::int64_t definition = tx.insert(
+          "INSERT INTO report_section_definition (location_id, title, sort_order)"
+          " VALUES (?, 'Receptie', 0) RETURNING id",
+          {location});
+      tx.execute(
+          "INSERT INTO report_section_item_definition (section_definition_id, label, kind,"
+          " sort_order) VALUES (?, 'Kassa', 'checkbox', 0)",
+          {definition});
+      const auto reportOn = [&](DateTime date) {
+        const std::int64_t report =
+            tx.insert("INSERT INTO daily_report (location_id, date) VALUES (?, ?) RETURNING id",
+                      {location, micros(date)});
+        const std::int64_t sectionId = tx.insert(
+            "INSERT INTO daily_report_section (daily_report_id, section_definition_id)"
+            " VALUES (?, ?) RETURNING id",
+            {report, definition});
+        tx.execute(
+            "INSERT INTO daily_report_section_item (daily_report_section_id,"
+            " item_definition_id) SELECT ?, id FROM report_section_item_definition"
+            " WHERE section_definition_id = ?",
+            {sectionId, definition});
+        return sectionId;
+      };
+      const std::int64_t before = reportOn(day - std::chrono::days(1));
+      tx.execute(
+          "INSERT INTO daily_report_point (daily_report_section_id, text, sort_order)"
+          " VALUES (?, 'Eerder', 0), (?, 'Ook eerder', 1)",
+          {before, before});
+      const std::int64_t sectionId = reportOn(day);
+      for (const std::string& statement : r.statements) tx.execute(statement, {sectionId});
+    }
+  });
+
+  const std::vector<std::int64_t> applied = db::migrate(database(), schemaMigrations());
+  const auto touched = std::find_if(schemaMigrations().begin(), schemaMigrations().end(),
+                                    [](const db::Migration& m) { return isTouched(m); });
+  ASSERT_NE(touched, schemaMigrations().end());
+  EXPECT_EQ(applied.front(), touched->version);
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    SCOPED_TRACE(reports[i].what);
+    EXPECT_EQ(database().read([&](db::Transaction& tx) {
+      return store::DailyReports(tx).openPointsBefore(locations[i], day + std::chrono::days(1));
+    }),
+              reports[i].openBefore);
+  }
+}
+
+DZR_ON_EVERY_ENGINE(DailyReportsOfAnOlderSchema);
 
 TEST_P(DailyReports, ListsTheUnfinishedTasksOfTheDay) {
   const auto booking = [&](const std::string& mNumber, const std::string& zaal,

@@ -27,8 +27,10 @@ class EngineTest : public ::testing::TestWithParam<std::string> {
       url_ = "sqlite:" + (folder_ / "test.db").string();
     }
     database_ = std::make_unique<db::Database>(db::Database::open(url_));
-    db::migrate(*database_, schemaMigrations());
+    db::migrate(*database_, schemaAtStart());
   }
+  /// The schema the database starts with: an older one, to test a migration.
+  virtual std::span<const db::Migration> schemaAtStart() const { return schemaMigrations(); }
   void TearDown() override {
     database_.reset();
     if (!folder_.empty()) std::filesystem::remove_all(folder_);

@@ -5,6 +5,8 @@
 #include "server_core.hpp"
 #include "wire.hpp"
 
+#include <dzr/transport/gzip.hpp>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -37,6 +39,12 @@ constexpr std::string_view kWebSocketPath = "/v1/websocket";
 bool validStatus(unsigned status) {
   return status >= 100 && status <= 599;
 }
+
+// How a call's answer goes out: compressed or not, and whether that depended on the request.
+struct BodyCoding {
+  bool varies = false;
+  bool gzip = false;
+};
 
 // A call is handled in two steps on the worker pool: the admission from its head, then the
 // handler with its body. While a call is on the worker pool the connection has no operation
@@ -83,6 +91,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     busy_ = false;
     callLabel_.clear();
     call_.reset();
+    acceptsGzip_ = false;
     if (stopRequested_) return stream_.close();
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
@@ -143,6 +152,13 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     if (first != last && std::next(first) == last)
       head.bearerToken = wire::bearerToken(first->value());
     head.remoteAddress = remote();
+    std::string acceptEncoding;  // its lines as one list
+    const auto [codings, codingsEnd] = request.equal_range(http::field::accept_encoding);
+    for (auto line = codings; line != codingsEnd; ++line) {
+      if (!acceptEncoding.empty()) acceptEncoding += ',';
+      acceptEncoding.append(line->value());
+    }
+    acceptsGzip_ = wire::acceptsGzip(acceptEncoding);
     const Clock::time_point deadline = started_ + core_.options.callDeadline;
     const bool queued =
         core_.tryPost([self = shared_from_this(), head = std::move(head), deadline]() mutable {
@@ -243,12 +259,27 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     return response;
   }
 
+  // Worker pool: compressing a large answer is work for a worker, not for an I/O thread.
   void finishOnStrand(CallResponse response) {
-    onStrand([response = std::move(response)](HttpSession& s) mutable {
+    const BodyCoding coding = encodeBody(response);
+    onStrand([response = std::move(response), coding](HttpSession& s) mutable {
       s.userId_ = response.userId;
       s.respond(static_cast<http::status>(response.status), std::move(response.body),
-                std::move(response.contentType));
+                std::move(response.contentType), false, coding);
     });
+  }
+
+  // Worker pool. A failure to compress sends the answer as it is.
+  BodyCoding encodeBody(CallResponse& response) const {
+    if (!worthCompressing(response.body.size())) return {};
+    if (!acceptsGzip_) return {.varies = true};
+    try {
+      response.body = response.gzipBody ? *response.gzipBody : gzip(response.body);
+    } catch (const std::exception& e) {
+      core_.log(callLabel_ + " answer not compressed: " + wire::describeException(e));
+      return {.varies = true};
+    }
+    return {.varies = true, .gzip = true};
   }
 
   // The body has come in from the network: a second job for the handler.
@@ -336,12 +367,14 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   }
 
   void respond(http::status status, std::string body = {}, std::string contentType = {},
-               bool drain = false) {
+               bool drain = false, BodyCoding coding = {}) {
     response_ = {};
     response_.version(version_ ? version_ : 11);
     response_.result(status);
     if (!body.empty() && !contentType.empty())
       response_.set(http::field::content_type, contentType);
+    if (coding.gzip) response_.set(http::field::content_encoding, "gzip");
+    if (coding.varies) response_.set(http::field::vary, "Accept-Encoding");
     response_.body() = std::move(body);
     const bool keep = keepAlive_ && !drain && core_.options.keepAlive && !stopRequested_;
     response_.keep_alive(keep);
@@ -399,6 +432,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   bool stopRequested_ = false;
   std::string callLabel_;            // "POST endpoint/method" when the request is a call
   std::optional<CallRequest> call_;  // an admitted call whose body is being read
+  bool acceptsGzip_ = false;         // the call's Accept-Encoding takes gzip
   std::optional<std::int64_t> userId_;
   Clock::time_point started_;
   std::array<char, 16 * 1024> drainBuffer_{};

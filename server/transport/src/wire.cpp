@@ -95,6 +95,63 @@ std::optional<std::string> bearerToken(std::string_view value) {
   return std::string(token);
 }
 
+namespace {
+
+std::string_view trimmedOws(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// The text up to the next `separator` or the end, trimmed; `rest` keeps what follows it.
+std::string_view takeUntil(std::string_view& rest, char separator) {
+  const std::size_t at = rest.find(separator);
+  const std::string_view piece = rest.substr(0, at);
+  rest = at == std::string_view::npos ? std::string_view{} : rest.substr(at + 1);
+  return trimmedOws(piece);
+}
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
+  return text.size() == lowerCase.size() &&
+         std::equal(text.begin(), text.end(), lowerCase.begin(),
+                    [](char a, char b) { return lower(a) == b; });
+}
+
+// Whether a qvalue ("0" or "1", optionally "." and up to three digits; at most 1) is above 0;
+// none when it is malformed.
+std::optional<bool> qualityAboveZero(std::string_view q) {
+  if (q.empty() || q.size() > 5 || (q[0] != '0' && q[0] != '1')) return std::nullopt;
+  if (q.size() > 1 && q[1] != '.') return std::nullopt;
+  bool aboveZero = q[0] == '1';
+  for (const char c : q.substr(std::min<std::size_t>(2, q.size()))) {
+    if (c < '0' || c > '9' || (q[0] == '1' && c != '0')) return std::nullopt;
+    aboveZero |= c != '0';
+  }
+  return aboveZero;
+}
+
+}  // namespace
+
+bool acceptsGzip(std::string_view acceptEncoding) {
+  std::optional<bool> gzip, any;
+  while (!acceptEncoding.empty()) {
+    std::string_view element = takeUntil(acceptEncoding, ',');
+    const std::string_view coding = takeUntil(element, ';');
+    bool accepted = true;
+    while (!element.empty()) {
+      std::string_view parameter = takeUntil(element, ';');
+      if (equalsIgnoringCase(takeUntil(parameter, '='), "q"))
+        accepted = qualityAboveZero(parameter).value_or(false);
+    }
+    if (equalsIgnoringCase(coding, "gzip") || equalsIgnoringCase(coding, "x-gzip")) {
+      if (!gzip) gzip = accepted;
+    } else if (coding == "*" && !any) {
+      any = accepted;
+    }
+  }
+  return gzip.value_or(any.value_or(false));
+}
+
 std::string_view pathOf(std::string_view target) {
   return target.substr(0, target.find('?'));
 }

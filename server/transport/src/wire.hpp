@@ -17,6 +17,11 @@ namespace dzr::transport::wire {
 // printable, space-free characters. Anything else gives none.
 std::optional<std::string> bearerToken(std::string_view authorization);
 
+// Whether an Accept-Encoding value (all its header lines joined by commas) takes gzip: "gzip"
+// or "x-gzip" listed with a q above 0, or else "*" with a q above 0. Names ignore case; a
+// malformed q counts as 0.
+bool acceptsGzip(std::string_view acceptEncoding);
+
 // The path of a request target, without the query.
 std::string_view pathOf(std::string_view target);
 

@@ -1,5 +1,8 @@
 #include "test_client.hpp"
 #include "test_server.hpp"
+#include "wire.hpp"
+
+#include <dzr/transport/gzip.hpp>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +464,82 @@ TEST(Http, CallThatWaitedPastItsDeadlineIsAnsweredBusyWithoutRunning) {
   EXPECT_EQ(quick_ran, 0);
   EXPECT_EQ(HttpClient(port).post("/quick/call", "{}").status, 200u);  // fresh calls run again
   EXPECT_EQ(quick_ran, 1);
+}
+
+TEST(Http, AcceptEncodingTakesGzipWhenListedWithAQualityAboveZero) {
+  const std::pair<const char*, bool> cases[] = {
+      {"gzip", true},           {"gzip, deflate, br", true},  // as Qt's network stack asks
+      {"deflate, GZIP", true},  {"x-gzip", true},
+      {" gzip ; q=0.5 ", true}, {"gzip;Q=1.000", true},
+      {"gzip;q=0.001", true},   {"*", true},
+      {"*;q=0, gzip", true},    {"", false},
+      {"deflate, br", false},   {"identity", false},
+      {"gzip;q=0", false},      {"gzip;q=0.000", false},
+      {"gzip;q=0, *", false},                           // named, gzip's own quality counts
+      {"*;q=0", false},         {"gzip;q=1.5", false},  // malformed
+      {"gzip;q=", false},       {"gzipped", false},
+  };
+  for (const auto& [header, accepted] : cases) {
+    EXPECT_EQ(wire::acceptsGzip(header), accepted) << header;
+  }
+}
+
+// A call whose body is a number answers that many bytes of JSON-like text; "ready/..." hands
+// its compressed form along.
+CallResponse sizedAnswer(const CallRequest& call) {
+  std::string body;
+  for (int i = 0; body.size() < std::stoul(call.body); ++i)
+    body += R"({"zaal":"Zaal )" + std::to_string(i) + R"("},)";
+  body.resize(std::stoul(call.body));
+  CallResponse response{.body = body};
+  if (call.endpoint == "ready") response.gzipBody = std::make_shared<const std::string>(gzip(body));
+  return response;
+}
+
+TEST(Http, LargeAnswersGoOutGzippedToClientsThatTakeIt) {
+  struct Case {
+    const char* what;
+    std::string target;
+    std::size_t size;
+    Headers headers;
+    bool gzipped;
+  };
+  const Headers takesGzip{{"Accept-Encoding", "gzip, deflate"}};
+  const Case cases[] = {
+      {"large, takes gzip", "/booking/forLocationAndRange", 20000, takesGzip, true},
+      {"just over 1 KiB", "/booking/forLocationAndDay", 1025, takesGzip, true},
+      {"ready compressed", "/ready/answer", 5000, takesGzip, true},
+      {"on a second header line",
+       "/a/b",
+       5000,
+       {{"Accept-Encoding", "br"}, {"Accept-Encoding", "gzip"}},
+       true},
+      {"no Accept-Encoding", "/a/b", 20000, {}, false},
+      {"ready compressed, no Accept-Encoding", "/ready/answer", 5000, {}, false},
+      {"gzip refused", "/a/b", 20000, {{"Accept-Encoding", "gzip;q=0, deflate"}}, false},
+      {"1 KiB", "/a/b", 1024, takesGzip, false},
+      {"small", "/a/b", 20, takesGzip, false},
+  };
+  TestServer server(testOptions(), sizedAnswer);
+  HttpClient client(server.port());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HttpReply reply = client.post(c.target, std::to_string(c.size), c.headers);
+    ASSERT_EQ(reply.status, 200u);
+    EXPECT_EQ(reply.contentType, "application/json; charset=utf-8");
+    const std::string plain = sizedAnswer({.endpoint = "a", .body = std::to_string(c.size)}).body;
+    if (c.gzipped) {
+      EXPECT_EQ(reply.contentEncoding, "gzip");
+      EXPECT_LT(reply.body.size(), c.size);
+      EXPECT_EQ(gunzip(reply.body), plain);
+    } else {
+      EXPECT_EQ(reply.contentEncoding, "");
+      EXPECT_EQ(reply.body, plain);
+    }
+    // Whether it was compressed depended on the request once it was large enough.
+    EXPECT_EQ(reply.vary, c.size > 1024 ? "Accept-Encoding" : "");
+    EXPECT_TRUE(reply.keepAlive);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "dzr/transport/gzip.hpp"
+
 namespace dzr::server {
 
 namespace {
@@ -14,12 +16,26 @@ std::optional<DateTime> validUntil(std::optional<DateTime> until, DateTime now) 
   return until ? std::min(*until, midnight) : midnight;
 }
 
+// Compressed here, once, rather than by every call that sends it.
+std::shared_ptr<const EncodedAnswer> encoded(std::string body) {
+  std::shared_ptr<const std::string> gzipped;
+  if (transport::worthCompressing(body.size())) {
+    gzipped = std::make_shared<const std::string>(transport::gzip(body));
+  }
+  return std::make_shared<const EncodedAnswer>(
+      EncodedAnswer{.body = std::move(body), .gzipped = std::move(gzipped)});
+}
+
+std::size_t bytesOf(const EncodedAnswer& answer) {
+  return answer.body.size() + (answer.gzipped ? answer.gzipped->size() : 0);
+}
+
 }  // namespace
 
-std::shared_ptr<const std::string> AnswerCache::obtain(const std::string& key,
-                                                       std::int64_t revision, DateTime now,
-                                                       const Compute& compute) {
-  std::promise<std::shared_ptr<const std::string>> made;
+std::shared_ptr<const EncodedAnswer> AnswerCache::obtain(const std::string& key,
+                                                         std::int64_t revision, DateTime now,
+                                                         const Compute& compute) {
+  std::promise<std::shared_ptr<const EncodedAnswer>> made;
   {
     std::unique_lock lock(mutex_);
     if (auto kept = findLocked(key, revision, now)) return kept;
@@ -29,18 +45,18 @@ std::shared_ptr<const std::string> AnswerCache::obtain(const std::string& key,
       lock.unlock();
       if (auto answer = pending.get()) return answer;
       // The call that was making it failed: try for ourselves.
-      return std::make_shared<const std::string>(compute().first);
+      return encoded(compute().first);
     }
   }
-  const auto finish = [&](std::shared_ptr<const std::string> answer) {
+  const auto finish = [&](std::shared_ptr<const EncodedAnswer> answer) {
     made.set_value(answer);
     const std::lock_guard lock(mutex_);
     pending_.erase({key, revision});
   };
-  std::shared_ptr<const std::string> answer;
+  std::shared_ptr<const EncodedAnswer> answer;
   try {
     auto [text, until] = compute();
-    answer = std::make_shared<const std::string>(std::move(text));
+    answer = encoded(std::move(text));
     put(key, {.revision = revision, .until = validUntil(until, now)}, answer);
   } catch (...) {
     finish(nullptr);
@@ -50,15 +66,15 @@ std::shared_ptr<const std::string> AnswerCache::obtain(const std::string& key,
   return answer;
 }
 
-std::shared_ptr<const std::string> AnswerCache::find(const std::string& key, std::int64_t revision,
-                                                     DateTime now) const {
+std::shared_ptr<const EncodedAnswer> AnswerCache::find(const std::string& key,
+                                                       std::int64_t revision, DateTime now) const {
   const std::lock_guard lock(mutex_);
   return findLocked(key, revision, now);
 }
 
-std::shared_ptr<const std::string> AnswerCache::findLocked(const std::string& key,
-                                                           std::int64_t revision,
-                                                           DateTime now) const {
+std::shared_ptr<const EncodedAnswer> AnswerCache::findLocked(const std::string& key,
+                                                             std::int64_t revision,
+                                                             DateTime now) const {
   const auto it = entries_.find(key);
   if (it == entries_.end()) return nullptr;
   const Validity& validity = it->second.validity;
@@ -67,14 +83,14 @@ std::shared_ptr<const std::string> AnswerCache::findLocked(const std::string& ke
 }
 
 void AnswerCache::put(const std::string& key, Validity validity,
-                      std::shared_ptr<const std::string> answer) {
-  const std::size_t size = key.size() + answer->size();
+                      std::shared_ptr<const EncodedAnswer> answer) {
+  const std::size_t size = key.size() + bytesOf(*answer);
   if (size > maxBytes_) return;
   const std::lock_guard lock(mutex_);
   if (const auto it = entries_.find(key); it != entries_.end()) {
     // An answer computed at an older revision never replaces a newer one.
     if (it->second.validity.revision > validity.revision) return;
-    bytes_ -= key.size() + it->second.answer->size();
+    bytes_ -= key.size() + bytesOf(*it->second.answer);
     entries_.erase(it);
   }
   // The questions asked are few; when they no longer fit, start afresh rather than keep score.

@@ -48,9 +48,9 @@ std::string CallService::key(std::string_view endpoint, std::string_view method)
   return out;
 }
 
-std::string CallService::cachedAnswer(AnswerCache& answers, CallContext& ctx,
-                                      const std::string& key, std::int64_t locationId,
-                                      const std::function<Timed<std::string>()>& compute) {
+EncodedAnswer CallService::cachedAnswer(AnswerCache& answers, CallContext& ctx,
+                                        const std::string& key, std::int64_t locationId,
+                                        const std::function<Timed<std::string>()>& compute) {
   // Read in the same transaction as the data: an answer is filed under the revision it saw.
   const std::int64_t revision = store::Locations(ctx.tx).revision(locationId);
   return *answers.obtain(key, revision, venueNow(), [&] {
@@ -148,7 +148,9 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
     return response;
   };
   try {
-    return withUser({.status = 200, .body = entry->invoke(stages, arguments)});
+    EncodedAnswer answer = entry->invoke(stages, arguments);
+    return withUser(
+        {.status = 200, .body = std::move(answer.body), .gzipBody = std::move(answer.gzipped)});
   } catch (const DecodeError& e) {
     std::string message = std::string("Invalid arguments: ") + e.what();
     if (!e.path().empty()) message += " (" + e.path() + ")";

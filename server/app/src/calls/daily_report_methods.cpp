@@ -24,17 +24,24 @@ DailyReport openReport(CallContext& ctx, const std::optional<DailyReport>& repor
   return *report;
 }
 
-// Changes something of an open report the caller may change, and tells its location.
+// Someone worked on the report: from now on it is the previous report of the days after it,
+// which a report made only by looking at its day never is. Its location's screens reload.
+void workedOn(CallContext& ctx, const DailyReport& report) {
+  store::DailyReports(ctx.tx).touch(*report.id);
+  ctx.changed(report.locationId);
+}
+
+// Changes something of an open report the caller may change.
 template <class Change>
 auto changeOpen(CallContext& ctx, const std::optional<DailyReport>& report, const char* notFound,
                 Change change) {
   const DailyReport open = openReport(ctx, report, notFound);
   if constexpr (std::is_void_v<decltype(change())>) {
     change();
-    ctx.changed(open.locationId);
+    workedOn(ctx, open);
   } else {
     auto result = change();
-    ctx.changed(open.locationId);
+    workedOn(ctx, open);
     return result;
   }
 }
@@ -98,7 +105,7 @@ void registerDailyReportMethods(CallService& calls) {
       throw AppError("Het dagverslag kan pas worden afgesloten als alle secties af zijn.");
     }
     reports.setClosed(args.dailyReportId, true);
-    ctx.changed(report.locationId);
+    workedOn(ctx, report);
     return *reports.get(args.dailyReportId);
   });
 
@@ -111,7 +118,7 @@ void registerDailyReportMethods(CallService& calls) {
       throw AppError("Alleen het dagverslag van vandaag kan worden heropend.");
     }
     reports.setClosed(args.dailyReportId, false);
-    ctx.changed(report->locationId);
+    workedOn(ctx, *report);
     return *reports.get(args.dailyReportId);
   });
 

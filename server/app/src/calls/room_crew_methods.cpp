@@ -19,11 +19,12 @@ void registerRoomCrewMethods(CallService& calls) {
   using namespace api::booking;
 
   // Where the checklist is compulsory for the caller, the room is set up only once every point
-  // of it is ticked.
+  // of it is ticked: the checklist of the booking the room is set up for.
   calls.write<setSetupStatus>([](CallContext& ctx, const setSetupStatus& args) {
     const std::int64_t locationId = authorizedBooking(ctx, args.bookingId);
     store::Bookings bookings(ctx.tx);
-    if (args.status == TaskStatus::done && bookings.checklistOpen(args.bookingId) &&
+    if (args.status == TaskStatus::done &&
+        bookings.checklistOpen(bookingSetUpFor(ctx.tx, args.bookingId)) &&
         setupChecklistRequired(ctx.tx, ctx.userId(), store::Locations(ctx.tx).get(locationId))) {
       throw AppError(refusal::kChecklistOpen);
     }

@@ -330,4 +330,31 @@ bool Bookings::checklistOpen(std::int64_t bookingId) {
       .has_value();
 }
 
+std::optional<std::int64_t> Bookings::nextInRoom(std::int64_t bookingId,
+                                                 std::chrono::days lookahead) {
+  const auto booking = tx_.queryOptional(
+      "SELECT location_id, COALESCE(zaal_override, zaal), start_time, end_time FROM booking"
+      " WHERE id = ?",
+      {bookingId});
+  if (!booking) return std::nullopt;
+  const std::int64_t locationId = booking->int64(0);
+  const std::string room = booking->text(1);
+  const std::int64_t start = booking->int64(2);
+  const DateTime day = std::chrono::floor<std::chrono::days>(dateTime(start));
+  const std::string inRoom =
+      "SELECT id FROM booking WHERE location_id = ? AND COALESCE(zaal_override, zaal) = ?"
+      " AND cancelled = 0 AND id <> ?";
+  constexpr const char* kFirst = " ORDER BY start_time, id LIMIT 1";
+  auto next = tx_.queryOptional(
+      inRoom + " AND start_time < ? AND (start_time > ? OR (start_time = ? AND id > ?))" + kFirst,
+      {locationId, room, bookingId, micros(day + std::chrono::days(1)), start, start, bookingId});
+  if (!next) {
+    next = tx_.queryOptional(
+        inRoom + " AND start_time > ? AND start_time < ?" + kFirst,
+        {locationId, room, bookingId, booking->int64(3), micros(day + lookahead)});
+  }
+  if (!next) return std::nullopt;
+  return next->int64(0);
+}
+
 }  // namespace dzr::server::store

@@ -95,6 +95,10 @@ void DailyReports::setClosed(std::int64_t reportId, bool closed) {
   tx_.execute("UPDATE daily_report SET closed = ? WHERE id = ?", {closed, reportId});
 }
 
+void DailyReports::touch(std::int64_t reportId) {
+  tx_.execute("UPDATE daily_report SET touched = 1 WHERE id = ? AND touched = 0", {reportId});
+}
+
 bool DailyReports::missesDefinitions(std::int64_t reportId) {
   return tx_.queryOptional(std::string("SELECT 1") + kMissingSections + " LIMIT 1", {reportId}) ||
          tx_.queryOptional(std::string("SELECT 1") + kMissingItems + " LIMIT 1", {reportId});
@@ -274,7 +278,7 @@ std::int64_t DailyReports::openPointsBefore(std::int64_t locationId, DateTime da
           "SELECT COUNT(*) FROM daily_report_point p"
           " JOIN daily_report_section s ON s.id = p.daily_report_section_id"
           " WHERE p.done = 0 AND s.daily_report_id = (SELECT id FROM daily_report"
-          " WHERE location_id = ? AND date < ? ORDER BY date DESC LIMIT 1)",
+          " WHERE location_id = ? AND date < ? AND touched = 1 ORDER BY date DESC LIMIT 1)",
           {locationId, micros(day)})
       .int64(0);
 }

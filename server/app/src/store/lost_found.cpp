@@ -74,9 +74,13 @@ std::vector<LostFoundItem> LostFound::forLocation(std::int64_t locationId, bool 
 std::int64_t LostFound::create(const LostFoundItem& item) {
   return tx_.insert(
       "INSERT INTO lost_found_item (location_id, date, zaal, employee_name, item_description,"
-      " notes, m_number, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+      " notes, m_number, status, claimed_by_name, claimed_by_contact, claimed_at, pickup_note,"
+      " picked_up_by_employee_name, picked_up_at)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
       {item.locationId, micros(item.date), item.zaal, item.employeeName, item.itemDescription,
-       item.notes, item.mNumber, std::string(enumName(item.status))});
+       item.notes, item.mNumber, std::string(enumName(item.status)), item.claimedByName,
+       item.claimedByContact, optionalMicros(item.claimedAt), item.pickupNote,
+       item.pickedUpByEmployeeName, optionalMicros(item.pickedUpAt)});
 }
 
 void LostFound::update(const LostFoundItem& item) {

@@ -19,6 +19,7 @@ namespace dzr::server::testing {
 struct Reply {
   unsigned status = 0;
   std::string body;
+  std::shared_ptr<const std::string> gzipBody;  // handed to the transport ready-made
 
   /// The Dutch message of an AppException answer.
   std::string message() const {
@@ -82,7 +83,7 @@ class CallFixture : public EngineTest {
                                                               .body = encodeArguments(arguments),
                                                               .bearerToken = token_,
                                                               .caller = admission.caller});
-      return {response.status, response.body};
+      return {response.status, response.body, response.gzipBody};
     }
 
     /// A call that must succeed, and its result.

@@ -107,6 +107,8 @@ HttpReply HttpClient::receive() {
   reply.status = response.result_int();
   reply.body = response.body();
   reply.contentType = std::string(response[http::field::content_type]);
+  reply.contentEncoding = std::string(response[http::field::content_encoding]);
+  reply.vary = std::string(response[http::field::vary]);
   reply.keepAlive = response.keep_alive();
   return reply;
 }

@@ -24,6 +24,8 @@ struct HttpReply {
   unsigned status = 0;
   std::string body;
   std::string contentType;
+  std::string contentEncoding;
+  std::string vary;
   bool keepAlive = false;
 };
 

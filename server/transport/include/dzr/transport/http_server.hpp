@@ -43,11 +43,16 @@ struct CallHead {
   std::string remoteAddress;
 };
 
+// A body over 1 KiB (see gzip.hpp) goes out gzip-compressed, with "Content-Encoding: gzip",
+// when the request's Accept-Encoding takes gzip; such answers carry "Vary: Accept-Encoding".
 struct CallResponse {
   unsigned status = 200;
   std::string body;
   std::string contentType = "application/json; charset=utf-8";
   std::optional<std::int64_t> userId;  // for the access log only
+  // The body already compressed, when the application keeps it so (answers it reuses); else the
+  // transport compresses the body itself when the client takes gzip.
+  std::shared_ptr<const std::string> gzipBody;
 };
 
 // What the application decides from a call's head alone, before a byte of its body is read:

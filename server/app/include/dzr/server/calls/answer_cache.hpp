@@ -20,6 +20,13 @@
 
 namespace dzr::server {
 
+/// A method's encoded answer and, for a large one that is kept for reuse, its gzip form: made
+/// once for every call that sends it.
+struct EncodedAnswer {
+  std::string body;
+  std::shared_ptr<const std::string> gzipped;  // none: the transport compresses as needed
+};
+
 class AnswerCache {
  public:
   /// An answer is kept only while its location's revision is the one it was computed at, and,
@@ -38,25 +45,25 @@ class AnswerCache {
   /// `now`, kept at most until the venue's next midnight. Callers who ask for the same while it
   /// is being made wait for it instead of making it again: after a change, every screen of the
   /// location asks at once.
-  std::shared_ptr<const std::string> obtain(const std::string& key, std::int64_t revision,
-                                            DateTime now, const Compute& compute);
+  std::shared_ptr<const EncodedAnswer> obtain(const std::string& key, std::int64_t revision,
+                                              DateTime now, const Compute& compute);
 
-  std::shared_ptr<const std::string> find(const std::string& key, std::int64_t revision,
-                                          DateTime now) const;
-  void put(const std::string& key, Validity validity, std::shared_ptr<const std::string> answer);
+  std::shared_ptr<const EncodedAnswer> find(const std::string& key, std::int64_t revision,
+                                            DateTime now) const;
+  void put(const std::string& key, Validity validity, std::shared_ptr<const EncodedAnswer> answer);
 
   static constexpr std::size_t kDefaultMaxBytes = 64 * 1024 * 1024;
 
  private:
   struct Entry {
     Validity validity;
-    std::shared_ptr<const std::string> answer;
+    std::shared_ptr<const EncodedAnswer> answer;
   };
 
-  using Pending = std::shared_future<std::shared_ptr<const std::string>>;
+  using Pending = std::shared_future<std::shared_ptr<const EncodedAnswer>>;
 
-  std::shared_ptr<const std::string> findLocked(const std::string& key, std::int64_t revision,
-                                                DateTime now) const;
+  std::shared_ptr<const EncodedAnswer> findLocked(const std::string& key, std::int64_t revision,
+                                                  DateTime now) const;
 
   const std::size_t maxBytes_;
   mutable std::mutex mutex_;

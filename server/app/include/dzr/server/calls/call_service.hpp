@@ -144,9 +144,9 @@ class CallService {
       const M decoded = decodeArguments<M>(arguments);
       if constexpr (std::is_void_v<typename M::Result>) {
         method(stages, decoded);
-        return std::string();
+        return EncodedAnswer{};
       } else {
-        return encodeToString(method(stages, decoded));
+        return EncodedAnswer{.body = encodeToString(method(stages, decoded))};
       }
     });
   }
@@ -166,7 +166,7 @@ class CallService {
   transport::Calls transportCalls() const;
 
  private:
-  using Invoke = std::function<std::string(CallStages&, const json::value&)>;
+  using Invoke = std::function<EncodedAnswer(CallStages&, const json::value&)>;
   struct Entry {
     Invoke invoke;
     const Rule* rule = nullptr;
@@ -175,9 +175,9 @@ class CallService {
   };
 
   static std::string key(std::string_view endpoint, std::string_view method);
-  static std::string cachedAnswer(AnswerCache& answers, CallContext& ctx, const std::string& key,
-                                  std::int64_t locationId,
-                                  const std::function<Timed<std::string>()>& compute);
+  static EncodedAnswer cachedAnswer(AnswerCache& answers, CallContext& ctx, const std::string& key,
+                                    std::int64_t locationId,
+                                    const std::function<Timed<std::string>()>& compute);
   void add(MethodName name, Invoke invoke);
   const Entry* find(std::string_view endpoint, std::string_view method) const;
   /// The caller of a token, or the response that refuses it.

@@ -1,5 +1,6 @@
 // Whether a user must tick every point of a room's setup checklist before the setup counts as
-// done: the rule behind the room screens' marker and the refusal of an early "done".
+// done, and whose checklist that is: the rules behind the room screens' marker and the refusal
+// of an early "done".
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,10 @@ namespace dzr::server {
 /// The user's own exception wins; then the roles the user holds at the location today (one that
 /// requires it wins over one that does not); then the location's setting.
 bool setupChecklistRequired(db::Transaction& tx, std::int64_t userId, const Location& location);
+
+/// The booking whose checklist is ticked while the room is set up after `bookingId`, as the room
+/// screen shows it: the next booking in the same room, within the fortnight the screen reads;
+/// without one, the booking itself.
+std::int64_t bookingSetUpFor(db::Transaction& tx, std::int64_t bookingId);
 
 }  // namespace dzr::server

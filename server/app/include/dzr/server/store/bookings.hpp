@@ -2,6 +2,7 @@
 // lines and setup checklists, and the organisations and arrangement rules they are read with.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -82,6 +83,11 @@ class Bookings {
   void setChecklistItemDone(std::int64_t itemId, bool done);
   /// Whether the booking's checklist has an item not yet ticked.
   bool checklistOpen(std::int64_t bookingId);
+
+  /// The booking (not cancelled) that follows this one in its effective room: the next to start
+  /// on its day (equal start times by id); after the day's last, the first to start after it
+  /// ends and before its day plus `lookahead`. None without one, or without the booking.
+  std::optional<std::int64_t> nextInRoom(std::int64_t bookingId, std::chrono::days lookahead);
 
  private:
   BookingRecords load(const std::string& condition, const db::Params& params,

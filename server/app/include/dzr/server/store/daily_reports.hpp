@@ -20,6 +20,8 @@ class DailyReports {
   std::optional<DailyReport> get(std::int64_t reportId);
   std::int64_t create(std::int64_t locationId, DateTime day);
   void setClosed(std::int64_t reportId, bool closed);
+  /// Marks the report as worked on: changed or closed by someone, not only looked at.
+  void touch(std::int64_t reportId);
 
   /// Whether the report lacks a section of an active definition, or an item of an active item
   /// definition of one of its sections.
@@ -52,7 +54,7 @@ class DailyReports {
   /// in order of start time and room: "Zaal 3 · Jaarvergadering — schoonmaak nog niet klaar".
   std::vector<std::string> incompleteTaskLines(std::int64_t locationId, DateTime day);
 
-  /// Points not done in the location's latest report before the day.
+  /// Points not done in the location's latest report before the day that someone worked on.
   std::int64_t openPointsBefore(std::int64_t locationId, DateTime day);
 
  private:
