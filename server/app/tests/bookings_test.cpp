@@ -857,8 +857,10 @@ TEST_P(Bookings, AKeptLargeAnswerCarriesItsCompressedFormMadeOnce) {
   EXPECT_NE(changed.body, first.body);
   EXPECT_EQ(transport::gunzip(*changed.gzipBody), changed.body);
 
-  // What is not kept the transport compresses when it goes out; a small answer goes as it is.
-  EXPECT_FALSE(as(bram).call(api::booking::search{utrecht, {}, {}, {}}).gzipBody);
+  // A search is kept like the other reads; a small answer goes as it is.
+  const Reply found = as(bram).call(api::booking::search{utrecht, {}, {}, {}});
+  ASSERT_TRUE(found.gzipBody);
+  EXPECT_EQ(transport::gunzip(*found.gzipBody), found.body);
   EXPECT_FALSE(as(bram).call(api::booking::forLocationAndDay{utrecht, at(20, 0)}).gzipBody);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "dzr/server/schema.hpp"
+#include "dzr/server/store/sql_values.hpp"
 
 namespace dzr::server::store {
 
@@ -17,20 +18,6 @@ constexpr const char* kSelect =
 constexpr const char* kInForce =
     " AND (a.valid_from IS NULL OR a.valid_from <= ?) AND (a.valid_until IS NULL OR "
     "a.valid_until >= ?)";
-
-std::int64_t micros(DateTime value) {
-  return value.time_since_epoch().count();
-}
-
-std::optional<DateTime> optionalDateTime(const db::Row& row, std::size_t column) {
-  if (auto value = row.optionalInt64(column)) return DateTime{std::chrono::microseconds{*value}};
-  return std::nullopt;
-}
-
-std::optional<std::int64_t> optionalMicros(const std::optional<DateTime>& value) {
-  if (!value) return std::nullopt;
-  return micros(*value);
-}
 
 UserRoleAssignment assignmentFromRow(const db::Row& row) {
   return UserRoleAssignment{

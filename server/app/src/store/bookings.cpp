@@ -3,6 +3,8 @@
 #include <cctype>
 #include <chrono>
 
+#include "dzr/server/store/sql_values.hpp"
+
 namespace dzr::server::store {
 
 namespace {
@@ -14,24 +16,6 @@ constexpr const char* kBookingColumns =
 
 // Start time, then the room the booking is really in.
 constexpr const char* kByStart = " ORDER BY b.start_time, COALESCE(b.zaal_override, b.zaal), b.id";
-
-std::int64_t micros(DateTime value) {
-  return value.time_since_epoch().count();
-}
-
-DateTime dateTime(std::int64_t value) {
-  return DateTime{std::chrono::microseconds{value}};
-}
-
-std::optional<DateTime> optionalDateTime(const db::Row& row, std::size_t column) {
-  if (auto value = row.optionalInt64(column)) return dateTime(*value);
-  return std::nullopt;
-}
-
-db::Value optionalMicros(const std::optional<DateTime>& value) {
-  if (!value) return nullptr;
-  return micros(*value);
-}
 
 db::Value optionalText(const std::optional<std::string>& value) {
   if (!value) return nullptr;
@@ -58,16 +42,6 @@ Booking bookingFromRow(const db::Row& row) {
       // Absent means not cancelled; only a cancelled booking carries the flag.
       .cancelled = row.boolean(15) ? std::optional<bool>(true) : std::nullopt,
   };
-}
-
-// A LIKE pattern that finds `text` anywhere, its wildcards taken literally.
-std::string containsPattern(const std::string& text) {
-  std::string out = "%";
-  for (const char c : text) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return out + "%";
 }
 
 }  // namespace

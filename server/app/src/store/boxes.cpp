@@ -4,6 +4,8 @@
 #include <chrono>
 #include <map>
 
+#include "dzr/server/store/sql_values.hpp"
+
 namespace dzr::server::store {
 
 namespace {
@@ -11,10 +13,6 @@ namespace {
 constexpr const char* kSelect =
     "SELECT e.id, e.date, e.location_id, e.m_number, e.organization_name, e.box_count, e.placed"
     " FROM box_agenda_entry e";
-
-std::int64_t micros(DateTime value) {
-  return value.time_since_epoch().count();
-}
 
 BoxAgendaEntry entryFromRow(const db::Row& row) {
   return BoxAgendaEntry{
@@ -26,22 +24,6 @@ BoxAgendaEntry entryFromRow(const db::Row& row) {
       .boxCount = row.int64(5),
       .placed = row.boolean(6),
   };
-}
-
-// A LIKE pattern that matches `text` literally anywhere, with '\' as the escape character.
-std::string containsPattern(const std::string& text) {
-  std::string out = "%";
-  for (const char c : text) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "%";
-}
-
-std::string placeholders(std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) out += i == 0 ? "?" : ", ?";
-  return out;
 }
 
 }  // namespace
@@ -98,9 +80,7 @@ std::vector<BoxAgendaEntryOverview> Boxes::search(std::int64_t locationId,
     params.emplace_back(micros(*to));
   }
   if (query && !query->empty()) {
-    std::string lowered = *query;
-    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string pattern = containsPattern(lowered);
+    const std::string pattern = containsPattern(*query);
     condition +=
         " AND (lower(e.m_number) LIKE ? ESCAPE '\\' OR lower(e.organization_name) LIKE ? ESCAPE "
         "'\\' OR EXISTS (SELECT 1 FROM box_barcode q WHERE q.box_agenda_entry_id = e.id AND "

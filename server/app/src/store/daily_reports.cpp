@@ -3,17 +3,11 @@
 #include <chrono>
 #include <unordered_map>
 
+#include "dzr/server/store/sql_values.hpp"
+
 namespace dzr::server::store {
 
 namespace {
-
-std::int64_t micros(DateTime value) {
-  return value.time_since_epoch().count();
-}
-
-DateTime dateTime(std::int64_t value) {
-  return DateTime{std::chrono::microseconds{value}};
-}
 
 constexpr const char* kReport = "SELECT r.id, r.location_id, r.date, r.closed FROM daily_report r";
 

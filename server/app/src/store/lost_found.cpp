@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "dzr/server/store/sql_values.hpp"
+
 namespace dzr::server::store {
 
 namespace {
@@ -11,20 +13,6 @@ constexpr const char* kSelect =
     "SELECT id, location_id, date, zaal, employee_name, item_description, notes, m_number,"
     " status, claimed_by_name, claimed_by_contact, claimed_at, pickup_note,"
     " picked_up_by_employee_name, picked_up_at FROM lost_found_item";
-
-std::int64_t micros(DateTime value) {
-  return value.time_since_epoch().count();
-}
-
-std::optional<std::int64_t> optionalMicros(const std::optional<DateTime>& value) {
-  if (!value) return std::nullopt;
-  return micros(*value);
-}
-
-std::optional<DateTime> optionalDateTime(const db::Row& row, std::size_t column) {
-  if (auto value = row.optionalInt64(column)) return DateTime{std::chrono::microseconds{*value}};
-  return std::nullopt;
-}
 
 LostFoundItem fromRow(const db::Row& row) {
   return LostFoundItem{

@@ -1,6 +1,9 @@
 #include "dzr/server/store/quick_links.hpp"
 
+#include <algorithm>
+
 #include "dzr/server/schema.hpp"
+#include "dzr/server/store/sql_values.hpp"
 
 namespace dzr::server::store {
 
@@ -18,18 +21,12 @@ QuickLink fromRow(const db::Row& row) {
           .groupLabel = row.optionalText(5)};
 }
 
-// "?, ?, ?" for a list of ids, never empty (an id of 0 matches nothing).
-std::string placeholders(const std::vector<std::int64_t>& ids, db::Params& params) {
-  std::string out;
-  for (const std::int64_t id : ids) {
-    out += out.empty() ? "?" : ", ?";
-    params.push_back(id);
-  }
-  if (out.empty()) {
-    out = "?";
-    params.push_back(std::int64_t{0});
-  }
-  return out;
+// The placeholders of a list of ids, bound in `params`; never empty (an id of 0 matches
+// nothing).
+std::string idList(const std::vector<std::int64_t>& ids, db::Params& params) {
+  params.insert(params.end(), ids.begin(), ids.end());
+  if (ids.empty()) params.push_back(std::int64_t{0});
+  return placeholders(std::max<std::size_t>(ids.size(), 1));
 }
 
 }  // namespace
@@ -51,7 +48,7 @@ std::optional<QuickLink> QuickLinks::find(std::int64_t id) {
 
 std::map<std::int64_t, QuickLink> QuickLinks::byId(const std::vector<std::int64_t>& ids) {
   db::Params params;
-  const std::string in = placeholders(ids, params);
+  const std::string in = idList(ids, params);
   std::map<std::int64_t, QuickLink> out;
   for (QuickLink& link : where(" WHERE l.id IN (" + in + ")", params)) {
     out.emplace(*link.id, std::move(link));
@@ -62,7 +59,7 @@ std::map<std::int64_t, QuickLink> QuickLinks::byId(const std::vector<std::int64_
 std::map<std::int64_t, std::vector<RoleKind>> QuickLinks::roleKinds(
     const std::vector<std::int64_t>& ids) {
   db::Params params;
-  const std::string in = placeholders(ids, params);
+  const std::string in = idList(ids, params);
   std::map<std::int64_t, std::vector<RoleKind>> out;
   for (const db::Row& row :
        tx_.query("SELECT qr.quick_link_id, r.scope, r.location_id, r.system_key"
