@@ -2,16 +2,18 @@
 // JSON body with the file in it, as the server receives it) and reports the process's peak
 // memory. Each step runs in its own process so that its peak is its own:
 //   dazururare-import-bench write draaiboek|draaiboek-changed|keukenlijst ROWS FILE
-//   dazururare-import-bench write-hostile strings|strings-kept|nesting|names|token|errors FILE
+//   dazururare-import-bench write-hostile KIND FILE
 //   dazururare-import-bench import draaiboek|keukenlijst FILE DATABASE_URL [AT_ONCE]
 // The Draaiboek has one booking per row, a hundred a day from tomorrow on; "draaiboek-changed"
 // the same bookings with another room and times each, so that importing it after the first
 // updates every row. The Keukenlijst has three catering lines for each of ROWS / 3 of those
-// bookings. The hostile files are Draaiboeks that try to make the server spend memory: one long
-// shared string in every row (refused once its copies pass the budget), as many copies of a
-// note as the budget lets through (read and stored), elements nested a million deep, a million
-// distinct element names, a tag of 20 MiB, and 199,999 rows that are all wrong. AT_ONCE 2 runs
-// two imports side by side at two locations, as the server allows.
+// bookings. The hostile files are Draaiboeks that try to make the server spend memory: one
+// long shared string in every row (refused once its copies pass the budget), as many copies of
+// a note as the budget lets through, or as many rows with what the budget leaves for their
+// notes (read and stored; "-large" padded to the largest file a call may bring), elements
+// nested a million deep, a million distinct element names, a tag of 20 MiB, and as many rows
+// as a file may have, all wrong. AT_ONCE 2 runs two imports side by side at two locations, as
+// the server allows.
 #include <sys/resource.h>
 
 #include <charconv>
@@ -100,8 +102,10 @@ const std::string kHeaderRow = "<row>" + inlineCell("M-nummer") + inlineCell("Da
                                inlineCell("Begintijd") + inlineCell("Eindtijd") +
                                inlineCell("Zaal") + inlineCell("Reserveringsnotitie") + "</row>";
 
-/// Rows whose note is the first shared string, of `stringBytes` letters.
-std::vector<std::uint8_t> sharedNotes(std::size_t stringBytes, long rows) {
+/// Rows whose note is the first shared string, of `stringBytes` letters; `padding` bytes of
+/// a part nobody reads make the file as large as a call may be.
+std::vector<std::uint8_t> sharedNotes(std::size_t stringBytes, long rows,
+                                      std::size_t padding = 0) {
   std::string sheet = kHeaderRow;
   for (long i = 0; i < rows; ++i) {
     sheet += "<row>" + inlineCell("M-" + std::to_string(100000 + i)) + inlineCell(dayOf(i)) +
@@ -112,6 +116,15 @@ std::vector<std::uint8_t> sharedNotes(std::size_t stringBytes, long rows) {
   parts.emplace_back("xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst><si><t>" +
                                                  import::testing::noise(stringBytes) +
                                                  "</t></si></sst>");
+  if (padding > 0) {
+    std::string bytes(padding, '\0');
+    std::uint32_t state = 1;
+    for (char& byte : bytes) {
+      state = state * 1'103'515'245u + 12'345u;
+      byte = static_cast<char>(state >> 24);
+    }
+    parts.emplace_back("xl/media/padding.bin", std::move(bytes));  // random: deflates to itself
+  }
   return import::testing::zipOf(parts);
 }
 
@@ -120,11 +133,16 @@ std::vector<std::uint8_t> hostile(const std::string& kind) {
   using import::testing::noise;
   using import::testing::zipOf;
   if (kind == "strings") return sharedNotes(32'000, 200'000);
-  if (kind == "strings-kept") {
-    // As many rows as the budget lets through: each costs its note and about 250 bytes of XML.
-    constexpr std::size_t kNote = 4'000;
-    return sharedNotes(
-        kNote, static_cast<long>((import::Limits{}.maxInflatedBytes - (1u << 20)) / (kNote + 250)));
+  if (kind.starts_with("strings-kept") || kind.starts_with("rows-kept")) {
+    // As much text as the budget lets through, in rows that are all stored: long notes, or as
+    // many rows as a file may have with what is left for their notes. Each row costs its note
+    // and about 250 bytes of XML. The "-large" files are padded up to what a call's body holds
+    // (32 MiB of JSON, the file in Base64): the most one import can make the server hold.
+    const std::size_t budget = import::Limits{}.maxInflatedBytes - (1u << 20);
+    const std::size_t rows =
+        kind.starts_with("strings") ? budget / (4'000 + 250) : import::Limits{}.maxRows - 1;
+    return sharedNotes(budget / rows - 250, static_cast<long>(rows),
+                       kind.ends_with("-large") ? 23u << 20 : 0);
   }
   if (kind == "nesting") {
     constexpr std::size_t kLevels = 1'000'000;
@@ -144,8 +162,9 @@ std::vector<std::uint8_t> hostile(const std::string& kind) {
   }
   if (kind == "errors") {
     std::string sheet = kHeaderRow;
-    const std::string dates = noise(200'000 + 100);
-    for (long i = 0; i < 199'999; ++i) {
+    const long rows = static_cast<long>(import::Limits{}.maxRows) - 1;
+    const std::string dates = noise(static_cast<std::size_t>(rows) + 100);
+    for (long i = 0; i < rows; ++i) {
       sheet += "<row>" + inlineCell("M-" + std::to_string(i)) +
                inlineCell(dates.substr(static_cast<std::size_t>(i), 100)) + inlineCell("09:00") +
                inlineCell("17:00") + inlineCell("Zaal 1") + "</row>";
@@ -272,7 +291,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: dazururare-import-bench write draaiboek|draaiboek-changed|keukenlijst "
                  "ROWS FILE\n"
                  "       dazururare-import-bench write-hostile "
-                 "strings|strings-kept|nesting|names|token|errors FILE\n"
+                 "strings|strings-kept[-large]|rows-kept[-large]|nesting|names|token|errors FILE\n"
                  "       dazururare-import-bench import draaiboek|keukenlijst FILE DATABASE_URL "
                  "[AT_ONCE]\n";
     return 2;

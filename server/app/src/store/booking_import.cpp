@@ -2,6 +2,8 @@
 // keukenlijst_import.cpp, hulpmiddelenlijst_import.cpp).
 #include "dzr/server/store/booking_import.hpp"
 
+#include <charconv>
+
 #include "booking_import_support.hpp"
 #include "dzr/server/calls/limits.hpp"
 
@@ -81,34 +83,100 @@ void BatchInsert::flush() {
 
 BatchUpdate::BatchUpdate(db::Transaction& tx, std::string table, std::vector<Column> columns)
     : tx_(tx),
+      arrays_(tx.dialect() == db::Dialect::postgresql),
       row_(placeholders(columns.size() + 1)),
       width_(columns.size() + 1),
       batchRows_(batchRows(columns.size() + 1)) {
-  // WITH v(id, a, b) AS (VALUES (?, ?, ?), ...) UPDATE t SET a = CAST(v.a AS T), ... FROM v
-  // WHERE t.id = v.id: both engines take it, and neither needs a statement per row.
   std::string names = "id";
   std::string assignments;
+  std::string unnest = "CAST(? AS BIGINT[])";
   for (const Column& column : columns) {
     names += std::string(", ") + column.name;
     if (!assignments.empty()) assignments += ", ";
-    assignments +=
-        std::string(column.name) + " = CAST(v." + column.name + " AS " + column.type + ")";
+    if (arrays_) {
+      assignments += std::string(column.name) + " = v." + column.name;
+      unnest += std::string(", CAST(? AS ") + column.type + "[])";
+    } else {
+      assignments +=
+          std::string(column.name) + " = CAST(v." + column.name + " AS " + column.type + ")";
+    }
   }
-  head_ = "WITH v(" + names + ") AS (VALUES ";
-  tail_ = ") UPDATE " + table + " SET " + assignments + " FROM v WHERE " + table + ".id = v.id";
+  if (arrays_) {
+    // PostgreSQL: one array per column, so that a batch costs one parameter per column and the
+    // statement is planned once however many rows it holds.
+    head_ = "UPDATE " + table + " SET " + assignments + " FROM unnest(" + unnest + ") AS v(" +
+            names + ") WHERE " + table + ".id = v.id";
+    columns_.assign(width_, "{");
+  } else {
+    // SQLite: WITH v(id, a, b) AS (VALUES (?, ?, ?), ...) UPDATE t SET a = CAST(v.a AS T), ...
+    // FROM v WHERE t.id = v.id.
+    head_ = "WITH v(" + names + ") AS (VALUES ";
+    tail_ = ") UPDATE " + table + " SET " + assignments + " FROM v WHERE " + table + ".id = v.id";
+  }
 }
 
+namespace {
+
+/// One element of a PostgreSQL array literal.
+void appendElement(std::string& array, const db::Value& value) {
+  if (array.size() > 1) array += ',';
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+          array += "NULL";
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          array += std::to_string(v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          char buffer[64];
+          array.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+        } else {
+          array += '"';
+          for (const char c : v) {
+            if (c == '"' || c == '\\') array += '\\';
+            array += c;
+          }
+          array += '"';
+        }
+      },
+      value.variant());
+}
+
+/// Rows of one array statement at most, and its size in bytes.
+constexpr std::size_t kMaxArrayRows = 10'000;
+constexpr std::size_t kMaxArrayBytes = 8u << 20;
+
+}  // namespace
+
 void BatchUpdate::add(std::int64_t id, std::initializer_list<db::Value> values) {
+  if (values.size() + 1 != width_) throw std::logic_error("BatchUpdate: wrong number of values");
+  if (arrays_) {
+    appendElement(columns_[0], id);
+    std::size_t column = 1;
+    for (const db::Value& value : values) appendElement(columns_[column++], value);
+    bytes_ = 0;
+    for (const std::string& array : columns_) bytes_ += array.size();
+    if (++rows_ == kMaxArrayRows || bytes_ >= kMaxArrayBytes) flush();
+    return;
+  }
   params_.push_back(id);
   params_.insert(params_.end(), values);
-  if (params_.size() % width_ != 0) throw std::logic_error("BatchUpdate: wrong number of values");
   if (++rows_ == batchRows_) flush();
 }
 
 void BatchUpdate::flush() {
   if (rows_ == 0) return;
-  tx_.execute(head_ + valueRows(row_, rows_) + tail_, params_);
-  params_.clear();
+  if (arrays_) {
+    db::Params params;
+    for (std::string& array : columns_) {
+      params.push_back(std::move(array) + "}");
+      array = "{";
+    }
+    tx_.execute(head_, params);
+  } else {
+    tx_.execute(head_ + valueRows(row_, rows_) + tail_, params_);
+    params_.clear();
+  }
   rows_ = 0;
 }
 

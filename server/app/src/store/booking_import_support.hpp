@@ -112,7 +112,7 @@ class BatchUpdate {
  public:
   struct Column {
     const char* name;
-    const char* type;  // what its values are cast to: PostgreSQL types a column of NULLs as text
+    const char* type;  // its SQL type: PostgreSQL reads a column of NULLs as text otherwise
   };
   BatchUpdate(db::Transaction& tx, std::string table, std::vector<Column> columns);
 
@@ -123,12 +123,15 @@ class BatchUpdate {
 
  private:
   db::Transaction& tx_;
+  bool arrays_;  // PostgreSQL: the values go as one array per column
   std::string head_;
   std::string tail_;
   std::string row_;
   std::size_t width_;
   std::size_t batchRows_;
   db::Params params_;
+  std::vector<std::string> columns_;  // the arrays, as PostgreSQL writes them
+  std::size_t bytes_ = 0;
   std::size_t rows_ = 0;
 };
 
