@@ -466,6 +466,8 @@ TEST_P(Imports, AThirdImportAtOnceIsAskedToWait) {
 TEST_P(Imports, AReImportOfManyRowsChangesWhatChangedAndLeavesTheRest) {
   // More bookings than one statement updates.
   constexpr int kBookings = 1'200;
+  // Whatever a text holds travels unchanged, also where texts go to the database as a list.
+  static constexpr const char* kLayout = "Carr\u00E9, \"groot\" {1,2} \\ NULL\n'; --";
   std::vector<std::string> numbers;
   for (int i = 0; i < kBookings; ++i) numbers.push_back("M-" + std::to_string(i));
   const auto list = [&](bool changed) {
@@ -477,6 +479,7 @@ TEST_P(Imports, AReImportOfManyRowsChangesWhatChangedAndLeavesTheRest) {
         p.debtor = "4711";
       }
       if (changed && i % 3 == 0) {  // another room, times and head count; the organisation goes
+        p.setup = kLayout;
         p.start = "10:15";
         p.end = "12:00";
         p.zaal = "Zaal 7";
@@ -513,6 +516,7 @@ TEST_P(Imports, AReImportOfManyRowsChangesWhatChangedAndLeavesTheRest) {
     EXPECT_EQ(b.endTime, at(1 + i % 4, moved ? 12h : 17h));
     EXPECT_EQ(b.attendeeCount, moved ? 99 : 10);
     EXPECT_EQ(b.organizationId.has_value(), i % 2 == 1 && !moved);
+    EXPECT_EQ(b.setupOption, moved ? std::optional<std::string>(kLayout) : std::nullopt);
     EXPECT_EQ(b.monitorText, "Overleg");
     EXPECT_EQ(b.cancelled.value_or(false), i % 5 == 0);
   }
