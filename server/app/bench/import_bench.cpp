@@ -104,8 +104,7 @@ const std::string kHeaderRow = "<row>" + inlineCell("M-nummer") + inlineCell("Da
 
 /// Rows whose note is the first shared string, of `stringBytes` letters; `padding` bytes of
 /// a part nobody reads make the file as large as a call may be.
-std::vector<std::uint8_t> sharedNotes(std::size_t stringBytes, long rows,
-                                      std::size_t padding = 0) {
+std::vector<std::uint8_t> sharedNotes(std::size_t stringBytes, long rows, std::size_t padding = 0) {
   std::string sheet = kHeaderRow;
   for (long i = 0; i < rows; ++i) {
     sheet += "<row>" + inlineCell("M-" + std::to_string(100000 + i)) + inlineCell(dayOf(i)) +

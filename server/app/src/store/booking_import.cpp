@@ -58,7 +58,7 @@ std::map<Key, std::int64_t> bookingIds(db::Transaction& tx, std::int64_t locatio
   return out;
 }
 
-import::RowError unknownBooking(std::size_t row, const BookingKey& key) {
+RowError unknownBooking(std::size_t row, const BookingKey& key) {
   return import::rowError(row, "onbekend M-nummer " + import::excerpt(key.mNumber) + " op " +
                                    import::formatDay(key.day));
 }

@@ -19,6 +19,7 @@ namespace dzr::server::store::import_support {
 
 using import::BookingKey;
 using import::Day;
+using import::RowError;
 
 inline std::int64_t micros(DateTime value) {
   return value.time_since_epoch().count();
@@ -66,7 +67,7 @@ std::map<Key, std::int64_t> bookingIds(db::Transaction& tx, std::int64_t locatio
                                        const std::pair<Day, Day>& range);
 
 /// "Rij 7: onbekend M-nummer M-1 op 16-12-2026".
-import::RowError unknownBooking(std::size_t row, const BookingKey& key);
+RowError unknownBooking(std::size_t row, const BookingKey& key);
 
 /// Rows grouped by the booking they name, in file order; rows naming no booking become errors.
 template <class Row>
