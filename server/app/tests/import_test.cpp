@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "dzr/import/cells.hpp"
+#include "dzr/server/calls/import_gate.hpp"
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/bookings.hpp"
 #include "dzr/server/venue_clock.hpp"
@@ -21,14 +22,23 @@ using import::testing::Value;
 using import::testing::xlsx;
 
 /// A day counted from today, as the lists write it.
-sys_days day(int fromToday) { return floor<days>(venueToday()) + days(fromToday); }
-Value dayText(int fromToday) { return import::formatDay(day(fromToday)); }
-DateTime at(int fromToday, minutes time) { return DateTime(day(fromToday)) + time; }
-Value t(const char* text) { return std::string(text); }
+sys_days day(int fromToday) {
+  return floor<days>(venueToday()) + days(fromToday);
+}
+Value dayText(int fromToday) {
+  return import::formatDay(day(fromToday));
+}
+DateTime at(int fromToday, minutes time) {
+  return DateTime(day(fromToday)) + time;
+}
+Value t(const char* text) {
+  return std::string(text);
+}
 
 const std::vector<Value> kDraaiboekHeader = {
-    t("M-nummer"), t("Datum"), t("Begintijd"), t("Eindtijd"), t("Zaal"), t("Omschrijving"),
-    t("Organisatie"), t("Debiteurnummer"), t("Aantal personen"), t("Opstelling"), t("Status")};
+    t("M-nummer"),     t("Datum"),       t("Begintijd"),      t("Eindtijd"),        t("Zaal"),
+    t("Omschrijving"), t("Organisatie"), t("Debiteurnummer"), t("Aantal personen"), t("Opstelling"),
+    t("Status")};
 
 struct Planned {
   const char* mNumber;
@@ -46,9 +56,8 @@ struct Planned {
 std::vector<std::uint8_t> draaiboek(const std::vector<Planned>& bookings) {
   Rows rows = {kDraaiboekHeader};
   for (const Planned& b : bookings) {
-    rows.push_back({t(b.mNumber), dayText(b.day), t(b.start), t(b.end), t(b.zaal),
-                    t("Overleg"), t(b.organization), t(b.debtor), b.attendees, t(b.setup),
-                    t(b.status)});
+    rows.push_back({t(b.mNumber), dayText(b.day), t(b.start), t(b.end), t(b.zaal), t("Overleg"),
+                    t(b.organization), t(b.debtor), b.attendees, t(b.setup), t(b.status)});
   }
   return xlsx(rows);
 }
@@ -134,12 +143,12 @@ TEST_P(Imports, ADraaiboekCreatesThenUpdatesOnlyWhatChangedAndCancelsWhatIsGone)
 
   expectResult(importDraaiboek(second), result(0, 0, 0));
   // A cancelled booking the list lists again is back.
-  expectResult(importDraaiboek(draaiboek({{"M-1", 1, "09:30", "12:00", "Zaal 1", "Acme B.V.",
-                                           "4711", 24},
-                                          {"M-2", 1, "09:00", "17:00", "Zaal 2"},
-                                          {"M-3", 2},
-                                          {"M-4", 2}})),
-               result(0, 1, 0));
+  expectResult(
+      importDraaiboek(draaiboek({{"M-1", 1, "09:30", "12:00", "Zaal 1", "Acme B.V.", "4711", 24},
+                                 {"M-2", 1, "09:00", "17:00", "Zaal 2"},
+                                 {"M-3", 2},
+                                 {"M-4", 2}})),
+      result(0, 1, 0));
   EXPECT_FALSE(cancelled("M-3"));
 }
 
@@ -177,12 +186,12 @@ TEST_P(Imports, RowErrorsNameTheirRowsAndAListOfOnlyErrorsKeepsItsBookings) {
       {t("M-2"), t("31-02-2026"), t("09:00"), t("17:00"), t("Zaal 1")},
       {t("M-3"), import::formatDay(day(365 * 30)), t("09:00"), t("17:00"), t("Zaal 1")},
   };
-  expectResult(importDraaiboek(xlsx(onlyErrors)),
-               result(0, 0, 1,
-                      {"Rij 2: ongeldige eindtijd \"vijf uur\"",
-                       "Rij 3: ongeldige datum \"31-02-2026\"",
-                       "Rij 4: datum " + import::formatDay(day(365 * 30)) +
-                           " ligt te ver in het verleden of de toekomst"}));
+  expectResult(
+      importDraaiboek(xlsx(onlyErrors)),
+      result(0, 0, 1,
+             {"Rij 2: ongeldige eindtijd \"vijf uur\"", "Rij 3: ongeldige datum \"31-02-2026\"",
+              "Rij 4: datum " + import::formatDay(day(365 * 30)) +
+                  " ligt te ver in het verleden of de toekomst"}));
   // M-1 is named by its rejected row and stays; M-2 is not and is cancelled; M-3 never came.
   EXPECT_FALSE(cancelled("M-1"));
   EXPECT_TRUE(cancelled("M-2"));
@@ -216,8 +225,8 @@ TEST_P(Imports, AFileThatCannotBeReadIsRefusedInDutchAndChangesNothing) {
 TEST_P(Imports, AKeukenlijstReplacesCateringAndSetsMealTimesNobodyAgreed) {
   importDraaiboek(draaiboek({{"M-1", 1}, {"M-2", 1}}));
   as(anna).ok(api::booking::setDinnerTime{idOf("M-2"), at(1, 19h)});
-  const std::vector<Value> header = {t("Artikel"), t("M-nummer"), t("Datum"), t("Aantal"),
-                                     t("Tijd"), t("Ruimte"), t("Opmerking")};
+  const std::vector<Value> header = {t("Artikel"), t("M-nummer"), t("Datum"),    t("Aantal"),
+                                     t("Tijd"),    t("Ruimte"),   t("Opmerking")};
   const Rows first = {
       header,
       {t("Koffie"), t("M-1"), dayText(1), 20.0},
@@ -237,8 +246,8 @@ TEST_P(Imports, AKeukenlijstReplacesCateringAndSetsMealTimesNobodyAgreed) {
   EXPECT_EQ(m1.receptions.at(idOf("M-1")).lunchTime, at(1, 12h));
   EXPECT_EQ(booking("M-2").receptions.at(idOf("M-2")).dinnerTime, at(1, 19h));
 
-  expectResult(importKeukenlijst(first), result(0, 0, 0, {"Rij 5: onbekend M-nummer M-7 op " +
-                                                          import::formatDay(day(1))}));
+  expectResult(importKeukenlijst(first),
+               result(0, 0, 0, {"Rij 5: onbekend M-nummer M-7 op " + import::formatDay(day(1))}));
   expectResult(importKeukenlijst({header, {t("Thee"), t("M-1"), dayText(1), 10.0}}),
                result(0, 1, 0));
   ASSERT_EQ(booking("M-1").catering.at(idOf("M-1")).size(), 1u);
@@ -248,13 +257,13 @@ TEST_P(Imports, AKeukenlijstReplacesCateringAndSetsMealTimesNobodyAgreed) {
 TEST_P(Imports, AHulpmiddelenlijstRebuildsTheChecklistKeepingTicksOfUnchangedItems) {
   importDraaiboek(draaiboek({{"M-1", 1, "09:00", "17:00", "Zaal 1", "", "", 10, "U-vorm"}}));
   const std::int64_t id = idOf("M-1");
-  const std::vector<Value> header = {t("M-nummer"), t("Datum"), t("Artikel"), t("Aantal"),
-                                     t("Opstelling"), t("Opmerking")};
-  expectResult(importHulpmiddelenlijst({header,
-                                        {t("M-1"), dayText(1), t("Flipover"), 2.0},
-                                        {t("M-1"), dayText(1), t("Beamer"), Empty{}, Empty{},
-                                         t("HDMI")}}),
-               result(0, 1, 0));
+  const std::vector<Value> header = {t("M-nummer"), t("Datum"),      t("Artikel"),
+                                     t("Aantal"),   t("Opstelling"), t("Opmerking")};
+  expectResult(
+      importHulpmiddelenlijst({header,
+                               {t("M-1"), dayText(1), t("Flipover"), 2.0},
+                               {t("M-1"), dayText(1), t("Beamer"), Empty{}, Empty{}, t("HDMI")}}),
+      result(0, 1, 0));
   std::vector<std::pair<std::string, bool>> checklist;
   const store::BookingRecords before = booking("M-1");
   for (const SetupChecklistItem& item : before.checklists.at(id)) {
@@ -263,10 +272,9 @@ TEST_P(Imports, AHulpmiddelenlijstRebuildsTheChecklistKeepingTicksOfUnchangedIte
       as(anna).ok(api::booking::setSetupChecklistItemDone{*item.id, true});
     }
   }
-  EXPECT_EQ(checklist, (std::vector<std::pair<std::string, bool>>{
-                           {"Opstelling: U-vorm", false},
-                           {"2\u00D7 Flipover", false},
-                           {"1\u00D7 Beamer", false}}));
+  EXPECT_EQ(checklist, (std::vector<std::pair<std::string, bool>>{{"Opstelling: U-vorm", false},
+                                                                  {"2\u00D7 Flipover", false},
+                                                                  {"1\u00D7 Beamer", false}}));
 
   expectResult(importHulpmiddelenlijst({header,
                                         {t("M-1"), dayText(1), Empty{}, Empty{}, t("Carré")},
@@ -280,10 +288,9 @@ TEST_P(Imports, AHulpmiddelenlijstRebuildsTheChecklistKeepingTicksOfUnchangedIte
   for (const SetupChecklistItem& item : after.checklists.at(id)) {
     checklist.emplace_back(item.label, item.done);
   }
-  EXPECT_EQ(checklist, (std::vector<std::pair<std::string, bool>>{
-                           {"Opstelling: Carré", false},
-                           {"2\u00D7 Beamer", false},
-                           {"2\u00D7 Flipover", true}}));
+  EXPECT_EQ(checklist, (std::vector<std::pair<std::string, bool>>{{"Opstelling: Carré", false},
+                                                                  {"2\u00D7 Beamer", false},
+                                                                  {"2\u00D7 Flipover", true}}));
 }
 
 TEST_P(Imports, CleanupDeletesTheLocationsBookingsMoreThanTwentyYearsAheadWithAllAttached) {
@@ -325,8 +332,8 @@ TEST_P(Imports, ListsOfManyRowsApplyEveryRowOnce) {
     Rows rows = {{t("M-nummer"), t("Datum"), t("Tijd"), t("Artikel"), t("Aantal")}};
     for (int i = 0; i < kBookings; ++i) {
       for (int line = 0; line < linesEach; ++line) {
-        rows.push_back({numbers[i], dayText(1 + i % 3), t("12:30"), t(line ? "Koffie" : "Lunch"),
-                        2.0});
+        rows.push_back(
+            {numbers[i], dayText(1 + i % 3), t("12:30"), t(line ? "Koffie" : "Lunch"), 2.0});
       }
     }
     return rows;
@@ -383,6 +390,138 @@ TEST_P(Imports, EveryImportTellsTheLocationAndNeedsTheImportRightThere) {
   EXPECT_TRUE(booking("M-1").bookings.empty());
   EXPECT_EQ(as(bram).ok(api::import_::importDraaiboek{zeist, {draaiboek({{"M-1", 1}})}}).created,
             1);
+}
+
+TEST_P(Imports, OfManyBadRowsTheFirst500AreReturnedWithALineForTheRest) {
+  Rows bad = {kDraaiboekHeader};
+  for (int i = 0; i < 10'000; ++i) bad.push_back({t("M-1"), t("morgen"), t("09:00"), t("17:00")});
+  const ImportResult bookings = importDraaiboek(xlsx(bad));
+  ASSERT_EQ(bookings.errors.size(), 501u);
+  EXPECT_EQ(bookings.errors[0], "Rij 2: ongeldige datum \"morgen\"");
+  EXPECT_EQ(bookings.errors[499], "Rij 501: ongeldige datum \"morgen\"");
+  EXPECT_EQ(bookings.errors[500], "\u2026 en nog 9500 fouten.");
+
+  // The rows the file rejects and those naming no booking are told together, in row order.
+  importDraaiboek(draaiboek({{"M-1", 1}}));
+  Rows catering = {{t("M-nummer"), t("Datum"), t("Artikel"), t("Aantal")}};
+  for (int i = 0; i < 300; ++i) catering.push_back({t("M-2"), dayText(1), t("Koffie"), 1.0});
+  for (int i = 0; i < 300; ++i) catering.push_back({t("M-1"), dayText(1), Empty{}, 1.0});
+  const ImportResult keuken = importKeukenlijst(catering);
+  ASSERT_EQ(keuken.errors.size(), 501u);
+  EXPECT_EQ(keuken.errors[0], "Rij 2: onbekend M-nummer M-2 op " + import::formatDay(day(1)));
+  EXPECT_EQ(keuken.errors[300], "Rij 302: artikel ontbreekt");
+  EXPECT_EQ(keuken.errors[500], "\u2026 en nog 100 fouten.");
+}
+
+TEST_P(Imports, TextsAreStoredCutToTheirLimitsInCharacters) {
+  std::string longRoom, longNote, longSetup, longArticle;
+  for (int i = 0; i < 300; ++i) longRoom += "\u00E9";  // two bytes each
+  for (int i = 0; i < 5'000; ++i) longNote += "n";
+  for (int i = 0; i < 250; ++i) longSetup += "U";
+  for (int i = 0; i < 250; ++i) longArticle += "\u20AC";
+  const std::string tooLongNumber(201, '7');
+  const std::vector<Value> header = {t("M-nummer"),           t("Datum"), t("Begintijd"),
+                                     t("Eindtijd"),           t("Zaal"),  t("Opstelling"),
+                                     t("Reserveringsnotitie")};
+  const ImportResult result = importDraaiboek(xlsx(Rows{
+      header,
+      {t("M-1"), dayText(1), t("09:00"), t("17:00"), longRoom, longSetup, longNote},
+      {tooLongNumber, dayText(1), t("09:00"), t("17:00"), t("Zaal 1")},
+  }));
+  EXPECT_EQ(result.created, 1);
+  EXPECT_EQ(result.errors,
+            std::vector<std::string>{"Rij 3: M-nummer is te lang (meer dan 200 tekens)"});
+  const Booking stored = booking("M-1").bookings.at(0);
+  EXPECT_EQ(stored.zaal, longRoom.substr(0, 2 * 200));
+  EXPECT_EQ(stored.setupOption, longSetup.substr(0, 200));
+  EXPECT_EQ(stored.reservationNote, longNote.substr(0, 4'000));
+
+  importHulpmiddelenlijst({{t("M-nummer"), t("Datum"), t("Artikel"), t("Aantal")},
+                           {t("M-1"), dayText(1), longArticle, 2.0}});
+  const store::BookingRecords after = booking("M-1");
+  EXPECT_EQ(after.materials.at(idOf("M-1")).at(0).article, longArticle.substr(0, 3 * 200));
+  std::vector<std::string> labels;
+  for (const SetupChecklistItem& item : after.checklists.at(idOf("M-1"))) {
+    labels.push_back(item.label);
+  }
+  // A checklist item is a label like any other: its prefix counts too.
+  EXPECT_EQ(labels, (std::vector<std::string>{("Opstelling: " + longSetup).substr(0, 200),
+                                              "2\u00D7 " + longArticle.substr(0, 3 * 197)}));
+}
+
+TEST_P(Imports, AThirdImportAtOnceIsAskedToWait) {
+  std::optional<ImportGate::Pass> first(ImportGate::enter()), second(ImportGate::enter());
+  const Reply busy =
+      as(anna).call(api::import_::importDraaiboek{utrecht, {draaiboek({{"M-1", 1}})}});
+  EXPECT_EQ(busy.status, 503u);
+  EXPECT_EQ(busy.message(), "Er lopen al twee imports. Probeer het over een minuut opnieuw.");
+  EXPECT_TRUE(booking("M-1").bookings.empty());
+
+  second.reset();
+  expectResult(importDraaiboek(draaiboek({{"M-1", 1}})), result(1, 0, 0));
+  // The import gave its place back.
+  std::optional<ImportGate::Pass> again(ImportGate::enter());
+  EXPECT_THROW(ImportGate::enter(), Busy);
+}
+
+TEST_P(Imports, AReImportOfManyRowsChangesWhatChangedAndLeavesTheRest) {
+  // More bookings than one statement updates.
+  constexpr int kBookings = 1'200;
+  // Whatever a text holds travels unchanged, also where texts go to the database as a list.
+  static constexpr const char* kLayout = "Carr\u00E9, \"groot\" {1,2} \\ NULL\n'; --";
+  std::vector<std::string> numbers;
+  for (int i = 0; i < kBookings; ++i) numbers.push_back("M-" + std::to_string(i));
+  const auto list = [&](bool changed) {
+    std::vector<Planned> planned;
+    for (int i = 0; i < kBookings; ++i) {
+      Planned p{numbers[i].c_str(), 1 + i % 4};
+      if (i % 2) {
+        p.organization = "Acme";
+        p.debtor = "4711";
+      }
+      if (changed && i % 3 == 0) {  // another room, times and head count; the organisation goes
+        p.setup = kLayout;
+        p.start = "10:15";
+        p.end = "12:00";
+        p.zaal = "Zaal 7";
+        p.attendees = 99;
+        p.organization = "";
+        p.debtor = "";
+      }
+      if (changed && i % 5 == 0) p.status = "Geannuleerd";
+      planned.push_back(p);
+    }
+    return draaiboek(planned);
+  };
+  expectResult(importDraaiboek(list(false)), result(kBookings, 0, 0));
+  int updated = 0, cancelledCount = 0;
+  for (int i = 0; i < kBookings; ++i) {
+    if (i % 5 == 0) {
+      ++cancelledCount;
+    } else if (i % 3 == 0) {
+      ++updated;
+    }
+  }
+  expectResult(importDraaiboek(list(true)), result(0, updated, cancelledCount));
+
+  const auto all = database().read([&](db::Transaction& tx) {
+    return store::Bookings(tx).between(utrecht, std::nullopt, std::nullopt);
+  });
+  ASSERT_EQ(all.bookings.size(), static_cast<std::size_t>(kBookings));
+  for (const Booking& b : all.bookings) {
+    const int i = std::stoi(b.mNumber.substr(2));
+    const bool moved = i % 3 == 0;
+    SCOPED_TRACE(b.mNumber);
+    EXPECT_EQ(b.zaal, moved ? "Zaal 7" : "Zaal 1");
+    EXPECT_EQ(b.startTime, at(1 + i % 4, moved ? 10h + 15min : 9h));
+    EXPECT_EQ(b.endTime, at(1 + i % 4, moved ? 12h : 17h));
+    EXPECT_EQ(b.attendeeCount, moved ? 99 : 10);
+    EXPECT_EQ(b.organizationId.has_value(), i % 2 == 1 && !moved);
+    EXPECT_EQ(b.setupOption, moved ? std::optional<std::string>(kLayout) : std::nullopt);
+    EXPECT_EQ(b.monitorText, "Overleg");
+    EXPECT_EQ(b.cancelled.value_or(false), i % 5 == 0);
+  }
+  expectResult(importDraaiboek(list(true)), result(0, 0, 0));
 }
 
 }  // namespace

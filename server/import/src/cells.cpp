@@ -1,5 +1,6 @@
 #include "dzr/import/cells.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -40,7 +41,8 @@ std::optional<std::array<std::string_view, 3>> threeParts(std::string_view text)
 }
 
 std::optional<Day> makeDay(int year, int month, int day) {
-  const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+  const year_month_day date{std::chrono::year(year),
+                            std::chrono::month(static_cast<unsigned>(month)),
                             std::chrono::day(static_cast<unsigned>(day))};
   if (month < 1 || day < 1 || !date.ok()) return std::nullopt;
   return sys_days(date);
@@ -72,7 +74,8 @@ std::optional<Day> serialDay(double serial, bool dates1904) {
   // Excel counts a 29 February 1900 that never was: serial 60. Before it, day 1 is 1 January
   // 1900; after it everything is one day further on.
   if (whole < 1 || whole == 60) return std::nullopt;
-  const sys_days base = whole < 60 ? sys_days(1899y / December / 31) : sys_days(1899y / December / 30);
+  const sys_days base =
+      whole < 60 ? sys_days(1899y / December / 31) : sys_days(1899y / December / 30);
   return base + days(whole);
 }
 
@@ -158,6 +161,37 @@ std::string formatTime(minutes time) {
   std::snprintf(buffer, sizeof buffer, "%02d:%02d", static_cast<int>(time.count() / 60),
                 static_cast<int>(time.count() % 60));
   return buffer;
+}
+
+std::size_t charCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
+  }));
+}
+
+std::string storedText(std::string_view text, std::size_t maxChars) {
+  std::string out;
+  out.reserve(std::min(text.size(), maxChars * 4));
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = std::min<std::size_t>(c >= 0xF0   ? 4
+                                                     : c >= 0xE0 ? 3
+                                                     : c >= 0xC0 ? 2
+                                                                 : 1,
+                                                     text.size() - i);
+    // C0 controls but tab and line feed, DEL, and the C1 controls U+0080 to U+009F.
+    const bool control =
+        (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F ||
+        (c == 0xC2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+    if (!control) {
+      if (chars == maxChars) break;
+      out.append(text.substr(i, length));
+      ++chars;
+    }
+    i += length;
+  }
+  return out;
 }
 
 std::string headerKey(std::string_view header) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 
 namespace dzr::import {
 
@@ -23,11 +24,32 @@ constexpr const char* kForbiddenXml =
 constexpr const char* kCellTooLarge = "Het bestand bevat een cel met te veel tekst.";
 constexpr const char* kRowTooWide = "Het bestand bevat een rij met te veel cellen.";
 constexpr const char* kTooManyStrings = "Het bestand bevat te veel verschillende teksten.";
+constexpr const char* kTooDeep = "Het bestand bevat te diep geneste XML en wordt niet gelezen.";
+constexpr const char* kTooManyNames =
+    "Het bestand bevat te veel verschillende XML-namen en wordt niet gelezen.";
+constexpr const char* kTokenTooLong =
+    "Het bestand bevat een te lang XML-element en wordt niet gelezen.";
 
 constexpr std::size_t kMaxSharedStrings = 1'000'000;
 constexpr std::size_t kMaxRowNumber = 1'048'576;  // Excel's last row
 
-[[noreturn]] void unreadable(const char* message) { throw UnreadableFile(message); }
+[[noreturn]] void unreadable(const char* message) {
+  throw UnreadableFile(message);
+}
+
+/// What reading one file may still produce: the inflated parts and the text that cells draw
+/// from shared strings, together.
+class Budget {
+ public:
+  explicit Budget(std::size_t bytes) : left_(bytes) {}
+  void spend(std::size_t bytes) {
+    if (bytes > left_) unreadable(kTooLarge);
+    left_ -= bytes;
+  }
+
+ private:
+  std::size_t left_;
+};
 
 // ---- the archive
 
@@ -41,7 +63,7 @@ struct ZipFileCloser {
 class Archive {
  public:
   Archive(std::span<const std::uint8_t> bytes, const Limits& limits)
-      : fileSize_(bytes.size()), limits_(limits) {
+      : fileSize_(bytes.size()), limits_(limits), budget_(limits.maxInflatedBytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -53,6 +75,8 @@ class Archive {
       unreadable(kNotAWorkbook);
     }
   }
+
+  Budget& budget() { return budget_; }
 
   bool has(const std::string& name) const {
     return zip_name_locate(archive_.get(), name.c_str(), 0) >= 0;
@@ -80,8 +104,7 @@ class Archive {
       if (got < 0) unreadable(kNotAWorkbook);
       if (got == 0) break;
       partBytes += static_cast<std::size_t>(got);
-      inflated_ += static_cast<std::size_t>(got);
-      if (inflated_ > limits_.maxInflatedBytes) unreadable(kTooLarge);
+      budget_.spend(static_cast<std::size_t>(got));
       if (partBytes > limits_.ratioGraceBytes &&
           partBytes / limits_.maxRatio > std::max<std::uint64_t>(compressed, 1)) {
         unreadable(kTooLarge);
@@ -94,16 +117,21 @@ class Archive {
   std::unique_ptr<zip_t, ZipCloser> archive_;
   std::size_t fileSize_;
   const Limits& limits_;
-  std::size_t inflated_ = 0;
+  Budget budget_;
 };
 
 // ---- XML, with DOCTYPE and entities refused outright
 
 /// Expat with C++ handlers: a handler's exception stops the parser and is rethrown once
 /// expat has returned.
+///
+/// Expat keeps an entry for every distinct element and attribute name, a record for every
+/// open element and the whole of a tag until it ends, so those are bounded too. Names are
+/// read without namespace processing: the parts are matched by local name, and prefixes
+/// left as they are cost expat nothing.
 class XmlReader {
  public:
-  XmlReader() : parser_(XML_ParserCreateNS(nullptr, '|')) {
+  explicit XmlReader(const Limits& limits) : limits_(limits), parser_(XML_ParserCreate(nullptr)) {
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
@@ -120,15 +148,24 @@ class XmlReader {
         parser_,
         [](void* self, const XML_Char* name, const XML_Char** attributes) {
           auto* reader = static_cast<XmlReader*>(self);
-          reader->guard([&] { reader->start(localName(name), attributes); });
+          reader->guard([&] {
+            reader->opened(name, attributes);
+            reader->start(localName(name), attributes);
+          });
         },
         [](void* self, const XML_Char* name) {
           auto* reader = static_cast<XmlReader*>(self);
-          reader->guard([&] { reader->end(localName(name)); });
+          reader->guard([&] {
+            reader->closed();
+            reader->end(localName(name));
+          });
         });
     XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* text, int length) {
       auto* reader = static_cast<XmlReader*>(self);
-      reader->guard([&] { reader->text(std::string_view(text, static_cast<std::size_t>(length))); });
+      reader->guard([&] {
+        reader->seen();
+        reader->text(std::string_view(text, static_cast<std::size_t>(length)));
+      });
     });
   }
   XmlReader(const XmlReader&) = delete;
@@ -136,21 +173,26 @@ class XmlReader {
   virtual ~XmlReader() { XML_ParserFree(parser_); }
 
   void feed(const char* data, std::size_t size, bool last = false) {
+    fed_ += size;
     if (XML_Parse(parser_, data, static_cast<int>(size), last) == XML_STATUS_ERROR) {
       if (failure_) std::rethrow_exception(failure_);
       unreadable(kNotAWorkbook);
     }
+    // What expat holds without having reported anything is one unfinished tag, comment or
+    // declaration.
+    if (fed_ - seenUpTo_ > limits_.maxXmlTokenBytes) unreadable(kTokenTooLong);
   }
   void finish() { feed("", 0, true); }
 
-  /// Value of the attribute with this local name (any namespace), or nothing.
+  /// Value of the attribute with this local name (with a prefix or without), or nothing.
   static std::optional<std::string_view> attribute(const XML_Char** attributes,
-                                                   std::string_view name,
-                                                   bool namespaced = false) {
+                                                   std::string_view name, bool prefixed = false) {
     for (const XML_Char** a = attributes; *a; a += 2) {
       const std::string_view full(a[0]);
-      const bool hasNamespace = full.find('|') != std::string_view::npos;
-      if (localName(a[0]) == name && hasNamespace == namespaced) return std::string_view(a[1]);
+      const bool hasPrefix = full.find(':') != std::string_view::npos;
+      if (hasPrefix == prefixed && localName(a[0]) == name && !full.starts_with("xmlns")) {
+        return std::string_view(a[1]);
+      }
     }
     return std::nullopt;
   }
@@ -163,9 +205,30 @@ class XmlReader {
  private:
   static std::string_view localName(const XML_Char* name) {
     const std::string_view full(name);
-    const auto bar = full.rfind('|');
-    return bar == std::string_view::npos ? full : full.substr(bar + 1);
+    const auto colon = full.rfind(':');
+    return colon == std::string_view::npos ? full : full.substr(colon + 1);
   }
+
+  void seen() {
+    seenUpTo_ = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser_) +
+                                         XML_GetCurrentByteCount(parser_));
+  }
+  void opened(const XML_Char* name, const XML_Char** attributes) {
+    seen();
+    if (++depth_ > limits_.maxXmlDepth) unreadable(kTooDeep);
+    known(name);
+    for (const XML_Char** a = attributes; *a; a += 2) known(a[0]);
+  }
+  void closed() {
+    seen();
+    --depth_;
+  }
+  void known(std::string_view name) {
+    if (names_.find(name) != names_.end()) return;
+    if (names_.size() >= limits_.maxXmlNames) unreadable(kTooManyNames);
+    names_.emplace(name);
+  }
+
   template <class F>
   void guard(F&& f) {
     if (failure_) return;
@@ -180,8 +243,20 @@ class XmlReader {
     XML_StopParser(parser_, XML_FALSE);
   }
 
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+
+  const Limits& limits_;
   XML_Parser parser_;
   std::exception_ptr failure_;
+  std::size_t fed_ = 0;
+  std::size_t seenUpTo_ = 0;
+  std::size_t depth_ = 0;
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
 };
 
 template <class Reader>
@@ -199,6 +274,7 @@ void appendBounded(std::string& to, std::string_view text, const Limits& limits)
 // ---- the parts of a workbook
 
 struct WorkbookPart : XmlReader {
+  using XmlReader::XmlReader;
   std::optional<std::string> firstSheetRelation;
   bool dates1904 = false;
 
@@ -213,6 +289,7 @@ struct WorkbookPart : XmlReader {
 };
 
 struct RelationsPart : XmlReader {
+  using XmlReader::XmlReader;
   std::string sheetId;
   std::optional<std::string> sheetTarget;
   std::optional<std::string> sharedStringsTarget;
@@ -235,7 +312,7 @@ std::string partName(const std::string& target) {
 }
 
 struct SharedStringsPart : XmlReader {
-  explicit SharedStringsPart(const Limits& limits) : limits(limits) {}
+  explicit SharedStringsPart(const Limits& limits) : XmlReader(limits), limits(limits) {}
   const Limits& limits;
   std::vector<std::string> strings;
   int phonetic = 0;  // inside <rPh>: a reading aid, not part of the text
@@ -254,6 +331,7 @@ struct SharedStringsPart : XmlReader {
   void end(std::string_view name) override {
     if (name == "rPh") --phonetic;
     if (name == "t") inText = false;
+    if (name == "si") strings.back().shrink_to_fit();  // kept for the whole sheet
   }
   void text(std::string_view text) override {
     if (inText) appendBounded(strings.back(), text, limits);
@@ -269,9 +347,14 @@ std::optional<std::size_t> parseCount(std::string_view text) {
 
 class SheetPart : public XmlReader {
  public:
-  SheetPart(const Limits& limits, const std::vector<std::string>& sharedStrings,
+  SheetPart(const Limits& limits, Budget& budget, const std::vector<std::string>& sharedStrings,
             const WorkbookInfo& info, const RowHandler& onRow)
-      : limits_(limits), sharedStrings_(sharedStrings), info_(info), onRow_(onRow) {}
+      : XmlReader(limits),
+        limits_(limits),
+        budget_(budget),
+        sharedStrings_(sharedStrings),
+        info_(info),
+        onRow_(onRow) {}
 
  private:
   enum class Type { number, shared, inlineText, text, boolean, error };
@@ -302,12 +385,12 @@ class SheetPart : public XmlReader {
       nextColumn_ = column + 1;
       column_ = column;
       const std::string_view t = attribute(attributes, "t").value_or("n");
-      type_ = t == "s"           ? Type::shared
-              : t == "inlineStr" ? Type::inlineText
+      type_ = t == "s"                 ? Type::shared
+              : t == "inlineStr"       ? Type::inlineText
               : t == "str" || t == "d" ? Type::text
-              : t == "b"         ? Type::boolean
-              : t == "e"         ? Type::error
-                                 : Type::number;
+              : t == "b"               ? Type::boolean
+              : t == "e"               ? Type::error
+                                       : Type::number;
       content_.clear();
       inCell_ = true;
     } else if (inCell_ && (name == "v" || (name == "t" && type_ == Type::inlineText))) {
@@ -334,11 +417,13 @@ class SheetPart : public XmlReader {
     if (collecting_ && phonetic_ == 0) appendBounded(content_, text, limits_);
   }
 
-  CellValue value() const {
+  CellValue value() {
     switch (type_) {
       case Type::shared: {
         const auto index = parseCount(content_);
         if (!index || *index >= sharedStrings_.size()) unreadable(kNotAWorkbook);
+        // Each copy counts: a file naming one long text often would otherwise be short.
+        budget_.spend(sharedStrings_[*index].size());
         return sharedStrings_[*index];
       }
       case Type::inlineText:
@@ -362,6 +447,7 @@ class SheetPart : public XmlReader {
   }
 
   const Limits& limits_;
+  Budget& budget_;
   const std::vector<std::string>& sharedStrings_;
   const WorkbookInfo& info_;
   const RowHandler& onRow_;
@@ -395,10 +481,10 @@ void readFirstSheet(std::span<const std::uint8_t> bytes, const RowHandler& onRow
   if (bytes.empty()) unreadable(kEmpty);
   Archive archive(bytes, limits);
 
-  WorkbookPart workbook;
+  WorkbookPart workbook(limits);
   parsePart(archive, "xl/workbook.xml", workbook);
 
-  RelationsPart relations;
+  RelationsPart relations(limits);
   relations.sheetId = workbook.firstSheetRelation.value_or("");
   if (archive.has("xl/_rels/workbook.xml.rels")) {
     parsePart(archive, "xl/_rels/workbook.xml.rels", relations);
@@ -413,7 +499,7 @@ void readFirstSheet(std::span<const std::uint8_t> bytes, const RowHandler& onRow
   if (archive.has(stringsName)) parsePart(archive, stringsName, strings);
 
   const WorkbookInfo info{.dates1904 = workbook.dates1904};
-  SheetPart sheet(limits, strings.strings, info, onRow);
+  SheetPart sheet(limits, archive.budget(), strings.strings, info, onRow);
   parsePart(archive, sheetName, sheet);
 }
 

@@ -9,7 +9,9 @@ namespace {
 
 using namespace std::chrono;
 
-std::string dayText(const std::optional<Day>& day) { return day ? formatDay(*day) : "geen"; }
+std::string dayText(const std::optional<Day>& day) {
+  return day ? formatDay(*day) : "geen";
+}
 
 TEST(CellDay, SerialsOfBothSystemsAndTextsInEitherOrderOnlyForRealDays) {
   struct Case {
@@ -54,13 +56,20 @@ TEST(CellTime, DayFractionsAndClockTextsToTheMinute) {
     const char* expected;
   };
   const Case cases[] = {
-      {0.375, "09:00"},          {46006.5625, "13:30"},  // the time of a date-time
-      {0.99999, "23:59"},        {0.0, "00:00"},
-      {std::string("9:30"), "09:30"}, {std::string("09:30:59"), "09:30"},
-      {std::string("23:59"), "23:59"}, {std::string("24:00"), "geen"},
-      {std::string("12:60"), "geen"},  {std::string("12:5"), "geen"},
-      {std::string("12.30"), "geen"},  {std::string("half tien"), "geen"},
-      {-0.5, "geen"},            {Blank{}, "geen"},
+      {0.375, "09:00"},
+      {46006.5625, "13:30"},  // the time of a date-time
+      {0.99999, "23:59"},
+      {0.0, "00:00"},
+      {std::string("9:30"), "09:30"},
+      {std::string("09:30:59"), "09:30"},
+      {std::string("23:59"), "23:59"},
+      {std::string("24:00"), "geen"},
+      {std::string("12:60"), "geen"},
+      {std::string("12:5"), "geen"},
+      {std::string("12.30"), "geen"},
+      {std::string("half tien"), "geen"},
+      {-0.5, "geen"},
+      {Blank{}, "geen"},
   };
   for (const Case& c : cases) {
     const auto time = cellTime(c.value);
@@ -74,9 +83,15 @@ TEST(CellCount, WholeNumbersFromZeroUp) {
     std::optional<std::int64_t> expected;
   };
   const Case cases[] = {
-      {12.0, 12},         {0.0, 0},           {std::string(" 40 "), 40}, {2.5, std::nullopt},
-      {-1.0, std::nullopt}, {std::string("4p"), std::nullopt}, {std::string("-4"), std::nullopt},
-      {1e12, std::nullopt}, {true, std::nullopt},
+      {12.0, 12},
+      {0.0, 0},
+      {std::string(" 40 "), 40},
+      {2.5, std::nullopt},
+      {-1.0, std::nullopt},
+      {std::string("4p"), std::nullopt},
+      {std::string("-4"), std::nullopt},
+      {1e12, std::nullopt},
+      {true, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(cellCount(c.value), c.expected) << cellText(c.value);
 }
@@ -91,12 +106,36 @@ TEST(CellText, TrimsTextsAndWritesWholeNumbersWithoutDecimals) {
 }
 
 TEST(HeaderKey, IgnoresCaseSpacesHyphensUnderscoresAndDots) {
-  for (const char* header :
-       {"Aantal personen", "aantal_personen", "AANTAL PERSONEN", "Aantal-personen.", " aantal\xC2\xA0personen"}) {
+  for (const char* header : {"Aantal personen", "aantal_personen", "AANTAL PERSONEN",
+                             "Aantal-personen.", " aantal\xC2\xA0personen"}) {
     EXPECT_EQ(headerKey(header), "aantalpersonen") << header;
   }
   EXPECT_EQ(headerKey("M-nummer"), headerKey("m.nummer"));
   EXPECT_NE(headerKey("Aantal"), headerKey("Aantal personen"));
+}
+
+TEST(StoredText, CutsByCharactersNeverInsideOneAndLeavesOutControlCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t maxChars;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Zaal 1", 10, "Zaal 1"},
+      {"Zaal 12", 5, "Zaal "},
+      {"\u00C9\u00E9n factuur", 3, "\u00C9\u00E9n"},  // two bytes each
+      {"\u20AC\u20AC\u20AC", 2, "\u20AC\u20AC"},      // three bytes each
+      {"\U0001F600\U0001F600", 1, "\U0001F600"},      // four bytes
+      {"a\tb\nc", 10, "a\tb\nc"},                     // tab and line feed stay
+      {std::string("a\0b", 3) + "\r\x01\x1F\x7F" + "c", 10, "abc"},
+      {"a\u0085b\u009Fc\u00A0d", 10, "abc\u00A0d"},     // C1 controls, not no-break space
+      {std::string("\0\0\0", 3) + "abcdef", 3, "abc"},  // left out, so not counted
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(storedText(c.text, c.maxChars), c.expected) << c.text;
+    EXPECT_LE(charCount(storedText(c.text, c.maxChars)), c.maxChars) << c.text;
+  }
+  EXPECT_EQ(charCount("\u00C9\u20AC\U0001F600a"), 4u);
 }
 
 TEST(DayWindow, TwoYearsBackToFiveAheadAlsoFromALeapDay) {

@@ -12,12 +12,14 @@ namespace {
 
 using testing::Empty;
 using testing::minimalWorkbook;
+using testing::noise;
 using testing::Rows;
 using testing::xlsx;
 using testing::zipOf;
 
 /// Every cell of the first sheet as "A1=value" lines.
-std::vector<std::string> cellsOf(const std::vector<std::uint8_t>& bytes, const Limits& limits = {}) {
+std::vector<std::string> cellsOf(const std::vector<std::uint8_t>& bytes,
+                                 const Limits& limits = {}) {
   std::vector<std::string> out;
   readFirstSheet(
       bytes,
@@ -43,7 +45,8 @@ std::vector<std::string> cellsOf(const std::vector<std::uint8_t>& bytes, const L
 /// The Dutch message the file is refused with, or "" when it is read.
 std::string refusal(const std::vector<std::uint8_t>& bytes, const Limits& limits = {}) {
   try {
-    readFirstSheet(bytes, [](const WorkbookInfo&, const SheetRow&) {}, limits);
+    readFirstSheet(
+        bytes, [](const WorkbookInfo&, const SheetRow&) {}, limits);
     return "";
   } catch (const UnreadableFile& e) {
     return e.what();
@@ -64,8 +67,8 @@ TEST(Workbook, CellsWithoutReferencesFollowTheirNeighboursAndRichTextIsJoined) {
       "<row><c t=\"inlineStr\"><is><r><t>M-</t></r><r><t>nummer</t></r>"
       "<rPh><t>fonetisch</t></rPh></is></c><c><v>7</v></c></row>"
       "<row r=\"5\"><c r=\"C5\" t=\"str\"><v>formule</v></c><c t=\"e\"><v>#N/A</v></c></row>"));
-  EXPECT_EQ(cellsOf(bytes), (std::vector<std::string>{"A1='M-nummer'", "B1=7.000000",
-                                                      "C5='formule'", "D5=blank"}));
+  EXPECT_EQ(cellsOf(bytes),
+            (std::vector<std::string>{"A1='M-nummer'", "B1=7.000000", "C5='formule'", "D5=blank"}));
 }
 
 TEST(Workbook, ColumnLettersCountLikeExcel) {
@@ -97,7 +100,8 @@ TEST(Workbook, RefusesFilesThatAreNoSoundWorkbookWithADutchReason) {
       {"a damaged workbook", damaged, notXlsx},
       {"a zip of something else", zipOf({{"readme.txt", "hallo"}}), notXlsx},
       {"a sheet that is no XML",
-       zipOf({minimalWorkbook("")[0], minimalWorkbook("")[1],
+       zipOf({minimalWorkbook("")[0],
+              minimalWorkbook("")[1],
               {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"}}),
        notXlsx},
       {"a shared string that is not there",
@@ -120,16 +124,15 @@ TEST(Workbook, RefusesDoctypesAndEntitiesBeforeExpandingAnything) {
     laughs += std::string("<!ENTITY ") + level + " \"" + body + "\">";
   }
   laughs += "]>";
-  const std::string external =
-      "<!DOCTYPE worksheet [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>";
+  const std::string external = "<!DOCTYPE worksheet [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>";
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(refusal(zipOf(minimalWorkbook(
                 "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&k;</t></is></c></row>", laughs))),
             forbidden);
-  EXPECT_EQ(refusal(zipOf(minimalWorkbook(
-                "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&x;</t></is></c></row>",
-                external))),
-            forbidden);
+  EXPECT_EQ(
+      refusal(zipOf(minimalWorkbook(
+          "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&x;</t></is></c></row>", external))),
+      forbidden);
   EXPECT_EQ(refusal(zipOf(minimalWorkbook("", "<!DOCTYPE worksheet>"))), forbidden);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
 }
@@ -161,11 +164,9 @@ TEST(Workbook, RefusesAbsurdRowsColumnsAndCells) {
   };
   const Case cases[] = {
       {"too many rows", rows, "Het bestand heeft te veel rijen (meer dan 3)."},
-      {"too many cells in a row",
-       "<row r=\"1\"><c/><c/><c/><c/><c/></row>",
+      {"too many cells in a row", "<row r=\"1\"><c/><c/><c/><c/><c/></row>",
        "Het bestand bevat een rij met te veel cellen."},
-      {"too long a text",
-       "<row r=\"1\"><c t=\"inlineStr\"><is><t>01234567890</t></is></c></row>",
+      {"too long a text", "<row r=\"1\"><c t=\"inlineStr\"><is><t>01234567890</t></is></c></row>",
        "Het bestand bevat een cel met te veel tekst."},
       {"a column past XFD", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",
        "Het bestand is geen geldig .xlsx-bestand."},
@@ -175,6 +176,92 @@ TEST(Workbook, RefusesAbsurdRowsColumnsAndCells) {
   for (const Case& c : cases) {
     EXPECT_EQ(refusal(zipOf(minimalWorkbook(c.sheetData)), small), c.expected) << c.what;
   }
+}
+
+/// A workbook whose sheet refers to one shared string `references` times, one row each.
+std::vector<std::uint8_t> oneStringReferred(std::size_t stringBytes, std::size_t references) {
+  std::string rows;
+  for (std::size_t r = 1; r <= references; ++r) {
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+            "\" t=\"s\"><v>0</v></c></row>";
+  }
+  auto parts = minimalWorkbook(rows);
+  parts.emplace_back("xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst><si><t>" +
+                                                 std::string(stringBytes, 'x') + "</t></si></sst>");
+  return zipOf(parts);
+}
+
+TEST(Workbook, EveryReferenceToASharedStringCountsAgainstTheBudget) {
+  const std::string tooLarge =
+      "Het bestand is te groot of verdacht sterk gecomprimeerd en wordt niet gelezen.";
+  // The review's file: a string of 32 KB in 200,000 cells would make 6 GB of text. Reading
+  // stops once the copies pass the budget, a little over 4,000 rows in.
+  const auto review = oneStringReferred(32'000, 200'000);
+  EXPECT_LT(review.size(), 4u << 20);
+  std::size_t rows = 0;
+  try {
+    readFirstSheet(review, [&](const WorkbookInfo&, const SheetRow&) { ++rows; });
+    ADD_FAILURE() << "read whole";
+  } catch (const UnreadableFile& e) {
+    EXPECT_EQ(e.what(), tooLarge);
+  }
+  const std::size_t budgetRows = Limits{}.maxInflatedBytes / 32'000;
+  EXPECT_GT(rows, budgetRows - 100);
+  EXPECT_LE(rows, budgetRows);
+
+  // Exactly: 100 copies of 10,000 bytes fit a budget of 1.1 MB with the parts themselves,
+  // 120 do not.
+  const Limits budget{.maxInflatedBytes = 1'100'000};
+  EXPECT_EQ(refusal(oneStringReferred(10'000, 100), budget), "");
+  EXPECT_EQ(refusal(oneStringReferred(10'000, 120), budget), tooLarge);
+}
+
+TEST(Workbook, RefusesXmlThatWouldCostExpatMuchMemory) {
+  const std::string tooDeep = "Het bestand bevat te diep geneste XML en wordt niet gelezen.";
+  const std::string tooManyNames =
+      "Het bestand bevat te veel verschillende XML-namen en wordt niet gelezen.";
+  const std::string tokenTooLong =
+      "Het bestand bevat een te lang XML-element en wordt niet gelezen.";
+  const auto nested = [](std::size_t levels) {  // inside <worksheet><sheetData>
+    std::string xml;
+    for (std::size_t i = 0; i < levels; ++i) xml += "<x>";
+    for (std::size_t i = 0; i < levels; ++i) xml += "</x>";
+    return xml;
+  };
+  const auto distinct = [](const auto& element) {  // 2,000 elements, each other names
+    std::string xml;
+    for (int i = 0; i < 2'000; ++i) xml += element(std::to_string(i));
+    return xml;
+  };
+  struct Case {
+    const char* what;
+    std::string sheetData;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"64 elements open at once", nested(62), ""},
+      {"65 elements open at once", nested(63), tooDeep},
+      {"a million open elements", nested(1'000'000), tooDeep},
+      {"many distinct elements", distinct([](const std::string& i) { return "<e" + i + "/>"; }),
+       tooManyNames},
+      {"many distinct attributes",
+       distinct([](const std::string& i) { return "<row a" + i + "=\"1\"/>"; }), tooManyNames},
+      {"many prefixes",
+       distinct([](const std::string& i) { return "<p" + i + ":x xmlns:p" + i + "=\"u\"/>"; }),
+       tooManyNames},
+      {"one endless tag", "<row r=\"1\" x=\"" + noise(2u << 20) + "\"/>", tokenTooLong},
+      {"one endless comment", "<!--" + noise(2u << 20) + "-->", tokenTooLong},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(refusal(zipOf(minimalWorkbook(c.sheetData))), c.expected) << c.what;
+  }
+
+  // A long text is reported piece by piece and is no long tag.
+  const std::string text = noise(2u << 20);
+  EXPECT_EQ(cellsOf(zipOf(minimalWorkbook("<row r=\"1\"><c t=\"inlineStr\"><is><t>" + text +
+                                          "</t></is></c></row>")),
+                    Limits{.maxCellBytes = 4u << 20}),
+            (std::vector<std::string>{"A1='" + text + "'"}));
 }
 
 }  // namespace

@@ -169,6 +169,8 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
     return withUser({.status = 500});
   } catch (const Forbidden& e) {
     return withUser(appException(403, e.what()));
+  } catch (const Busy& e) {
+    return withUser(appException(503, e.what()));
   } catch (const Unauthenticated& e) {
     logRefusal(e.what());
     return {.status = 401};

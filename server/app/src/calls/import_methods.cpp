@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include "dzr/import/lists.hpp"
+#include "dzr/server/calls/import_gate.hpp"
+#include "dzr/server/calls/limits.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/arrangement_rules.hpp"
@@ -15,26 +15,28 @@ using namespace std::chrono;
 
 import::DayWindow dayWindow() { return import::DayWindow::around(floor<days>(venueToday())); }
 
-ImportResult resultOf(std::vector<import::RowError> errors, const store::ImportCounts& counts) {
-  errors.insert(errors.end(), counts.errors.begin(), counts.errors.end());
-  std::stable_sort(errors.begin(), errors.end(),
-                   [](const auto& a, const auto& b) { return a.row < b.row; });
-  ImportResult result{.created = counts.created,
-                      .updated = counts.updated,
-                      .cancelled = counts.cancelled};
-  for (auto& error : errors) result.errors.push_back(std::move(error.message));
-  return result;
+/// Texts from a list are stored as long as any other of their kind may be.
+constexpr import::TextLengths kStoredLengths{.name = limits::kNameChars,
+                                             .text = limits::kTextChars};
+
+ImportResult resultOf(import::RowErrors errors, const store::ImportCounts& counts) {
+  errors.merge(counts.errors);
+  return {.created = counts.created,
+          .updated = counts.updated,
+          .cancelled = counts.cancelled,
+          .errors = errors.lines()};
 }
 
 /// Checks the caller's rights, reads the file outside any transaction (so that no lock waits
 /// for it) and applies all its good rows in one transaction. A file that cannot be read
-/// changes nothing.
+/// changes nothing. Only a few imports run at once: each holds its file and rows in memory.
 template <class Read, class Apply>
 ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, Apply apply) {
   stages.read([&](CallContext& ctx) { authorizedLocation(ctx, locationId); });
+  const ImportGate::Pass pass = ImportGate::enter();
   const auto list = [&] {
     try {
-      return read(dayWindow());
+      return read(dayWindow(), kStoredLengths);
     } catch (const import::UnreadableFile& e) {
       throw AppError(e.what());
     }
@@ -57,7 +59,9 @@ void registerImportMethods(CallService& calls) {
   calls.staged<importDraaiboek>([](CallStages& stages, const importDraaiboek& args) {
     return importList(
         stages, args.locationId,
-        [&](import::DayWindow window) { return import::readDraaiboek(args.bytes.bytes, window); },
+        [&](import::DayWindow window, import::TextLengths lengths) {
+          return import::readDraaiboek(args.bytes.bytes, window, lengths);
+        },
         [](CallContext&, store::BookingImport& bookings, const auto& list) {
           return bookings.applyDraaiboek(list);
         });
@@ -66,7 +70,9 @@ void registerImportMethods(CallService& calls) {
   calls.staged<importKeukenlijst>([](CallStages& stages, const importKeukenlijst& args) {
     return importList(
         stages, args.locationId,
-        [&](import::DayWindow window) { return import::readKeukenlijst(args.bytes.bytes, window); },
+        [&](import::DayWindow window, import::TextLengths lengths) {
+          return import::readKeukenlijst(args.bytes.bytes, window, lengths);
+        },
         [](CallContext& ctx, store::BookingImport& bookings, const auto& list) {
           return bookings.applyKeukenlijst(list, store::ArrangementRules(ctx.tx).all());
         });
@@ -76,8 +82,8 @@ void registerImportMethods(CallService& calls) {
       [](CallStages& stages, const importHulpmiddelenlijst& args) {
         return importList(
             stages, args.locationId,
-            [&](import::DayWindow window) {
-              return import::readHulpmiddelenlijst(args.bytes.bytes, window);
+            [&](import::DayWindow window, import::TextLengths lengths) {
+              return import::readHulpmiddelenlijst(args.bytes.bytes, window, lengths);
             },
             [](CallContext&, store::BookingImport& bookings, const auto& list) {
               return bookings.applyHulpmiddelenlijst(list);
@@ -85,8 +91,7 @@ void registerImportMethods(CallService& calls) {
       });
 
   // Bookings an earlier import put decades ahead: nothing shows them, so only this removes them.
-  calls.write<cleanupCorruptedBookings>([](CallContext& ctx,
-                                           const cleanupCorruptedBookings& args) {
+  calls.write<cleanupCorruptedBookings>([](CallContext& ctx, const cleanupCorruptedBookings& args) {
     authorizedLocation(ctx, args.locationId);
     const year_month_day today(floor<days>(venueToday()));
     year_month_day limit = today + years(20);

@@ -16,16 +16,22 @@ using Value = std::variant<Empty, std::string, double, bool>;
 using Rows = std::vector<std::vector<Value>>;
 
 struct WorkbookSpec {
-  std::vector<Rows> sheets;      // the first is the one that counts
-  bool inlineStrings = false;    // texts in the cells themselves instead of a shared table
+  std::vector<Rows> sheets;    // the first is the one that counts
+  bool inlineStrings = false;  // texts in the cells themselves instead of a shared table
 };
 
 /// The bytes of an .xlsx file with these sheets.
 std::vector<std::uint8_t> xlsx(const WorkbookSpec& spec);
-inline std::vector<std::uint8_t> xlsx(const Rows& rows) { return xlsx(WorkbookSpec{{rows}}); }
+inline std::vector<std::uint8_t> xlsx(const Rows& rows) {
+  return xlsx(WorkbookSpec{{rows}});
+}
 
 /// A zip archive holding these files (name, content), deflated.
 std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, std::string>>& files);
+
+/// Letters that deflate poorly (the same each time), for large parts that must not be refused
+/// for their compression ratio.
+std::string noise(std::size_t bytes);
 
 /// The parts of a minimal workbook around this sheet XML (the <sheetData> content).
 std::vector<std::pair<std::string, std::string>> minimalWorkbook(const std::string& sheetData,

@@ -33,6 +33,12 @@ std::string formatDay(Day day);
 /// "09:30".
 std::string formatTime(std::chrono::minutes time);
 
+/// How many characters (code points) the UTF-8 text holds.
+std::size_t charCount(std::string_view text);
+/// The text as it may be stored: without control characters other than tab and line feed,
+/// cut after `maxChars` characters, never inside one.
+std::string storedText(std::string_view text, std::size_t maxChars);
+
 /// A header as compared: lower case, without spaces, hyphens, underscores or dots.
 std::string headerKey(std::string_view header);
 

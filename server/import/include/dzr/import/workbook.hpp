@@ -20,15 +20,21 @@ class UnreadableFile : public std::runtime_error {
 };
 
 /// What a file may cost at most. The defaults leave ample room for a year of a venue's
-/// bookings (tens of thousands of rows) and refuse anything far beyond.
+/// bookings (tens of thousands of rows) and refuse anything far beyond, so that two imports at
+/// once of the largest file a call may bring stay well within half a gigabyte.
 struct Limits {
-  std::size_t maxInflatedBytes = 128u << 20;  // all parts read, uncompressed, together
-  std::size_t maxRatio = 250;                 // uncompressed per compressed byte of a part
-  std::size_t ratioGraceBytes = 1u << 20;     // a part this small may compress as it likes
-  std::size_t maxRows = 200'000;
-  std::size_t maxColumns = 16'384;    // Excel's own limit ("XFD")
+  /// All parts read, uncompressed, together, plus the text of every shared string each time a
+  /// cell refers to it: a short file cannot make much text by naming one long string often.
+  std::size_t maxInflatedBytes = 64u << 20;
+  std::size_t maxRatio = 250;              // uncompressed per compressed byte of a part
+  std::size_t ratioGraceBytes = 1u << 20;  // a part this small may compress as it likes
+  std::size_t maxRows = 100'000;
+  std::size_t maxColumns = 16'384;  // Excel's own limit ("XFD")
   std::size_t maxCellsPerRow = 1'000;
   std::size_t maxCellBytes = 32'767;  // Excel's own limit on a cell's text
+  std::size_t maxXmlDepth = 64;       // elements open at once (a workbook needs about six)
+  std::size_t maxXmlNames = 1'000;    // distinct element, attribute and prefix names of a part
+  std::size_t maxXmlTokenBytes = 1u << 20;  // one tag, comment or declaration
 };
 
 /// A cell's value as stored: a text (shared or inline string, or a formula's text result), a

@@ -43,6 +43,13 @@ class SignInUnavailable : public std::runtime_error {
       "over een paar minuten opnieuw.";
 };
 
+/// The server has no room for this call now; it may succeed a little later: answered 503 with
+/// an AppException whose message is Dutch.
+class Busy : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// The channel on which committed changes of a location travel, payload the location id.
 inline constexpr const char* kLocationChangedChannel = "location_changed";
 /// The channel on which changes of rights travel: payload a user id, or "*" for everyone.

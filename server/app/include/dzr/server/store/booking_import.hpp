@@ -15,10 +15,10 @@ namespace dzr::server::store {
 
 struct ImportCounts {
   std::int64_t created = 0;
-  std::int64_t updated = 0;    // bookings with something changed
+  std::int64_t updated = 0;  // bookings with something changed
   std::int64_t cancelled = 0;
-  std::vector<import::RowError> errors;  // of rows naming no booking of the location
-  bool organizationsChanged = false;     // organisations apply at every location
+  import::RowErrors errors;           // of rows naming no booking of the location
+  bool organizationsChanged = false;  // organisations apply at every location
 };
 
 class BookingImport {
