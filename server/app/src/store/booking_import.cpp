@@ -21,10 +21,9 @@ std::size_t batchRows(std::size_t valuesPerRow) {
   return std::max<std::size_t>(1, std::min(kMaxBatchRows, kMaxValues / valuesPerRow));
 }
 
-std::string placeholders(std::size_t count) {
-  std::string out = "(";
-  for (std::size_t i = 0; i < count; ++i) out += i ? ", ?" : "?";
-  return out + ")";
+/// "(?, ?, ?)": one row of `count` values.
+std::string rowPlaceholders(std::size_t count) {
+  return "(" + placeholders(count) + ")";
 }
 
 /// "(?, ?), (?, ?)" for `rows` rows.
@@ -66,7 +65,7 @@ RowError unknownBooking(std::size_t row, const BookingKey& key) {
 BatchInsert::BatchInsert(db::Transaction& tx, std::string head, std::size_t columns)
     : tx_(tx),
       head_(std::move(head)),
-      row_(placeholders(columns)),
+      row_(rowPlaceholders(columns)),
       batchRows_(batchRows(columns)) {}
 
 void BatchInsert::add(std::initializer_list<db::Value> values) {
@@ -84,7 +83,7 @@ void BatchInsert::flush() {
 BatchUpdate::BatchUpdate(db::Transaction& tx, std::string table, std::vector<Column> columns)
     : tx_(tx),
       arrays_(tx.dialect() == db::Dialect::postgresql),
-      row_(placeholders(columns.size() + 1)),
+      row_(rowPlaceholders(columns.size() + 1)),
       width_(columns.size() + 1),
       batchRows_(batchRows(columns.size() + 1)) {
   std::string names = "id";
@@ -188,7 +187,7 @@ void forIds(db::Transaction& tx, const std::string& sql, const db::Params& befor
     db::Params params = before;
     params.insert(params.end(), ids.begin() + static_cast<std::ptrdiff_t>(from),
                   ids.begin() + static_cast<std::ptrdiff_t>(from + count));
-    tx.execute(sql + " " + placeholders(count), params);
+    tx.execute(sql + " " + rowPlaceholders(count), params);
   }
 }
 
@@ -210,7 +209,7 @@ std::vector<std::string> setupChecklistLabels(const std::optional<std::string>& 
 
 std::int64_t BookingImport::deleteStartingAfter(DateTime moment) {
   return tx_.execute("DELETE FROM booking WHERE location_id = ? AND start_time > ?",
-                     {locationId_, import_support::micros(moment)});
+                     {locationId_, micros(moment)});
 }
 
 }  // namespace dzr::server::store

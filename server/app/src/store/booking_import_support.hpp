@@ -13,6 +13,7 @@
 
 #include "dzr/import/lists.hpp"
 #include "dzr/protocol/models.hpp"
+#include "dzr/server/store/sql_values.hpp"
 #include "dzr/storage/database.hpp"
 
 namespace dzr::server::store::import_support {
@@ -21,9 +22,6 @@ using import::BookingKey;
 using import::Day;
 using import::RowError;
 
-inline std::int64_t micros(DateTime value) {
-  return value.time_since_epoch().count();
-}
 inline std::int64_t dayMicros(Day day) {
   return micros(DateTime(day));
 }
