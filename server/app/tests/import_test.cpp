@@ -456,8 +456,13 @@ TEST_P(Imports, AThirdImportAtOnceIsAskedToWait) {
   EXPECT_EQ(busy.status, 503u);
   EXPECT_EQ(busy.message(), "Er lopen al twee imports. Probeer het over een minuut opnieuw.");
   EXPECT_TRUE(booking("M-1").bookings.empty());
+  // Refused from the call's head, before the file is sent.
+  const transport::Admission head = service().admit({"import", "importDraaiboek", anna, "::1"});
+  ASSERT_TRUE(head.refusal);
+  EXPECT_EQ(head.refusal->status, 503u);
 
   second.reset();
+  EXPECT_FALSE(service().admit({"import", "importDraaiboek", anna, "::1"}).refusal);
   expectResult(importDraaiboek(draaiboek({{"M-1", 1}})), result(1, 0, 0));
   // The import gave its place back.
   std::optional<ImportGate::Pass> again(ImportGate::enter());

@@ -1,6 +1,7 @@
 #include "dzr/server/calls/call_service.hpp"
 
 #include "dzr/protocol/protocol.hpp"
+#include "dzr/server/calls/import_gate.hpp"
 #include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/locations.hpp"
@@ -117,6 +118,8 @@ transport::Admission CallService::admit(const transport::CallHead& head) const {
       if (!mayUploadLarge(std::get<SignedIn>(who), *entry->rule)) {
         return {.refusal = appException(403, Forbidden().what())};
       }
+      // Told before the file is sent, not after: it may be tens of megabytes.
+      if (ImportGate::full()) return {.refusal = appException(503, ImportGate::kBusyMessage)};
     } catch (const db::StorageError& e) {
       if (e.kind() != db::ErrorKind::conflict) throw;
       return {.refusal = busyResponse()};

@@ -24,4 +24,8 @@ ImportGate::Pass ImportGate::enter() {
   return Pass();
 }
 
+bool ImportGate::full() {
+  return running.load() >= kMaxRunning;
+}
+
 }  // namespace dzr::server

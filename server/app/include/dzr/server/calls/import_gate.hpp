@@ -27,6 +27,8 @@ class ImportGate {
 
   /// A place for one import, or Busy (answered 503) when `kMaxRunning` already run.
   static Pass enter();
+  /// Whether `kMaxRunning` run now: a new import would be refused.
+  static bool full();
 };
 
 }  // namespace dzr::server
