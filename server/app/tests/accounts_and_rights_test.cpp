@@ -4,6 +4,8 @@
 #include <future>
 
 #include "dzr/server/live/change_feed.hpp"
+#include "dzr/server/live/clock_events.hpp"
+#include "dzr/server/venue_clock.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {
@@ -295,6 +297,38 @@ TEST_P(Rights, OpenStreamsEndWhenTheirRightsGo) {
   EXPECT_NE(bramsEnd->find("Je hebt geen toegang meer tot deze locatie."), std::string::npos);
   EXPECT_TRUE(chrisSink->waitForFailure(10s));
   EXPECT_FALSE(danasSink->waitForFailure(200ms));
+}
+
+// An assignment runs to the end of its last day: a stream held on it ends at that midnight.
+TEST_P(Rights, AStreamEndsAtTheMidnightItsAssignmentRunsOut) {
+  using namespace std::chrono_literals;
+  const DateTime today = venueToday();
+  setVenueClock(today + 23h);
+  struct SystemClockAgain {
+    ~SystemClockAgain() { setVenueClock(std::nullopt); }
+  } systemClockAgain;
+  as(anna).ok(api::userRoleAssignment::assign{evaId, beheerUtrecht, utrecht, {}, today});
+
+  ChangeFeed feed(database());
+  LiveStreams live(database(), service(), feed);
+  ClockEvents clock(database(), feed);
+  const auto open = [&](const std::string& token) {
+    auto sink = std::make_shared<RecordingSink>();
+    auto outcome = live.open({"realtime", "watchLocation", token + "-stream",
+                              json::object{{"locationId", utrecht}}, token, "127.0.0.1"},
+                             sink);
+    EXPECT_EQ(outcome.result, transport::OpenResult::success) << token;
+    return std::pair(sink, std::move(outcome.handle));
+  };
+  auto [evasSink, evasHandle] = open(eva);
+  auto [bramsSink, bramsHandle] = open(bram);
+  EXPECT_FALSE(evasSink->waitForFailure(ClockEvents::kTick + 200ms)) << "still her last day";
+
+  setVenueClock(today + 24h + 1s);
+  const auto evasEnd = evasSink->waitForFailure(10s);
+  ASSERT_TRUE(evasEnd);
+  EXPECT_NE(evasEnd->find("Je hebt geen toegang meer tot deze locatie."), std::string::npos);
+  EXPECT_FALSE(bramsSink->waitForFailure(200ms)) << "an assignment without an end stays";
 }
 
 TEST_P(Rights, TheIdentityProviderIsCalledOutsideEveryTransaction) {

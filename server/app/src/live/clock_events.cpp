@@ -51,6 +51,17 @@ void ClockEvents::run() {
 // A location's bookings are read again when they changed, when its next meal moment has come,
 // and at midnight (tomorrow's bookings become today's). A reading counts the moments since the
 // one before it: whatever changed in between committed after that one began.
+// Assignments run from day to day: at midnight an open stream may have outlived its user's
+// rights, so every stream is checked again (on every instance, as any change of rights is).
+void ClockEvents::newDayForRights() {
+  try {
+    database_.transaction([](db::Transaction& tx) { tx.notify(kAccessChangedChannel, "*"); });
+  } catch (const std::exception& e) {
+    failures_.log("midnight",
+                  std::string("clock events: rights not rechecked at midnight: ") + e.what(), log_);
+  }
+}
+
 void ClockEvents::tick(DateTime now) {
   using std::chrono::days;
   using std::chrono::floor;
@@ -64,6 +75,7 @@ void ClockEvents::tick(DateTime now) {
   if (floor<days>(now) != floor<days>(lastTick_)) {
     feed_.changedEverywhere();
     all = true;
+    newDayForRights();
   }
   lastTick_ = now;
   listAll_ = listAll_ || all;

@@ -34,6 +34,7 @@ class ClockEvents {
 
   void run();
   void tick(DateTime now);
+  void newDayForRights();
 
   db::Database& database_;
   ChangeFeed& feed_;
