@@ -48,9 +48,6 @@ void ClockEvents::run() {
   }
 }
 
-// A location's bookings are read again when they changed, when its next meal moment has come,
-// and at midnight (tomorrow's bookings become today's). A reading counts the moments since the
-// one before it: whatever changed in between committed after that one began.
 // Assignments run from day to day: at midnight an open stream may have outlived its user's
 // rights, so every stream is checked again (on every instance, as any change of rights is).
 void ClockEvents::newDayForRights() {
@@ -62,6 +59,9 @@ void ClockEvents::newDayForRights() {
   }
 }
 
+// A location's bookings are read again when they changed, when its next meal moment has come,
+// and at midnight (tomorrow's bookings become today's). A reading counts the moments since the
+// one before it: whatever changed in between committed after that one began.
 void ClockEvents::tick(DateTime now) {
   using std::chrono::days;
   using std::chrono::floor;
