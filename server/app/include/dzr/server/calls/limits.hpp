@@ -10,12 +10,12 @@
 
 namespace dzr::server::limits {
 
-inline constexpr std::size_t kNameChars = 200;      // names, labels, titles, short fields
-inline constexpr std::size_t kTextChars = 4000;     // notes and other free texts
-inline constexpr std::size_t kBarcodeChars = 100;   // one barcode
+inline constexpr std::size_t kNameChars = 200;     // names, labels, titles, short fields
+inline constexpr std::size_t kTextChars = 4000;    // notes and other free texts
+inline constexpr std::size_t kBarcodeChars = 100;  // one barcode
 inline constexpr std::size_t kBarcodesPerEntry = 64;
 inline constexpr std::size_t kUrlChars = 2000;
-inline constexpr std::size_t kIdsPerList = 1000;    // ids in one argument (orders, selections)
+inline constexpr std::size_t kIdsPerList = 1000;  // ids in one argument (orders, selections)
 
 // Days in one range of bookings, both ends included.
 inline constexpr int kRangeDays = 62;
