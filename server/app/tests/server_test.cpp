@@ -573,21 +573,35 @@ std::int64_t superadminWithLocation(transport::testing::HttpClient& http,
   return idOf(http.post("/location/create", R"({"name":"Utrecht"})", auth));
 }
 
+// Two server instances on one PostgreSQL database; Anna watches Utrecht through the first.
+struct TwoInstances {
+  TwoInstances()
+      : url(db::testsupport::PostgresServer::shared()->createDatabase()),
+        first(idp.issuer(), url),
+        second(idp.issuer(), url),
+        anna(idp.token("anna")),
+        viaFirst(first.port()),
+        viaSecond(second.port()),
+        auth{{"Authorization", "Bearer " + anna}},
+        loc(superadminWithLocation(viaFirst, anna)),
+        ws(first.port()) {
+    ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
+  }
+
+  std::string url;
+  IdentityProvider idp;
+  ServerProcess first, second;
+  std::string anna;
+  transport::testing::HttpClient viaFirst, viaSecond;
+  transport::testing::Headers auth;
+  std::int64_t loc;
+  WsClient ws;
+};
+
 TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
   DZR_SKIP_WITHOUT_POSTGRES();
-  const std::string url = db::testsupport::PostgresServer::shared()->createDatabase();
-  IdentityProvider idp;
-  ServerProcess first(idp.issuer(), url);
-  ServerProcess second(idp.issuer(), url);
-  const std::string anna = idp.token("anna");
-
-  transport::testing::HttpClient viaFirst(first.port());
-  transport::testing::HttpClient viaSecond(second.port());
-  const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
-  const std::int64_t loc = superadminWithLocation(viaFirst, anna);
-
-  WsClient ws(first.port());
-  ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
+  TwoInstances servers;
+  auto& [url, idp, first, second, anna, viaFirst, viaSecond, auth, loc, ws] = servers;
   ASSERT_EQ(openResult(ws, "x"), "success");
   ASSERT_EQ(viaSecond
                 .post("/location/rename",
@@ -605,17 +619,8 @@ TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
 // change.
 TEST(ServerInstances, ABurstOfChangesOnAnotherInstanceComesCoalesced) {
   DZR_SKIP_WITHOUT_POSTGRES();
-  const std::string url = db::testsupport::PostgresServer::shared()->createDatabase();
-  IdentityProvider idp;
-  ServerProcess first(idp.issuer(), url);
-  ServerProcess second(idp.issuer(), url);
-  const std::string anna = idp.token("anna");
-  transport::testing::HttpClient viaFirst(first.port());
-  transport::testing::HttpClient viaSecond(second.port());
-  const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
-  const std::int64_t loc = superadminWithLocation(viaFirst, anna);
-  WsClient ws(first.port());
-  ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
+  TwoInstances servers;
+  auto& [url, idp, first, second, anna, viaFirst, viaSecond, auth, loc, ws] = servers;
   ASSERT_EQ(openResult(ws, "x"), "success");
 
   using std::chrono::system_clock;
