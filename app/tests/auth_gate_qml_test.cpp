@@ -51,12 +51,11 @@ class GateOnScreen : public app::test::QmlTest {
 };
 
 TEST_F(GateOnScreen, ShowsBusyThenTheShellThenTheLoginCard) {
-  CannedHttpPeer server;
-  server.route(
-      "/auth/loginWithZitadelToken",
-      {200, R"({"__className__":"AppUser","id":1,"name":"Anna","email":"a@example.com"})"});
-  server.route("/auth/bootstrapSuperadmin", {200, "null"});
-  server.route("/auth/myAccess", {500, ""});
+  ServerPeer server;
+  server.answer("/auth/loginWithZitadelToken",
+                AppUser{.id = 1, .name = "Anna", .email = "a@example.com"});
+  server.answerNothing("/auth/bootstrapSuperadmin");
+  server.fail("/auth/myAccess", 500);
   app::AppGlobals globals;
   globals.setClient(
       std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));

@@ -16,22 +16,17 @@ namespace dzr::auth::test {
 namespace {
 
 using Face = AuthGateModel::Face;
-using Answer = CannedHttpPeer::Answer;
+using Answer = ServerPeer::Answer;
 
-const Answer kUser{
-    200, R"({"__className__":"AppUser","id":7,"name":"Anna de Vries","email":"anna@example.com"})"};
+const Answer kUser =
+    answerOf(AppUser{.id = 7, .name = "Anna de Vries", .email = "anna@example.com"});
 const Answer kOk{200, "null"};
-const Answer kSuperadmin{
-    200,
-    R"({"__className__":"MyAccess","superadmin":true,"crossLocationPermissions":[],"locationPermissions":[]})"};
+const Answer kSuperadmin = answerOf(MyAccess{.superadmin = true});
 const Answer kUnauthorized{401, ""};
 const Answer kForbidden{403, ""};
 const Answer kBroken{500, ""};
 Answer appException(const char* message) {
-  return {400,
-          QByteArray(
-              R"({"className":"AppException","data":{"__className__":"AppException","message":")") +
-              message + "\"}}"};
+  return refusal(message);
 }
 
 class Gate : public ::testing::Test {
@@ -67,8 +62,8 @@ class Gate : public ::testing::Test {
   std::optional<QString> storedToken() { return *await(TokenStore::instance().read()).value; }
 
   app::AppGlobals globals;
-  CannedHttpPeer server;
-  CannedHttpPeer provider;
+  ServerPeer server;
+  ServerPeer provider;
   ScriptedBrowser browser;
 };
 

@@ -21,8 +21,8 @@
 #include "auth/zitadel_auth_service.hpp"
 #include "auth_test_support.hpp"
 #include "common/friendly_error.hpp"
-#include "qml_test.hpp"
 #include "dzr/client/client.hpp"
+#include "qml_test.hpp"
 
 namespace dzr::auth::test {
 namespace {
@@ -76,7 +76,7 @@ class SignIn : public ::testing::Test {
     };
   }
 
-  CannedHttpPeer provider;
+  ServerPeer provider;
   ScriptedBrowser browser;
   ScriptedBrowser::Page landing;
   SignInSettings settings{
@@ -118,7 +118,7 @@ TEST_F(SignIn, CompletesWithPkceAndStoresTheIdToken) {
   EXPECT_TRUE(landing.body.contains("You may now close this page"));
 
   // The code exchange proves the verifier behind the challenge, without a secret.
-  ASSERT_EQ(provider.count("/token"), 1);
+  ASSERT_EQ(provider.calls("/token"), 1);
   const auto& tokenRequest = provider.requests().back();
   EXPECT_EQ(tokenRequest.header("content-type"), "application/x-www-form-urlencoded");
   const QUrlQuery form = formOf(tokenRequest.body);
@@ -205,13 +205,13 @@ TEST_F(SignIn, AFailedAttemptLeavesTheStoredTokenAlone) {
 }
 
 TEST_F(SignIn, DiscoveryIsSharedAndKeptWhileAFailureIsAskedAgain) {
-  CannedHttpPeer other;
+  ServerPeer other;
   other.route("/.well-known/openid-configuration", {500, "down"});
   const auto first = discoverProvider(other.url());
   const auto second = discoverProvider(other.url());
   EXPECT_TRUE(await(first).failure.starts_with("Discovery failed"));
   EXPECT_TRUE(await(second).failure.starts_with("Discovery failed"));
-  EXPECT_EQ(other.count("/.well-known/openid-configuration"), 1);
+  EXPECT_EQ(other.calls("/.well-known/openid-configuration"), 1);
 
   other.route("/.well-known/openid-configuration",
               {200, discoveryDocument(other.url(), {"openid"})});
@@ -222,7 +222,7 @@ TEST_F(SignIn, DiscoveryIsSharedAndKeptWhileAFailureIsAskedAgain) {
   EXPECT_EQ(await(discoverProvider(other.url())).value->tokenEndpoint.toString(),
             other.url().toString() + "/token");
   EXPECT_EQ(await(discoverProvider(other.url())).value->scopesSupported, QStringList{"openid"});
-  EXPECT_EQ(other.count("/.well-known/openid-configuration"), 2);
+  EXPECT_EQ(other.calls("/.well-known/openid-configuration"), 2);
 }
 
 TEST_F(SignIn, ASecondAttemptClosesTheListenerOfTheFirst) {
@@ -245,11 +245,8 @@ TEST_F(SignIn, APortHeldElsewhereFailsTheAttempt) {
 
 TEST_F(SignIn, LogoutForgetsTheTokenBeforeTheNextCall) {
   ASSERT_TRUE(await(TokenStore::instance().write("signed.in.token")).value);
-  CannedHttpPeer server;
-  server.route(
-      "/auth/myAccess",
-      {200,
-       R"({"__className__":"MyAccess","superadmin":true,"crossLocationPermissions":[],"locationPermissions":[]})"});
+  ServerPeer server;
+  server.answer("/auth/myAccess", MyAccess{.superadmin = true});
   client::Client client(server.url(), std::make_shared<ZitadelAuthKeyProvider>());
   ASSERT_TRUE(await(client.auth.myAccess()).value);
 

@@ -16,66 +16,6 @@
 
 namespace dzr::auth::test {
 
-// --- CannedHttpPeer
-
-CannedHttpPeer::CannedHttpPeer() {
-  server_.listen(QHostAddress::LocalHost, 0);
-  connect(&server_, &QTcpServer::newConnection, this, [this] {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
-      connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-  });
-}
-
-QUrl CannedHttpPeer::url() const {
-  return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()));
-}
-
-QByteArray CannedHttpPeer::Request::header(const QByteArray& name) const {
-  for (const QByteArray& line : head.split('\n')) {
-    const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower()) {
-      return line.mid(colon + 1).trimmed();
-    }
-  }
-  return {};
-}
-
-int CannedHttpPeer::count(const QByteArray& path) const {
-  int n = 0;
-  for (const Request& request : requests_) n += request.path.split('?').front() == path;
-  return n;
-}
-
-void CannedHttpPeer::readFrom(QTcpSocket* socket) {
-  QByteArray data = socket->property("data").toByteArray() + socket->readAll();
-  const qsizetype headEnd = data.indexOf("\r\n\r\n");
-  if (headEnd < 0) {
-    socket->setProperty("data", data);
-    return;
-  }
-  const QByteArray head = data.left(headEnd);
-  qsizetype length = 0;
-  for (const QByteArray& line : head.split('\n')) {
-    if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-  }
-  if (data.size() < headEnd + 4 + length) {
-    socket->setProperty("data", data);
-    return;
-  }
-  socket->setProperty("data", data.mid(headEnd + 4 + length));
-  const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-  Request request{requestLine.value(0), requestLine.value(1), head, data.mid(headEnd + 4, length)};
-  requests_.push_back(request);
-
-  const auto found = routes_.find(request.path.split('?').front());
-  const Answer answer = found != routes_.end() ? found->second : Answer{404, "", "text/plain"};
-  socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
-                " X\r\nContent-Type: " + answer.contentType + "\r\nContent-Length: " +
-                QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body);
-}
-
 // --- Child processes
 
 namespace {

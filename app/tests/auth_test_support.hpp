@@ -1,8 +1,7 @@
 #pragma once
-// Test peers for sign-in and the auth gate: an HTTP peer with canned answers per path (a
-// provider's discovery and token endpoints, or server methods that must fail on purpose), a
-// scripted browser that takes the place of the system's one, and the real local identity
-// provider (tools/idp) as a child process.
+// Test peers for sign-in and the auth gate: a scripted browser that takes the place of the
+// system's one, and the real local identity provider (tools/idp) and application server as child
+// processes. Canned provider and server answers come from ServerPeer.
 
 #include <functional>
 #include <map>
@@ -25,45 +24,13 @@
 
 #include "qml_test.hpp"
 #include "scripted_browser.hpp"
+#include "server_peer.hpp"
 
 namespace dzr::auth::test {
 
-/// Answers each request by its path (without query) with a canned response; records them.
-class CannedHttpPeer : public QObject {
-  Q_OBJECT
-
- public:
-  struct Answer {
-    int status = 200;
-    QByteArray body;
-    QByteArray contentType = "application/json";
-  };
-  struct Request {
-    QByteArray method;
-    QByteArray path;  // with query
-    QByteArray head;  // request line and headers
-    QByteArray body;
-
-    /// The value of a header (name in any case); null when absent.
-    QByteArray header(const QByteArray& name) const;
-  };
-
-  CannedHttpPeer();
-  /// http://127.0.0.1:<port>
-  QUrl url() const;
-  /// Unknown paths get 404.
-  void route(const QByteArray& path, Answer answer) { routes_[path] = std::move(answer); }
-  const std::vector<Request>& requests() const { return requests_; }
-  /// How many requests went to path (query ignored).
-  int count(const QByteArray& path) const;
-
- private:
-  void readFrom(QTcpSocket* socket);
-
-  QTcpServer server_;
-  std::map<QByteArray, Answer> routes_;
-  std::vector<Request> requests_;
-};
+using app::test::answerOf;
+using app::test::refusal;
+using app::test::ServerPeer;
 
 /// tools/idp on a free port with its own keys, for the life of the object.
 class LocalIdentityProvider {

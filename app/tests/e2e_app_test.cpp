@@ -49,8 +49,8 @@ class BuildIssuerProvider {
         },
         15000);
     if (!output.contains("listening on ")) {
-      error_ = "the identity provider did not start on " + issuer.toString().toStdString() +
-               ": " + output.toStdString();
+      error_ = "the identity provider did not start on " + issuer.toString().toStdString() + ": " +
+               output.toStdString();
       return;
     }
     issuer_ = issuer;
@@ -192,7 +192,8 @@ TEST_F(ApplicationEndToEnd, SignsInFollowsTheChosenLocationAndItsChangesAndSigns
   // or the change could reach a page through that reload instead of its live stream.
   std::set<location::LocationBoundModel*> reloaded;
   for (auto* model : pageModels()) {
-    QObject::connect(model, &location::LocationBoundModel::loaded, [&, model] { reloaded.insert(model); });
+    QObject::connect(model, &location::LocationBoundModel::loaded,
+                     [&, model] { reloaded.insert(model); });
   }
   menu->chooseLocation(zeistOption.value("id").toLongLong());
   EXPECT_TRUE(app::test::waitUntil([&] { return everyPageAt("Zeist"); }, 10000)) << pagesSeen();
@@ -204,9 +205,8 @@ TEST_F(ApplicationEndToEnd, SignsInFollowsTheChosenLocationAndItsChangesAndSigns
   // (The page's own location is kept as it was chosen.)
   bool loadingShown = false;
   for (auto* model : pageModels()) {
-    QObject::connect(model, &app::ListViewModel::loadingChanged, [&, model] {
-      loadingShown = loadingShown || model->loading();
-    });
+    QObject::connect(model, &app::PageViewModel::loadingChanged,
+                     [&, model] { loadingShown = loadingShown || model->loading(); });
   }
   ASSERT_TRUE(await(calls.location.rename(*zeist.value->id, "Zeist Centrum")).value);
   const auto everyPageListed = [&](const QString& name) {
@@ -230,7 +230,8 @@ TEST_F(ApplicationEndToEnd, SignsInFollowsTheChosenLocationAndItsChangesAndSigns
   menu->switchLocation();
   ASSERT_TRUE(app::test::waitUntil([&] { return options.size() == 3; }, 10000));
   menu->chooseLocation(*amersfoort.value->id);
-  EXPECT_TRUE(app::test::waitUntil([&] { return everyPageAt("Amersfoort"); }, 10000)) << pagesSeen();
+  EXPECT_TRUE(app::test::waitUntil([&] { return everyPageAt("Amersfoort"); }, 10000))
+      << pagesSeen();
 
   // Sign-out from the user menu brings back the login card, with no failure line and nothing
   // stored.

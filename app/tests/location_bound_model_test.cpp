@@ -8,25 +8,27 @@
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
 #include "location/location_bound_model.hpp"
-#include "location_test_peer.hpp"
 #include "qml_test.hpp"
+#include "server_peer.hpp"
 
 namespace dzr::location {
 namespace {
 
-using app::test::LiveServerPeer;
+using app::PageViewModel;
+using app::test::ServerPeer;
 using app::test::waitUntil;
 
 const QByteArray kDataPath = "/location/requireSetupChecklistForCurrentUser";
-const QString kGeneric =
-    QStringLiteral("Er ging iets mis aan onze kant. Probeer het opnieuw, en als dit blijft gebeuren, laat het weten.");
+const QString kGeneric = QStringLiteral(
+    "Er ging iets mis aan onze kant. Probeer het opnieuw, en als dit blijft gebeuren, laat het "
+    "weten.");
 
 /// A screen that loads one value for its location, and notes whether it ever showed its
 /// loading face since the last look.
 class ChecklistModel : public LocationBoundModel {
  public:
   ChecklistModel() : LocationBoundModel(QStringLiteral("Zalen"), nullptr) {
-    connect(this, &ListViewModel::loadingChanged, this, [this] { showedLoading |= loading(); });
+    connect(this, &PageViewModel::loadingChanged, this, [this] { showedLoading |= loading(); });
   }
 
   std::optional<bool> required;
@@ -53,7 +55,7 @@ class LocationBoundModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
-    peer.route(kDataPath, "true");
+    peer.answer(kDataPath, true);
     globals.setClient(std::make_unique<client::Client>(peer.url()));
   }
 
@@ -61,7 +63,8 @@ class LocationBoundModelTest : public ::testing::Test {
   std::unique_ptr<ChecklistModel> started() {
     auto model = std::make_unique<ChecklistModel>();
     model->start();
-    EXPECT_TRUE(waitUntil([&] { return model->stores > 0 || model->noLocations() || model->hasError(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return model->stores > 0 || model->noLocations() || model->hasError(); }));
     if (model->location()) {
       EXPECT_TRUE(waitUntil([&] { return streamsOf(*model->location()->id) > 0; }));
     }
@@ -74,7 +77,7 @@ class LocationBoundModelTest : public ::testing::Test {
     return static_cast<int>(std::count(watched.begin(), watched.end(), id));
   }
 
-  LiveServerPeer peer;
+  ServerPeer peer;
   app::AppGlobals globals;
 };
 
@@ -90,6 +93,7 @@ TEST_F(LocationBoundModelTest, FirstLoadTakesTheFirstLocationPublishesItAndWatch
   EXPECT_TRUE(model->showLocationChips());
   EXPECT_FALSE(model->noLocations());
   EXPECT_FALSE(model->loading());
+  EXPECT_EQ(model->face(), PageViewModel::Face::Content);
 }
 
 TEST_F(LocationBoundModelTest, ASecondScreenFollowsTheFirstOnesSelection) {
@@ -105,6 +109,7 @@ TEST_F(LocationBoundModelTest, NoLocationsGiveTheEmptyStateAndNoStream) {
   peer.locations({});
   const auto model = started();
   EXPECT_TRUE(model->noLocations());
+  EXPECT_EQ(model->face(), PageViewModel::Face::NoLocations);
   EXPECT_FALSE(model->showLocationChips());
   EXPECT_FALSE(model->watch());
   EXPECT_EQ(globals.selectedLocationId(), std::nullopt);
@@ -170,11 +175,11 @@ TEST_P(ChoiceOfANewLocation, FetchesTheLocationsAgainAndFollowsSilently) {
   EXPECT_EQ(model->location()->id, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LocationBoundModelTest, ChoiceOfANewLocation,
-    ::testing::Values(NewLocationCase{"AfterOtherLocations", {{1, QStringLiteral("Zeist")}}},
-                      NewLocationCase{"OnAFreshInstall", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LocationBoundModelTest, ChoiceOfANewLocation,
+                         ::testing::Values(NewLocationCase{"AfterOtherLocations",
+                                                           {{1, QStringLiteral("Zeist")}}},
+                                           NewLocationCase{"OnAFreshInstall", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocationBoundModelTest, ChoosingTheShownLocationAgainChangesNothing) {
   const auto model = started();
@@ -191,7 +196,7 @@ TEST_F(LocationBoundModelTest, ChoosingTheShownLocationAgainChangesNothing) {
 
 TEST_F(LocationBoundModelTest, ChangeEventReloadsSilentlyWithTheNewData) {
   const auto model = started();
-  peer.route(kDataPath, "false");
+  peer.answer(kDataPath, false);
   peer.pushChange(1);
   ASSERT_TRUE(waitUntil([&] { return model->required == false; }));
   EXPECT_FALSE(model->showedLoading);
@@ -200,7 +205,7 @@ TEST_F(LocationBoundModelTest, ChangeEventReloadsSilentlyWithTheNewData) {
   // Two events in quick succession: two silent reloads, the later answer stays.
   const int stores = model->stores;
   peer.pushChange(1);
-  peer.route(kDataPath, "true");
+  peer.answer(kDataPath, true);
   peer.pushChange(1);
   ASSERT_TRUE(waitUntil([&] { return model->stores == stores + 2; }));
   EXPECT_EQ(model->required, true);
@@ -209,7 +214,7 @@ TEST_F(LocationBoundModelTest, ChangeEventReloadsSilentlyWithTheNewData) {
 
 TEST_F(LocationBoundModelTest, FailedSilentReloadKeepsTheOldDataWithoutAMessage) {
   const auto model = started();
-  peer.route(kDataPath, R"({"className":"AppException","data":{"message":"Kapot"}})", 500);
+  peer.refuse(kDataPath, "Kapot", 500);
   peer.pushChange(1);
   ASSERT_TRUE(waitUntil([&] { return peer.calls(kDataPath) == 2; }));
   app::test::waitUntil([] { return false; }, 100);
@@ -221,8 +226,7 @@ TEST_F(LocationBoundModelTest, FailedSilentReloadKeepsTheOldDataWithoutAMessage)
 struct FailureCase {
   const char* name;
   QByteArray path;
-  int status;
-  QByteArray body;
+  ServerPeer::Answer answer;
   QString expected;
 };
 
@@ -232,10 +236,11 @@ class VisibleLoadFailure : public LocationBoundModelTest,
 TEST_P(VisibleLoadFailure, ShowsTheErrorFaceAndKeepsWhatItHad) {
   const FailureCase& c = GetParam();
   const auto model = started();
-  peer.route(c.path, c.body, c.status);
+  peer.route(c.path, c.answer);
   model->reload();
   ASSERT_TRUE(waitUntil([&] { return model->hasError(); }));
   EXPECT_EQ(model->errorText(), c.expected);
+  EXPECT_EQ(model->face(), PageViewModel::Face::Error);
   EXPECT_TRUE(model->showedLoading);
   EXPECT_FALSE(model->loading());
   EXPECT_EQ(model->location()->id, 1);
@@ -244,7 +249,7 @@ TEST_P(VisibleLoadFailure, ShowsTheErrorFaceAndKeepsWhatItHad) {
 
   // "Opnieuw proberen" after the server recovered.
   peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
-  peer.route(kDataPath, "false");
+  peer.answer(kDataPath, false);
   model->reload();
   ASSERT_TRUE(waitUntil([&] { return model->required == false; }));
   EXPECT_EQ(model->errorText(), QString());
@@ -252,18 +257,22 @@ TEST_P(VisibleLoadFailure, ShowsTheErrorFaceAndKeepsWhatItHad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VisibleLoadFailure,
-    ::testing::Values(
-        FailureCase{"LocationListFails", "/location/list", 500, "", QStringLiteral("Kan Zalen niet laden:\n") + kGeneric},
-        FailureCase{"DataFailsWithTheServersMessage", kDataPath, 500,
-                    R"({"className":"AppException","data":{"__className__":"AppException","message":"Geen toegang tot deze locatie"}})",
-                    QStringLiteral("Kan Zalen niet laden:\nGeen toegang tot deze locatie")}),
+    ::testing::Values(FailureCase{"LocationListFails",
+                                  "/location/list",
+                                  {500, {}},
+                                  QStringLiteral("Kan Zalen niet laden:\n") + kGeneric},
+                      FailureCase{
+                          "DataFailsWithTheServersMessage", kDataPath,
+                          app::test::refusal("Geen toegang tot deze locatie", 500),
+                          QStringLiteral("Kan Zalen niet laden:\nGeen toegang tot deze locatie")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocationBoundModelTest, EndedStreamStaysDeadUntilTheLocationChanges) {
   const auto model = started();
   peer.endStreams(1);
   ASSERT_TRUE(waitUntil([&] {
-    return model->watch() && model->watch()->state() == client::MethodStreamSubscription::State::ended;
+    return model->watch() &&
+           model->watch()->state() == client::MethodStreamSubscription::State::ended;
   }));
   const int stores = model->stores;
   peer.pushChange(1);  // no stream left to carry it
@@ -273,7 +282,7 @@ TEST_F(LocationBoundModelTest, EndedStreamStaysDeadUntilTheLocationChanges) {
 
   globals.setSelectedLocationId(2);
   ASSERT_TRUE(waitUntil([&] { return streamsOf(2) == 1; }));
-  peer.route(kDataPath, "false");
+  peer.answer(kDataPath, false);
   peer.pushChange(2);
   ASSERT_TRUE(waitUntil([&] { return model->required == false; }));
 }

@@ -9,8 +9,8 @@
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
 #include "location/location_bound_model.hpp"
-#include "location_test_peer.hpp"
 #include "qml_test.hpp"
+#include "server_peer.hpp"
 #include "shell/app_shell_model.hpp"
 #include "shell/user_menu_model.hpp"
 
@@ -19,9 +19,9 @@ namespace {
 
 using app::test::waitUntil;
 
-const std::vector<QString> kLocationPages{
-    "DashboardPage", "ReceptiePage",   "ZalenPage",    "LunchDinerPage", "DozenagendaPage",
-    "VoorwerpenPage", "DagverslagPage", "PlanningPage", "BookingsPage"};
+const std::vector<QString> kLocationPages{"DashboardPage",  "ReceptiePage",    "ZalenPage",
+                                          "LunchDinerPage", "DozenagendaPage", "VoorwerpenPage",
+                                          "DagverslagPage", "PlanningPage",    "BookingsPage"};
 
 class ShellOnScreen : public app::test::QmlTest {
  protected:
@@ -30,8 +30,8 @@ class ShellOnScreen : public app::test::QmlTest {
     peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
     globals.setClient(std::make_unique<client::Client>(peer.url()));
     globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
-    globals.setCurrentAccess(
-        MyAccess{.locationPermissions = {{.locationId = 1, .permissions = {"receptie", "zaalzet"}}}});
+    globals.setCurrentAccess(MyAccess{
+        .locationPermissions = {{.locationId = 1, .permissions = {"receptie", "zaalzet"}}}});
   }
 
   /// A window of this width with the shell, once every location-bound page has loaded.
@@ -41,13 +41,15 @@ class ShellOnScreen : public app::test::QmlTest {
       import QtQuick.Window
       import Dazururare
       Window {
-        width: )") + QByteArray::number(width) + R"(
+        width: )") + QByteArray::number(width) +
+                         R"(
         height: 700
         visible: true
         AppShell { objectName: "shell"; anchors.fill: parent }
       })");
     if (window) {
-      EXPECT_TRUE(waitUntil([&] { return peer.watchedLocations().size() == kLocationPages.size(); }));
+      EXPECT_TRUE(
+          waitUntil([&] { return peer.watchedLocations().size() == kLocationPages.size(); }));
     }
     return window;
   }
@@ -57,11 +59,12 @@ class ShellOnScreen : public app::test::QmlTest {
     EXPECT_TRUE(found) << name.toStdString();
     return found;
   }
-  static location::LocationBoundModel* pageModel(const std::unique_ptr<QObject>& root, const QString& page) {
+  static location::LocationBoundModel* pageModel(const std::unique_ptr<QObject>& root,
+                                                 const QString& page) {
     return item(root, page)->property("model").value<location::LocationBoundModel*>();
   }
 
-  app::test::LiveServerPeer peer;
+  app::test::ServerPeer peer;
   app::AppGlobals globals;
 };
 
@@ -83,7 +86,9 @@ TEST_F(ShellOnScreen, WideShowsTheRailAndEveryPageLoadsAtOnce) {
   EXPECT_TRUE(item(window, "DashboardPage")->isVisible());
   EXPECT_FALSE(item(window, "ZalenPage")->isVisible());
   // Two locations: chips head the page.
-  EXPECT_TRUE(item(window, "DashboardPage")->findChild<QQuickItem*>(QStringLiteral("locationChips"))->isVisible());
+  EXPECT_TRUE(item(window, "DashboardPage")
+                  ->findChild<QQuickItem*>(QStringLiteral("locationChips"))
+                  ->isVisible());
 }
 
 TEST_F(ShellOnScreen, NarrowShowsTheBarWithMeer) {
@@ -107,7 +112,8 @@ TEST_F(ShellOnScreen, UserMenuMovesEveryPageAndTheirStreamsToTheChosenLocation) 
   EXPECT_EQ(menu->userInitials(), QStringLiteral("AV"));
 
   QVariantList offered;
-  QObject::connect(menu, &UserMenuModel::locationsOffered, [&](const QVariantList& options) { offered = options; });
+  QObject::connect(menu, &UserMenuModel::locationsOffered,
+                   [&](const QVariantList& options) { offered = options; });
   menu->switchLocation();
   auto* dialog = window->findChild<QObject*>(QStringLiteral("locationDialog"));
   ASSERT_TRUE(dialog);
@@ -131,7 +137,8 @@ TEST_F(ShellOnScreen, UserMenuMovesEveryPageAndTheirStreamsToTheChosenLocation) 
   // A change at the new location reloads every page without a loading face.
   const int lists = peer.calls("/location/list");
   peer.pushChange(2);
-  EXPECT_TRUE(waitUntil([&] { return peer.calls("/location/list") == lists + int(kLocationPages.size()); }));
+  EXPECT_TRUE(waitUntil(
+      [&] { return peer.calls("/location/list") == lists + int(kLocationPages.size()); }));
 }
 
 TEST_F(ShellOnScreen, SettingsFromTheMenuShowsPageTenWithNoRailSelection) {
@@ -148,17 +155,18 @@ TEST_F(ShellOnScreen, SettingsFromTheMenuShowsPageTenWithNoRailSelection) {
 TEST_F(ShellOnScreen, FailedLocationListOpensNoDialog) {
   const auto window = shellWindow(1280);
   ASSERT_TRUE(window);
-  peer.route("/location/list", "", 500);
+  peer.fail("/location/list", 500);
   auto* menu = item(window, "userMenuButton")->property("model").value<UserMenuModel*>();
   const int lists = peer.calls("/location/list");
   menu->switchLocation();
   ASSERT_TRUE(waitUntil([&] { return peer.calls("/location/list") == lists + 1; }));
   app::test::waitUntil([] { return false; }, 100);
-  EXPECT_FALSE(window->findChild<QObject*>(QStringLiteral("locationDialog"))->property("visible").toBool());
+  EXPECT_FALSE(
+      window->findChild<QObject*>(QStringLiteral("locationDialog"))->property("visible").toBool());
 }
 
 TEST_F(ShellOnScreen, PagesShowTheirErrorFaceAndTheirEmptyState) {
-  peer.route("/location/list", "", 500);
+  peer.fail("/location/list", 500);
   auto window = create(R"(
     import QtQuick
     import QtQuick.Window
@@ -170,9 +178,11 @@ TEST_F(ShellOnScreen, PagesShowTheirErrorFaceAndTheirEmptyState) {
   auto* errorText = zalen->findChild<QQuickItem*>(QStringLiteral("pageErrorText"));
   ASSERT_TRUE(errorText);
   ASSERT_TRUE(waitUntil([&] { return !errorText->property("text").toString().isEmpty(); }));
-  EXPECT_EQ(errorText->property("text").toString(),
-            QStringLiteral("Kan Zalen niet laden:\nEr ging iets mis aan onze kant. Probeer het opnieuw, en als "
-                           "dit blijft gebeuren, laat het weten."));
+  EXPECT_EQ(
+      errorText->property("text").toString(),
+      QStringLiteral(
+          "Kan Zalen niet laden:\nEr ging iets mis aan onze kant. Probeer het opnieuw, en als "
+          "dit blijft gebeuren, laat het weten."));
   EXPECT_TRUE(zalen->findChild<QQuickItem*>(QStringLiteral("pageError"))->isVisible());
   EXPECT_FALSE(zalen->findChild<QQuickItem*>(QStringLiteral("pageContent"))->isVisible());
 

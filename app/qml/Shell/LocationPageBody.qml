@@ -2,7 +2,7 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// The faces every location-bound page shares, over its LocationBoundModel: a spinner while a
+// The faces every location-bound page shares, as its view-model's face says: a spinner while a
 // visible load runs, "Kan … niet laden:" with "Opnieuw proberen" when it failed, the empty state
 // without any location, and otherwise the location chips (from two locations on) above the
 // page's own content. Silent reloads show none of this: the content stays until new data is in.
@@ -16,12 +16,12 @@ Item {
     property string noLocationsSubtitle
     default property alias content: contentArea.data
 
-    readonly property bool showsContent: !model.loading && model.errorText === "" && !model.noLocations
+    readonly property bool showsContent: model.face === PageViewModel.Content
 
     BusyIndicator {
         objectName: "pageBusy"
         anchors.centerIn: parent
-        visible: body.model.loading
+        visible: body.model.face === PageViewModel.Loading
         running: visible
     }
 
@@ -30,7 +30,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 480)
         spacing: 16
-        visible: !body.model.loading && body.model.errorText !== ""
+        visible: body.model.face === PageViewModel.Error
 
         Label {
             objectName: "pageErrorText"
@@ -48,7 +48,7 @@ Item {
     EmptyState {
         objectName: "noLocations"
         anchors.fill: parent
-        visible: !body.model.loading && body.model.errorText === "" && body.model.noLocations
+        visible: body.model.face === PageViewModel.NoLocations
         icon: body.noLocationsIcon
         title: body.noLocationsTitle
         subtitle: body.noLocationsSubtitle

@@ -1,25 +1,17 @@
 #include "location/location_bound_model.hpp"
 
-#include <QPromise>
-
 #include "app/app_globals.hpp"
 #include "location/location_selection.hpp"
 
 namespace dzr::location {
 
 LocationBoundModel::LocationBoundModel(QString subject, QObject* parent)
-    : ListViewModel(std::move(subject), parent), globals_(app::AppGlobals::current()) {}
+    : PageViewModel(std::move(subject), parent), globals_(app::AppGlobals::current()) {}
 
 LocationBoundModel::~LocationBoundModel() = default;
 
-client::Client& LocationBoundModel::client() const { return globals_.client(); }
-
-QFuture<LocationBoundModel::Commit> LocationBoundModel::nothingToFetch() {
-  QPromise<Commit> promise;
-  promise.start();
-  promise.addResult(Commit([] {}));
-  promise.finish();
-  return promise.future();
+client::Client& LocationBoundModel::client() const {
+  return globals_.client();
 }
 
 void LocationBoundModel::start() {
@@ -62,8 +54,8 @@ void LocationBoundModel::load(bool silent, Prefer prefer) {
       client().location.list(), this,
       [this, silent, prefer](std::vector<Location> locations) {
         const auto selectedId = globals_.selectedLocationId();
-        auto location = prefer == Prefer::SelectedLocation ? findLocation(locations, selectedId)
-                                                           : std::nullopt;
+        auto location =
+            prefer == Prefer::SelectedLocation ? findLocation(locations, selectedId) : std::nullopt;
         if (!location) location = resolveSelectedLocation(locations, location_, selectedId);
         if (location && !location->id) location.reset();  // a location without id cannot be loaded
         if (!location) {
@@ -90,6 +82,7 @@ void LocationBoundModel::store(std::vector<Location> locations, std::optional<Lo
   stored_ = true;
   commit();
   endLoad();
+  updateFace();
   Q_EMIT locationChanged();
   Q_EMIT loaded();
   watchLocationRealtime(location_ ? location_->id : std::nullopt);
@@ -108,8 +101,9 @@ void LocationBoundModel::watchLocationRealtime(std::optional<std::int64_t> locat
 QVariantList LocationBoundModel::locationsValue() const {
   QVariantList out;
   for (const Location& location : locations_) {
-    out.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(location.id.value_or(0))},
-                           {QStringLiteral("name"), QString::fromStdString(location.name)}});
+    out.append(
+        QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(location.id.value_or(0))},
+                    {QStringLiteral("name"), QString::fromStdString(location.name)}});
   }
   return out;
 }
@@ -125,8 +119,8 @@ QString LocationBoundModel::locationName() const {
 PlaceholderPageModel::PlaceholderPageModel(QObject* parent) : LocationBoundModel({}, parent) {}
 
 void PlaceholderPageModel::setSubject(const QString& subject) {
-  if (subject == ListViewModel::subject()) return;
-  ListViewModel::setSubject(subject);
+  if (subject == PageViewModel::subject()) return;
+  PageViewModel::setSubject(subject);
   Q_EMIT subjectChanged();
 }
 

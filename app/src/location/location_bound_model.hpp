@@ -6,7 +6,7 @@
 //  - it loads the active locations, takes the screen's location (resolveSelectedLocation) and
 //    makes it the process-wide selected location;
 //  - it stores locations, location and the screen's data in one step, so nothing half-loaded
-//    is ever shown;
+//    is ever shown (the face turns to NoLocations when the server lists none);
 //  - it follows the selected location: when another screen or the user menu picks one, it
 //    switches and reloads silently (fetching the locations again when it did not know that one);
 //  - it holds one live stream (realtime.watchLocation) of its location and reloads silently on
@@ -15,8 +15,10 @@
 //   class ZalenModel : public LocationBoundModel {
 //     QFuture<Commit> fetch(const Location& location) override {
 //       return commitWith(client().booking.forLocationAndDay(*location.id, todayAsUtc()),
-//                         [this](std::vector<BookingOverview> rows) { setRows(std::move(rows)); });
+//                         [this](std::vector<BookingOverview> rows) { bookings_.reset(std::move(rows)); });
 //     }
+//     void clearData() override { bookings_.reset({}); }
+//     RecordListModel<BookingOverview> bookings_{…roles…};
 //   };
 
 #include <cstdint>
@@ -26,12 +28,12 @@
 #include <optional>
 #include <vector>
 
+#include <QtQml/qqmlregistration.h>
 #include <QFuture>
 #include <QQmlParserStatus>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
-#include "common/list_view_model.hpp"
+#include "common/page_view_model.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/protocol/models.hpp"
 
@@ -41,7 +43,7 @@ class AppGlobals;
 
 namespace dzr::location {
 
-class LocationBoundModel : public app::ListViewModel, public QQmlParserStatus {
+class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
@@ -57,9 +59,6 @@ class LocationBoundModel : public app::ListViewModel, public QQmlParserStatus {
   Q_PROPERTY(bool showLocationChips READ showLocationChips NOTIFY locationChanged)
 
  public:
-  /// What a successful fetch stores, run in the same step as the locations.
-  using Commit = std::function<void()>;
-
   ~LocationBoundModel() override;
 
   /// The first visible load, then following the selected location. QML starts the model when
@@ -95,31 +94,23 @@ class LocationBoundModel : public app::ListViewModel, public QQmlParserStatus {
   LocationBoundModel(QString subject, QObject* parent);
 
   /// Starts the screen's own calls for `location` (which has an id); the returned commit stores
-  /// their results. A failure fails the load.
+  /// their results, in the same step as the locations (commitAll joins several calls). A
+  /// failure fails the load.
   virtual QFuture<Commit> fetch(const Location& location) = 0;
   /// Forgets the screen's data: there is no location to show.
   virtual void clearData() {}
 
   client::Client& client() const;
 
-  /// The commit that hands the call's result to store().
-  template <class T, class Store>
-  static QFuture<Commit> commitWith(QFuture<T> call, Store store) {
-    return call.then([store = std::move(store)](T value) mutable -> Commit {
-      return [store = std::move(store), value = std::move(value)]() mutable {
-        store(std::move(value));
-      };
-    });
-  }
-  /// A commit that stores nothing, for screens with nothing of their own to load.
-  static QFuture<Commit> nothingToFetch();
+  bool hasNoLocations() const override { return noLocations(); }
 
  private:
   /// Which location a load shows when the list holds both: the screen's own one, or the one
   /// chosen elsewhere that the screen did not know yet.
   enum class Prefer { ShownLocation, SelectedLocation };
   void load(bool silent, Prefer prefer = Prefer::ShownLocation);
-  void store(std::vector<Location> locations, std::optional<Location> location, const Commit& commit);
+  void store(std::vector<Location> locations, std::optional<Location> location,
+             const Commit& commit);
   void followSelectedLocation();
   /// (Re)directs the live stream; nothing happens when it already watches this location.
   void watchLocationRealtime(std::optional<std::int64_t> locationId);
@@ -147,7 +138,7 @@ class PlaceholderPageModel : public LocationBoundModel {
  public:
   explicit PlaceholderPageModel(QObject* parent = nullptr);
   void setSubject(const QString& subject);
-  QString subject() const { return ListViewModel::subject(); }
+  QString subject() const { return PageViewModel::subject(); }
 
  Q_SIGNALS:
   void subjectChanged();

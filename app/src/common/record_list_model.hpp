@@ -1,0 +1,179 @@
+#pragma once
+// A list of records shown by QML, kept in step with the server by id.
+//
+// RecordListModelBase carries what moc must see (Q_OBJECT, the role names, count); the template
+// RecordListModel<T> holds the records and an id → row index. A screen lists its roles once as
+// {name, value of a T} and never writes data() or roleNames() itself:
+//
+//   RecordListModel<Location> locations{{
+//       {"locationId", [](const Location& l) { return
+//       QVariant::fromValue<qint64>(l.id.value_or(0)); }},
+//       {"name", [](const Location& l) { return QString::fromStdString(l.name); }}}};
+//
+// Rows are found by id only, never by a row number kept across a call: rows move while a call
+// is under way. Every action puts the server's answer in with patchById / append / removeById.
+// An id the list does not hold is ignored, and the call says so by returning false (the record
+// may have gone in a reload that finished first).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+namespace dzr::app {
+
+class RecordListModelBase : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("A page view-model owns its record lists")
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  /// Named in every change of a row: the record itself changed. SortFilterModel sorts and
+  /// filters by it, so that a patch naming only the roles it changed still re-sorts and
+  /// re-filters the row. It has no value and no name.
+  static constexpr int RecordRole = Qt::UserRole;
+  /// The table's roles are numbered from here on.
+  static constexpr int FirstRole = Qt::UserRole + 1;
+
+  int count() const { return rowCount(); }
+  QHash<int, QByteArray> roleNames() const override;
+  /// The role's number, or -1 for a name the list does not have.
+  int role(const QByteArray& name) const;
+
+ Q_SIGNALS:
+  void countChanged();
+
+ protected:
+  RecordListModelBase(QList<QByteArray> roleNames, QObject* parent);
+
+  /// RecordRole and every role of the table, for a change whose roles the caller cannot tell.
+  QList<int> allRoles() const;
+
+ private:
+  QList<QByteArray> roleNames_;
+};
+
+template <class T>
+class RecordListModel : public RecordListModelBase {
+ public:
+  using Id = std::int64_t;
+  struct Role {
+    QByteArray name;
+    std::function<QVariant(const T&)> value;
+  };
+  /// The id of a record; a record without one cannot be patched or removed later.
+  using IdOf = std::function<std::optional<Id>(const T&)>;
+
+  /// idOf defaults to the record's `id` field.
+  explicit RecordListModel(std::vector<Role> roles, IdOf idOf = defaultIdOf(),
+                           QObject* parent = nullptr)
+      : RecordListModelBase(namesOf(roles), parent),
+        roles_(std::move(roles)),
+        idOf_(std::move(idOf)) {}
+
+  const std::vector<T>& records() const { return records_; }
+  /// The record with this id, null when absent.
+  const T* find(Id id) const {
+    const auto row = rowOf(id);
+    return row ? &records_[static_cast<std::size_t>(*row)] : nullptr;
+  }
+  std::optional<int> rowOf(Id id) const {
+    const auto found = rows_.find(id);
+    return found == rows_.end() ? std::nullopt : std::optional<int>(found->second);
+  }
+
+  /// Replaces everything (a load).
+  void reset(std::vector<T> records) {
+    const bool countChanges = records.size() != records_.size();
+    beginResetModel();
+    records_ = std::move(records);
+    reindex();
+    endResetModel();
+    if (countChanges) Q_EMIT countChanged();
+  }
+
+  /// Puts the server's record in place of the one with the same id and names the changed roles
+  /// (empty: every role) with RecordRole. False when the list does not hold that id.
+  bool patchById(T record, const QList<QByteArray>& changedRoles = {}) {
+    const auto id = idOf_(record);
+    const auto row = id ? rowOf(*id) : std::nullopt;
+    if (!row) return false;
+    records_[static_cast<std::size_t>(*row)] = std::move(record);
+    QList<int> roles{RecordRole};
+    for (const QByteArray& name : changedRoles) {
+      if (const int number = role(name); number >= 0) roles.append(number);
+    }
+    if (roles.size() == 1) roles = allRoles();
+    const QModelIndex at = index(*row);
+    Q_EMIT dataChanged(at, at, roles);
+    return true;
+  }
+
+  /// Adds a record at the end; one whose id the list already holds is patched instead.
+  void append(T record) {
+    if (patchById(record)) return;
+    const int row = static_cast<int>(records_.size());
+    beginInsertRows({}, row, row);
+    if (const auto id = idOf_(record)) rows_[*id] = row;
+    records_.push_back(std::move(record));
+    endInsertRows();
+    Q_EMIT countChanged();
+  }
+
+  /// False when the list does not hold that id.
+  bool removeById(Id id) {
+    const auto row = rowOf(id);
+    if (!row) return false;
+    beginRemoveRows({}, *row, *row);
+    records_.erase(records_.begin() + *row);
+    reindex();
+    endRemoveRows();
+    Q_EMIT countChanged();
+    return true;
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(records_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto column = static_cast<std::size_t>(role - FirstRole);
+    if (!index.isValid() || index.row() >= rowCount() || role < FirstRole ||
+        column >= roles_.size()) {
+      return {};
+    }
+    return roles_[column].value(records_[static_cast<std::size_t>(index.row())]);
+  }
+
+ private:
+  static IdOf defaultIdOf() {
+    return [](const T& record) -> std::optional<Id> { return record.id; };
+  }
+  static QList<QByteArray> namesOf(const std::vector<Role>& roles) {
+    QList<QByteArray> names;
+    for (const Role& role : roles) names.append(role.name);
+    return names;
+  }
+  void reindex() {
+    rows_.clear();
+    for (std::size_t row = 0; row < records_.size(); ++row) {
+      if (const auto id = idOf_(records_[row])) rows_[*id] = static_cast<int>(row);
+    }
+  }
+
+  std::vector<Role> roles_;
+  IdOf idOf_;
+  std::vector<T> records_;
+  std::unordered_map<Id, int> rows_;
+};
+
+}  // namespace dzr::app

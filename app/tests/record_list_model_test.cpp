@@ -1,0 +1,195 @@
+// The record list that pages keep in step with the server by id, and the sorting and filtering
+// proxy over it: which rows a change names, and that re-filtering never resets the view.
+#include <optional>
+#include <string>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "common/record_list_model.hpp"
+#include "common/sort_filter_model.hpp"
+
+namespace dzr::app {
+namespace {
+
+struct Room {
+  std::optional<std::int64_t> id;
+  std::string name;
+  int guests = 0;
+};
+
+class Rooms : public RecordListModel<Room> {
+ public:
+  Rooms()
+      : RecordListModel(
+            {{"roomId",
+              [](const Room& r) { return QVariant::fromValue<qint64>(r.id.value_or(0)); }},
+             {"name", [](const Room& r) { return QString::fromStdString(r.name); }},
+             {"guests", [](const Room& r) { return r.guests; }}}) {}
+
+  QStringList names() const {
+    QStringList out;
+    for (int row = 0; row < rowCount(); ++row) out << data(index(row), role("name")).toString();
+    return out;
+  }
+};
+
+/// The rows (first argument) and roles (third) of one dataChanged.
+struct Change {
+  int first, last;
+  QList<int> roles;
+};
+Change changeAt(QSignalSpy& spy, qsizetype i) {
+  const QList<QVariant>& arguments = spy.at(i);
+  return {arguments[0].toModelIndex().row(), arguments[1].toModelIndex().row(),
+          arguments[2].value<QList<int>>()};
+}
+
+TEST(RecordListModel, ResetGivesRowsWithTheTablesRoles) {
+  Rooms rooms;
+  QSignalSpy counts(&rooms, &RecordListModelBase::countChanged);
+  rooms.reset({{1, "Aula", 40}, {2, "Serre", 0}});
+  EXPECT_EQ(rooms.count(), 2);
+  EXPECT_EQ(counts.size(), 1);
+  EXPECT_EQ(rooms.roleNames().value(rooms.role("guests")), "guests");
+  EXPECT_EQ(rooms.role("unknown"), -1);
+  EXPECT_EQ(rooms.data(rooms.index(1), rooms.role("name")).toString(), "Serre");
+  EXPECT_EQ(rooms.data(rooms.index(0), rooms.role("guests")).toInt(), 40);
+  EXPECT_EQ(rooms.data(rooms.index(0), Qt::DisplayRole), QVariant());
+  EXPECT_EQ(rooms.data(rooms.index(0), rooms.role("guests") + 1), QVariant());
+
+  rooms.reset({{7, "Kelder", 3}, {8, "Zolder", 4}});  // same count: no countChanged
+  EXPECT_EQ(counts.size(), 1);
+  EXPECT_EQ(rooms.find(1), nullptr);
+  EXPECT_EQ(rooms.find(8)->name, "Zolder");
+}
+
+TEST(RecordListModel, PatchFindsTheRowByIdAfterRowsMoved) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula", 40}, {2, "Serre", 0}, {3, "Kelder", 12}});
+  const int rowSeenBeforeTheCall = *rooms.rowOf(3);  // what a careless action would keep
+  ASSERT_TRUE(rooms.removeById(1));                  // a reload or another action moved the rows
+
+  QSignalSpy changes(&rooms, &QAbstractItemModel::dataChanged);
+  ASSERT_TRUE(rooms.patchById({3, "Kelder", 14}, {"guests"}));
+  ASSERT_EQ(changes.size(), 1);
+  const Change change = changeAt(changes, 0);
+  EXPECT_EQ(change.first, 1);
+  EXPECT_EQ(change.last, 1);
+  EXPECT_NE(change.first, rowSeenBeforeTheCall);
+  EXPECT_EQ(change.roles, (QList<int>{RecordListModelBase::RecordRole, rooms.role("guests")}));
+  EXPECT_EQ(rooms.data(rooms.index(1), rooms.role("guests")).toInt(), 14);
+  EXPECT_EQ(rooms.names(), (QStringList{"Serre", "Kelder"}));
+
+  // A caller that cannot tell what changed names every role.
+  ASSERT_TRUE(rooms.patchById({2, "Serre (groot)", 5}));
+  const Change all = changeAt(changes, 1);
+  EXPECT_EQ(all.first, 0);
+  EXPECT_EQ(all.roles, (QList<int>{RecordListModelBase::RecordRole, rooms.role("roomId"),
+                                   rooms.role("name"), rooms.role("guests")}));
+}
+
+TEST(RecordListModel, AppendAddsAtTheEndOrPatchesAKnownId) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula", 40}});
+  QSignalSpy inserted(&rooms, &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(&rooms, &QAbstractItemModel::dataChanged);
+  rooms.append({2, "Serre", 0});
+  EXPECT_EQ(inserted.size(), 1);
+  EXPECT_EQ(rooms.rowOf(2), 1);
+  rooms.append({1, "Aula", 41});  // the server's answer for a row we already show
+  EXPECT_EQ(inserted.size(), 1);
+  EXPECT_EQ(changed.size(), 1);
+  EXPECT_EQ(rooms.count(), 2);
+  EXPECT_EQ(rooms.find(1)->guests, 41);
+}
+
+TEST(RecordListModel, RemoveKeepsTheIndexOfTheRowsAfterIt) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula", 40}, {2, "Serre", 0}, {3, "Kelder", 12}});
+  QSignalSpy removed(&rooms, &QAbstractItemModel::rowsRemoved);
+  ASSERT_TRUE(rooms.removeById(2));
+  EXPECT_EQ(removed.size(), 1);
+  EXPECT_EQ(rooms.rowOf(3), 1);
+  EXPECT_EQ(rooms.rowOf(2), std::nullopt);
+  EXPECT_EQ(rooms.names(), (QStringList{"Aula", "Kelder"}));
+}
+
+TEST(RecordListModel, UnknownIdsAreIgnoredAndReported) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula", 40}});
+  QSignalSpy anyChange(&rooms, &QAbstractItemModel::dataChanged);
+  QSignalSpy removed(&rooms, &QAbstractItemModel::rowsRemoved);
+  EXPECT_FALSE(rooms.patchById({9, "Weg", 1}));
+  EXPECT_FALSE(rooms.patchById({std::nullopt, "Zonder id", 1}));
+  EXPECT_FALSE(rooms.removeById(9));
+  EXPECT_EQ(anyChange.size(), 0);
+  EXPECT_EQ(removed.size(), 0);
+  EXPECT_EQ(rooms.names(), QStringList{"Aula"});
+}
+
+/// A screen's view of the rooms: all or only the occupied ones, by name or by guests.
+class RoomView : public SortFilterModel {
+ public:
+  enum class Filter { All, Occupied };
+  enum class Sort { ByName, ByGuestsDescending };
+
+  explicit RoomView(Rooms& rooms) : rooms_(rooms) { setSourceModel(&rooms); }
+
+  QStringList names() const {
+    QStringList out;
+    for (int row = 0; row < rowCount(); ++row)
+      out << data(index(row, 0), rooms_.role("name")).toString();
+    return out;
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex&) const override {
+    return filterAs<Filter>() == Filter::All ||
+           rooms_.records()[static_cast<std::size_t>(row)].guests > 0;
+  }
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+    const Room& a = rooms_.records()[static_cast<std::size_t>(left.row())];
+    const Room& b = rooms_.records()[static_cast<std::size_t>(right.row())];
+    return sortOrderAs<Sort>() == Sort::ByName ? a.name < b.name : a.guests > b.guests;
+  }
+
+ private:
+  Rooms& rooms_;
+};
+
+TEST(SortFilterModel, FilterAndSortChangesMoveRowsWithoutAReset) {
+  Rooms rooms;
+  rooms.reset({{1, "Serre", 0}, {2, "Aula", 40}, {3, "Kelder", 12}});
+  RoomView view(rooms);
+  EXPECT_EQ(view.names(), (QStringList{"Aula", "Kelder", "Serre"}));
+
+  QSignalSpy resets(&view, &QAbstractItemModel::modelReset);
+  QSignalSpy removed(&view, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy filters(&view, &SortFilterModel::filterChanged);
+  QSignalSpy counts(&view, &SortFilterModel::countChanged);
+  view.setFilter(static_cast<int>(RoomView::Filter::Occupied));
+  EXPECT_EQ(view.names(), (QStringList{"Aula", "Kelder"}));
+  EXPECT_EQ(removed.size(), 1);
+  EXPECT_EQ(filters.size(), 1);
+  EXPECT_GE(counts.size(), 1);
+  EXPECT_EQ(view.count(), 2);
+  view.setFilter(static_cast<int>(RoomView::Filter::Occupied));  // unchanged: nothing happens
+  EXPECT_EQ(filters.size(), 1);
+
+  view.setSortOrder(static_cast<int>(RoomView::Sort::ByGuestsDescending));
+  EXPECT_EQ(view.names(), (QStringList{"Aula", "Kelder"}));
+  rooms.patchById({3, "Kelder", 50}, {"guests"});  // the server's answer re-sorts the row
+  EXPECT_EQ(view.names(), (QStringList{"Kelder", "Aula"}));
+  rooms.patchById({2, "Aula", 0}, {"guests"});  // and re-filters it
+  EXPECT_EQ(view.names(), QStringList{"Kelder"});
+
+  view.setFilter(static_cast<int>(RoomView::Filter::All));
+  EXPECT_EQ(view.count(), 3);
+  EXPECT_EQ(view.names().front(), "Kelder");
+  EXPECT_EQ(resets.size(), 0);
+}
+
+}  // namespace
+}  // namespace dzr::app
