@@ -2,6 +2,7 @@
 // the error, a silent one changes the face never, and a load of several calls changes the page's
 // lists together once all of them are in, or not at all.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QSignalSpy>
@@ -163,6 +164,57 @@ TEST_F(PageLoad, SeveralCallsCommitTogetherOnceAllAreIn) {
   EXPECT_EQ(organizationResets.size(), 1);
   EXPECT_EQ(page->namesAtContent.first, QStringList{"Ede"});
   EXPECT_EQ(page->namesAtContent.second, QStringList{"Kerk"});
+}
+
+/// A page whose second call needs the answer of the first: the checklist of the first location.
+class ChecklistPage : public DirectoryPage {
+ public:
+  void reload() override {
+    client::Client& client = AppGlobals::current().client();
+    runLoad(client.location.list()
+                .then([this, &client](std::vector<Location> rows) {
+                  const std::int64_t first = *rows.front().id;
+                  return commitWith(client.location.requireSetupChecklistForCurrentUser(first),
+                                    [this, rows = std::move(rows)](bool required) mutable {
+                                      locations.reset(std::move(rows));
+                                      checklistRequired = required;
+                                    });
+                })
+                .unwrap(),
+            false);
+  }
+
+  std::optional<bool> checklistRequired;
+};
+
+TEST_F(PageLoad, ACallThatNeedsAnotherCommitsOnceBothAreIn) {
+  const QByteArray checklist = "/location/requireSetupChecklistForCurrentUser";
+  peer.answer(checklist, true);
+  ChecklistPage page;
+  page.reload();
+  ASSERT_TRUE(waitUntil([&] { return page.face() == Face::Content; }));
+  EXPECT_EQ(page.checklistRequired, true);
+  ASSERT_EQ(peer.requests().back().body, R"({"locationId":1})");
+
+  peer.locations({{2, QStringLiteral("Ede")}});
+  peer.answer(checklist, false);
+  peer.hold(checklist);
+  page.reload();
+  ASSERT_TRUE(waitUntil([&] { return peer.calls(checklist) == 2; }));
+  EXPECT_EQ(DirectoryPage::names(page.locations), QStringList{"Zeist"});
+  EXPECT_EQ(page.face(), Face::Loading);
+  peer.release(checklist);
+  ASSERT_TRUE(waitUntil([&] { return page.face() == Face::Content; }));
+  EXPECT_EQ(page.namesAtContent.first, QStringList{"Ede"});
+  EXPECT_EQ(page.checklistRequired, false);
+
+  // The second call fails: the first one's answer is not stored either.
+  peer.locations({{3, QStringLiteral("Baarn")}});
+  peer.fail(checklist, 500);
+  page.reload();
+  ASSERT_TRUE(waitUntil([&] { return page.face() == Face::Error; }));
+  EXPECT_EQ(DirectoryPage::names(page.locations), QStringList{"Ede"});
+  EXPECT_EQ(page.checklistRequired, false);
 }
 
 TEST_F(PageLoad, APageClosedDuringItsLoadIsLeftAlone) {

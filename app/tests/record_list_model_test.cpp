@@ -78,7 +78,7 @@ TEST(RecordListModel, PatchFindsTheRowByIdAfterRowsMoved) {
   EXPECT_EQ(change.first, 1);
   EXPECT_EQ(change.last, 1);
   EXPECT_NE(change.first, rowSeenBeforeTheCall);
-  EXPECT_EQ(change.roles, (QList<int>{RecordListModelBase::RecordRole, rooms.role("guests")}));
+  EXPECT_EQ(change.roles, QList<int>{rooms.role("guests")});
   EXPECT_EQ(rooms.data(rooms.index(1), rooms.role("guests")).toInt(), 14);
   EXPECT_EQ(rooms.names(), (QStringList{"Serre", "Kelder"}));
 
@@ -86,8 +86,8 @@ TEST(RecordListModel, PatchFindsTheRowByIdAfterRowsMoved) {
   ASSERT_TRUE(rooms.patchById({2, "Serre (groot)", 5}));
   const Change all = changeAt(changes, 1);
   EXPECT_EQ(all.first, 0);
-  EXPECT_EQ(all.roles, (QList<int>{RecordListModelBase::RecordRole, rooms.role("roomId"),
-                                   rooms.role("name"), rooms.role("guests")}));
+  EXPECT_EQ(all.roles,
+            (QList<int>{rooms.role("roomId"), rooms.role("name"), rooms.role("guests")}));
 }
 
 TEST(RecordListModel, AppendAddsAtTheEndOrPatchesAKnownId) {
@@ -180,9 +180,10 @@ TEST(SortFilterModel, FilterAndSortChangesMoveRowsWithoutAReset) {
 
   view.setSortOrder(static_cast<int>(RoomView::Sort::ByGuestsDescending));
   EXPECT_EQ(view.names(), (QStringList{"Aula", "Kelder"}));
-  rooms.patchById({3, "Kelder", 50}, {"guests"});  // the server's answer re-sorts the row
+  // The server's answer re-sorts and re-filters the row, though it names only its own role.
+  rooms.patchById({3, "Kelder", 50}, {"guests"});
   EXPECT_EQ(view.names(), (QStringList{"Kelder", "Aula"}));
-  rooms.patchById({2, "Aula", 0}, {"guests"});  // and re-filters it
+  rooms.patchById({2, "Aula", 0}, {"guests"});
   EXPECT_EQ(view.names(), QStringList{"Kelder"});
 
   view.setFilter(static_cast<int>(RoomView::Filter::All));

@@ -17,7 +17,7 @@ int RecordListModelBase::role(const QByteArray& name) const {
 }
 
 QList<int> RecordListModelBase::allRoles() const {
-  QList<int> roles{RecordRole};
+  QList<int> roles;
   for (int i = 0; i < roleNames_.size(); ++i) roles.append(FirstRole + i);
   return roles;
 }

@@ -38,12 +38,7 @@ class RecordListModelBase : public QAbstractListModel {
   Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
-  /// Named in every change of a row: the record itself changed. SortFilterModel sorts and
-  /// filters by it, so that a patch naming only the roles it changed still re-sorts and
-  /// re-filters the row. It has no value and no name.
-  static constexpr int RecordRole = Qt::UserRole;
-  /// The table's roles are numbered from here on.
-  static constexpr int FirstRole = Qt::UserRole + 1;
+  static constexpr int FirstRole = Qt::UserRole;
 
   int count() const { return rowCount(); }
   QHash<int, QByteArray> roleNames() const override;
@@ -56,7 +51,7 @@ class RecordListModelBase : public QAbstractListModel {
  protected:
   RecordListModelBase(QList<QByteArray> roleNames, QObject* parent);
 
-  /// RecordRole and every role of the table, for a change whose roles the caller cannot tell.
+  /// Every role, for a change whose roles the caller cannot tell.
   QList<int> allRoles() const;
 
  private:
@@ -103,17 +98,17 @@ class RecordListModel : public RecordListModelBase {
   }
 
   /// Puts the server's record in place of the one with the same id and names the changed roles
-  /// (empty: every role) with RecordRole. False when the list does not hold that id.
+  /// (empty: every role). False when the list does not hold that id.
   bool patchById(T record, const QList<QByteArray>& changedRoles = {}) {
     const auto id = idOf_(record);
     const auto row = id ? rowOf(*id) : std::nullopt;
     if (!row) return false;
     records_[static_cast<std::size_t>(*row)] = std::move(record);
-    QList<int> roles{RecordRole};
+    QList<int> roles;
     for (const QByteArray& name : changedRoles) {
       if (const int number = role(name); number >= 0) roles.append(number);
     }
-    if (roles.size() == 1) roles = allRoles();
+    if (roles.isEmpty()) roles = allRoles();
     const QModelIndex at = index(*row);
     Q_EMIT dataChanged(at, at, roles);
     return true;

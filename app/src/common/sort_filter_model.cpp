@@ -1,14 +1,8 @@
 #include "common/sort_filter_model.hpp"
 
-#include "common/record_list_model.hpp"
-
 namespace dzr::app {
 
 SortFilterModel::SortFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {
-  // A record list names RecordRole in every change of a row, whichever roles changed: with it
-  // as sort and filter role, the proxy looks at every patched row again.
-  setSortRole(RecordListModelBase::RecordRole);
-  setFilterRole(RecordListModelBase::RecordRole);
   setDynamicSortFilter(true);
   sort(0);
   connect(this, &QAbstractItemModel::rowsInserted, this, &SortFilterModel::countChanged);
