@@ -72,6 +72,17 @@ std::vector<std::string> namelessControls(const std::vector<Node>& nodes) {
   return nameless;
 }
 
+/// Icons in the tree: they are decoration, read out only as noise ("more_horiz").
+int iconsRead(const std::vector<Node>& nodes) {
+  int icons = 0;
+  for (const Node& node : nodes) {
+    const QString type =
+        node.object ? QString::fromLatin1(node.object->metaObject()->className()) : QString();
+    if (type.startsWith("Icon_QMLTYPE") || type.startsWith("PopIcon_QMLTYPE")) ++icons;
+  }
+  return icons;
+}
+
 /// The first node of that name (and role, when given).
 const Node* find(const std::vector<Node>& nodes, const QString& name,
                  std::optional<QAccessible::Role> role = std::nullopt) {
@@ -336,8 +347,9 @@ TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
           [&] { return find(readTree(root.get()), titles[index], QAccessible::StaticText); }));
       const auto nodes = readTree(root.get());
       EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
-      EXPECT_TRUE(
-          find(nodes, "Anna de Vries", QAccessible::Button));  // the user menu, by its tooltip
+      EXPECT_EQ(iconsRead(nodes), 0);
+      // The user menu, by its tooltip.
+      EXPECT_TRUE(find(nodes, "Anna de Vries", QAccessible::Button));
       if (index < 9) {  // a location-bound page with two locations: their filter chips
         EXPECT_TRUE(find(nodes, "Zeist", QAccessible::CheckBox));
         EXPECT_TRUE(find(nodes, "Ede", QAccessible::CheckBox));
@@ -355,6 +367,31 @@ TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
       }
     }
   }
+}
+
+TEST_F(ShellAccessibilityTest, TabReachesEveryActionOfTheFrame) {
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  std::set<QString> reached;
+  for (int i = 0; i < 40; ++i) {
+    key(root, Qt::Key_Tab);
+    if (QQuickItem* item = focused(root)) {
+      EXPECT_TRUE(item->property("visualFocus").toBool()) << item->metaObject()->className();
+      reached.insert(QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name));
+    }
+  }
+  for (const char* name :
+       {"Dashboard", "Receptie", "Zalen", "Maaltijd", "Dozenagenda", "Voorwerpen", "Dagverslag",
+        "Planning", "Boekingen", "Locatie", "Anna de Vries", "Zeist", "Ede"}) {
+    EXPECT_TRUE(reached.count(name)) << name;
+  }
+
+  // Enter on a destination shows its page.
+  const Node* zalen = find(readTree(root.get()), "Zalen", QAccessible::PageTab);
+  ASSERT_TRUE(zalen);
+  qobject_cast<QQuickItem*>(zalen->object)->forceActiveFocus(Qt::TabFocusReason);
+  key(root, Qt::Key_Return);
+  EXPECT_EQ(item(root, "shell")->property("model").value<shell::AppShellModel*>()->index(), 2);
 }
 
 TEST_F(ShellAccessibilityTest, MeerSheetIsReadableAndEscapeClosesIt) {
