@@ -72,6 +72,18 @@ Item {
                             color: parent.color
                         }
                     }
+                    StateLayer {
+                        // Below the label, as in every button.
+                        anchors.margins: 1
+                        color: Theme.text
+                        radius: 0
+                        hovered: segment.hovered
+                        pressed: segment.down
+                        focused: segment.visualFocus
+                    }
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
                     Rectangle {
                         visible: segment.index > 0
                         width: 1
@@ -95,14 +107,6 @@ Item {
                             color: segment.selected ? Theme.scheme.onSecondaryContainer : Theme.text
                             anchors.verticalCenter: parent.verticalCenter
                         }
-                    }
-                    StateLayer {
-                        anchors.margins: 1
-                        color: Theme.text
-                        radius: 0
-                        hovered: segment.hovered
-                        pressed: segment.down
-                        focused: segment.visualFocus
                     }
                     FocusRing {
                         shown: segment.visualFocus
