@@ -42,11 +42,12 @@ Rectangle {
 
     Component {
         id: textTitle
-        Text {
+        Label {
             text: bar.title
             font: Theme.appBarTitle
             color: Theme.appBarForeground
             elide: Text.ElideRight
+            wrapMode: Text.NoWrap
         }
     }
 }

@@ -9,6 +9,8 @@ T.BusyIndicator {
 
     property color color: Theme.scheme.primary
 
+    Accessible.name: "Bezig met laden"
+
     implicitWidth: 40
     implicitHeight: 40
 

@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Dazururare.Controls
 
 // What every button shares: an optional leading icon, a one-line label, colours given by the
-// kind of button, a state layer and the dimmed disabled look.
+// kind of button, a state layer, the focus ring and the dimmed disabled look. Enter, Return and
+// the accessible actions press it like a click.
 T.Button {
     id: control
 
@@ -25,6 +26,13 @@ T.Button {
     font.pixelSize: 14
     font.weight: labelWeight
     font.letterSpacing: 0.1
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.name: text
+    Accessible.onPressAction: ButtonActions.click(control)
+    Accessible.onToggleAction: ButtonActions.click(control)
+    Keys.onReturnPressed: ButtonActions.click(control)
+    Keys.onEnterPressed: ButtonActions.click(control)
 
     contentItem: Item {
         implicitWidth: label.implicitWidth + (icon.visible ? icon.width + 8 : 0)
@@ -66,6 +74,11 @@ T.Button {
             color: control.foreground
             hovered: control.hovered
             pressed: control.down
+            focused: control.visualFocus
+        }
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
         }
     }
 }

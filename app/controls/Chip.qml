@@ -18,6 +18,13 @@ T.Button {
     font.family: Theme.fontFamily
     font.pixelSize: 14
     font.weight: Font.Medium
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.name: text
+    Accessible.onPressAction: ButtonActions.click(control)
+    Accessible.onToggleAction: ButtonActions.click(control)
+    Keys.onReturnPressed: ButtonActions.click(control)
+    Keys.onEnterPressed: ButtonActions.click(control)
 
     contentItem: Row {
         spacing: 8
@@ -45,6 +52,11 @@ T.Button {
             color: Theme.chipLabel
             hovered: control.hovered
             pressed: control.down
+            focused: control.visualFocus
+        }
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
         }
     }
 }

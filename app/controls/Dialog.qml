@@ -13,6 +13,8 @@ T.Dialog {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // With the focus, Escape closes it.
+    focus: true
     width: Math.min(implicitWidth, parent ? parent.width - 48 : implicitWidth)
     implicitWidth: Math.max(280, Math.min(560, implicitContentWidth + leftPadding + rightPadding))
     implicitHeight: implicitHeaderHeight + implicitContentHeight + implicitFooterHeight + topPadding + bottomPadding

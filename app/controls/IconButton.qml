@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Dazururare.Controls
 
-// A round button with one icon and an optional tooltip.
+// A round button with one icon and a tooltip, which is also its accessible name.
 T.Button {
     id: control
 
@@ -15,6 +15,13 @@ T.Button {
     implicitHeight: 40
     padding: 8
     opacity: enabled ? 1 : 0.38
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.name: toolTip
+    Accessible.onPressAction: ButtonActions.click(control)
+    Accessible.onToggleAction: ButtonActions.click(control)
+    Keys.onReturnPressed: ButtonActions.click(control)
+    Keys.onEnterPressed: ButtonActions.click(control)
 
     contentItem: Icon {
         name: control.iconName
@@ -28,6 +35,11 @@ T.Button {
             color: control.foreground
             hovered: control.hovered
             pressed: control.down
+            focused: control.visualFocus
+        }
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
         }
     }
 

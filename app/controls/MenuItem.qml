@@ -14,6 +14,12 @@ T.MenuItem {
     rightPadding: 12
     opacity: enabled ? 1 : 0.38
 
+    Accessible.name: text
+    Accessible.onPressAction: ButtonActions.click(control)
+    Accessible.onToggleAction: ButtonActions.click(control)
+    Keys.onReturnPressed: ButtonActions.click(control)
+    Keys.onEnterPressed: ButtonActions.click(control)
+
     contentItem: Row {
         spacing: 12
         Icon {

@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Dazururare.Controls
 
 // One destination of the rail or the bar: an icon in a pill-shaped indicator, the label below.
-T.AbstractButton {
+// To a screen reader a page tab named by its label, selected while its page is shown.
+T.TabButton {
     id: control
 
     property string label
@@ -14,6 +15,19 @@ T.AbstractButton {
 
     implicitHeight: 56
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    text: label
+    // Selection follows the shell's page, not the destination's own checked state.
+    checkable: false
+    autoExclusive: false
+
+    Accessible.name: label
+    Accessible.selectable: true
+    Accessible.selected: selected
+    Accessible.onPressAction: ButtonActions.click(control)
+    Accessible.onToggleAction: ButtonActions.click(control)
+    Keys.onReturnPressed: ButtonActions.click(control)
+    Keys.onEnterPressed: ButtonActions.click(control)
 
     contentItem: Item {
         Rectangle {
@@ -28,6 +42,11 @@ T.AbstractButton {
                 color: Theme.text
                 hovered: control.hovered
                 pressed: control.down
+                focused: control.visualFocus
+            }
+            FocusRing {
+                shown: control.visualFocus
+                cornerRadius: parent.radius
             }
             Loader {
                 anchors.centerIn: parent

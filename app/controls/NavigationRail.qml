@@ -10,6 +10,9 @@ Rectangle {
     property int currentIndex: -1
     signal activated(int index)
 
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: "Navigatie"
+
     implicitWidth: 88
     color: Theme.background
 

@@ -1,7 +1,10 @@
 import QtQuick
+import QtQuick.Templates as T
 import Dazururare.Controls
 
-// A row of connected segments of which one is selected. segments: the labels.
+// A row of connected segments of which one is selected. segments: the labels. Each segment is a
+// button of its own: reached with Tab, chosen with Space, Enter or a click, and to a screen
+// reader a radio button named by its label.
 Item {
     id: control
 
@@ -25,7 +28,7 @@ Item {
 
             Repeater {
                 model: control.segments
-                delegate: Item {
+                delegate: T.RadioButton {
                     id: segment
                     required property int index
                     required property string modelData
@@ -33,6 +36,24 @@ Item {
 
                     width: Math.max(48, content.implicitWidth + 24)
                     height: row.height
+                    text: modelData
+                    hoverEnabled: true
+                    focusPolicy: Qt.StrongFocus
+                    // Exclusive among the segments: choosing the selected one again keeps it.
+                    checkable: true
+                    autoExclusive: true
+                    checked: selected
+
+                    Accessible.name: text
+                    Accessible.onPressAction: ButtonActions.click(segment)
+                    Accessible.onToggleAction: ButtonActions.click(segment)
+                    Keys.onReturnPressed: ButtonActions.click(segment)
+                    Keys.onEnterPressed: ButtonActions.click(segment)
+
+                    onClicked: {
+                        control.currentIndex = segment.index
+                        control.activated(segment.index)
+                    }
 
                     Rectangle {
                         visible: segment.selected
@@ -50,6 +71,18 @@ Item {
                             height: parent.height
                             color: parent.color
                         }
+                    }
+                    StateLayer {
+                        // Below the label, as in every button.
+                        anchors.margins: 1
+                        color: Theme.text
+                        radius: 0
+                        hovered: segment.hovered
+                        pressed: segment.down
+                        focused: segment.visualFocus
+                    }
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
                     }
                     Rectangle {
                         visible: segment.index > 0
@@ -75,13 +108,9 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: {
-                            control.currentIndex = segment.index
-                            control.activated(segment.index)
-                        }
+                    FocusRing {
+                        shown: segment.visualFocus
+                        anchors.margins: -2
                     }
                 }
             }

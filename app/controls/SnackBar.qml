@@ -32,7 +32,7 @@ Rectangle {
 
     Behavior on anchors.bottomMargin { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
 
-    Text {
+    Label {
         id: message
         anchors.left: parent.left
         anchors.right: close.left
@@ -50,6 +50,7 @@ Rectangle {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         iconName: "close"
+        toolTip: "Sluiten"
         foreground: Theme.scheme.onInverseSurface
         onClicked: bar.hide()
     }

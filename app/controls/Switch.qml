@@ -10,6 +10,13 @@ T.Switch {
     implicitHeight: Math.max(32, implicitContentHeight)
     spacing: 12
     opacity: enabled ? 1 : 0.38
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.name: text
+    Accessible.onPressAction: ButtonActions.click(control)
+    Accessible.onToggleAction: ButtonActions.click(control)
+    Keys.onReturnPressed: ButtonActions.click(control)
+    Keys.onEnterPressed: ButtonActions.click(control)
 
     indicator: Rectangle {
         implicitWidth: 52
@@ -20,6 +27,11 @@ T.Switch {
         color: control.checked ? Theme.scheme.primary : Theme.scheme.surfaceContainerHighest
         border.width: control.checked ? 0 : 2
         border.color: Theme.scheme.outline
+
+        FocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
+        }
 
         Rectangle {
             property int diameter: control.checked || control.down ? 24 : 16

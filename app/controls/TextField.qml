@@ -24,6 +24,9 @@ T.TextField {
     verticalAlignment: TextInput.AlignVCenter
     opacity: enabled ? 1 : 0.38
 
+    // The label is drawn apart from the field: it names it.
+    Accessible.name: label
+
     background: Rectangle {
         radius: Theme.fieldRadius
         color: Theme.fieldFill

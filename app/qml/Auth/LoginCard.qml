@@ -55,26 +55,25 @@ Item {
             width: Math.min(252, content.width)
             sourceSize.width: 504
             fillMode: Image.PreserveAspectFit
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "dazuRurare"
         }
         Item { width: 1; height: 20 }
-        Text {
+        Label {
             width: content.width
             text: "Welkom bij dazuRurare"
             font.family: Theme.headlineSmall.family
             font.weight: Theme.headlineSmall.weight
             font.pixelSize: 24
-            color: Theme.text
-            wrapMode: Text.Wrap
         }
         Item { width: 1; height: 6 }
-        Text {
+        Label {
             width: content.width
             text: "Log in om de planning van vandaag te zien."
             font.family: Theme.fontFamily
             // 13.5 logical pixels, in points at the 96 dpi that logical pixels stand for.
             font.pointSize: 13.5 * 72 / 96
             color: Theme.mutedText
-            wrapMode: Text.Wrap
         }
         Item { width: 1; height: 20 }
         Rectangle {
@@ -83,7 +82,7 @@ Item {
             color: Theme.brandAmber
         }
         Item { width: 1; height: 20 }
-        Text {
+        Label {
             objectName: "loginError"
             visible: loginCard.errorText !== ""
             width: content.width
@@ -92,7 +91,6 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 13
             color: "#B23B3B"
-            wrapMode: Text.Wrap
         }
         FilledButton {
             objectName: "loginButton"

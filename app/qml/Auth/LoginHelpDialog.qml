@@ -8,12 +8,9 @@ Dialog {
     objectName: "loginHelpDialog"
     title: "Problemen met inloggen"
 
-    Text {
+    Label {
         width: Math.min(420, helpDialog.availableWidth)
         text: "Probeer het opnieuw. Werkt het dan nog niet, neem dan contact op met je leidinggevende of de beheerder van dazuRurare — zij kunnen je account controleren."
-        font: Theme.bodyMedium
-        color: Theme.text
-        wrapMode: Text.Wrap
     }
 
     actions: [

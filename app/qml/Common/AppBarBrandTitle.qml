@@ -25,7 +25,7 @@ Row {
         height: 20
         color: Qt.rgba(1, 1, 1, 0.24)
     }
-    Text {
+    Label {
         objectName: "title"
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, Math.max(0, brandTitle.maximumWidth - wordmark.width - 25))
@@ -33,5 +33,6 @@ Row {
         font: Theme.appBarTitle
         color: Theme.appBarForeground
         elide: Text.ElideRight
+        wrapMode: Text.NoWrap
     }
 }

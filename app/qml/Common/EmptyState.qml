@@ -40,7 +40,7 @@ Item {
             color: Theme.mutedText
         }
         Item { width: 1; height: 14 }
-        Text {
+        Label {
             id: titleText
             objectName: "title"
             width: parent.width
@@ -57,7 +57,7 @@ Item {
             width: 1
             height: 6
         }
-        Text {
+        Label {
             id: subtitleText
             objectName: "subtitle"
             visible: state.subtitle !== ""

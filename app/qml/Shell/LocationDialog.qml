@@ -19,7 +19,7 @@ Dialog {
 
     Repeater {
         model: dialog.options
-        delegate: T.ItemDelegate {
+        delegate: T.RadioDelegate {
             id: option
             required property var modelData
             objectName: "locationOption_" + modelData.name
@@ -28,6 +28,15 @@ Dialog {
             implicitHeight: 44
             hoverEnabled: true
             leftPadding: 24
+            text: modelData.name
+            focusPolicy: Qt.StrongFocus
+            // To a screen reader a radio button, checked for the selected location.
+            checked: modelData.checked
+            indicator: null
+            Accessible.name: text
+            Accessible.onPressAction: ButtonActions.click(option)
+            Keys.onReturnPressed: ButtonActions.click(option)
+            Keys.onEnterPressed: ButtonActions.click(option)
             onClicked: {
                 dialog.close()
                 dialog.chosen(modelData.id)
@@ -55,6 +64,7 @@ Dialog {
                     color: Theme.text
                     hovered: option.hovered
                     pressed: option.down
+                    focused: option.visualFocus
                 }
             }
         }

@@ -20,12 +20,16 @@ T.Popup {
     topPadding: 28
     bottomPadding: 16
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    // With the focus, Escape closes it and Tab moves through the rows.
+    focus: true
 
     contentItem: ListView {
         id: list
         objectName: "moreSheetList"
         clip: true
         interactive: contentHeight > height
+        Accessible.role: Accessible.List
+        Accessible.name: "Meer"
         model: sheet.rows
         delegate: T.ItemDelegate {
             id: row
@@ -37,6 +41,14 @@ T.Popup {
             leftPadding: 24
             rightPadding: 24
             highlighted: modelData.selected
+            text: modelData.label
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: text
+            Accessible.selectable: true
+            Accessible.selected: highlighted
+            Accessible.onPressAction: ButtonActions.click(row)
+            Keys.onReturnPressed: ButtonActions.click(row)
+            Keys.onEnterPressed: ButtonActions.click(row)
             onClicked: {
                 sheet.close()
                 sheet.chosen(modelData.index)
@@ -62,6 +74,7 @@ T.Popup {
                     color: Theme.text
                     hovered: row.hovered
                     pressed: row.down
+                    focused: row.visualFocus
                 }
             }
         }

@@ -13,6 +13,13 @@ T.AbstractButton {
     implicitWidth: 32 + 24
     implicitHeight: 40
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+
+    // Named like its tooltip: the initials alone say little.
+    Accessible.name: menuModel.tooltip
+    Accessible.onPressAction: ButtonActions.click(button)
+    Keys.onReturnPressed: ButtonActions.click(button)
+    Keys.onEnterPressed: ButtonActions.click(button)
 
     UserMenuModel {
         id: menuModel
@@ -29,6 +36,11 @@ T.AbstractButton {
             height: 32
             radius: 16
             color: Qt.rgba(1, 1, 1, 0.24)
+
+            FocusRing {
+                shown: button.visualFocus
+                cornerRadius: parent.radius
+            }
 
             Text {
                 objectName: "userInitials"
@@ -60,6 +72,8 @@ T.AbstractButton {
             // Shown, not chosen: disabled without the disabled look.
             enabled: false
             opacity: 1
+            text: menuModel.name
+            Accessible.description: menuModel.email
             height: menuModel.hasUser ? implicitHeight : 0
             visible: menuModel.hasUser
             contentItem: Column {

@@ -1,0 +1,486 @@
+// What a screen reader finds, read in process from the accessibility tree: every control of the
+// login card and of the shell with each page shown has a name, the texts that carry information
+// are there, and the accessible actions, Tab, Space, Enter and Escape do what the pointer does.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/app_globals.hpp"
+#include "dzr/client/client.hpp"
+#include "location_test_peer.hpp"
+#include "qml_test.hpp"
+#include "shell/app_shell_model.hpp"
+
+namespace dzr::app::test {
+namespace {
+
+struct Node {
+  QAccessible::Role role;
+  QString name;
+  QAccessible::State state;
+  QObject* object;
+};
+
+/// Roles a user acts on: each needs a name.
+bool isControl(QAccessible::Role role) {
+  static const std::set<QAccessible::Role> controls{
+      QAccessible::Button,         QAccessible::CheckBox,       QAccessible::RadioButton,
+      QAccessible::PageTab,        QAccessible::MenuItem,       QAccessible::ListItem,
+      QAccessible::ComboBox,       QAccessible::EditableText,   QAccessible::Slider,
+      QAccessible::SpinBox,        QAccessible::Dial,           QAccessible::ButtonMenu,
+      QAccessible::ButtonDropDown, QAccessible::ButtonDropGrid, QAccessible::Link,
+      QAccessible::TreeItem};
+  return controls.count(role) > 0;
+}
+
+void collect(QAccessibleInterface* iface, std::vector<Node>& nodes, int depth) {
+  if (!iface || !iface->isValid() || depth > 200 || iface->state().invisible) return;
+  nodes.push_back({iface->role(), iface->text(QAccessible::Name), iface->state(), iface->object()});
+  for (int i = 0; i < iface->childCount(); ++i) collect(iface->child(i), nodes, depth + 1);
+}
+
+/// What a screen reader can reach of the window now: the visible part of its tree.
+std::vector<Node> readTree(QObject* window) {
+  std::vector<Node> nodes;
+  collect(QAccessible::queryAccessibleInterface(window), nodes, 0);
+  return nodes;
+}
+
+std::string describe(const Node& node) {
+  std::string text = std::to_string(int(node.role));
+  if (node.object) {
+    text += std::string(" ") + node.object->metaObject()->className();
+    if (!node.object->objectName().isEmpty()) text += " " + node.object->objectName().toStdString();
+  }
+  return text;
+}
+
+/// Every control without a name, described; empty when all are named.
+std::vector<std::string> namelessControls(const std::vector<Node>& nodes) {
+  std::vector<std::string> nameless;
+  for (const Node& node : nodes) {
+    if (isControl(node.role) && node.name.trimmed().isEmpty()) nameless.push_back(describe(node));
+  }
+  return nameless;
+}
+
+/// Icons in the tree: they are decoration, read out only as noise ("more_horiz").
+int iconsRead(const std::vector<Node>& nodes) {
+  int icons = 0;
+  for (const Node& node : nodes) {
+    const QString type =
+        node.object ? QString::fromLatin1(node.object->metaObject()->className()) : QString();
+    if (type.startsWith("Icon_QMLTYPE") || type.startsWith("PopIcon_QMLTYPE")) ++icons;
+  }
+  return icons;
+}
+
+/// The first node of that name (and role, when given).
+const Node* find(const std::vector<Node>& nodes, const QString& name,
+                 std::optional<QAccessible::Role> role = std::nullopt) {
+  for (const Node& node : nodes) {
+    if (node.name == name && (!role || node.role == *role)) return &node;
+  }
+  return nullptr;
+}
+
+class AccessibilityTest : public QmlTest {
+ protected:
+  void TearDown() override {
+    QAccessible::setActive(false);
+    QmlTest::TearDown();
+  }
+
+  /// The QML in a visible, active window of the given width.
+  std::unique_ptr<QObject> window(const QByteArray& content, int width = 800) {
+    auto root = create(QByteArray(R"(
+      import QtQuick
+      import QtQuick.Window
+      import Dazururare
+      Window {
+        width: )") + QByteArray::number(width) +
+                       R"(
+        height: 700
+        visible: true
+        )" + content + "\n}");
+    if (auto* quickWindow = qobject_cast<QQuickWindow*>(root.get())) {
+      quickWindow->requestActivate();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(quickWindow));
+    }
+    // A screen reader that connects now: the controls fill in their accessible parts.
+    QAccessible::setActive(true);
+    return root;
+  }
+
+  static QQuickItem* item(const std::unique_ptr<QObject>& root, const QString& name) {
+    auto* found = root->findChild<QQuickItem*>(name);
+    EXPECT_TRUE(found) << name.toStdString();
+    return found;
+  }
+  static QObject* object(const std::unique_ptr<QObject>& root, const QString& name) {
+    auto* found = root->findChild<QObject*>(name);
+    EXPECT_TRUE(found) << name.toStdString();
+    return found;
+  }
+  static QQuickItem* focused(const std::unique_ptr<QObject>& root) {
+    return qobject_cast<QQuickWindow*>(root.get())->activeFocusItem();
+  }
+  static void doAction(QObject* target, const QString& action) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(target);
+    ASSERT_TRUE(iface && iface->actionInterface());
+    EXPECT_TRUE(iface->actionInterface()->actionNames().contains(action));
+    iface->actionInterface()->doAction(action);
+  }
+  static void key(const std::unique_ptr<QObject>& root, Qt::Key key) {
+    QTest::keyClick(qobject_cast<QWindow*>(root.get()), key);
+  }
+};
+
+TEST_F(AccessibilityTest, LoginCardHelpDialogAndThemeMenuAreReadable) {
+  const auto root = window(R"(
+    LoginCard { objectName: "card"; width: 450; errorText: "Inloggen mislukt: Geen toegang" }
+    ThemeModeButton { objectName: "themeButton"; x: 700 })");
+  ASSERT_TRUE(root);
+  auto nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  for (const char* text : {"Welkom bij dazuRurare", "Log in om de planning van vandaag te zien.",
+                           "Inloggen mislukt: Geen toegang"}) {
+    const Node* node = find(nodes, text);
+    ASSERT_TRUE(node) << text;
+    EXPECT_EQ(node->role, QAccessible::StaticText) << text;
+  }
+  for (const char* text :
+       {"Inloggen met dazuRurare-account", "Problemen met inloggen?", "Weergave: Systeem"}) {
+    const Node* node = find(nodes, text);
+    ASSERT_TRUE(node) << text;
+    EXPECT_EQ(node->role, QAccessible::Button) << text;
+  }
+
+  // The help dialog: its text is read, Escape closes it.
+  QObject* dialog = object(root, "loginHelpDialog");
+  doAction(item(root, "helpButton"), QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  EXPECT_TRUE(find(nodes, "Sluiten"));
+  EXPECT_TRUE(find(nodes,
+                   "Probeer het opnieuw. Werkt het dan nog niet, neem dan contact op met je "
+                   "leidinggevende of de "
+                   "beheerder van dazuRurare — zij kunnen je account controleren."));
+  key(root, Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+
+  // The theme menu, opened from the keyboard: its items are named.
+  item(root, "themeButton")->forceActiveFocus(Qt::TabFocusReason);
+  key(root, Qt::Key_Return);
+  QObject* menu = object(root, "themeModeMenu");
+  ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+  nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  for (const char* text : {"Licht", "Donker", "Systeem"}) {
+    const Node* node = find(nodes, text);
+    ASSERT_TRUE(node) << text;
+    EXPECT_EQ(node->role, QAccessible::MenuItem) << text;
+  }
+}
+
+TEST_F(AccessibilityTest, SnackBarMessageAndCloseButtonAreReadable) {
+  const auto root = window(R"(SnackBar { objectName: "snackBar" })");
+  ASSERT_TRUE(root);
+  QObject* snackBar = object(root, "snackBar");
+  QMetaObject::invokeMethod(snackBar, "show",
+                            Q_ARG(QVariant, QStringLiteral("Actie mislukt: Zaal is bezet")));
+  ASSERT_TRUE(
+      waitUntil([&] { return find(readTree(root.get()), "Actie mislukt: Zaal is bezet"); }));
+  const auto nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  const Node* close = find(nodes, "Sluiten");
+  ASSERT_TRUE(close);
+  doAction(close->object, QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(snackBar->property("shown").toBool());
+}
+
+// Each kind of button: the press action does what a click does.
+TEST_F(AccessibilityTest, PressActionClicksEveryKindOfButton) {
+  const struct {
+    const char* type;
+    const char* properties;
+    bool checked;  // after the press
+  } cases[] = {
+      {"FilledButton", "text: 'Opslaan'", false},
+      {"OutlinedButton", "text: 'Annuleren'", false},
+      {"IconButton", "iconName: 'refresh'; toolTip: 'Vernieuwen'", false},
+      {"Chip", "text: 'Vandaag'", false},
+      {"Chip", "text: 'Zeist'; checkable: true", true},
+      {"NavigationDestination",
+       "label: 'Zalen'; iconName: 'meeting_room'; selectedIconName: 'meeting_room'", false},
+      {"Switch", "text: 'Checklist verplicht'", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.properties);
+    const auto root =
+        window(QByteArray("Item { property int clicks: 0\n") + c.type +
+               " { objectName: 'control'; onClicked: parent.clicks++; " + c.properties + " } }");
+    ASSERT_TRUE(root);
+    QQuickItem* control = item(root, "control");
+    ASSERT_TRUE(control);
+    doAction(control, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(control->parentItem()->property("clicks").toInt(), 1);
+    EXPECT_EQ(control->property("checked").toBool(), c.checked);
+  }
+}
+
+TEST_F(AccessibilityTest, ToggleActionOfAChipRunsItsAction) {
+  const auto root = window(R"(
+    Chip {
+      objectName: "chip"
+      property int clicks: 0
+      property int toggles: 0
+      text: "Zeist"
+      checkable: true
+      onClicked: clicks++
+      onToggled: toggles++
+    })");
+  ASSERT_TRUE(root);
+  QQuickItem* chip = item(root, "chip");
+  doAction(chip, QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(chip->property("checked").toBool());
+  EXPECT_EQ(chip->property("clicks").toInt(), 1);
+  EXPECT_EQ(chip->property("toggles").toInt(), 1);
+  doAction(chip, QAccessibleActionInterface::toggleAction());
+  EXPECT_FALSE(chip->property("checked").toBool());
+  EXPECT_EQ(chip->property("clicks").toInt(), 2);
+  EXPECT_EQ(chip->property("toggles").toInt(), 2);
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(chip)->state().checkable);
+}
+
+TEST_F(AccessibilityTest, TabReachesTheSegmentsAndSpaceOrEnterChoosesOne) {
+  const auto root = window(R"(
+    Row {
+      FilledButton { objectName: "before"; text: "Eerst" }
+      SegmentedButton {
+        objectName: "segments"
+        property var chosen: []
+        segments: ["Licht", "Donker", "Systeem"]
+        onActivated: index => chosen = chosen.concat([index])
+      }
+    })");
+  ASSERT_TRUE(root);
+  QQuickItem* segments = item(root, "segments");
+  item(root, "before")->forceActiveFocus(Qt::TabFocusReason);
+
+  key(root, Qt::Key_Tab);
+  ASSERT_TRUE(focused(root));
+  EXPECT_EQ(focused(root)->property("text").toString(), "Licht");
+  EXPECT_TRUE(focused(root)->property("visualFocus").toBool());  // the focus ring shows
+  key(root, Qt::Key_Space);  // the selected segment stays selected
+  EXPECT_EQ(segments->property("currentIndex").toInt(), 0);
+  EXPECT_TRUE(focused(root)->property("checked").toBool());
+
+  key(root, Qt::Key_Tab);
+  EXPECT_EQ(focused(root)->property("text").toString(), "Donker");
+  key(root, Qt::Key_Space);
+  EXPECT_EQ(segments->property("currentIndex").toInt(), 1);
+
+  key(root, Qt::Key_Tab);
+  EXPECT_EQ(focused(root)->property("text").toString(), "Systeem");
+  key(root, Qt::Key_Return);
+  EXPECT_EQ(segments->property("currentIndex").toInt(), 2);
+  EXPECT_EQ(segments->property("chosen").toList(), (QVariantList{0, 1, 2}));
+
+  // To a screen reader: radio buttons named by their labels, only the chosen one checked.
+  const auto nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  for (const auto& [label, checked] :
+       {std::pair{"Licht", false}, {"Donker", false}, {"Systeem", true}}) {
+    const Node* node = find(nodes, label);
+    ASSERT_TRUE(node) << label;
+    EXPECT_EQ(node->role, QAccessible::RadioButton) << label;
+    EXPECT_EQ(bool(node->state.checked), checked) << label;
+  }
+}
+
+class ShellAccessibilityTest : public AccessibilityTest {
+ protected:
+  void SetUp() override {
+    AccessibilityTest::SetUp();
+    peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
+    globals.setClient(std::make_unique<client::Client>(peer.url()));
+    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
+    globals.setCurrentAccess(MyAccess{.superadmin = true});
+  }
+
+  /// The shell in a window of this width, once every location-bound page has loaded.
+  std::unique_ptr<QObject> shellWindow(int width) {
+    auto root = window(R"(AppShell { objectName: "shell"; anchors.fill: parent })", width);
+    if (root) {
+      EXPECT_TRUE(waitUntil([&] { return peer.watchedLocations().size() == 9; }));
+    }
+    return root;
+  }
+
+  LiveServerPeer peer;
+  AppGlobals globals;
+};
+
+TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
+  const QStringList titles{"Dashboard",   "Receptie",   "Zalen",       "Maaltijd",
+                           "Dozenagenda", "Voorwerpen", "Dagverslag",  "Planning",
+                           "Boekingen",   "Locatie",    "Instellingen"};
+  for (const int width : {1280, 600}) {
+    SCOPED_TRACE(width);
+    const auto root = shellWindow(width);
+    ASSERT_TRUE(root);
+    for (int index = 0; index < titles.size(); ++index) {
+      SCOPED_TRACE(titles[index].toStdString());
+      ASSERT_TRUE(globals.switchTab(index));
+      // The page's title in its app bar.
+      ASSERT_TRUE(waitUntil(
+          [&] { return find(readTree(root.get()), titles[index], QAccessible::StaticText); }));
+      const auto nodes = readTree(root.get());
+      EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+      EXPECT_EQ(iconsRead(nodes), 0);
+      // The user menu, by its tooltip.
+      EXPECT_TRUE(find(nodes, "Anna de Vries", QAccessible::Button));
+      if (index < 9) {  // a location-bound page with two locations: their filter chips
+        EXPECT_TRUE(find(nodes, "Zeist", QAccessible::CheckBox));
+        EXPECT_TRUE(find(nodes, "Ede", QAccessible::CheckBox));
+      }
+      // The destination of the shown page says it is selected, and no other; the rail has none for
+      // "Instellingen", the bar's fifth destination takes its name.
+      std::vector<QString> selected;
+      for (const Node& node : nodes) {
+        if (node.role == QAccessible::PageTab && node.state.selected) selected.push_back(node.name);
+      }
+      if (width >= 900 && index == 10) {
+        EXPECT_EQ(selected, std::vector<QString>{});
+      } else {
+        EXPECT_EQ(selected, std::vector<QString>{titles[index]});
+      }
+    }
+  }
+}
+
+TEST_F(ShellAccessibilityTest, TabReachesEveryActionOfTheFrame) {
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  std::set<QString> reached;
+  for (int i = 0; i < 40; ++i) {
+    key(root, Qt::Key_Tab);
+    if (QQuickItem* item = focused(root)) {
+      EXPECT_TRUE(item->property("visualFocus").toBool()) << item->metaObject()->className();
+      reached.insert(QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name));
+    }
+  }
+  for (const char* name :
+       {"Dashboard", "Receptie", "Zalen", "Maaltijd", "Dozenagenda", "Voorwerpen", "Dagverslag",
+        "Planning", "Boekingen", "Locatie", "Anna de Vries", "Zeist", "Ede"}) {
+    EXPECT_TRUE(reached.count(name)) << name;
+  }
+
+  // Enter on a destination shows its page.
+  const Node* zalen = find(readTree(root.get()), "Zalen", QAccessible::PageTab);
+  ASSERT_TRUE(zalen);
+  qobject_cast<QQuickItem*>(zalen->object)->forceActiveFocus(Qt::TabFocusReason);
+  key(root, Qt::Key_Return);
+  EXPECT_EQ(item(root, "shell")->property("model").value<shell::AppShellModel*>()->index(), 2);
+}
+
+TEST_F(ShellAccessibilityTest, MeerSheetIsReadableAndEscapeClosesIt) {
+  const auto root = shellWindow(600);
+  ASSERT_TRUE(root);
+  auto nodes = readTree(root.get());
+  const Node* more = find(nodes, "Meer", QAccessible::PageTab);
+  ASSERT_TRUE(more);
+  EXPECT_EQ(more->role, QAccessible::PageTab);
+
+  QObject* sheet = object(root, "moreSheet");
+  doAction(more->object, QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  for (const char* label :
+       {"Dozenagenda", "Voorwerpen", "Dagverslag", "Planning", "Boekingen", "Locatie"}) {
+    const Node* row = find(nodes, label);
+    ASSERT_TRUE(row) << label;
+    EXPECT_EQ(row->role, QAccessible::ListItem) << label;
+  }
+  key(root, Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+  EXPECT_EQ(item(root, "shell")->property("model").value<shell::AppShellModel*>()->index(), 0);
+
+  // A row chosen with the keyboard: the sheet closes on that page, which reads as selected.
+  doAction(find(readTree(root.get()), "Meer", QAccessible::PageTab)->object,
+           QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  const Node* row = find(readTree(root.get()), "Boekingen", QAccessible::ListItem);
+  ASSERT_TRUE(row);
+  qobject_cast<QQuickItem*>(row->object)->forceActiveFocus(Qt::TabFocusReason);
+  key(root, Qt::Key_Return);
+  EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+  EXPECT_EQ(item(root, "shell")->property("model").value<shell::AppShellModel*>()->index(), 8);
+  const Node* fifth = find(readTree(root.get()), "Boekingen", QAccessible::PageTab);
+  ASSERT_TRUE(fifth);
+  EXPECT_TRUE(fifth->state.selected);
+}
+
+TEST_F(ShellAccessibilityTest, UserMenuAndLocationDialogAreReadable) {
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  QObject* menu = object(root, "userMenu");
+  const Node* button = find(readTree(root.get()), "Anna de Vries");
+  ASSERT_TRUE(button);
+  doAction(button->object, QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+  auto nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  for (const char* text : {"Locatie wisselen", "Instellingen", "Uitloggen"})
+    EXPECT_TRUE(find(nodes, text)) << text;
+
+  doAction(find(nodes, "Locatie wisselen")->object, QAccessibleActionInterface::pressAction());
+  QObject* dialog = object(root, "locationDialog");
+  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  EXPECT_FALSE(menu->property("visible").toBool());
+  nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  std::vector<std::pair<QString, bool>> options;
+  for (const Node& node : nodes) {
+    if (node.role == QAccessible::RadioButton)
+      options.emplace_back(node.name, bool(node.state.checked));
+  }
+  EXPECT_EQ(options, (std::vector<std::pair<QString, bool>>{{"Zeist", true}, {"Ede", false}}));
+  key(root, Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+}
+
+TEST_F(ShellAccessibilityTest, ErrorFaceAndEmptyStateAreRead) {
+  peer.route("/location/list", "", 500);
+  const auto root = window(R"(AppShell { anchors.fill: parent })", 1280);
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(globals.switchTab(2));
+  const QString failure = QStringLiteral(
+      "Kan Zalen niet laden:\nEr ging iets mis aan onze kant. Probeer het opnieuw, en als dit "
+      "blijft gebeuren, laat "
+      "het weten.");
+  ASSERT_TRUE(waitUntil([&] { return find(readTree(root.get()), failure); }));
+  const Node* retry = find(readTree(root.get()), "Opnieuw proberen");
+  ASSERT_TRUE(retry);
+
+  peer.locations({});
+  doAction(retry->object, QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(
+      waitUntil([&] { return find(readTree(root.get()), "Nog geen locaties aangemaakt"); }));
+  EXPECT_TRUE(
+      find(readTree(root.get()), "Maak een locatie aan via Instellingen om Zalen te gebruiken."));
+}
+
+}  // namespace
+}  // namespace dzr::app::test
