@@ -15,7 +15,7 @@
 
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
-#include "location_test_peer.hpp"
+#include "server_peer.hpp"
 #include "qml_test.hpp"
 #include "shell/app_shell_model.hpp"
 
@@ -327,7 +327,7 @@ class ShellAccessibilityTest : public AccessibilityTest {
     return root;
   }
 
-  LiveServerPeer peer;
+  ServerPeer peer;
   AppGlobals globals;
 };
 
@@ -462,7 +462,7 @@ TEST_F(ShellAccessibilityTest, UserMenuAndLocationDialogAreReadable) {
 }
 
 TEST_F(ShellAccessibilityTest, ErrorFaceAndEmptyStateAreRead) {
-  peer.route("/location/list", "", 500);
+  peer.fail("/location/list", 500);
   const auto root = window(R"(AppShell { anchors.fill: parent })", 1280);
   ASSERT_TRUE(root);
   ASSERT_TRUE(globals.switchTab(2));
