@@ -231,5 +231,38 @@ TEST(QuickLinkGroups, GroupsByFirstAppearanceLinksInListOrder) {
   EXPECT_TRUE(quickLinkGroups({}).empty());
 }
 
+struct LinkCase {
+  const char* name;
+  const char* url;
+  bool opens;
+};
+
+class QuickLinkTarget : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(QuickLinkTarget, OpensOnlyWebAndMailAddresses) {
+  const auto target = quickLinkTarget(GetParam().url);
+  EXPECT_EQ(target.has_value(), GetParam().opens);
+  if (target) {  // the address as typed; only the scheme's case may differ
+    EXPECT_EQ(target->toString().compare(QString::fromUtf8(GetParam().url).trimmed(),
+                                         Qt::CaseInsensitive),
+              0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickLinkTarget,
+    ::testing::Values(LinkCase{"Https", "https://rooster.example.nl/vandaag?locatie=2", true},
+                      LinkCase{"UpperCaseScheme", "HTTP://intranet.example.nl/", true},
+                      LinkCase{"SurroundingSpaces", "  https://example.nl/  ", true},
+                      LinkCase{"Mailto", "mailto:receptie@example.nl", true},
+                      LinkCase{"Empty", "", false},
+                      LinkCase{"PlainText", "rooster van vandaag", false},
+                      LinkCase{"RelativePath", "/vandaag", false},
+                      LinkCase{"NoHost", "https://", false},
+                      LinkCase{"BadPercentEscape", "https://example.nl/%zz", false},
+                      LinkCase{"LocalFile", "file:///etc/passwd", false},
+                      LinkCase{"Script", "javascript:alert(1)", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace dzr::dashboard

@@ -169,4 +169,14 @@ std::vector<QuickLinkGroup> quickLinkGroups(const std::vector<QuickLink>& links)
   return groups;
 }
 
+std::optional<QUrl> quickLinkTarget(const std::string& url) {
+  const QUrl target(QString::fromStdString(url).trimmed(), QUrl::StrictMode);
+  const QString scheme = target.scheme().toLower();
+  const bool web = (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) &&
+                   !target.host().isEmpty();
+  const bool mail = scheme == QStringLiteral("mailto") && !target.path().isEmpty();
+  if (!target.isValid() || !(web || mail)) return std::nullopt;
+  return target;
+}
+
 }  // namespace dzr::dashboard

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QString>
+#include <QUrl>
 
 #include "dzr/protocol/models.hpp"
 
@@ -66,6 +67,9 @@ struct ActionPoint {
 
 /// A key not handed out is reported this long after the (overridden) start.
 inline constexpr auto kKeyGrace = std::chrono::minutes(15);
+/// The page rebuilds its action points this often from the loaded data, so that a key line
+/// appears on its minute without a reload.
+inline constexpr auto kRebuildEvery = std::chrono::minutes(1);
 
 struct ActionInputs {
   SourceRead<BookingOverview> bookings;
@@ -90,5 +94,10 @@ struct QuickLinkGroup {
 };
 /// Groups in order of first appearance, links in list order.
 std::vector<QuickLinkGroup> quickLinkGroups(const std::vector<QuickLink>& links);
+
+/// Where a tap on a quick link goes: an absolute http, https or mailto address. Anything else
+/// (text that does not parse, a relative path, another scheme such as file:) opens nothing:
+/// the links are typed in by users and must not start local programs or files.
+std::optional<QUrl> quickLinkTarget(const std::string& url);
 
 }  // namespace dzr::dashboard
