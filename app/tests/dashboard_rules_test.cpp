@@ -108,7 +108,7 @@ TEST(ActionPoints, GroupsInTheirOrderWithTextsAndPages) {
                 QStringLiteral("Zaal 4 · Jansen BV — vieze glazen nog weg te halen (M4)"),
                 QStringLiteral("Paraplu · Zaal 3 (M3) — geclaimd, nog op te halen"),
                 QStringLiteral("Sleutelbos — openstaand voorwerp"),
-                QStringLiteral("2 openstaand punten van het vorige dagverslag")}));
+                QStringLiteral("2 openstaande punten van het vorige dagverslag")}));
   std::vector<std::optional<int>> pages;
   for (const auto& point : points) pages.push_back(point.page);
   EXPECT_EQ(pages, (std::vector<std::optional<int>>{kReceptieIndex, kZalenIndex, kZalenIndex,
@@ -174,12 +174,20 @@ TEST(KeyFigures, CountActiveBookingsAndShowDinnerUnlessTheLocationOffersNone) {
 }
 
 TEST(ReadOutcome, OnlyARefusalOfRightsCountsAsEmpty) {
-  EXPECT_EQ(readOutcomeOf(std::make_exception_ptr(client::ClientForbidden())),
-            ReadOutcome::refused);
+  // The server refuses rights with a Dutch message and 403.
+  for (const auto& refusal :
+       {std::make_exception_ptr(client::ClientForbidden()),
+        std::make_exception_ptr(client::AppException(
+            dzr::AppException{"Je hebt geen rechten voor deze actie."}, 403))}) {
+    EXPECT_EQ(readOutcomeOf(refusal), ReadOutcome::refused);
+  }
   for (const auto& failure :
        {std::make_exception_ptr(client::ClientUnknownHttpError(503, "busy")),
+        std::make_exception_ptr(client::AppException(
+            dzr::AppException{"De server is even te druk. Probeer het zo dadelijk opnieuw."},
+            503)),
         std::make_exception_ptr(
-            client::AppException(dzr::AppException{"De server is even bezet."})),
+            client::AppException(dzr::AppException{"Locatie niet gevonden."}, 400)),
         std::make_exception_ptr(client::ClientNetworkError("connection refused")),
         std::make_exception_ptr(client::ClientInternalServerError()),
         std::make_exception_ptr(std::runtime_error("anything else"))}) {

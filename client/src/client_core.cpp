@@ -38,7 +38,7 @@ std::exception_ptr failureForStatus(int status, const QByteArray& body) {
       if (object && object->contains("className") && object->contains("data")) {
         const Dynamic exception = Protocol::instance().deserializeByClassName(parsed);
         if (const auto* app = exception.get<dzr::AppException>()) {
-          return std::make_exception_ptr(AppException(*app));
+          return std::make_exception_ptr(AppException(*app, status));
         }
       }
     } catch (const std::exception&) {

@@ -54,15 +54,16 @@ ClientError::ClientError(ErrorKind kind, std::string message, std::optional<int>
       statusCode_(statusCode),
       text_(genericText(kind_, message_, statusCode_)) {}
 
-ClientError::ClientError(ErrorKind kind, std::string message, std::string text)
-    : kind_(kind), message_(std::move(message)), text_(std::move(text)) {}
+ClientError::ClientError(ErrorKind kind, std::string message, std::string text,
+                         std::optional<int> statusCode)
+    : kind_(kind), message_(std::move(message)), statusCode_(statusCode), text_(std::move(text)) {}
 
 std::string_view ClientError::kindName() const noexcept {
   return nameOf(kind_);
 }
 
-AppException::AppException(dzr::AppException exception)
-    : ClientError(ErrorKind::appException, exception.message, dzr::toString(exception)),
+AppException::AppException(dzr::AppException exception, std::optional<int> status)
+    : ClientError(ErrorKind::appException, exception.message, dzr::toString(exception), status),
       exception_(std::move(exception)) {}
 
 ClientBadRequest::ClientBadRequest(std::string_view body)

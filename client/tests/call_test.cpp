@@ -39,6 +39,7 @@ TEST_F(CallTest, EveryStatusButTwoHundredFailsWithItsKind) {
       {401, "", ErrorKind::unauthorized, "ClientUnauthorized: Unauthorized, statusCode: 401"},
       {403, "", ErrorKind::forbidden, "ClientForbidden: Forbidden, statusCode: 403"},
       {403, kAppExceptionBody, ErrorKind::appException, "AppException(message: Geen toegang)"},
+      {503, kAppExceptionBody, ErrorKind::appException, "AppException(message: Geen toegang)"},
       {404, "", ErrorKind::notFound, "ClientNotFound: Not found, statusCode: 404"},
       {500, "", ErrorKind::internalServerError,
        "ClientInternalServerError: Internal server error, statusCode: 500"},
@@ -64,10 +65,10 @@ TEST_F(CallTest, EveryStatusButTwoHundredFailsWithItsKind) {
       EXPECT_EQ(e.kind(), c.kind);
       if (c.kind == ErrorKind::appException) {
         EXPECT_EQ(e.message(), "Geen toegang");
-        EXPECT_FALSE(e.statusCode());
-      } else {
-        EXPECT_EQ(e.statusCode(), c.status);
       }
+      // A refusal (403) and a busy server (503) both carry a message: the status tells them
+      // apart.
+      EXPECT_EQ(e.statusCode(), c.status);
     }
   }
 }

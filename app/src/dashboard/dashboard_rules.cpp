@@ -98,9 +98,10 @@ std::optional<KeyFigures> keyFigures(const SourceRead<BookingOverview>& bookings
   return figures;
 }
 
+// Dutch inflects the adjective too: "1 openstaand punt", "2 openstaande punten".
 QString openPointsText(std::int64_t count) {
-  return QString::number(count) + QStringLiteral(" openstaand punt") +
-         (count == 1 ? QString() : QStringLiteral("en")) +
+  return QString::number(count) +
+         (count == 1 ? QStringLiteral(" openstaand punt") : QStringLiteral(" openstaande punten")) +
          QStringLiteral(" van het vorige dagverslag");
 }
 

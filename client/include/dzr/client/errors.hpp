@@ -40,7 +40,8 @@ class ClientError : public std::exception {
  protected:
   ClientError(ErrorKind kind, std::string message, std::optional<int> statusCode = std::nullopt);
   /// For kinds whose text form is not the generic one.
-  ClientError(ErrorKind kind, std::string message, std::string text);
+  ClientError(ErrorKind kind, std::string message, std::string text,
+              std::optional<int> statusCode = std::nullopt);
 
  private:
   ErrorKind kind_;
@@ -53,7 +54,9 @@ class ClientError : public std::exception {
 /// Text form "AppException(message: …)".
 class AppException : public ClientError {
  public:
-  explicit AppException(dzr::AppException exception);
+  /// status: the HTTP status it came with (a refusal 400 or 403, 503 when the server is busy);
+  /// none on a live stream.
+  explicit AppException(dzr::AppException exception, std::optional<int> status = std::nullopt);
   const dzr::AppException& exception() const noexcept { return exception_; }
 
  private:
