@@ -222,6 +222,17 @@ TEST(ReceptieRows, EmptyStateFirstMatchWins) {
             "Alle sleutels en maaltijden voor vandaag zijn afgehandeld.");
 }
 
+TEST(ReceptieRows, PlaceAndTimeLines) {
+  const BookingOverview b = overview({.mNumber = "M-24018",
+                                      .start = at(15, 9, 5),
+                                      .zaal = "Zaal Zeist",
+                                      .zaalOverride = "Zaal Utrecht",
+                                      .organization = "Gemeente Zeist"});
+  EXPECT_EQ(placeLine(b), QString::fromUtf8("Gemeente Zeist · Zaal Utrecht"));
+  EXPECT_EQ(timeLine(b), QString::fromUtf8("09:05–11:05 · M-24018"));
+  EXPECT_EQ(placeLine(overview({.zaal = "Zaal Zeist"})), "Zaal Zeist") << "no organisation";
+}
+
 TEST(ReceptieBadges, KeyBadgeAndItsCycle) {
   struct Case {
     KeyStatus status;

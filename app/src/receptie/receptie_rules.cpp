@@ -139,6 +139,17 @@ EmptyText emptyText(EmptyKind kind) {
   return {};
 }
 
+QString placeLine(const BookingOverview& b) {
+  const QString room = QString::fromStdString(effectiveZaal(b.booking));
+  if (!b.organization) return room;
+  return QString::fromStdString(b.organization->name) + QStringLiteral(" · ") + room;
+}
+
+QString timeLine(const BookingOverview& b) {
+  return app::fmtTime(b.booking.startTime) + QStringLiteral("–") + app::fmtTime(b.booking.endTime) +
+         QStringLiteral(" · ") + QString::fromStdString(b.booking.mNumber);
+}
+
 QRgb toneColor(Tone tone) {
   switch (tone) {
     case Tone::ok:

@@ -71,6 +71,12 @@ struct EmptyText {
 };
 EmptyText emptyText(EmptyKind kind);
 
+/// The row's second line: the organisation's name (when there is one) and the effective room,
+/// "Gemeente Zeist · Zaal Utrecht".
+QString placeLine(const BookingOverview& b);
+/// The row's third line: start–end and the M-number, "09:00–12:30 · M-24018".
+QString timeLine(const BookingOverview& b);
+
 // ---- Badges -----------------------------------------------------------------------------------
 
 /// ok green, warn amber, danger red, neutral grey; brand is the teal of a key handed out.
