@@ -7,7 +7,7 @@ import Dazururare.Controls
 T.TabBar {
     id: control
 
-    property color fill: Theme.scheme.surface
+    property color fill: "transparent"
     /// The selected tab's label and indicator.
     property color activeColor: Theme.scheme.primary
     property color inactiveColor: Theme.scheme.onSurfaceVariant
