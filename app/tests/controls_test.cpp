@@ -232,7 +232,7 @@ TEST_F(ControlsTest, TimePickerTakesOnlyValidTimes) {
     const char* minutes;
     bool accepted;
   } cases[] = {
-      {"25", "00", false}, {"12", "60", false}, {"07", "05", true},
+      {"25", "00", false}, {"24", "00", false}, {"12", "60", false}, {"07", "05", true},
       {"23", "59", true},  {"00", "00", true},  {"9", "", false},
   };
   for (const auto& c : cases) {
