@@ -13,64 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "accessible_tree.hpp"
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
 #include "server_peer.hpp"
-#include "qml_test.hpp"
 #include "shell/app_shell_model.hpp"
 
 namespace dzr::app::test {
 namespace {
-
-struct Node {
-  QAccessible::Role role;
-  QString name;
-  QAccessible::State state;
-  QObject* object;
-};
-
-/// Roles a user acts on: each needs a name.
-bool isControl(QAccessible::Role role) {
-  static const std::set<QAccessible::Role> controls{
-      QAccessible::Button,         QAccessible::CheckBox,       QAccessible::RadioButton,
-      QAccessible::PageTab,        QAccessible::MenuItem,       QAccessible::ListItem,
-      QAccessible::ComboBox,       QAccessible::EditableText,   QAccessible::Slider,
-      QAccessible::SpinBox,        QAccessible::Dial,           QAccessible::ButtonMenu,
-      QAccessible::ButtonDropDown, QAccessible::ButtonDropGrid, QAccessible::Link,
-      QAccessible::TreeItem};
-  return controls.count(role) > 0;
-}
-
-void collect(QAccessibleInterface* iface, std::vector<Node>& nodes, int depth) {
-  if (!iface || !iface->isValid() || depth > 200 || iface->state().invisible) return;
-  nodes.push_back({iface->role(), iface->text(QAccessible::Name), iface->state(), iface->object()});
-  for (int i = 0; i < iface->childCount(); ++i) collect(iface->child(i), nodes, depth + 1);
-}
-
-/// What a screen reader can reach of the window now: the visible part of its tree.
-std::vector<Node> readTree(QObject* window) {
-  std::vector<Node> nodes;
-  collect(QAccessible::queryAccessibleInterface(window), nodes, 0);
-  return nodes;
-}
-
-std::string describe(const Node& node) {
-  std::string text = std::to_string(int(node.role));
-  if (node.object) {
-    text += std::string(" ") + node.object->metaObject()->className();
-    if (!node.object->objectName().isEmpty()) text += " " + node.object->objectName().toStdString();
-  }
-  return text;
-}
-
-/// Every control without a name, described; empty when all are named.
-std::vector<std::string> namelessControls(const std::vector<Node>& nodes) {
-  std::vector<std::string> nameless;
-  for (const Node& node : nodes) {
-    if (isControl(node.role) && node.name.trimmed().isEmpty()) nameless.push_back(describe(node));
-  }
-  return nameless;
-}
 
 /// Icons in the tree: they are decoration, read out only as noise ("more_horiz").
 int iconsRead(const std::vector<Node>& nodes) {
@@ -83,66 +33,7 @@ int iconsRead(const std::vector<Node>& nodes) {
   return icons;
 }
 
-/// The first node of that name (and role, when given).
-const Node* find(const std::vector<Node>& nodes, const QString& name,
-                 std::optional<QAccessible::Role> role = std::nullopt) {
-  for (const Node& node : nodes) {
-    if (node.name == name && (!role || node.role == *role)) return &node;
-  }
-  return nullptr;
-}
-
-class AccessibilityTest : public QmlTest {
- protected:
-  void TearDown() override {
-    QAccessible::setActive(false);
-    QmlTest::TearDown();
-  }
-
-  /// The QML in a visible, active window of the given width.
-  std::unique_ptr<QObject> window(const QByteArray& content, int width = 800) {
-    auto root = create(QByteArray(R"(
-      import QtQuick
-      import QtQuick.Window
-      import Dazururare
-      Window {
-        width: )") + QByteArray::number(width) +
-                       R"(
-        height: 700
-        visible: true
-        )" + content + "\n}");
-    if (auto* quickWindow = qobject_cast<QQuickWindow*>(root.get())) {
-      quickWindow->requestActivate();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(quickWindow));
-    }
-    // A screen reader that connects now: the controls fill in their accessible parts.
-    QAccessible::setActive(true);
-    return root;
-  }
-
-  static QQuickItem* item(const std::unique_ptr<QObject>& root, const QString& name) {
-    auto* found = root->findChild<QQuickItem*>(name);
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-  }
-  static QObject* object(const std::unique_ptr<QObject>& root, const QString& name) {
-    auto* found = root->findChild<QObject*>(name);
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-  }
-  static QQuickItem* focused(const std::unique_ptr<QObject>& root) {
-    return qobject_cast<QQuickWindow*>(root.get())->activeFocusItem();
-  }
-  static void doAction(QObject* target, const QString& action) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(target);
-    ASSERT_TRUE(iface && iface->actionInterface());
-    EXPECT_TRUE(iface->actionInterface()->actionNames().contains(action));
-    iface->actionInterface()->doAction(action);
-  }
-  static void key(const std::unique_ptr<QObject>& root, Qt::Key key) {
-    QTest::keyClick(qobject_cast<QWindow*>(root.get()), key);
-  }
-};
+using AccessibilityTest = WindowTest;
 
 TEST_F(AccessibilityTest, LoginCardHelpDialogAndThemeMenuAreReadable) {
   const auto root = window(R"(

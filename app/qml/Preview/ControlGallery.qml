@@ -102,28 +102,25 @@ Rectangle {
                 }
                 RowLayout {
                     spacing: 16
-                    Repeater {
-                        model: [
-                            { text: "Klaar", fill: Theme.okBackground, ink: Theme.okForeground },
-                            { text: "Bezig", fill: Theme.warnBackground, ink: Theme.warnForeground },
-                            { text: "Fout", fill: Theme.dangerBackground, ink: Theme.dangerForeground }
-                        ]
-                        delegate: Rectangle {
-                            required property var modelData
-                            width: badge.implicitWidth + 20
-                            height: 26
-                            radius: 13
-                            color: modelData.fill
-                            Text {
-                                id: badge
-                                anchors.centerIn: parent
-                                text: parent.modelData.text
-                                font: Theme.labelMedium
-                                color: parent.modelData.ink
-                            }
-                        }
-                    }
+                    StatusPill { text: "Klaar"; tone: "ok" }
+                    StatusPill { text: "Bezig"; tone: "warn" }
+                    StatusPill { text: "Fout"; tone: "danger" }
+                    StatusPill { text: "Gesloten" }
+                    StatusPill { text: "2 open"; tone: "warn"; clickable: true; onClicked: Notifier.show("2 sleutels open") }
+                    StatusPill { text: "L 12:30 · gehad"; accent: "#2F7A4F"; clickable: true }
                     BusyIndicator { running: true }
+                }
+                RowLayout {
+                    spacing: 24
+                    SearchField { placeholderText: "Zoeken op naam of M-nummer" }
+                    CheckBox { text: "Alleen open sleutels"; checked: true }
+                    CheckBox { text: "Gisteren tonen" }
+                }
+                TabBar {
+                    Layout.preferredWidth: 420
+                    TabButton { text: "Vandaag" }
+                    TabButton { text: "Morgen" }
+                    TabButton { text: "Deze week" }
                 }
                 Card {
                     Layout.fillWidth: true
@@ -135,10 +132,39 @@ Rectangle {
                         subtitle: "Er zijn voor deze dag nog geen leveringen geregistreerd."
                     }
                 }
+                Card {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 200
+                    PullToRefresh {
+                        id: pullToRefresh
+                        anchors.fill: parent
+                        flickable: refreshList
+                        onRefresh: refreshing = true
+                        Timer {
+                            running: pullToRefresh.refreshing
+                            interval: 1500
+                            onTriggered: pullToRefresh.refreshing = false
+                        }
+                        ListView {
+                            id: refreshList
+                            anchors.fill: parent
+                            model: ["Trek omlaag om te vernieuwen", "Zaal 1", "Zaal 2", "Zaal 3", "Zaal 4", "Zaal 5"]
+                            delegate: Label {
+                                required property string modelData
+                                width: ListView.view.width
+                                padding: 12
+                                text: modelData
+                            }
+                        }
+                    }
+                }
                 Flow {
                     Layout.fillWidth: true
                     spacing: 12
                     TonalButton { text: "Dialoog"; onClicked: dialog.open() }
+                    TonalButton { text: "Onderblad"; onClicked: bottomSheet.open() }
+                    TonalButton { text: "Tijd: " + timePicker.twoDigits(timePicker.hours) + ":" + timePicker.twoDigits(timePicker.minutes); onClicked: timePicker.open() }
+                    TextButton { text: "Website openen"; iconName: "open_in_new"; onClicked: UrlOpener.open("https://www.example.com/") }
                     TonalButton { text: "Melding"; onClicked: Notifier.show("Actie mislukt: Er ging iets mis aan onze kant. Probeer het opnieuw, en als dit blijft gebeuren, laat het weten.") }
                 }
             }
@@ -171,5 +197,21 @@ Rectangle {
         actions: [
             TextButton { text: "Sluiten"; onClicked: dialog.close() }
         ]
+    }
+
+    BottomSheet {
+        id: bottomSheet
+        title: "Sleutel Z-12"
+        Label {
+            width: parent.width
+            text: "Uitgegeven aan M. de Boer, 08:15. Nog niet ingeleverd."
+        }
+        FilledButton { text: "Ingeleverd"; onClicked: bottomSheet.close() }
+    }
+
+    TimePicker {
+        id: timePicker
+        hours: 9
+        minutes: 30
     }
 }
