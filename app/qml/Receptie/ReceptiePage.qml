@@ -9,7 +9,19 @@ MainPage {
 
     readonly property LocationBoundModel model: pageModel
 
+    /// The app bar's import button: the shell opens the import page on top of this one.
+    signal importRequested()
+
     title: "Receptie"
+    actions: [
+        IconButton {
+            objectName: "importButton"
+            iconName: "upload_file"
+            toolTip: "PowerBI-import"
+            foreground: Theme.appBarForeground
+            onClicked: page.importRequested()
+        }
+    ]
 
     PlaceholderPageModel {
         id: pageModel

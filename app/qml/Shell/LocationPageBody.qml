@@ -5,7 +5,8 @@ import Dazururare.Controls
 // The faces every location-bound page shares, as its view-model's face says: a spinner while a
 // visible load runs, "Kan … niet laden:" with "Opnieuw proberen" when it failed, the empty state
 // without any location, and otherwise the location chips (from two locations on) above the
-// page's own content. Silent reloads show none of this: the content stays until new data is in.
+// page's own content, or inside it where the page places them. Silent reloads show none of
+// this: the content stays until new data is in.
 Item {
     id: body
 
@@ -14,6 +15,9 @@ Item {
     property string noLocationsIcon: "location_city"
     property string noLocationsTitle: "Nog geen locaties aangemaakt"
     property string noLocationsSubtitle
+    /// The page puts LocationChips in its own list (so they scroll with it and hide when the
+    /// page says so) instead of above it.
+    property bool chipsInContent: false
     default property alias content: contentArea.data
 
     readonly property bool showsContent: model.face === PageViewModel.Content
@@ -54,32 +58,14 @@ Item {
         subtitle: body.noLocationsSubtitle
     }
 
-    Flow {
+    LocationChips {
         id: chips
-        objectName: "locationChips"
+        model: body.model
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: 16
-        spacing: 8
-        visible: body.showsContent && body.model.showLocationChips
-        height: visible ? implicitHeight : 0
-
-        Repeater {
-            model: body.model.locations
-            delegate: Chip {
-                required property var modelData
-                objectName: "locationChip_" + modelData.name
-                text: modelData.name
-                checkable: true
-                checked: modelData.id === body.model.locationId
-                onClicked: {
-                    body.model.chooseLocation(modelData.id)
-                    // A click toggles the chip; the model decides which one is marked.
-                    checked = Qt.binding(() => modelData.id === body.model.locationId)
-                }
-            }
-        }
+        visible: body.showsContent && !body.chipsInContent && body.model.showLocationChips
     }
 
     Item {
