@@ -204,6 +204,7 @@ class ShellAccessibilityTest : public AccessibilityTest {
   void SetUp() override {
     AccessibilityTest::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
+    peer.emptyDay();
     globals.setClient(std::make_unique<client::Client>(peer.url()));
     globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
     globals.setCurrentAccess(MyAccess{.superadmin = true});
@@ -241,15 +242,22 @@ TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
       EXPECT_EQ(iconsRead(nodes), 0);
       // The user menu, by its tooltip.
       EXPECT_TRUE(find(nodes, "Anna de Vries", QAccessible::Button));
-      if (index < 9) {  // a location-bound page with two locations: their filter chips
+      // A location-bound page with two locations: their filter chips; Maaltijd on a day without
+      // meals shows only its empty state.
+      if (index < 9 && titles[index] != "Maaltijd") {
         EXPECT_TRUE(find(nodes, "Zeist", QAccessible::CheckBox));
         EXPECT_TRUE(find(nodes, "Ede", QAccessible::CheckBox));
       }
       // The destination of the shown page says it is selected, and no other; the rail has none for
-      // "Instellingen", the bar's fifth destination takes its name.
+      // "Instellingen", the bar's fifth destination takes its name. (A page's own tabs, such as
+      // Maaltijd's "Vandaag" and "Week", are not destinations.)
+      const QStringList pageTabs{"Vandaag", "Week"};
       std::vector<QString> selected;
       for (const Node& node : nodes) {
-        if (node.role == QAccessible::PageTab && node.state.selected) selected.push_back(node.name);
+        if (node.role == QAccessible::PageTab && node.state.selected &&
+            !pageTabs.contains(node.name)) {
+          selected.push_back(node.name);
+        }
       }
       if (width >= 900 && index == 10) {
         EXPECT_EQ(selected, std::vector<QString>{});

@@ -108,6 +108,15 @@ QString sourceDir() {
   return qEnvironmentVariable("DZR_SOURCE_DIR");
 }
 
+std::string idTokenFor(const QUrl& issuer, const QString& account) {
+  QProcess process;
+  process.start("node", {sourceDir() + "/tools/idp/get-token.mjs", "--issuer", issuer.toString(),
+                         "--account", account});
+  process.waitForFinished(15000);
+  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+  return lines.back().trimmed().toStdString();
+}
+
 quint16 freePort() {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);

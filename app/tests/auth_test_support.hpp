@@ -105,6 +105,9 @@ class RedirectPortLock {
 /// The source tree (set by app/tests/with-keyring), empty when unknown.
 QString sourceDir();
 
+/// An ID token for account from the provider, signed in by tools/idp/get-token.mjs.
+std::string idTokenFor(const QUrl& issuer, const QString& account);
+
 /// A port nobody listens on right now.
 quint16 freePort();
 

@@ -86,6 +86,12 @@ void ServerPeer::locations(const std::vector<std::pair<std::int64_t, QString>>& 
   answer("/location/list", list);
 }
 
+void ServerPeer::emptyDay() {
+  answer("/booking/forLocationAndDay", std::vector<BookingOverview>{});
+  answer("/booking/multiDayBookingsFor", std::vector<MultiDayBooking>{});
+  answer("/booking/lunchQuarterOverviewFor", LunchQuarterOverview{});
+}
+
 int ServerPeer::calls(const QByteArray& path) const {
   return static_cast<int>(
       std::count_if(requests_.begin(), requests_.end(),

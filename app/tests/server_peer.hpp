@@ -70,6 +70,9 @@ class ServerPeer : public QObject {
   void release(const QByteArray& path);
   /// "/location/list" answering these active locations.
   void locations(const std::vector<std::pair<std::int64_t, QString>>& locations);
+  /// A quiet day: the calls the day screens make for a location answer empty, so every page of
+  /// the shell loads (and watches its location) without anything to show.
+  void emptyDay();
 
   const std::vector<Request>& requests() const { return requests_; }
   /// Requests made to path so far (query ignored).

@@ -1,0 +1,97 @@
+#pragma once
+// The Maaltijd page's "Vandaag" tab: today's bookings, doorzitters and the live lunch overview
+// of the shown location, turned into the blocks the page shows top to bottom.
+
+#include <optional>
+#include <vector>
+
+#include <QtQml/qqmlregistration.h>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "common/record_list_model.hpp"
+#include "location/location_bound_model.hpp"
+#include "lunch_diner/maaltijd_rules.hpp"
+
+namespace dzr::lunch_diner {
+
+class LunchDinerPageModel : public location::LocationBoundModel {
+  Q_OBJECT
+  QML_ELEMENT
+
+  // Which blocks show, top to bottom (todaySections).
+  /// Nothing with lunch, dinner, room arrangements, diets or cakes: only the empty state.
+  Q_PROPERTY(bool nothingToday READ nothingToday NOTIFY todayChanged)
+  Q_PROPERTY(bool showsDoorzitters READ showsDoorzitters NOTIFY todayChanged)
+  Q_PROPERTY(bool showsQuarterBars READ showsQuarterBars NOTIFY todayChanged)
+  Q_PROPERTY(bool showsLunchQuarters READ showsLunchQuarters NOTIFY todayChanged)
+  Q_PROPERTY(bool showsDinnerQuarters READ showsDinnerQuarters NOTIFY todayChanged)
+  Q_PROPERTY(bool showsZaalarrangementen READ showsZaalarrangementen NOTIFY todayChanged)
+  Q_PROPERTY(bool showsDiets READ showsDiets NOTIFY todayChanged)
+  Q_PROPERTY(bool showsCakes READ showsCakes NOTIFY todayChanged)
+
+  /// The server's live lunch overview as QuarterBarsCard draws it.
+  Q_PROPERTY(QVariantMap quarterBars READ quarterBars NOTIFY todayChanged)
+  /// DoorzittersCard's rows.
+  Q_PROPERTY(QVariantList doorzitters READ doorzitters NOTIFY todayChanged)
+  /// Guests per quarter counted here: [{ count, timeText }] in time order.
+  Q_PROPERTY(QVariantList lunchQuarters READ lunchQuarters NOTIFY todayChanged)
+  Q_PROPERTY(QVariantList dinnerQuarters READ dinnerQuarters NOTIFY todayChanged)
+
+  /// The list blocks, rows with the roles line and subtitle.
+  Q_PROPERTY(dzr::app::RecordListModelBase* zaalarrangementen READ zaalarrangementenList CONSTANT)
+  Q_PROPERTY(dzr::app::RecordListModelBase* diets READ dietsList CONSTANT)
+  Q_PROPERTY(dzr::app::RecordListModelBase* cakes READ cakesList CONSTANT)
+
+ public:
+  explicit LunchDinerPageModel(QObject* parent = nullptr);
+
+  const TodaySections& sections() const { return sections_; }
+  bool nothingToday() const { return sections_.empty; }
+  bool showsDoorzitters() const { return sections_.doorzitters; }
+  bool showsQuarterBars() const { return sections_.quarterBars; }
+  bool showsLunchQuarters() const { return sections_.lunchQuarterBlock; }
+  bool showsDinnerQuarters() const { return sections_.dinnerQuarterBlock; }
+  bool showsZaalarrangementen() const { return sections_.zaalarrangementen; }
+  bool showsDiets() const { return sections_.diets; }
+  bool showsCakes() const { return sections_.cakes; }
+
+  QVariantMap quarterBars() const { return quarterBars_; }
+  QVariantList doorzitters() const { return doorzitters_; }
+  QVariantList lunchQuarters() const { return lunchQuarters_; }
+  QVariantList dinnerQuarters() const { return dinnerQuarters_; }
+
+  using BlockList = app::RecordListModel<BookingOverview>;
+  BlockList& zaalarrangementen() { return zaalarrangementen_; }
+  BlockList& diets() { return diets_; }
+  BlockList& cakes() { return cakes_; }
+  app::RecordListModelBase* zaalarrangementenList() { return &zaalarrangementen_; }
+  app::RecordListModelBase* dietsList() { return &diets_; }
+  app::RecordListModelBase* cakesList() { return &cakes_; }
+
+ Q_SIGNALS:
+  void todayChanged();
+
+ protected:
+  QFuture<Commit> fetch(const Location& location) override;
+  void clearData() override;
+
+ private:
+  /// Works every block out again from what the last load stored.
+  void rebuild();
+
+  std::vector<BookingOverview> bookings_;
+  std::vector<MultiDayBooking> multiDayBookings_;
+  std::optional<LunchQuarterOverview> overview_;
+
+  TodaySections sections_;
+  QVariantMap quarterBars_;
+  QVariantList doorzitters_;
+  QVariantList lunchQuarters_;
+  QVariantList dinnerQuarters_;
+  BlockList zaalarrangementen_;
+  BlockList diets_;
+  BlockList cakes_;
+};
+
+}  // namespace dzr::lunch_diner

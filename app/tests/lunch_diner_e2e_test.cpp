@@ -1,0 +1,114 @@
+// The Maaltijd page with the real parts: the local identity provider, the application server
+// with today's demo data, the secure storage. The page shows the demo day's blocks, and a lunch
+// that a second client marks as eaten moves the live quarter bars without a loading face. Any
+// QML warning fails the test.
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "accessible_tree.hpp"
+#include "app/app_globals.hpp"
+#include "auth/token_store.hpp"
+#include "auth/zitadel_auth_key_provider.hpp"
+#include "auth_test_support.hpp"
+#include "common/local_date.hpp"
+#include "dzr/client/client.hpp"
+#include "lunch_diner/lunch_diner_page_model.hpp"
+
+namespace dzr::auth::test {
+namespace {
+
+using lunch_diner::LunchDinerPageModel;
+
+class MaaltijdEndToEnd : public app::test::WindowTest {
+ protected:
+  void TearDown() override {
+    page.reset();
+    globals.reset();
+    await(TokenStore::instance().remove());  // the next test starts signed out
+    WindowTest::TearDown();
+  }
+
+  std::unique_ptr<app::AppGlobals> globals;
+  std::unique_ptr<QObject> page;
+};
+
+TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
+  LocalIdentityProvider idp;
+  if (idp.issuer().isEmpty()) GTEST_SKIP() << idp.error().toStdString();
+  LocalServer server(idp.issuer());
+  if (server.url().isEmpty()) GTEST_SKIP() << server.error().toStdString();
+
+  // Anna, the first user and so superadmin, opens a location with today's demo data.
+  const std::string token = idTokenFor(idp.issuer(), "anna");
+  ASSERT_TRUE(await(TokenStore::instance().write(QString::fromStdString(token))).value);
+  globals = std::make_unique<app::AppGlobals>();
+  globals->setClient(
+      std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));
+  client::Client& calls = globals->client();
+  const auto anna = await(calls.auth.loginWithZitadelToken(token));
+  ASSERT_TRUE(anna.value) << anna.failure;
+  ASSERT_TRUE(await(calls.auth.bootstrapSuperadmin()).value);
+  const auto location = await(calls.location.create("Demo Utrecht"));
+  ASSERT_TRUE(location.value) << location.failure;
+  const std::int64_t locationId = *location.value->id;
+  const auto seeded = await(calls.demoData.seedDemoData(locationId));
+  ASSERT_TRUE(seeded.value) << seeded.failure;
+  globals->setCurrentUser(*anna.value);
+
+  page = window(R"(LunchDinerPage { objectName: "page"; anchors.fill: parent })", 800);
+  ASSERT_TRUE(page);
+  auto* model =
+      qobject_cast<LunchDinerPageModel*>(item(page, "page")->property("model").value<QObject*>());
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(app::test::waitUntil(
+      [&] { return model->face() == app::PageViewModel::Face::Content && model->watch(); }, 15000))
+      << model->errorText().toStdString();
+
+  // The demo day: the three-day training on its second day, lunch in the restaurant at 12:00
+  // and 12:30 with nobody in yet, dinner in a room, and the coffee and dinner served in rooms.
+  EXPECT_TRUE(model->showsDoorzitters());
+  EXPECT_TRUE(model->showsQuarterBars());
+  EXPECT_TRUE(model->showsDinnerQuarters());
+  EXPECT_TRUE(model->dinnerQuarters().isEmpty());
+  const auto nodes = app::test::readTree(page.get());
+  EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
+  for (const char* text :
+       {"Doorzitters",
+        "Driedaagse training Leiderschap, Zaal 5 · Stichting Voorbeeld (demo), dag 2 van 3",
+        "Lunch per kwartier — 0 van 36 binnen", "12:00: 0 geweest, 12 nog te verwachten",
+        "12:30: 0 geweest, 24 nog te verwachten", "Diner per kwartier",
+        "Geen gemeenschappelijke lunch/diner.", "Zaalarrangementen", "24× Koffie/thee doorlopend",
+        "16× Diner 3-gangen, 16× Frisdranken"}) {
+    EXPECT_TRUE(app::test::find(nodes, QString::fromUtf8(text))) << text;
+  }
+
+  // The restaurant marks the annual meeting's lunch as eaten, from another client: the page
+  // hears of it on its live stream and reloads without showing its loading face.
+  bool loadingShown = false;
+  QObject::connect(model, &app::PageViewModel::loadingChanged, model,
+                   [&] { loadingShown = loadingShown || model->loading(); });
+  client::Client restaurant(server.url(), std::make_shared<ZitadelAuthKeyProvider>());
+  const auto day = await(restaurant.booking.forLocationAndDay(locationId, app::todayAsUtc()));
+  ASSERT_TRUE(day.value) << day.failure;
+  const auto meeting = std::find_if(day.value->begin(), day.value->end(), [](const auto& row) {
+    return row.booking.mNumber == "DEMO-1001";
+  });
+  ASSERT_NE(meeting, day.value->end());
+  const auto eaten =
+      await(restaurant.booking.setLunchStatus(*meeting->booking.id, MealStatus::done));
+  ASSERT_TRUE(eaten.value) << eaten.failure;
+
+  EXPECT_TRUE(app::test::waitUntil(
+      [&] { return model->quarterBars().value("doneTotal").toInt() == 24; }, 10000));
+  EXPECT_TRUE(app::test::waitUntil([&] {
+    return app::test::find(app::test::readTree(page.get()),
+                           "12:30: 24 geweest, 0 nog te verwachten");
+  }));
+  EXPECT_TRUE(
+      app::test::find(app::test::readTree(page.get()), "Lunch per kwartier — 24 van 36 binnen"));
+  EXPECT_FALSE(loadingShown);
+}
+
+}  // namespace
+}  // namespace dzr::auth::test
