@@ -20,6 +20,7 @@
 #include "auth_test_support.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr_build_settings.hpp"
+#include "live_system.hpp"
 #include "location/location_bound_model.hpp"
 #include "qml_test.hpp"
 #include "shell/app_shell_model.hpp"
@@ -68,16 +69,6 @@ class BuildIssuerProvider {
   QUrl issuer_;
   std::string error_;
 };
-
-/// An ID token for account from the provider, signed in by tools/idp/get-token.mjs.
-std::string idTokenFor(const QUrl& issuer, const QString& account) {
-  QProcess process;
-  process.start("node", {sourceDir() + "/tools/idp/get-token.mjs", "--issuer", issuer.toString(),
-                         "--account", account});
-  process.waitForFinished(15000);
-  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-  return lines.back().trimmed().toStdString();
-}
 
 class ApplicationEndToEnd : public app::test::QmlTest {
  protected:

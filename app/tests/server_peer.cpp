@@ -86,6 +86,14 @@ void ServerPeer::locations(const std::vector<std::pair<std::int64_t, QString>>& 
   answer("/location/list", list);
 }
 
+void ServerPeer::emptyDashboard() {
+  answer("/booking/forLocationAndDay", std::vector<BookingOverview>{});
+  answer("/boxAgenda/forLocation", std::vector<BoxAgendaEntryOverview>{});
+  answer("/dailyReport/openItemsFromPreviousReport", std::int64_t{0});
+  answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
+  answer("/lostFound/forLocation", std::vector<LostFoundItem>{});
+}
+
 int ServerPeer::calls(const QByteArray& path) const {
   return static_cast<int>(
       std::count_if(requests_.begin(), requests_.end(),

@@ -71,6 +71,9 @@ class ServerPeer : public QObject {
   /// "/location/list" answering these active locations.
   void locations(const std::vector<std::pair<std::int64_t, QString>>& locations);
 
+  /// The dashboard's sources answering a day with nothing in it, for tests of the whole shell.
+  void emptyDashboard();
+
   const std::vector<Request>& requests() const { return requests_; }
   /// Requests made to path so far (query ignored).
   int calls(const QByteArray& path) const;

@@ -3,6 +3,7 @@
 // settings, signing out. Any QML warning fails the test.
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ class ShellOnScreen : public app::test::QmlTest {
   void SetUp() override {
     QmlTest::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
+    peer.emptyDashboard();
     globals.setClient(std::make_unique<client::Client>(peer.url()));
     globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
     globals.setCurrentAccess(MyAccess{
@@ -68,6 +70,18 @@ class ShellOnScreen : public app::test::QmlTest {
   app::AppGlobals globals;
 };
 
+/// The items under item with this objectName, by the visual tree: a list's delegates have no
+/// QObject parent to be found by.
+void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+  if (item->objectName() == name) found.append(item);
+  for (QQuickItem* child : item->childItems()) collectNamed(child, name, found);
+}
+QList<QQuickItem*> itemsNamed(const std::unique_ptr<QObject>& root, const QString& name) {
+  QList<QQuickItem*> found;
+  collectNamed(qobject_cast<QQuickWindow*>(root.get())->contentItem(), name, found);
+  return found;
+}
+
 TEST_F(ShellOnScreen, WideShowsTheRailAndEveryPageLoadsAtOnce) {
   const auto window = shellWindow(900);
   ASSERT_TRUE(window);
@@ -85,10 +99,11 @@ TEST_F(ShellOnScreen, WideShowsTheRailAndEveryPageLoadsAtOnce) {
   EXPECT_TRUE(item(window, "InstellingenPage"));
   EXPECT_TRUE(item(window, "DashboardPage")->isVisible());
   EXPECT_FALSE(item(window, "ZalenPage")->isVisible());
-  // Two locations: chips head the page.
-  EXPECT_TRUE(item(window, "DashboardPage")
-                  ->findChild<QQuickItem*>(QStringLiteral("locationChips"))
-                  ->isVisible());
+  // Two locations: chips head the page (in the dashboard's list).
+  QList<QQuickItem*> chips;
+  collectNamed(item(window, "DashboardPage"), QStringLiteral("locationChips"), chips);
+  ASSERT_EQ(chips.size(), 1);
+  EXPECT_TRUE(chips[0]->isVisible());
 }
 
 TEST_F(ShellOnScreen, NarrowShowsTheBarWithMeer) {
@@ -196,6 +211,53 @@ TEST_F(ShellOnScreen, PagesShowTheirErrorFaceAndTheirEmptyState) {
   EXPECT_EQ(empty->property("subtitle").toString(),
             QStringLiteral("Maak een locatie aan via Instellingen om Zalen te gebruiken."));
   EXPECT_EQ(model->errorText(), QString());
+}
+
+TEST_F(ShellOnScreen, DashboardTilesSwitchToTheirPage) {
+  peer.answer("/lostFound/forLocation",
+              std::vector<LostFoundItem>{{.id = 3, .locationId = 1, .itemDescription = "Paraplu"}});
+  peer.answer("/quickLink/forCurrentUser",
+              std::vector<QuickLink>{{.id = 1, .label = "Rooster", .url = "https://a.example"}});
+  const auto window = shellWindow(1280);
+  ASSERT_TRUE(window);
+  auto* shell = item(window, "shell")->property("model").value<AppShellModel*>();
+  QQuickItem* tile = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QQuickItem* candidate : itemsNamed(window, "actionTile")) {
+      if (candidate->property("text") == QStringLiteral("Paraplu — openstaand voorwerp")) {
+        tile = candidate;
+      }
+    }
+    return tile != nullptr;
+  }));
+  EXPECT_TRUE(tile->property("tappable").toBool());
+  EXPECT_TRUE(itemsNamed(window, "kpiDinner").value(0)->isVisible());
+  EXPECT_EQ(itemsNamed(window, "quickLink_Rooster").size(), 1);
+
+  // From the keyboard, as with a click.
+  tile->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(qobject_cast<QQuickWindow*>(window.get()), Qt::Key_Return);
+  EXPECT_EQ(shell->index(), 5);
+  shell->switchTab(0);
+  tile->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(qobject_cast<QQuickWindow*>(window.get()), Qt::Key_Space);
+  EXPECT_EQ(shell->index(), 5);
+}
+
+TEST_F(ShellOnScreen, DashboardWithoutLocationsShowsThePlainText) {
+  peer.locations({});
+  auto window = create(R"(
+    import QtQuick
+    import QtQuick.Window
+    import Dazururare
+    Window { width: 1280; height: 700; visible: true; AppShell { anchors.fill: parent } })");
+  ASSERT_TRUE(window);
+  QQuickItem* dashboard = item(window, "DashboardPage");
+  auto* text = dashboard->findChild<QQuickItem*>(QStringLiteral("noLocationsText"));
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(waitUntil([&] { return text->isVisible(); }));
+  EXPECT_EQ(text->property("text").toString(), QStringLiteral("Nog geen locaties aangemaakt."));
+  EXPECT_FALSE(dashboard->findChild<QQuickItem*>(QStringLiteral("noLocations"))->isVisible());
 }
 
 TEST_F(ShellOnScreen, SignOutBringsBackTheLoginCard) {
