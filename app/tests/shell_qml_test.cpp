@@ -260,6 +260,80 @@ TEST_F(ShellOnScreen, DashboardWithoutLocationsShowsThePlainText) {
   EXPECT_FALSE(dashboard->findChild<QQuickItem*>(QStringLiteral("noLocations"))->isVisible());
 }
 
+TEST_F(ShellOnScreen, ImportPageIsPushedFromReceptieAndLeftByEveryWayBack) {
+  const auto window = shellWindow(1280);
+  ASSERT_TRUE(window);
+  auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+  QQuickItem* shellItem = item(window, "shell");
+  auto* shell = shellItem->property("model").value<AppShellModel*>();
+  shell->switchTab(1);
+  const auto pushImport = [&] {
+    QMetaObject::invokeMethod(item(window, "ReceptiePage"), "importRequested");
+    return shellItem->property("pushedPages").toInt() == 1 &&
+           window->findChild<QQuickItem*>(QStringLiteral("ImportPage")) != nullptr;
+  };
+  const auto importShown = [&] {
+    auto* page = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
+    return page && page->isVisible();
+  };
+
+  ASSERT_TRUE(pushImport());
+  EXPECT_TRUE(waitUntil(importShown));
+  QTest::keyClick(quickWindow, Qt::Key_Escape);
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 0);
+  EXPECT_TRUE(item(window, "ReceptiePage")->isVisible());
+
+  ASSERT_TRUE(pushImport());
+  QTest::keyClick(quickWindow, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 0);
+
+  ASSERT_TRUE(pushImport());
+  auto* importPage = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
+  QMetaObject::invokeMethod(importPage->findChild<QQuickItem*>(QStringLiteral("backButton")),
+                            "clicked");
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 0);
+
+  // A page chosen elsewhere (the user menu's "Instellingen") shows instead of the pushed one.
+  ASSERT_TRUE(pushImport());
+  item(window, "userMenuButton")->property("model").value<UserMenuModel*>()->openSettings();
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 0);
+  EXPECT_TRUE(waitUntil([&] { return item(window, "InstellingenPage")->isVisible(); }));
+  EXPECT_EQ(shell->index(), 10);
+}
+
+TEST_F(ShellOnScreen, EscapeInTheImportPagesDialogClosesOnlyTheDialog) {
+  const auto window = shellWindow(1280);
+  ASSERT_TRUE(window);
+  QQuickItem* shellItem = item(window, "shell");
+  QMetaObject::invokeMethod(item(window, "ReceptiePage"), "importRequested");
+  auto* importPage = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
+  ASSERT_TRUE(importPage);
+  ASSERT_TRUE(waitUntil([&] {
+    return !importPage->property("model").value<QObject*>()->property("loading").toBool();
+  }));
+  auto* dialog = importPage->findChild<QObject*>(QStringLiteral("removeDemoDialog"));
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(importPage->findChild<QQuickItem*>(QStringLiteral("removeDemoButton")),
+                            "clicked");
+  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  QTest::keyClick(qobject_cast<QQuickWindow*>(window.get()), Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 1);
+  EXPECT_EQ(peer.calls("/demoData/removeDemoData"), 0);
+
+  // "Verwijderen" goes on.
+  peer.answer("/demoData/removeDemoData", std::int64_t{4});
+  QMetaObject::invokeMethod(importPage->findChild<QQuickItem*>(QStringLiteral("removeDemoButton")),
+                            "clicked");
+  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  QMetaObject::invokeMethod(dialog->findChild<QObject*>(QStringLiteral("confirmRemoveDemo")),
+                            "clicked");
+  auto* message = importPage->findChild<QQuickItem*>(QStringLiteral("demoMessage"));
+  EXPECT_TRUE(waitUntil([&] {
+    return message->property("text").toString() == QStringLiteral("4 demo-boekingen verwijderd.");
+  }));
+}
+
 TEST_F(ShellOnScreen, SignOutBringsBackTheLoginCard) {
   auto window = shellWindow(1280);
   ASSERT_TRUE(window);

@@ -362,5 +362,30 @@ int main(int argc, char** argv) {
       "userMenu", [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
       QStringLiteral("user-menu-wide.png"));
 
+  // --- The import page, pushed from Receptie, and its demo-removal confirmation
+  if (QQuickItem* receptie = driver.item("ReceptiePage")) {
+    QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 1));
+    QMetaObject::invokeMethod(receptie, "importRequested");
+    if (waitUntil([&] { return driver.item("ImportPage") != nullptr; }, 3000)) {
+      for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+        Theme::instance().setMode(themeMode);
+        for (const int width : {1280, 420}) {
+          driver.resize(width, 800);
+          driver.waitUntilQuiet();
+          driver.save(out.filePath(
+              QStringLiteral("import-%1-%2.png")
+                  .arg(dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow")));
+        }
+      }
+      Theme::instance().setMode(ThemeMode::light);
+      driver.resize(1280, 800);
+      showPopup(
+          "removeDemoDialog",
+          [&] { QMetaObject::invokeMethod(driver.item("removeDemoButton"), "clicked"); },
+          QStringLiteral("import-remove-demo-wide.png"));
+      QMetaObject::invokeMethod(driver.shell(), "popPage");
+    }
+  }
+
   return 0;
 }
