@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@
 #include "app/app_globals.hpp"
 #include "auth/auth_gate_model.hpp"
 #include "auth/zitadel_auth_key_provider.hpp"
+#include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
 #include "scripted_browser.hpp"  // app/tests: the one scripted browser
@@ -361,6 +363,35 @@ int main(int argc, char** argv) {
   showPopup(
       "userMenu", [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
       QStringLiteral("user-menu-wide.png"));
+
+  // --- The dashboard's quick links (the demo data has none): two groups of the user's own
+  {
+    auto& links = dzr::app::AppGlobals::current().client().quickLink;
+    const QList<QFuture<dzr::QuickLink>> made{
+        links.createPersonal("Rooster", "https://intranet.example/rooster", "Intern"),
+        links.createPersonal("Weerbericht", "https://weer.example", std::nullopt),
+        links.createPersonal("Receptie mailen", "mailto:receptie@example.com", "Intern")};
+    waitUntil(
+        [&] {
+          return std::all_of(made.begin(), made.end(),
+                             [](const auto& f) { return f.isFinished(); });
+        },
+        10000);
+    QObject* dashboard = driver.item("DashboardPage");
+    if (QObject* model = dashboard ? dashboard->property("model").value<QObject*>() : nullptr) {
+      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
+      QMetaObject::invokeMethod(model, "reload");
+      driver.waitUntilQuiet();
+      for (const int width : {1280, 420}) {
+        driver.resize(width, 800);
+        QObject* list = window->findChild<QObject*>(QStringLiteral("dashboardList"));
+        if (list) QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        driver.save(out.filePath(QStringLiteral("dashboard-quick-links-light-%1.png")
+                                     .arg(width >= 900 ? "wide" : "narrow")));
+      }
+      driver.resize(1280, 800);
+    }
+  }
 
   // --- The import page, pushed from Receptie, and its demo-removal confirmation
   if (QQuickItem* receptie = driver.item("ReceptiePage")) {

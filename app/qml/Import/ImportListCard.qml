@@ -19,7 +19,10 @@ Card {
         Label {
             width: card.availableWidth
             text: card.title
-            font: Theme.titleMedium
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            font.bold: true
+            Accessible.role: Accessible.Heading
         }
         Label {
             width: card.availableWidth

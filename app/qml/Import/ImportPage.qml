@@ -124,7 +124,9 @@ PushedPage {
                     Label {
                         width: demoCard.availableWidth
                         text: "Demo-data"
-                        font: Theme.titleMedium
+                        font.family: Theme.fontFamily
+            font.pixelSize: 16
+            font.bold: true
                     }
                     Label {
                         width: demoCard.availableWidth
@@ -169,7 +171,9 @@ PushedPage {
                     Label {
                         width: cleanupCard.availableWidth
                         text: "Kapotte boekingen opschonen"
-                        font: Theme.titleMedium
+                        font.family: Theme.fontFamily
+            font.pixelSize: 16
+            font.bold: true
                     }
                     Label {
                         width: cleanupCard.availableWidth
