@@ -59,8 +59,9 @@ T.AbstractButton {
 
         StateLayer {
             color: Theme.text
-            hovered: tile.hovered
-            pressed: tile.down
+            // A line without a page to go to does not react to the pointer.
+            hovered: tile.tappable && tile.hovered
+            pressed: tile.tappable && tile.down
             focused: tile.visualFocus
         }
         FocusRing {
