@@ -370,7 +370,7 @@ int main(int argc, char** argv) {
     const QList<QFuture<dzr::QuickLink>> made{
         links.createPersonal("Rooster", "https://intranet.example/rooster", "Intern"),
         links.createPersonal("Weerbericht", "https://weer.example", std::nullopt),
-        links.createPersonal("Receptie mailen", "mailto:receptie@example.com", "Intern")};
+        links.createPersonal("Lunchbestelling", "https://catering.example/bestellen", "Intern")};
     waitUntil(
         [&] {
           return std::all_of(made.begin(), made.end(),
@@ -382,14 +382,7 @@ int main(int argc, char** argv) {
       QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
       QMetaObject::invokeMethod(model, "reload");
       driver.waitUntilQuiet();
-      for (const int width : {1280, 420}) {
-        driver.resize(width, 800);
-        QObject* list = window->findChild<QObject*>(QStringLiteral("dashboardList"));
-        if (list) QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        driver.save(out.filePath(QStringLiteral("dashboard-quick-links-light-%1.png")
-                                     .arg(width >= 900 ? "wide" : "narrow")));
-      }
-      driver.resize(1280, 800);
+      driver.save(out.filePath(QStringLiteral("dashboard-quick-links-light-wide.png")));
     }
   }
 
