@@ -1,14 +1,17 @@
 // The shell on screen against a server stand-in: every page created at once and loading its
 // location, rail or bar by width, the user menu switching every page's location and opening the
 // settings, signing out. Any QML warning fails the test.
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
+#include "import/import_page_model.hpp"
 #include "location/location_bound_model.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
@@ -332,6 +335,40 @@ TEST_F(ShellOnScreen, EscapeInTheImportPagesDialogClosesOnlyTheDialog) {
   EXPECT_TRUE(waitUntil([&] {
     return message->property("text").toString() == QStringLiteral("4 demo-boekingen verwijderd.");
   }));
+}
+
+TEST_F(ShellOnScreen, ARunningImportDisablesOnlyItsOwnButton) {
+  const auto window = shellWindow(1280);
+  ASSERT_TRUE(window);
+  QMetaObject::invokeMethod(item(window, "ReceptiePage"), "importRequested");
+  auto* importPage = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
+  ASSERT_TRUE(importPage);
+  auto* model = importPage->property("model").value<imports::ImportPageModel*>();
+  ASSERT_TRUE(waitUntil([&] { return !model->loading(); }));
+  QTemporaryDir dir;
+  QFile file(dir.filePath("draaiboek.xlsx"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("PK");
+  file.close();
+  peer.answer("/import/importDraaiboek", ImportResult{.created = 1});
+  peer.hold("/import/importDraaiboek");
+  model->draaiboek()->importFile(QUrl::fromLocalFile(file.fileName()));
+
+  const auto button = [&](const char* name) {
+    return importPage->findChild<QQuickItem*>(QString::fromLatin1(name));
+  };
+  EXPECT_FALSE(button("importButton_Draaiboek")->isEnabled());
+  EXPECT_EQ(button("importButton_Draaiboek")->property("text").toString(),
+            QStringLiteral("Bezig..."));
+  EXPECT_TRUE(button("importButton_Keukenlijst")->isEnabled());
+  EXPECT_TRUE(button("importButton_Hulpmiddelenlijst")->isEnabled());
+  EXPECT_TRUE(button("seedDemoButton")->isEnabled());
+  EXPECT_TRUE(button("cleanupButton")->isEnabled());
+
+  peer.release("/import/importDraaiboek");
+  ASSERT_TRUE(waitUntil([&] { return button("importButton_Draaiboek")->isEnabled(); }));
+  EXPECT_EQ(button("importSummary_Draaiboek")->property("text").toString(),
+            QStringLiteral("1 aangemaakt, 0 bijgewerkt."));
 }
 
 TEST_F(ShellOnScreen, SignOutBringsBackTheLoginCard) {
