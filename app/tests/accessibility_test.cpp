@@ -293,6 +293,32 @@ TEST_F(ShellAccessibilityTest, TabReachesEveryActionOfTheFrame) {
   EXPECT_EQ(item(root, "shell")->property("model").value<shell::AppShellModel*>()->index(), 2);
 }
 
+TEST_F(ShellAccessibilityTest, ImportPageIsReadableAndTabReachesItsActions) {
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  QMetaObject::invokeMethod(item(root, "ReceptiePage"), "importRequested");
+  QQuickItem* page = item(root, "ImportPage");
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(waitUntil([&] { return find(readTree(root.get()), "Draaiboek"); }));
+  const auto nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  EXPECT_EQ(iconsRead(nodes), 0);
+  EXPECT_TRUE(find(nodes, "Terug", QAccessible::Button));
+  EXPECT_TRUE(find(nodes, "Demo-data verwijderen", QAccessible::Button));
+
+  std::set<QString> reached;
+  for (int i = 0; i < 30; ++i) {
+    key(root, Qt::Key_Tab);
+    if (QQuickItem* focusedItem = focused(root)) {
+      reached.insert(QAccessible::queryAccessibleInterface(focusedItem)->text(QAccessible::Name));
+    }
+  }
+  for (const char* name : {"Terug", ".xlsx kiezen & importeren", "Demo-data laden",
+                           "Demo-data verwijderen", "Opschonen", "Zeist", "Ede"}) {
+    EXPECT_TRUE(reached.count(name)) << name;
+  }
+}
+
 TEST_F(ShellAccessibilityTest, MeerSheetIsReadableAndEscapeClosesIt) {
   const auto root = shellWindow(600);
   ASSERT_TRUE(root);

@@ -20,6 +20,7 @@
 #include "auth_test_support.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr_build_settings.hpp"
+#include "live_system.hpp"
 #include "location/location_bound_model.hpp"
 #include "qml_test.hpp"
 #include "shell/app_shell_model.hpp"

@@ -90,6 +90,10 @@ void ServerPeer::emptyDay() {
   answer("/booking/forLocationAndDay", std::vector<BookingOverview>{});
   answer("/booking/multiDayBookingsFor", std::vector<MultiDayBooking>{});
   answer("/booking/lunchQuarterOverviewFor", LunchQuarterOverview{});
+  answer("/boxAgenda/forLocation", std::vector<BoxAgendaEntryOverview>{});
+  answer("/dailyReport/openItemsFromPreviousReport", std::int64_t{0});
+  answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
+  answer("/lostFound/forLocation", std::vector<LostFoundItem>{});
 }
 
 int ServerPeer::calls(const QByteArray& path) const {

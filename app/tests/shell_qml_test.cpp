@@ -1,13 +1,17 @@
 // The shell on screen against a server stand-in: every page created at once and loading its
 // location, rail or bar by width, the user menu switching every page's location and opening the
 // settings, signing out. Any QML warning fails the test.
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
+#include "import/import_page_model.hpp"
 #include "location/location_bound_model.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
@@ -69,6 +73,18 @@ class ShellOnScreen : public app::test::QmlTest {
   app::AppGlobals globals;
 };
 
+/// The items under item with this objectName, by the visual tree: a list's delegates have no
+/// QObject parent to be found by.
+void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
+  if (item->objectName() == name) found.append(item);
+  for (QQuickItem* child : item->childItems()) collectNamed(child, name, found);
+}
+QList<QQuickItem*> itemsNamed(const std::unique_ptr<QObject>& root, const QString& name) {
+  QList<QQuickItem*> found;
+  collectNamed(qobject_cast<QQuickWindow*>(root.get())->contentItem(), name, found);
+  return found;
+}
+
 TEST_F(ShellOnScreen, WideShowsTheRailAndEveryPageLoadsAtOnce) {
   const auto window = shellWindow(900);
   ASSERT_TRUE(window);
@@ -86,10 +102,11 @@ TEST_F(ShellOnScreen, WideShowsTheRailAndEveryPageLoadsAtOnce) {
   EXPECT_TRUE(item(window, "InstellingenPage"));
   EXPECT_TRUE(item(window, "DashboardPage")->isVisible());
   EXPECT_FALSE(item(window, "ZalenPage")->isVisible());
-  // Two locations: chips head the page.
-  EXPECT_TRUE(item(window, "DashboardPage")
-                  ->findChild<QQuickItem*>(QStringLiteral("locationChips"))
-                  ->isVisible());
+  // Two locations: chips head the page (in the dashboard's list).
+  QList<QQuickItem*> chips;
+  collectNamed(item(window, "DashboardPage"), QStringLiteral("locationChips"), chips);
+  ASSERT_EQ(chips.size(), 1);
+  EXPECT_TRUE(chips[0]->isVisible());
 }
 
 TEST_F(ShellOnScreen, NarrowShowsTheBarWithMeer) {
@@ -197,6 +214,161 @@ TEST_F(ShellOnScreen, PagesShowTheirErrorFaceAndTheirEmptyState) {
   EXPECT_EQ(empty->property("subtitle").toString(),
             QStringLiteral("Maak een locatie aan via Instellingen om Zalen te gebruiken."));
   EXPECT_EQ(model->errorText(), QString());
+}
+
+TEST_F(ShellOnScreen, DashboardTilesSwitchToTheirPage) {
+  peer.answer("/lostFound/forLocation",
+              std::vector<LostFoundItem>{{.id = 3, .locationId = 1, .itemDescription = "Paraplu"}});
+  peer.answer("/quickLink/forCurrentUser",
+              std::vector<QuickLink>{{.id = 1, .label = "Rooster", .url = "https://a.example"}});
+  const auto window = shellWindow(1280);
+  ASSERT_TRUE(window);
+  auto* shell = item(window, "shell")->property("model").value<AppShellModel*>();
+  QQuickItem* tile = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QQuickItem* candidate : itemsNamed(window, "actionTile")) {
+      if (candidate->property("text") == QStringLiteral("Paraplu — openstaand voorwerp")) {
+        tile = candidate;
+      }
+    }
+    return tile != nullptr;
+  }));
+  EXPECT_TRUE(tile->property("tappable").toBool());
+  EXPECT_TRUE(itemsNamed(window, "kpiDinner").value(0)->isVisible());
+  EXPECT_EQ(itemsNamed(window, "quickLink_Rooster").size(), 1);
+
+  // From the keyboard, as with a click.
+  tile->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(qobject_cast<QQuickWindow*>(window.get()), Qt::Key_Return);
+  EXPECT_EQ(shell->index(), 5);
+  shell->switchTab(0);
+  tile->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(qobject_cast<QQuickWindow*>(window.get()), Qt::Key_Space);
+  EXPECT_EQ(shell->index(), 5);
+}
+
+TEST_F(ShellOnScreen, DashboardWithoutLocationsShowsThePlainText) {
+  peer.locations({});
+  auto window = create(R"(
+    import QtQuick
+    import QtQuick.Window
+    import Dazururare
+    Window { width: 1280; height: 700; visible: true; AppShell { anchors.fill: parent } })");
+  ASSERT_TRUE(window);
+  QQuickItem* dashboard = item(window, "DashboardPage");
+  auto* text = dashboard->findChild<QQuickItem*>(QStringLiteral("noLocationsText"));
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(waitUntil([&] { return text->isVisible(); }));
+  EXPECT_EQ(text->property("text").toString(), QStringLiteral("Nog geen locaties aangemaakt."));
+  EXPECT_FALSE(dashboard->findChild<QQuickItem*>(QStringLiteral("noLocations"))->isVisible());
+}
+
+TEST_F(ShellOnScreen, ImportPageIsPushedFromReceptieAndLeftByEveryWayBack) {
+  const auto window = shellWindow(1280);
+  ASSERT_TRUE(window);
+  auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+  QQuickItem* shellItem = item(window, "shell");
+  auto* shell = shellItem->property("model").value<AppShellModel*>();
+  shell->switchTab(1);
+  const auto pushImport = [&] {
+    QMetaObject::invokeMethod(item(window, "ReceptiePage"), "importRequested");
+    return shellItem->property("pushedPages").toInt() == 1 &&
+           window->findChild<QQuickItem*>(QStringLiteral("ImportPage")) != nullptr;
+  };
+  const auto importShown = [&] {
+    auto* page = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
+    return page && page->isVisible();
+  };
+
+  ASSERT_TRUE(pushImport());
+  EXPECT_TRUE(waitUntil(importShown));
+  QTest::keyClick(quickWindow, Qt::Key_Escape);
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 0);
+  EXPECT_TRUE(item(window, "ReceptiePage")->isVisible());
+
+  ASSERT_TRUE(pushImport());
+  QTest::keyClick(quickWindow, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 0);
+
+  ASSERT_TRUE(pushImport());
+  auto* importPage = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
+  QMetaObject::invokeMethod(importPage->findChild<QQuickItem*>(QStringLiteral("backButton")),
+                            "clicked");
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 0);
+
+  // A page chosen elsewhere (the user menu's "Instellingen") shows instead of the pushed one.
+  ASSERT_TRUE(pushImport());
+  item(window, "userMenuButton")->property("model").value<UserMenuModel*>()->openSettings();
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 0);
+  EXPECT_TRUE(waitUntil([&] { return item(window, "InstellingenPage")->isVisible(); }));
+  EXPECT_EQ(shell->index(), 10);
+}
+
+TEST_F(ShellOnScreen, EscapeInTheImportPagesDialogClosesOnlyTheDialog) {
+  const auto window = shellWindow(1280);
+  ASSERT_TRUE(window);
+  QQuickItem* shellItem = item(window, "shell");
+  QMetaObject::invokeMethod(item(window, "ReceptiePage"), "importRequested");
+  auto* importPage = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
+  ASSERT_TRUE(importPage);
+  ASSERT_TRUE(waitUntil([&] {
+    return !importPage->property("model").value<QObject*>()->property("loading").toBool();
+  }));
+  auto* dialog = importPage->findChild<QObject*>(QStringLiteral("removeDemoDialog"));
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(importPage->findChild<QQuickItem*>(QStringLiteral("removeDemoButton")),
+                            "clicked");
+  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  QTest::keyClick(qobject_cast<QQuickWindow*>(window.get()), Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+  EXPECT_EQ(shellItem->property("pushedPages").toInt(), 1);
+  EXPECT_EQ(peer.calls("/demoData/removeDemoData"), 0);
+
+  // "Verwijderen" goes on.
+  peer.answer("/demoData/removeDemoData", std::int64_t{4});
+  QMetaObject::invokeMethod(importPage->findChild<QQuickItem*>(QStringLiteral("removeDemoButton")),
+                            "clicked");
+  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  QMetaObject::invokeMethod(dialog->findChild<QObject*>(QStringLiteral("confirmRemoveDemo")),
+                            "clicked");
+  auto* message = importPage->findChild<QQuickItem*>(QStringLiteral("demoMessage"));
+  EXPECT_TRUE(waitUntil([&] {
+    return message->property("text").toString() == QStringLiteral("4 demo-boekingen verwijderd.");
+  }));
+}
+
+TEST_F(ShellOnScreen, ARunningImportDisablesOnlyItsOwnButton) {
+  const auto window = shellWindow(1280);
+  ASSERT_TRUE(window);
+  QMetaObject::invokeMethod(item(window, "ReceptiePage"), "importRequested");
+  auto* importPage = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
+  ASSERT_TRUE(importPage);
+  auto* model = importPage->property("model").value<imports::ImportPageModel*>();
+  ASSERT_TRUE(waitUntil([&] { return !model->loading(); }));
+  QTemporaryDir dir;
+  QFile file(dir.filePath("draaiboek.xlsx"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("PK");
+  file.close();
+  peer.answer("/import/importDraaiboek", ImportResult{.created = 1});
+  peer.hold("/import/importDraaiboek");
+  model->draaiboek()->importFile(QUrl::fromLocalFile(file.fileName()));
+
+  const auto button = [&](const char* name) {
+    return importPage->findChild<QQuickItem*>(QString::fromLatin1(name));
+  };
+  EXPECT_FALSE(button("importButton_Draaiboek")->isEnabled());
+  EXPECT_EQ(button("importButton_Draaiboek")->property("text").toString(),
+            QStringLiteral("Bezig..."));
+  EXPECT_TRUE(button("importButton_Keukenlijst")->isEnabled());
+  EXPECT_TRUE(button("importButton_Hulpmiddelenlijst")->isEnabled());
+  EXPECT_TRUE(button("seedDemoButton")->isEnabled());
+  EXPECT_TRUE(button("cleanupButton")->isEnabled());
+
+  peer.release("/import/importDraaiboek");
+  ASSERT_TRUE(waitUntil([&] { return button("importButton_Draaiboek")->isEnabled(); }));
+  EXPECT_EQ(button("importSummary_Draaiboek")->property("text").toString(),
+            QStringLiteral("1 aangemaakt, 0 bijgewerkt."));
 }
 
 TEST_F(ShellOnScreen, SignOutBringsBackTheLoginCard) {

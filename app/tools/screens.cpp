@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@
 #include "app/app_globals.hpp"
 #include "auth/auth_gate_model.hpp"
 #include "auth/zitadel_auth_key_provider.hpp"
+#include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
 #include "scripted_browser.hpp"  // app/tests: the one scripted browser
@@ -361,6 +363,53 @@ int main(int argc, char** argv) {
   showPopup(
       "userMenu", [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
       QStringLiteral("user-menu-wide.png"));
+
+  // --- The dashboard's quick links (the demo data has none): two groups of the user's own
+  {
+    auto& links = dzr::app::AppGlobals::current().client().quickLink;
+    const QList<QFuture<dzr::QuickLink>> made{
+        links.createPersonal("Rooster", "https://intranet.example/rooster", "Intern"),
+        links.createPersonal("Weerbericht", "https://weer.example", std::nullopt),
+        links.createPersonal("Lunchbestelling", "https://catering.example/bestellen", "Intern")};
+    waitUntil(
+        [&] {
+          return std::all_of(made.begin(), made.end(),
+                             [](const auto& f) { return f.isFinished(); });
+        },
+        10000);
+    QObject* dashboard = driver.item("DashboardPage");
+    if (QObject* model = dashboard ? dashboard->property("model").value<QObject*>() : nullptr) {
+      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
+      QMetaObject::invokeMethod(model, "reload");
+      driver.waitUntilQuiet();
+      driver.save(out.filePath(QStringLiteral("dashboard-quick-links-light-wide.png")));
+    }
+  }
+
+  // --- The import page, pushed from Receptie, and its demo-removal confirmation
+  if (QQuickItem* receptie = driver.item("ReceptiePage")) {
+    QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 1));
+    QMetaObject::invokeMethod(receptie, "importRequested");
+    if (waitUntil([&] { return driver.item("ImportPage") != nullptr; }, 3000)) {
+      for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+        Theme::instance().setMode(themeMode);
+        for (const int width : {1280, 420}) {
+          driver.resize(width, 800);
+          driver.waitUntilQuiet();
+          driver.save(out.filePath(
+              QStringLiteral("import-%1-%2.png")
+                  .arg(dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow")));
+        }
+      }
+      Theme::instance().setMode(ThemeMode::light);
+      driver.resize(1280, 800);
+      showPopup(
+          "removeDemoDialog",
+          [&] { QMetaObject::invokeMethod(driver.item("removeDemoButton"), "clicked"); },
+          QStringLiteral("import-remove-demo-wide.png"));
+      QMetaObject::invokeMethod(driver.shell(), "popPage");
+    }
+  }
 
   return 0;
 }

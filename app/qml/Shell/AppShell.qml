@@ -1,21 +1,44 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Dazururare
 import Dazururare.Controls
 
 // What a signed-in user sees: the eleven main pages, all created at once and kept alive (so each
 // keeps its data and live stream while another is shown), one of them visible. From 900 wide
 // the offered pages are in a rail on the left; narrower, in a bottom bar whose fifth
-// destination opens the "Meer" sheet.
+// destination opens the "Meer" sheet. A page can be pushed on top of all of it (the import page,
+// a booking's detail) and is left with its back navigation; switching pages leaves it too.
 Item {
     id: shell
 
     readonly property AppShellModel model: shellModel
+    /// The pages pushed on top of the main pages.
+    readonly property int pushedPages: pushed.depth
+
+    /// Shows page (a Component or the URL of a PushedPage) on top, with these properties.
+    function pushPage(page, properties) {
+        const item = pushed.push(page, properties || {})
+        item.backRequested.connect(shell.popPage)
+        item.forceActiveFocus()
+        return item
+    }
+    /// Leaves the page on top.
+    function popPage() {
+        // A StackView never pops its last item: that one goes with clear().
+        if (pushed.depth > 1) {
+            pushed.pop(pushed.get(pushed.depth - 2), T.StackView.Immediate)
+            pushed.currentItem.forceActiveFocus()
+        } else {
+            pushed.clear(T.StackView.Immediate)
+        }
+    }
 
     AppShellModel {
         id: shellModel
         width: shell.width
         onMoreSheetRequested: moreSheet.open()
+        onPageSwitched: pushed.clear(T.StackView.Immediate)
     }
 
     NavigationRail {
@@ -51,7 +74,10 @@ Item {
         currentIndex: shellModel.index
 
         DashboardPage { objectName: "DashboardPage"; switchTab: index => shellModel.switchTab(index) }
-        ReceptiePage { objectName: "ReceptiePage" }
+        ReceptiePage {
+            objectName: "ReceptiePage"
+            onImportRequested: shell.pushPage(importPage)
+        }
         ZalenPage { objectName: "ZalenPage" }
         LunchDinerPage { objectName: "LunchDinerPage" }
         DozenagendaPage { objectName: "DozenagendaPage" }
@@ -74,6 +100,25 @@ Item {
         destinations: shellModel.barDestinations
         currentIndex: shellModel.barCurrentIndex
         onActivated: position => shellModel.activateBar(position)
+    }
+
+    T.StackView {
+        id: pushed
+        objectName: "pushedPages"
+        anchors.fill: parent
+        visible: depth > 0
+        // Pages come and go at once: no transitions.
+        pushEnter: null
+        pushExit: null
+        popEnter: null
+        popExit: null
+        replaceEnter: null
+        replaceExit: null
+    }
+
+    Component {
+        id: importPage
+        ImportPage { objectName: "ImportPage" }
     }
 
     MoreSheet {

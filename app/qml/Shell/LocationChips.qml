@@ -8,7 +8,9 @@ import Dazururare.Controls
 Flow {
     id: chips
 
-    required property LocationBoundModel model
+    /// A LocationBoundModel, or a page model with the same locations, locationId,
+    /// showLocationChips and chooseLocation(id) (the import page keeps a location of its own).
+    required property QtObject model
 
     objectName: "locationChips"
     spacing: 8

@@ -15,6 +15,8 @@ Item {
     property string noLocationsIcon: "location_city"
     property string noLocationsTitle: "Nog geen locaties aangemaakt"
     property string noLocationsSubtitle
+    /// The title alone as plain centred text, without icon or subtitle.
+    property bool noLocationsPlain: false
     /// The page puts LocationChips in its own list (so they scroll with it and hide when the
     /// page says so) instead of above it.
     property bool chipsInContent: false
@@ -52,20 +54,31 @@ Item {
     EmptyState {
         objectName: "noLocations"
         anchors.fill: parent
-        visible: body.model.face === PageViewModel.NoLocations
+        visible: body.model.face === PageViewModel.NoLocations && !body.noLocationsPlain
         icon: body.noLocationsIcon
         title: body.noLocationsTitle
         subtitle: body.noLocationsSubtitle
     }
 
-    LocationChips {
+    Label {
+        objectName: "noLocationsText"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 48)
+        horizontalAlignment: Text.AlignHCenter
+        visible: body.model.face === PageViewModel.NoLocations && body.noLocationsPlain
+        text: body.noLocationsTitle
+    }
+
+    // Not made at all when the page places the chips itself: one row of chips per page.
+    Loader {
         id: chips
-        model: body.model
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: 16
-        visible: body.showsContent && !body.chipsInContent && body.model.showLocationChips
+        active: !body.chipsInContent
+        visible: active && body.showsContent && body.model.showLocationChips
+        sourceComponent: LocationChips { model: body.model }
     }
 
     Item {

@@ -13,4 +13,9 @@ bool UrlOpener::open(const QUrl& url) const {
   return isWebAddress(url) && QDesktopServices::openUrl(url);
 }
 
+bool UrlOpener::openLink(const QUrl& url) {
+  const bool mail = url.isValid() && url.scheme().toLower() == u"mailto" && !url.path().isEmpty();
+  return (isWebAddress(url) || mail) && QDesktopServices::openUrl(url);
+}
+
 }  // namespace dzr::app

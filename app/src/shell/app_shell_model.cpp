@@ -20,11 +20,14 @@ QVariantMap describe(int index) {
 AppShellModel::AppShellModel(QObject* parent)
     : QObject(parent), globals_(app::AppGlobals::current()) {
   updateNavIndices();
-  connect(&globals_, &app::AppGlobals::currentAccessChanged, this, &AppShellModel::updateNavIndices);
+  connect(&globals_, &app::AppGlobals::currentAccessChanged, this,
+          &AppShellModel::updateNavIndices);
   globals_.publishSwitchTabHook(this, [this](int index) { switchTab(index); });
 }
 
-AppShellModel::~AppShellModel() { globals_.withdrawSwitchTabHook(this); }
+AppShellModel::~AppShellModel() {
+  globals_.withdrawSwitchTabHook(this);
+}
 
 void AppShellModel::updateNavIndices() {
   navIndices_ = shell::navIndices(navItems(), globals_.currentAccess());
@@ -38,10 +41,14 @@ void AppShellModel::setWidth(qreal width) {
   if (wasRail != rail()) Q_EMIT widthChanged();
 }
 
-bool AppShellModel::rail() const { return usesRail(width_); }
+bool AppShellModel::rail() const {
+  return usesRail(width_);
+}
 
 void AppShellModel::switchTab(int index) {
-  if (index < 0 || index >= kPageCount || index == index_) return;
+  if (index < 0 || index >= kPageCount) return;
+  Q_EMIT pageSwitched();
+  if (index == index_) return;
   index_ = index;
   Q_EMIT navigationChanged();
 }
@@ -74,7 +81,9 @@ QVariantList AppShellModel::railDestinations() const {
   return out;
 }
 
-int AppShellModel::railCurrentIndex() const { return railSelection(navIndices_, index_); }
+int AppShellModel::railCurrentIndex() const {
+  return railSelection(navIndices_, index_);
+}
 
 QVariantList AppShellModel::barDestinations() const {
   QVariantList out;
@@ -96,7 +105,9 @@ QVariantList AppShellModel::barDestinations() const {
   return out;
 }
 
-int AppShellModel::barCurrentIndex() const { return bottomBar(navIndices_, index_).selected; }
+int AppShellModel::barCurrentIndex() const {
+  return bottomBar(navIndices_, index_).selected;
+}
 
 QVariantList AppShellModel::moreRows() const {
   QVariantList out;

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 namespace dzr::app {
 class AppGlobals;
@@ -64,6 +64,8 @@ class AppShellModel : public QObject {
   void widthChanged();
   /// The fifth bar destination was chosen: open the "Meer" sheet.
   void moreSheetRequested();
+  /// A page was chosen (also the one shown): the pages pushed on top give way to it.
+  void pageSwitched();
 
  private:
   void updateNavIndices();

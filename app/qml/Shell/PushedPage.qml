@@ -1,0 +1,66 @@
+import QtQuick
+import Dazururare
+import Dazururare.Controls
+
+// A page pushed on top of the main pages (the shell's pushPage): the app bar leads with a back
+// arrow "Terug", then the branded title, the page's actions and the user menu. The back arrow,
+// Escape and Alt+Left leave it (the shell's popPage); a dialog of the page takes Escape first.
+FocusScope {
+    id: page
+
+    property string title
+    /// More app-bar actions, placed before the user menu.
+    property list<Item> actions
+    default property alias content: body.data
+    /// The way back: the shell sets it when it pushes the page.
+    signal backRequested()
+
+    Keys.onEscapePressed: page.backRequested()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier)) {
+            event.accepted = true
+            page.backRequested()
+        }
+    }
+
+    // Below the page: the main page it covers takes no clicks through it.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+
+    AppBar {
+        id: appBar
+        objectName: "appBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        leading: Component {
+            IconButton {
+                objectName: "backButton"
+                iconName: "arrow_back"
+                toolTip: "Terug"
+                foreground: Theme.appBarForeground
+                onClicked: page.backRequested()
+            }
+        }
+        titleItem: Component {
+            AppBarBrandTitle { title: page.title }
+        }
+
+        Row { children: page.actions }
+        UserMenuButton { objectName: "userMenuButton" }
+    }
+
+    Item {
+        id: body
+        anchors.top: appBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+}

@@ -1,0 +1,41 @@
+#include "live_system.hpp"
+
+namespace dzr::auth::test {
+namespace {
+
+class FixedToken : public client::AuthenticationKeyProvider {
+ public:
+  explicit FixedToken(std::string token) : header_(QString::fromStdString("Bearer " + token)) {}
+  std::optional<QString> authHeaderValue() override { return header_; }
+
+ private:
+  QString header_;
+};
+
+}  // namespace
+
+SignedInSystem::SignedInSystem() {
+  if (idp_.issuer().isEmpty()) {
+    error_ = idp_.error().toStdString();
+    return;
+  }
+  server_ = std::make_unique<LocalServer>(idp_.issuer());
+  if (server_->url().isEmpty()) {
+    error_ = server_->error().toStdString();
+    return;
+  }
+  token_ = idTokenFor(idp_.issuer(), QStringLiteral("anna"));
+  const auto anna = newClient();
+  const auto login = await(anna->auth.loginWithZitadelToken(token_));
+  const auto bootstrap = await(anna->auth.bootstrapSuperadmin());
+  if (!login.value || !bootstrap.value)
+    error_ = "sign-in failed: " + login.failure + bootstrap.failure;
+}
+
+SignedInSystem::~SignedInSystem() = default;
+
+std::unique_ptr<client::Client> SignedInSystem::newClient() const {
+  return std::make_unique<client::Client>(server_->url(), std::make_shared<FixedToken>(token_));
+}
+
+}  // namespace dzr::auth::test

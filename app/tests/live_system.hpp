@@ -1,0 +1,35 @@
+#pragma once
+// The real parts for end-to-end tests of a page's view-model: the local identity provider and
+// the application server on free ports, with Anna signed in as the first user (superadmin), and
+// clients that call as her: one for the page under test, more for "another desk" whose changes
+// the page must see.
+
+#include <memory>
+#include <string>
+
+#include <QString>
+#include <QUrl>
+
+#include "auth_test_support.hpp"
+#include "dzr/client/client.hpp"
+
+namespace dzr::auth::test {
+
+class SignedInSystem {
+ public:
+  SignedInSystem();
+  ~SignedInSystem();
+
+  /// Empty when everything runs; else why not (the test skips).
+  const std::string& error() const { return error_; }
+  /// Another client signed in as Anna.
+  std::unique_ptr<client::Client> newClient() const;
+
+ private:
+  LocalIdentityProvider idp_;
+  std::unique_ptr<LocalServer> server_;
+  std::string token_;
+  std::string error_;
+};
+
+}  // namespace dzr::auth::test
