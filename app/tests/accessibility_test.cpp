@@ -204,6 +204,7 @@ class ShellAccessibilityTest : public AccessibilityTest {
   void SetUp() override {
     AccessibilityTest::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
+    peer.quietDay();
     globals.setClient(std::make_unique<client::Client>(peer.url()));
     globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
     globals.setCurrentAccess(MyAccess{.superadmin = true});

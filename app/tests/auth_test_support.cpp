@@ -104,6 +104,15 @@ RedirectPortLock::RedirectPortLock()
   file_.tryLock(120'000);
 }
 
+std::string idTokenFor(const QUrl& issuer, const QString& account) {
+  QProcess process;
+  process.start("node", {sourceDir() + "/tools/idp/get-token.mjs", "--issuer", issuer.toString(),
+                         "--account", account});
+  process.waitForFinished(15000);
+  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+  return lines.back().trimmed().toStdString();
+}
+
 QString sourceDir() {
   return qEnvironmentVariable("DZR_SOURCE_DIR");
 }

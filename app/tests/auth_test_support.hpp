@@ -102,6 +102,9 @@ class RedirectPortLock {
   QLockFile file_;
 };
 
+/// An ID token for account from the provider, signed in by tools/idp/get-token.mjs.
+std::string idTokenFor(const QUrl& issuer, const QString& account);
+
 /// The source tree (set by app/tests/with-keyring), empty when unknown.
 QString sourceDir();
 

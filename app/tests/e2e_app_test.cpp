@@ -69,16 +69,6 @@ class BuildIssuerProvider {
   std::string error_;
 };
 
-/// An ID token for account from the provider, signed in by tools/idp/get-token.mjs.
-std::string idTokenFor(const QUrl& issuer, const QString& account) {
-  QProcess process;
-  process.start("node", {sourceDir() + "/tools/idp/get-token.mjs", "--issuer", issuer.toString(),
-                         "--account", account});
-  process.waitForFinished(15000);
-  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-  return lines.back().trimmed().toStdString();
-}
-
 class ApplicationEndToEnd : public app::test::QmlTest {
  protected:
   /// The window goes before the process-wide values it shows.

@@ -285,6 +285,18 @@ TEST(ReceptieBadges, MealBadgeTextToneAndTap) {
   }
 }
 
+TEST(ReceptieBadges, ReadOutWithWhatATapDoes) {
+  EXPECT_EQ(keySpokenText(KeyStatus::notIssued), "Sleutel: Nog niet; tik voor Uitgegeven");
+  EXPECT_EQ(keySpokenText(KeyStatus::returned), "Sleutel: Ingeleverd; tik voor Nog niet");
+  // The badge may read later than the server's word; the tap starts from the server's word.
+  const Badge late{QStringLiteral("L 12:30 · te laat"), Tone::danger};
+  EXPECT_EQ(mealSpokenText(Meal::lunch, late, MealStatus::upcoming),
+            "Lunch: L 12:30 · te laat; tik voor gehad");
+  const Badge had{QStringLiteral("D · gehad"), Tone::ok};
+  EXPECT_EQ(mealSpokenText(Meal::dinner, had, MealStatus::done),
+            "Diner: D · gehad; tik voor nog te gaan");
+}
+
 TEST(ReceptieBadges, TonesHaveTheBadgeColours) {
   EXPECT_EQ(toneColor(Tone::warn), 0xFFB06A1Cu);
   EXPECT_EQ(toneColor(Tone::brand), 0xFF0D5257u);

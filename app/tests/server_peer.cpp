@@ -79,6 +79,12 @@ void ServerPeer::refuse(const QByteArray& path, const std::string& message, int 
   route(path, refusal(message, status));
 }
 
+void ServerPeer::quietDay() {
+  answer("/booking/forLocationAndDay", std::vector<BookingOverview>{});
+  answer("/booking/multiDayBookingsFor", std::vector<MultiDayBooking>{});
+  answer("/booking/lunchQuarterOverviewFor", LunchQuarterOverview{});
+}
+
 void ServerPeer::locations(const std::vector<std::pair<std::int64_t, QString>>& locations) {
   std::vector<Location> list;
   for (const auto& [id, name] : locations)

@@ -71,6 +71,10 @@ class ServerPeer : public QObject {
   /// "/location/list" answering these active locations.
   void locations(const std::vector<std::pair<std::int64_t, QString>>& locations);
 
+  /// The calls of the day screens answering a quiet day: no bookings, no multi-day bookings,
+  /// an empty lunch overview.
+  void quietDay();
+
   const std::vector<Request>& requests() const { return requests_; }
   /// Requests made to path so far (query ignored).
   int calls(const QByteArray& path) const;

@@ -28,6 +28,7 @@ class ShellOnScreen : public app::test::QmlTest {
   void SetUp() override {
     QmlTest::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
+    peer.quietDay();
     globals.setClient(std::make_unique<client::Client>(peer.url()));
     globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
     globals.setCurrentAccess(MyAccess{

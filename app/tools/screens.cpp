@@ -362,5 +362,32 @@ int main(int argc, char** argv) {
       "userMenu", [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
       QStringLiteral("user-menu-wide.png"));
 
+  // --- Receptie: the meal-times dialog of the first booking that can have meal times
+  for (qsizetype index = 0; index < pages.size(); ++index) {
+    if (pages[index].toMap().value(QStringLiteral("label")).toString() != u"Receptie") continue;
+    QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
+    driver.waitUntilQuiet();
+    QQuickItem* clockButton = nullptr;
+    if (QQuickItem* page = driver.item("ReceptiePage")) {
+      for (QQuickItem* button :
+           page->findChildren<QQuickItem*>(QStringLiteral("mealTimesButton"))) {
+        if (button->isVisible()) {
+          clockButton = button;
+          break;
+        }
+      }
+    }
+    if (!clockButton) break;
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      showPopup(
+          "mealTimesDialog", [&] { QMetaObject::invokeMethod(clockButton, "clicked"); },
+          QStringLiteral("receptie-meal-times-%1-wide.png")
+              .arg(dzr::theme::themeModeName(themeMode)));
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    break;
+  }
+
   return 0;
 }

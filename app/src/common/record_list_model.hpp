@@ -114,6 +114,17 @@ class RecordListModel : public RecordListModelBase {
     return true;
   }
 
+  /// Every row's roles changed without a new record, e.g. a line that reads the clock: one
+  /// change over all rows.
+  void rolesChangedEverywhere(const QList<QByteArray>& changedRoles) {
+    if (records_.empty()) return;
+    QList<int> roles;
+    for (const QByteArray& name : changedRoles) {
+      if (const int number = role(name); number >= 0) roles.append(number);
+    }
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1), roles);
+  }
+
   /// Adds a record at the end; one whose id the list already holds is patched instead.
   void append(T record) {
     if (patchById(record)) return;

@@ -201,28 +201,54 @@ MealStatus mealStatusAt(const BookingOverview& b, Meal meal, DateTime now) {
   return told;
 }
 
+QString mealStatusWord(MealStatus status) {
+  switch (status) {
+    case MealStatus::none:
+      break;
+    case MealStatus::upcoming:
+      return QStringLiteral("nog te gaan");
+    case MealStatus::due:
+      return QStringLiteral("aan de beurt");
+    case MealStatus::late:
+      return QStringLiteral("te laat");
+    case MealStatus::done:
+      return QStringLiteral("gehad");
+  }
+  return {};
+}
+
+QString keySpokenText(KeyStatus status) {
+  return QStringLiteral("Sleutel: ") + keyBadge(status).text + QStringLiteral("; tik voor ") +
+         keyBadge(nextKeyStatus(status)).text;
+}
+
+QString mealSpokenText(Meal meal, const Badge& shown, MealStatus told) {
+  QString text =
+      (meal == Meal::lunch ? QStringLiteral("Lunch: ") : QStringLiteral("Diner: ")) + shown.text;
+  if (const auto next = nextMealStatus(told)) {
+    text += QStringLiteral("; tik voor ") + mealStatusWord(*next);
+  }
+  return text;
+}
+
 std::optional<Badge> mealBadge(Meal meal, MealStatus status, const std::optional<DateTime>& time) {
-  QString word;
   Tone tone = Tone::neutral;
   switch (status) {
     case MealStatus::none:
       return std::nullopt;
     case MealStatus::upcoming:
-      word = QStringLiteral("nog te gaan");
       break;
     case MealStatus::due:
-      word = QStringLiteral("aan de beurt");
       tone = Tone::warn;
       break;
     case MealStatus::late:
-      word = QStringLiteral("te laat");
       tone = Tone::danger;
       break;
     case MealStatus::done:
-      word = QStringLiteral("gehad");
       tone = Tone::ok;
       break;
   }
+  const QString word = mealStatusWord(status);
   QString text = (meal == Meal::lunch ? QStringLiteral("L ") : QStringLiteral("D ")) +
                  (time ? app::fmtTime(*time) : QString()) + QStringLiteral(" · ") + word;
   while (text.contains(QStringLiteral("  ")))
