@@ -251,6 +251,26 @@ TEST_F(ReceptiePageModelTest, NewMinuteMovesADueBadgeWithoutACall) {
   EXPECT_EQ(static_cast<int>(peer.requests().size()), requests);
 }
 
+TEST_F(ReceptiePageModelTest, DaysCardsComeWithTheSameLoad) {
+  peer.answer("/booking/multiDayBookingsFor",
+              std::vector<MultiDayBooking>{{.mNumber = "M-9",
+                                            .locationId = 1,
+                                            .zaal = "Serre",
+                                            .monitorText = "Congres",
+                                            .dayIndex = 2,
+                                            .totalDays = 3}});
+  peer.answer(
+      "/booking/lunchQuarterOverviewFor",
+      LunchQuarterOverview{.slots = {{.time = today(12), .doneCount = 4, .expectedCount = 6}},
+                           .totalDone = 4,
+                           .totalExpected = 6});
+  const auto model = started();
+  ASSERT_EQ(model->doorzitters().size(), 1);
+  EXPECT_EQ(model->doorzitters()[0].toMap().value("monitorText"), "Congres");
+  EXPECT_TRUE(model->quarterBars().value("shown").toBool());
+  EXPECT_EQ(model->quarterBars().value("bars").toList().size(), 1);
+}
+
 TEST_F(ReceptiePageModelTest, CounterAndEmptyStatesFollowTheSwitchAndTheSearch) {
   BookingOverview cancelled = booking(3, "Afgezegd", 11);
   cancelled.booking.cancelled = true;

@@ -367,16 +367,17 @@ int main(int argc, char** argv) {
     if (pages[index].toMap().value(QStringLiteral("label")).toString() != u"Receptie") continue;
     QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
     driver.waitUntilQuiet();
+    // The rows are a list's delegates: found by walking the items, not the objects.
     QQuickItem* clockButton = nullptr;
-    if (QQuickItem* page = driver.item("ReceptiePage")) {
-      for (QQuickItem* button :
-           page->findChildren<QQuickItem*>(QStringLiteral("mealTimesButton"))) {
-        if (button->isVisible()) {
-          clockButton = button;
-          break;
-        }
+    const std::function<void(QQuickItem*)> findClock = [&](QQuickItem* item) {
+      if (clockButton) return;
+      if (item->objectName() == u"mealTimesButton" && item->isVisible()) {
+        clockButton = item;
+        return;
       }
-    }
+      for (QQuickItem* child : item->childItems()) findClock(child);
+    };
+    if (QQuickItem* page = driver.item("ReceptiePage")) findClock(page);
     if (!clockButton) break;
     for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
       Theme::instance().setMode(themeMode);

@@ -155,6 +155,18 @@ MainPage {
                             LocationChips {
                                 model: pageModel
                             }
+                            // The day's cards come with the rows: an empty list shows only
+                            // its empty state.
+                            DoorzittersCard {
+                                width: parent.width
+                                visible: shown && pageModel.empty === ReceptiePageModel.None
+                                rows: pageModel.doorzitters
+                            }
+                            QuarterBarsCard {
+                                width: parent.width
+                                visible: shown && pageModel.empty === ReceptiePageModel.None
+                                value: pageModel.quarterBars
+                            }
                         }
                     }
 

@@ -6,6 +6,7 @@
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
+#include "lunch_diner/meal_displays.hpp"
 
 namespace dzr::receptie {
 
@@ -121,16 +122,27 @@ QFuture<ReceptiePageModel::Commit> ReceptiePageModel::fetch(const Location& loca
       commitWith(booking.forLocationAndDay(*location.id, day),
                  [this](std::vector<BookingOverview> rows) { showBookings(std::move(rows)); }),
       commitWith(booking.multiDayBookingsFor(*location.id, day),
-                 [this](std::vector<MultiDayBooking> rows) { multiDay_ = std::move(rows); }),
+                 [this](std::vector<MultiDayBooking> rows) {
+                   multiDay_ = std::move(rows);
+                   doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+                 }),
       commitWith(booking.lunchQuarterOverviewFor(*location.id, day),
-                 [this](LunchQuarterOverview overview) { quarters_ = std::move(overview); }),
+                 [this](LunchQuarterOverview overview) {
+                   quarters_ = std::move(overview);
+                   quarterBars_ = lunch_diner::quarterBarsValue(quarters_);
+                   // The last part of the commit: both cards are in.
+                   Q_EMIT displaysChanged();
+                 }),
   });
 }
 
 void ReceptiePageModel::clearData() {
-  bookings_.reset({});
+  showBookings({});
   multiDay_.clear();
   quarters_.reset();
+  doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+  quarterBars_ = lunch_diner::quarterBarsValue(quarters_);
+  Q_EMIT displaysChanged();
 }
 
 QVariantList ReceptiePageModel::sortOptionsValue() const {

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "common/minute_clock.hpp"
 #include "common/record_list_model.hpp"
@@ -42,6 +43,9 @@ class ReceptiePageModel : public location::LocationBoundModel {
   Q_PROPERTY(Empty empty READ empty NOTIFY shownChanged)
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY shownChanged)
   Q_PROPERTY(QString emptySubtitle READ emptySubtitle NOTIFY shownChanged)
+  /// The quarter-bars card (quarterBarsValue) and the doorzitters card (doorzittersValue).
+  Q_PROPERTY(QVariantMap quarterBars READ quarterBars NOTIFY displaysChanged)
+  Q_PROPERTY(QVariantList doorzitters READ doorzitters NOTIFY displaysChanged)
 
  public:
   enum class Empty { None, NoBookings, NothingFound, NothingOpen };
@@ -70,6 +74,8 @@ class ReceptiePageModel : public location::LocationBoundModel {
   Empty empty() const;
   QString emptyTitle() const;
   QString emptySubtitle() const;
+  const QVariantMap& quarterBars() const { return quarterBars_; }
+  const QVariantList& doorzitters() const { return doorzitters_; }
 
   /// The key badge: hands the key out, in, or back to not handed out.
   Q_INVOKABLE void cycleKey(qint64 bookingId);
@@ -89,6 +95,7 @@ class ReceptiePageModel : public location::LocationBoundModel {
   void sortChanged();
   /// The rows shown or the day's bookings changed: counter and empty state.
   void shownChanged();
+  void displaysChanged();
 
  protected:
   QFuture<Commit> fetch(const Location& location) override;
@@ -108,6 +115,8 @@ class ReceptiePageModel : public location::LocationBoundModel {
   ReceptieView view_;
   std::vector<MultiDayBooking> multiDay_;
   std::optional<LunchQuarterOverview> quarters_;
+  QVariantMap quarterBars_;
+  QVariantList doorzitters_;
 };
 
 }  // namespace dzr::receptie
