@@ -156,6 +156,16 @@ TEST(ReceptieSort, EachOrderWithItsTies) {
   }
 }
 
+TEST(ReceptieSort, AlphabeticalIsLowerCaseCharacterOrderBeyondAsciiToo) {
+  const std::vector<BookingOverview> rows = {
+      overview({.id = 1, .title = "Zeist"}), overview({.id = 2, .title = "\u00c4pfel"}),
+      overview({.id = 3, .title = "apple pie"}), overview({.id = 4, .title = "Apple"}),
+      overview({.id = 5, .title = "zaal"}), overview({.id = 6, .title = "APPLE"})};
+  // "ä" comes after "z" by its character code; "Apple" and "APPLE" tie and go by id.
+  EXPECT_EQ(ids(shownRows(rows, false, {}, SortBy::alfabetisch)),
+            (std::vector<std::int64_t>{4, 6, 3, 5, 1, 2}));
+}
+
 TEST(ReceptieSort, MenuListsTheFourOrdersInOrder) {
   std::vector<QString> labels;
   for (const SortOption& option : sortOptions()) labels.push_back(option.label);

@@ -14,6 +14,24 @@ QString lower(const std::string& text) {
   return QString::fromStdString(text).toLower();
 }
 
+/// The order of two texts in lower case, character by character. Sorting compares often, so
+/// plain ASCII texts (nearly every title) are compared in place without building strings.
+int compareLowered(const std::string& a, const std::string& b) {
+  const auto isAscii = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (!isAscii(a) || !isAscii(b)) return QString::compare(lower(a), lower(b), Qt::CaseSensitive);
+  const auto lowered = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const char x = lowered(a[i]);
+    const char y = lowered(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // The server's steps of a meal around its time.
 constexpr std::chrono::minutes kDueBefore{15};
 constexpr std::chrono::minutes kLateAfter{30};
@@ -80,8 +98,7 @@ bool sortsBefore(const BookingOverview& a, const BookingOverview& b, SortBy sort
       if (a.booking.mNumber != b.booking.mNumber) return a.booking.mNumber < b.booking.mNumber;
       break;
     case SortBy::alfabetisch: {
-      const int order = QString::compare(lower(a.booking.monitorText), lower(b.booking.monitorText),
-                                         Qt::CaseSensitive);
+      const int order = compareLowered(a.booking.monitorText, b.booking.monitorText);
       if (order != 0) return order < 0;
       break;
     }
