@@ -1,8 +1,8 @@
 // Frame times of the Receptie page while a silent reload of 300 bookings comes in: the page is
-// shown against the server stand-in of the tests with 300 bookings, a busy indicator keeps the
-// window drawing every frame, and each change event reloads the page silently with the statuses
-// changed. Prints the longest gap between two frames of the UI thread around each reload, and
-// the longest in the quiet moment before, for comparison. A measuring program, not a test.
+// shown against the server stand-in of the tests with 300 bookings, an animation on the UI thread
+// keeps the window drawing every frame, and each change event reloads the page silently with the
+// statuses changed. Prints the longest gap between two frames of the UI thread around each reload,
+// and the longest in the quiet moment before, for comparison. A measuring program, not a test.
 //
 //   xvfb-run -a build/release/app/receptie_frames [reloads]
 
@@ -79,13 +79,16 @@ int main(int argc, char** argv) {
     import QtQuick
     import QtQuick.Window
     import Dazururare
-    import Dazururare.Controls
     Window {
       width: 1280
       height: 800
       visible: true
       ReceptiePage { anchors.fill: parent }
-      BusyIndicator { running: true; anchors.right: parent.right; anchors.bottom: parent.bottom }
+      // Animated on the UI thread, so that it asks for a frame at every tick.
+      Rectangle {
+        width: 8; height: 8; color: "red"
+        NumberAnimation on x { from: 0; to: 400; duration: 2000; loops: Animation.Infinite }
+      }
     })",
                     QUrl());
   std::unique_ptr<QObject> root(component.create());
