@@ -1,6 +1,6 @@
-// Rebuilding the reception list when a load of the day comes in: the list model is reset with
-// 300 bookings and its proxy filters and sorts them; then the rows a window shows read their
-// roles. Target: the rebuild under 2 ms.
+// Rebuilding the reception list when a load of the day comes in: the list model takes 300
+// bookings (all new on a first load, patched in place on a reload) and its proxy filters and
+// sorts them; then the rows a window shows read their roles. Target: under 2 ms.
 
 #include <random>
 #include <vector>
@@ -45,16 +45,22 @@ std::vector<BookingOverview> busyDay() {
   return out;
 }
 
-void rebuild(benchmark::State& state, receptie::ReceptieView::SortBy sort, bool onlyOpen,
+/// A first load (the list empty, then all 300 bookings in) or a reload of the same bookings
+/// (every row stays and is patched in place).
+enum class Load { first, again };
+
+void rebuild(benchmark::State& state, Load load, receptie::ReceptieView::SortBy sort, bool onlyOpen,
              int rowsRead) {
   app::AppGlobals globals;
   receptie::ReceptiePageModel model;
   model.setSort(sort);
   model.setOnlyOpen(onlyOpen);
   const std::vector<BookingOverview> day = busyDay();
+  model.showBookings(day);
   auto* view = model.rows();
   const int roles = static_cast<int>(model.bookings().roleNames().size());
   for (auto _ : state) {
+    if (load == Load::first) model.showBookings({});
     model.showBookings(day);
     const int shown = view->rowCount();
     for (int row = 0; row < std::min(rowsRead, shown); ++row) {
@@ -66,18 +72,28 @@ void rebuild(benchmark::State& state, receptie::ReceptieView::SortBy sort, bool 
   }
 }
 
-void BM_RebuildByArrival(benchmark::State& state) {
-  rebuild(state, receptie::ReceptieView::SortBy::Aankomsttijd, true, 0);
+using receptie::ReceptieView;
+
+void BM_FirstLoadByArrival(benchmark::State& state) {
+  rebuild(state, Load::first, ReceptieView::SortBy::Aankomsttijd, true, 0);
 }
-void BM_RebuildAllByLunchTime(benchmark::State& state) {
-  rebuild(state, receptie::ReceptieView::SortBy::Lunchtijd, false, 0);
+void BM_FirstLoadAllByLunchTime(benchmark::State& state) {
+  rebuild(state, Load::first, ReceptieView::SortBy::Lunchtijd, false, 0);
 }
-void BM_RebuildAlphabeticalAndShowAScreenful(benchmark::State& state) {
-  rebuild(state, receptie::ReceptieView::SortBy::Alfabetisch, false, 20);
+void BM_FirstLoadAlphabeticalAndShowAScreenful(benchmark::State& state) {
+  rebuild(state, Load::first, ReceptieView::SortBy::Alfabetisch, false, 20);
 }
-BENCHMARK(BM_RebuildByArrival)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RebuildAllByLunchTime)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RebuildAlphabeticalAndShowAScreenful)->Unit(benchmark::kMicrosecond);
+void BM_ReloadByArrival(benchmark::State& state) {
+  rebuild(state, Load::again, ReceptieView::SortBy::Aankomsttijd, true, 0);
+}
+void BM_ReloadAlphabeticalAndShowAScreenful(benchmark::State& state) {
+  rebuild(state, Load::again, ReceptieView::SortBy::Alfabetisch, false, 20);
+}
+BENCHMARK(BM_FirstLoadByArrival)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstLoadAllByLunchTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstLoadAlphabeticalAndShowAScreenful)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReloadByArrival)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReloadAlphabeticalAndShowAScreenful)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -93,8 +93,11 @@ TEST_F(ReceptieEndToEnd, AKeyBadgeClickShowsTheAnsweredStatusAndReachesAnotherCl
   ASSERT_LT(first, model->rows()->rowCount());
   const BookingOverview shown = model->rows()->bookingAt(first);
   const std::int64_t id = *shown.booking.id;
-  auto* row = app::test::findItem(window.get(), QStringLiteral("bookingRow_%1").arg(id));
-  ASSERT_TRUE(row);
+  // The list lays its rows out on its next polish.
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return (row = app::test::findItem(window.get(), QStringLiteral("bookingRow_%1").arg(id)));
+  }));
   const QPointer<QQuickItem> badge = app::test::findItem(row, QStringLiteral("keyBadge"));
   ASSERT_TRUE(badge);
   const KeyStatus next = nextKeyStatus(shown.receptionStatus.keyStatus);

@@ -58,8 +58,11 @@ class ReceptiePageModel : public location::LocationBoundModel {
   const std::vector<MultiDayBooking>& multiDayBookings() const { return multiDay_; }
   const std::optional<LunchQuarterOverview>& quarterOverview() const { return quarters_; }
   app::MinuteClock& clock() { return clock_; }
-  /// Puts today's bookings in as a load's commit does (also for the benchmark).
-  void showBookings(std::vector<BookingOverview> bookings) { bookings_.reset(std::move(bookings)); }
+  /// Puts today's bookings in as a load's commit does (also for the benchmark): the rows that
+  /// stay keep their place, so a silent reload neither rebuilds the list nor moves it.
+  void showBookings(std::vector<BookingOverview> bookings) {
+    bookings_.replaceKeepingRows(std::move(bookings));
+  }
 
   bool onlyOpen() const { return view_.onlyOpen(); }
   void setOnlyOpen(bool onlyOpen) { view_.setOnlyOpen(onlyOpen); }
