@@ -4,7 +4,8 @@ import Dazururare.Controls
 
 // A small rounded pill with a status text in the colours of its tone: "ok", "warn", "danger"
 // or "neutral"; or, given an accent, the accent at 15 % behind text in the accent. Read out as its
-// text; a clickable pill is a button named by its text, reached with Tab.
+// text (or accessibleName, e.g. to say what a tap does); a clickable pill is a button named so,
+// reached with Tab.
 Item {
     id: control
 
@@ -12,6 +13,7 @@ Item {
     property string tone: "neutral"
     property bool clickable: false
     property color accent: "transparent"
+    property string accessibleName: text
     signal clicked()
 
     readonly property bool accented: accent.a > 0
@@ -32,7 +34,7 @@ Item {
     // A role set on a button gives way to the button's own, so the plain pill is read from here
     // and the clickable one from its button.
     Accessible.role: Accessible.StaticText
-    Accessible.name: text
+    Accessible.name: accessibleName
     Accessible.ignored: clickable
 
     Rectangle {
@@ -63,7 +65,7 @@ Item {
         focusPolicy: Qt.StrongFocus
         onClicked: control.clicked()
 
-        Accessible.name: text
+        Accessible.name: control.accessibleName
         Accessible.onPressAction: ButtonActions.click(button)
         Accessible.onToggleAction: ButtonActions.click(button)
         Keys.onReturnPressed: ButtonActions.click(button)

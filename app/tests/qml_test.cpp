@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QQmlComponent>
+#include <QQuickWindow>
 #include <QThread>
 
 #include "app/app_engine.hpp"
@@ -46,6 +47,22 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+QQuickItem* findItem(QObject* windowOrItem, const QString& name) {
+  if (auto* window = qobject_cast<QQuickWindow*>(windowOrItem)) {
+    return findItem(window->contentItem(), name);
+  }
+  return findItem(qobject_cast<QQuickItem*>(windowOrItem), name);
 }
 
 void QmlTest::SetUp() {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -24,6 +25,12 @@ QStringList takeWarnings();
 
 /// Runs the event loop until condition() holds or timeoutMs passes; returns condition().
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+/// The item named `name` among the visual descendants of root, depth first; null when there is
+/// none. Finds what findChild cannot: a view's delegates have no QObject parent.
+QQuickItem* findItem(QQuickItem* root, const QString& name);
+/// The same, from the content of a window (or from an item).
+QQuickItem* findItem(QObject* windowOrItem, const QString& name);
 
 class QmlTest : public ::testing::Test {
  protected:

@@ -156,6 +156,16 @@ TEST(ReceptieSort, EachOrderWithItsTies) {
   }
 }
 
+TEST(ReceptieSort, AlphabeticalIsLowerCaseCharacterOrderBeyondAsciiToo) {
+  const std::vector<BookingOverview> rows = {
+      overview({.id = 1, .title = "Zeist"}), overview({.id = 2, .title = "\u00c4pfel"}),
+      overview({.id = 3, .title = "apple pie"}), overview({.id = 4, .title = "Apple"}),
+      overview({.id = 5, .title = "zaal"}), overview({.id = 6, .title = "APPLE"})};
+  // "ä" comes after "z" by its character code; "Apple" and "APPLE" tie and go by id.
+  EXPECT_EQ(ids(shownRows(rows, false, {}, SortBy::alfabetisch)),
+            (std::vector<std::int64_t>{4, 6, 3, 5, 1, 2}));
+}
+
 TEST(ReceptieSort, MenuListsTheFourOrdersInOrder) {
   std::vector<QString> labels;
   for (const SortOption& option : sortOptions()) labels.push_back(option.label);
@@ -283,6 +293,18 @@ TEST(ReceptieBadges, MealBadgeTextToneAndTap) {
     EXPECT_EQ(badge->text, QString::fromUtf8(c.text));
     EXPECT_EQ(badge->tone, c.tone) << c.text;
   }
+}
+
+TEST(ReceptieBadges, ReadOutWithWhatATapDoes) {
+  EXPECT_EQ(keySpokenText(KeyStatus::notIssued), "Sleutel: Nog niet; tik voor Uitgegeven");
+  EXPECT_EQ(keySpokenText(KeyStatus::returned), "Sleutel: Ingeleverd; tik voor Nog niet");
+  // The badge may read later than the server's word; the tap starts from the server's word.
+  const Badge late{QStringLiteral("L 12:30 · te laat"), Tone::danger};
+  EXPECT_EQ(mealSpokenText(Meal::lunch, late, MealStatus::upcoming),
+            "Lunch: L 12:30 · te laat; tik voor gehad");
+  const Badge had{QStringLiteral("D · gehad"), Tone::ok};
+  EXPECT_EQ(mealSpokenText(Meal::dinner, had, MealStatus::done),
+            "Diner: D · gehad; tik voor nog te gaan");
 }
 
 TEST(ReceptieBadges, TonesHaveTheBadgeColours) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include <QPersistentModelIndex>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,36 @@ TEST(RecordListModel, PatchFindsTheRowByIdAfterRowsMoved) {
   EXPECT_EQ(all.first, 0);
   EXPECT_EQ(all.roles,
             (QList<int>{rooms.role("roomId"), rooms.role("name"), rooms.role("guests")}));
+}
+
+TEST(RecordListModel, ReplacingKeepsStayingRowsInPlaceWithoutAReset) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula", 40}, {2, "Serre", 0}, {3, "Kelder", 12}, {4, "Zolder", 2}});
+  const QPersistentModelIndex kelder = rooms.index(2);
+  QSignalSpy resets(&rooms, &QAbstractItemModel::modelReset);
+  QSignalSpy removed(&rooms, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(&rooms, &QAbstractItemModel::rowsInserted);
+  QSignalSpy changes(&rooms, &QAbstractItemModel::dataChanged);
+  QSignalSpy counts(&rooms, &RecordListModelBase::countChanged);
+
+  // Serre is gone, Kelder has new guests, Tuin is new; the order of the answer does not matter.
+  rooms.replaceKeepingRows({{5, "Tuin", 8}, {3, "Kelder", 20}, {1, "Aula", 40}, {4, "Zolder", 2}});
+  EXPECT_EQ(rooms.names(), (QStringList{"Aula", "Kelder", "Zolder", "Tuin"}));
+  EXPECT_EQ(resets.size(), 0);
+  EXPECT_EQ(removed.size(), 1);
+  EXPECT_EQ(inserted.size(), 1);
+  EXPECT_EQ(changes.size(), 1);
+  EXPECT_EQ(counts.size(), 0);  // four rows before and after
+  ASSERT_TRUE(kelder.isValid());
+  EXPECT_EQ(kelder.row(), 1);
+  EXPECT_EQ(rooms.data(kelder, rooms.role("guests")).toInt(), 20);
+  EXPECT_EQ(*rooms.rowOf(5), 3);
+  EXPECT_FALSE(rooms.rowOf(2));
+
+  rooms.replaceKeepingRows({});
+  EXPECT_EQ(rooms.count(), 0);
+  EXPECT_EQ(counts.size(), 1);
+  EXPECT_EQ(resets.size(), 0);
 }
 
 TEST(RecordListModel, AppendAddsAtTheEndOrPatchesAKnownId) {

@@ -411,5 +411,33 @@ int main(int argc, char** argv) {
     }
   }
 
+  // --- Receptie: the meal-times dialog of the first booking that can have meal times
+  for (qsizetype index = 0; index < pages.size(); ++index) {
+    if (pages[index].toMap().value(QStringLiteral("label")).toString() != u"Receptie") continue;
+    QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
+    driver.waitUntilQuiet();
+    // The rows are a list's delegates: found by walking the items, not the objects.
+    QQuickItem* clockButton = nullptr;
+    const std::function<void(QQuickItem*)> findClock = [&](QQuickItem* item) {
+      if (clockButton) return;
+      if (item->objectName() == u"mealTimesButton" && item->isVisible()) {
+        clockButton = item;
+        return;
+      }
+      for (QQuickItem* child : item->childItems()) findClock(child);
+    };
+    if (QQuickItem* page = driver.item("ReceptiePage")) findClock(page);
+    if (!clockButton) break;
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      showPopup(
+          "mealTimesDialog", [&] { QMetaObject::invokeMethod(clockButton, "clicked"); },
+          QStringLiteral("receptie-meal-times-%1-wide.png")
+              .arg(dzr::theme::themeModeName(themeMode)));
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    break;
+  }
+
   return 0;
 }

@@ -97,6 +97,54 @@ class RecordListModel : public RecordListModelBase {
     if (countChanges) Q_EMIT countChanged();
   }
 
+  /// Replaces everything as a silent reload does, without a reset: rows whose id stays keep
+  /// their place and get the new record (one change over them all), rows that are gone are
+  /// removed, new ones are added at the end. A view keeps its delegates and its scroll position.
+  void replaceKeepingRows(std::vector<T> records) {
+    std::unordered_map<Id, std::size_t> incoming;
+    for (std::size_t at = 0; at < records.size(); ++at) {
+      if (const auto id = idOf_(records[at])) incoming.emplace(*id, at);
+    }
+    const std::size_t countBefore = records_.size();
+    // Gone (and records without an id, which cannot be matched): removed, in runs from the end.
+    for (int row = static_cast<int>(records_.size()) - 1; row >= 0;) {
+      const auto stays = [&](int at) {
+        const auto id = idOf_(records_[static_cast<std::size_t>(at)]);
+        return id && incoming.count(*id) > 0;
+      };
+      if (stays(row)) {
+        --row;
+        continue;
+      }
+      int first = row;
+      while (first > 0 && !stays(first - 1)) --first;
+      beginRemoveRows({}, first, row);
+      records_.erase(records_.begin() + first, records_.begin() + row + 1);
+      endRemoveRows();
+      row = first - 1;
+    }
+    reindex();
+    std::vector<T> added;
+    std::vector<bool> placed(records.size(), false);
+    for (std::size_t row = 0; row < records_.size(); ++row) {
+      const std::size_t at = incoming.at(*idOf_(records_[row]));
+      records_[row] = std::move(records[at]);
+      placed[at] = true;
+    }
+    if (!records_.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1), allRoles());
+    for (std::size_t at = 0; at < records.size(); ++at) {
+      if (!placed[at]) added.push_back(std::move(records[at]));
+    }
+    if (!added.empty()) {
+      const int first = rowCount();
+      beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+      for (T& record : added) records_.push_back(std::move(record));
+      reindex();
+      endInsertRows();
+    }
+    if (records_.size() != countBefore) Q_EMIT countChanged();
+  }
+
   /// Puts the server's record in place of the one with the same id and names the changed roles
   /// (empty: every role). False when the list does not hold that id.
   bool patchById(T record, const QList<QByteArray>& changedRoles = {}) {
@@ -112,6 +160,17 @@ class RecordListModel : public RecordListModelBase {
     const QModelIndex at = index(*row);
     Q_EMIT dataChanged(at, at, roles);
     return true;
+  }
+
+  /// Every row's roles changed without a new record, e.g. a line that reads the clock: one
+  /// change over all rows.
+  void rolesChangedEverywhere(const QList<QByteArray>& changedRoles) {
+    if (records_.empty()) return;
+    QList<int> roles;
+    for (const QByteArray& name : changedRoles) {
+      if (const int number = role(name); number >= 0) roles.append(number);
+    }
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1), roles);
   }
 
   /// Adds a record at the end; one whose id the list already holds is patched instead.

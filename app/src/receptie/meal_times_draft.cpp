@@ -22,7 +22,8 @@ QVariantList pair(TimeOfDay time) {
 
 }  // namespace
 
-MealTimesDraft::MealTimesDraft(const ReceptionStatus& status, QObject* parent) : QObject(parent) {
+MealTimesDraft::MealTimesDraft(const ReceptionStatus& status, QObject* parent)
+    : QObject(parent), bookingId_(status.bookingId) {
   times_.lunch = timeOfDay(status.lunchTime);
   times_.dinner = timeOfDay(status.dinnerTime);
 }

@@ -3,6 +3,7 @@
 // reception state. The dialog binds to it and saves only when canSave holds; the page view-model
 // then sends what changed.
 
+#include <cstdint>
 #include <optional>
 
 #include <QtQml/qqmlregistration.h>
@@ -57,6 +58,8 @@ class MealTimesDraft : public QObject {
   Q_INVOKABLE QVariantList lunchPickerStart() const;
   Q_INVOKABLE QVariantList dinnerPickerStart() const;
 
+  /// The booking whose times these are.
+  std::int64_t bookingId() const { return bookingId_; }
   const MealTimes& times() const { return times_; }
   /// What saving sends, with the times on `day` (midnight UTC of today).
   MealTimesResult result(DateTime day) const { return mealTimesResult(times_, day); }
@@ -69,6 +72,7 @@ class MealTimesDraft : public QObject {
  private:
   void setTime(Meal meal, std::optional<TimeOfDay> time);
 
+  std::int64_t bookingId_ = 0;
   MealTimes times_;
 };
 

@@ -14,6 +14,24 @@ QString lower(const std::string& text) {
   return QString::fromStdString(text).toLower();
 }
 
+/// The order of two texts in lower case, character by character. Sorting compares often, so
+/// plain ASCII texts (nearly every title) are compared in place without building strings.
+int compareLowered(const std::string& a, const std::string& b) {
+  const auto isAscii = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (!isAscii(a) || !isAscii(b)) return QString::compare(lower(a), lower(b), Qt::CaseSensitive);
+  const auto lowered = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const char x = lowered(a[i]);
+    const char y = lowered(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // The server's steps of a meal around its time.
 constexpr std::chrono::minutes kDueBefore{15};
 constexpr std::chrono::minutes kLateAfter{30};
@@ -80,8 +98,7 @@ bool sortsBefore(const BookingOverview& a, const BookingOverview& b, SortBy sort
       if (a.booking.mNumber != b.booking.mNumber) return a.booking.mNumber < b.booking.mNumber;
       break;
     case SortBy::alfabetisch: {
-      const int order = QString::compare(lower(a.booking.monitorText), lower(b.booking.monitorText),
-                                         Qt::CaseSensitive);
+      const int order = compareLowered(a.booking.monitorText, b.booking.monitorText);
       if (order != 0) return order < 0;
       break;
     }
@@ -201,28 +218,54 @@ MealStatus mealStatusAt(const BookingOverview& b, Meal meal, DateTime now) {
   return told;
 }
 
+QString mealStatusWord(MealStatus status) {
+  switch (status) {
+    case MealStatus::none:
+      break;
+    case MealStatus::upcoming:
+      return QStringLiteral("nog te gaan");
+    case MealStatus::due:
+      return QStringLiteral("aan de beurt");
+    case MealStatus::late:
+      return QStringLiteral("te laat");
+    case MealStatus::done:
+      return QStringLiteral("gehad");
+  }
+  return {};
+}
+
+QString keySpokenText(KeyStatus status) {
+  return QStringLiteral("Sleutel: ") + keyBadge(status).text + QStringLiteral("; tik voor ") +
+         keyBadge(nextKeyStatus(status)).text;
+}
+
+QString mealSpokenText(Meal meal, const Badge& shown, MealStatus told) {
+  QString text =
+      (meal == Meal::lunch ? QStringLiteral("Lunch: ") : QStringLiteral("Diner: ")) + shown.text;
+  if (const auto next = nextMealStatus(told)) {
+    text += QStringLiteral("; tik voor ") + mealStatusWord(*next);
+  }
+  return text;
+}
+
 std::optional<Badge> mealBadge(Meal meal, MealStatus status, const std::optional<DateTime>& time) {
-  QString word;
   Tone tone = Tone::neutral;
   switch (status) {
     case MealStatus::none:
       return std::nullopt;
     case MealStatus::upcoming:
-      word = QStringLiteral("nog te gaan");
       break;
     case MealStatus::due:
-      word = QStringLiteral("aan de beurt");
       tone = Tone::warn;
       break;
     case MealStatus::late:
-      word = QStringLiteral("te laat");
       tone = Tone::danger;
       break;
     case MealStatus::done:
-      word = QStringLiteral("gehad");
       tone = Tone::ok;
       break;
   }
+  const QString word = mealStatusWord(status);
   QString text = (meal == Meal::lunch ? QStringLiteral("L ") : QStringLiteral("D ")) +
                  (time ? app::fmtTime(*time) : QString()) + QStringLiteral(" · ") + word;
   while (text.contains(QStringLiteral("  ")))

@@ -119,6 +119,16 @@ std::optional<Badge> mealBadge(const BookingOverview& b, Meal meal, DateTime now
 /// a meal the booking does not have.
 std::optional<MealStatus> nextMealStatus(MealStatus status);
 
+/// "nog te gaan", "aan de beurt", "te laat", "gehad"; empty for none.
+QString mealStatusWord(MealStatus status);
+
+/// What a badge reads out: what it shows and what a tap makes of it.
+/// "Sleutel: Nog niet; tik voor Uitgegeven".
+QString keySpokenText(KeyStatus status);
+/// "Lunch: L 12:30 · te laat; tik voor gehad" (`shown` is the badge as it reads now, `told`
+/// the status the tap starts from).
+QString mealSpokenText(Meal meal, const Badge& shown, MealStatus told);
+
 /// A cancelled booking shows this badge in place of its key and meal badges and the clock.
 Badge cancelledBadge();
 /// The key, the meals and the meal times can be tended (false for a cancelled booking).

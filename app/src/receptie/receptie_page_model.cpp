@@ -1,0 +1,270 @@
+#include "receptie/receptie_page_model.hpp"
+
+#include <QColor>
+#include <QQmlEngine>
+
+#include "common/local_date.hpp"
+#include "common/notifier.hpp"
+#include "dzr/client/future.hpp"
+#include "lunch_diner/meal_displays.hpp"
+
+namespace dzr::receptie {
+
+namespace {
+
+using Bookings = app::RecordListModel<BookingOverview>;
+
+QVariant colorOf(Tone tone) {
+  return QColor::fromRgba(toneColor(tone));
+}
+
+std::optional<Bookings::Id> idOf(const BookingOverview& b) {
+  return b.booking.id;
+}
+
+/// The roles that read the reception state; an answer of the server changes these.
+const QList<QByteArray> kReceptionRoles = {"open",          "keyText",         "keyColor",
+                                           "keySpokenText", "lunchShown",      "lunchText",
+                                           "lunchColor",    "lunchSpokenText", "dinnerShown",
+                                           "dinnerText",    "dinnerColor",     "dinnerSpokenText"};
+/// The roles that read the clock, rebuilt every minute.
+const QList<QByteArray> kClockRoles = {"lunchText",  "lunchColor",  "lunchSpokenText",
+                                       "dinnerText", "dinnerColor", "dinnerSpokenText"};
+
+}  // namespace
+
+ReceptiePageModel::ReceptiePageModel(QObject* parent)
+    : LocationBoundModel(QStringLiteral("Receptie"), parent),
+      bookings_(
+          {
+              {"bookingId",
+               [](const BookingOverview& b) {
+                 return QVariant::fromValue<qint64>(b.booking.id.value_or(0));
+               }},
+              {"title",
+               [](const BookingOverview& b) {
+                 return QString::fromStdString(b.booking.monitorText);
+               }},
+              {"placeLine", [](const BookingOverview& b) { return placeLine(b); }},
+              {"timeLine", [](const BookingOverview& b) { return timeLine(b); }},
+              {"cancelled", [](const BookingOverview& b) { return isCancelled(b); }},
+              {"canTend", [](const BookingOverview& b) { return canTend(b); }},
+              {"open", [](const BookingOverview& b) { return isOpen(b); }},
+              // A cancelled booking shows its mark where the key badge would be.
+              {"keyText",
+               [](const BookingOverview& b) {
+                 return canTend(b) ? keyBadge(b.receptionStatus.keyStatus).text
+                                   : cancelledBadge().text;
+               }},
+              {"keyColor",
+               [](const BookingOverview& b) {
+                 return colorOf(canTend(b) ? keyBadge(b.receptionStatus.keyStatus).tone
+                                           : cancelledBadge().tone);
+               }},
+              {"keySpokenText",
+               [](const BookingOverview& b) {
+                 return canTend(b) ? keySpokenText(b.receptionStatus.keyStatus)
+                                   : cancelledBadge().text;
+               }},
+              {"lunchShown",
+               [this](const BookingOverview& b) {
+                 return mealBadge(b, Meal::lunch, clock_.now()).has_value();
+               }},
+              {"lunchText",
+               [this](const BookingOverview& b) {
+                 return mealBadge(b, Meal::lunch, clock_.now()).value_or(Badge{}).text;
+               }},
+              {"lunchColor",
+               [this](const BookingOverview& b) {
+                 return colorOf(mealBadge(b, Meal::lunch, clock_.now()).value_or(Badge{}).tone);
+               }},
+              {"lunchSpokenText",
+               [this](const BookingOverview& b) {
+                 const auto badge = mealBadge(b, Meal::lunch, clock_.now());
+                 return badge ? mealSpokenText(Meal::lunch, *badge, b.receptionStatus.lunchStatus)
+                              : QString();
+               }},
+              {"dinnerShown",
+               [this](const BookingOverview& b) {
+                 return mealBadge(b, Meal::dinner, clock_.now()).has_value();
+               }},
+              {"dinnerText",
+               [this](const BookingOverview& b) {
+                 return mealBadge(b, Meal::dinner, clock_.now()).value_or(Badge{}).text;
+               }},
+              {"dinnerColor",
+               [this](const BookingOverview& b) {
+                 return colorOf(mealBadge(b, Meal::dinner, clock_.now()).value_or(Badge{}).tone);
+               }},
+              {"dinnerSpokenText",
+               [this](const BookingOverview& b) {
+                 const auto badge = mealBadge(b, Meal::dinner, clock_.now());
+                 return badge ? mealSpokenText(Meal::dinner, *badge, b.receptionStatus.dinnerStatus)
+                              : QString();
+               }},
+          },
+          idOf),
+      view_(bookings_) {
+  connect(&view_, &ReceptieView::countChanged, this, &ReceptiePageModel::shownChanged);
+  connect(&view_, &ReceptieView::onlyOpenChanged, this, &ReceptiePageModel::onlyOpenChanged);
+  connect(&view_, &ReceptieView::searchTextChanged, this, &ReceptiePageModel::searchTextChanged);
+  // The empty state tells "nothing found" from "nothing open" by the search text.
+  connect(&view_, &ReceptieView::searchTextChanged, this, &ReceptiePageModel::shownChanged);
+  connect(&view_, &ReceptieView::sortOrderChanged, this, &ReceptiePageModel::sortChanged);
+  connect(&clock_, &app::MinuteClock::minuteBegan, this,
+          [this] { bookings_.rolesChangedEverywhere(kClockRoles); });
+}
+
+QFuture<ReceptiePageModel::Commit> ReceptiePageModel::fetch(const Location& location) {
+  const DateTime day = app::todayAsUtc();
+  auto& booking = client().booking;
+  return commitAll({
+      commitWith(booking.forLocationAndDay(*location.id, day),
+                 [this](std::vector<BookingOverview> rows) { showBookings(std::move(rows)); }),
+      commitWith(booking.multiDayBookingsFor(*location.id, day),
+                 [this](std::vector<MultiDayBooking> rows) {
+                   multiDay_ = std::move(rows);
+                   doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+                 }),
+      commitWith(booking.lunchQuarterOverviewFor(*location.id, day),
+                 [this](LunchQuarterOverview overview) {
+                   quarters_ = std::move(overview);
+                   quarterBars_ = lunch_diner::quarterBarsValue(quarters_);
+                   // The last part of the commit: both cards are in.
+                   Q_EMIT displaysChanged();
+                 }),
+  });
+}
+
+void ReceptiePageModel::clearData() {
+  showBookings({});
+  multiDay_.clear();
+  quarters_.reset();
+  doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+  quarterBars_ = lunch_diner::quarterBarsValue(quarters_);
+  Q_EMIT displaysChanged();
+}
+
+QVariantList ReceptiePageModel::sortOptionsValue() const {
+  QVariantList out;
+  for (const SortOption& option : sortOptions()) {
+    out.append(QVariantMap{{QStringLiteral("value"),
+                            QVariant::fromValue(static_cast<ReceptieView::SortBy>(option.value))},
+                           {QStringLiteral("label"), option.label}});
+  }
+  return out;
+}
+
+int ReceptiePageModel::shownCounted() const {
+  int counted = 0;
+  for (int row = 0; row < view_.rowCount(); ++row) {
+    if (!isCancelled(view_.bookingAt(row))) ++counted;
+  }
+  return counted;
+}
+
+QString ReceptiePageModel::counterText() const {
+  return receptie::counterText(shownCounted(), countedBookings(bookings_.records()));
+}
+
+QString ReceptiePageModel::counterSpokenText() const {
+  return receptie::counterSpokenText(shownCounted(), countedBookings(bookings_.records()));
+}
+
+EmptyKind ReceptiePageModel::emptyKind() const {
+  return receptie::emptyKind(view_.rowCount(), countedBookings(bookings_.records()),
+                             view_.searchText());
+}
+
+ReceptiePageModel::Empty ReceptiePageModel::empty() const {
+  switch (emptyKind()) {
+    case EmptyKind::none:
+      break;
+    case EmptyKind::noBookings:
+      return Empty::NoBookings;
+    case EmptyKind::nothingFound:
+      return Empty::NothingFound;
+    case EmptyKind::nothingOpen:
+      return Empty::NothingOpen;
+  }
+  return Empty::None;
+}
+
+QString ReceptiePageModel::emptyTitle() const {
+  return emptyText(emptyKind()).title;
+}
+
+QString ReceptiePageModel::emptySubtitle() const {
+  return emptyText(emptyKind()).subtitle;
+}
+
+void ReceptiePageModel::cycleKey(qint64 bookingId) {
+  const BookingOverview* b = bookings_.find(bookingId);
+  if (!b || !canTend(*b)) return;
+  act(client().booking.setKeyStatus(bookingId, nextKeyStatus(b->receptionStatus.keyStatus)));
+}
+
+void ReceptiePageModel::toggleLunch(qint64 bookingId) {
+  toggleMeal(bookingId, Meal::lunch);
+}
+
+void ReceptiePageModel::toggleDinner(qint64 bookingId) {
+  toggleMeal(bookingId, Meal::dinner);
+}
+
+void ReceptiePageModel::toggleMeal(qint64 bookingId, Meal meal) {
+  const BookingOverview* b = bookings_.find(bookingId);
+  if (!b || !canTend(*b)) return;
+  const auto next = nextMealStatus(mealStatus(b->receptionStatus, meal));
+  if (!next) return;
+  act(meal == Meal::lunch ? client().booking.setLunchStatus(bookingId, *next)
+                          : client().booking.setDinnerStatus(bookingId, *next));
+}
+
+MealTimesDraft* ReceptiePageModel::editMealTimes(qint64 bookingId) {
+  const BookingOverview* b = bookings_.find(bookingId);
+  if (!b || !canTend(*b)) return nullptr;
+  ReceptionStatus status = b->receptionStatus;
+  status.bookingId = bookingId;
+  auto* draft = new MealTimesDraft(status);
+  QQmlEngine::setObjectOwnership(draft, QQmlEngine::JavaScriptOwnership);
+  return draft;
+}
+
+void ReceptiePageModel::saveMealTimes(MealTimesDraft* draft) {
+  if (!draft || !draft->canSave()) return;
+  // Everything is taken now: the dialog and its draft may be gone before the answers.
+  const std::int64_t bookingId = draft->bookingId();
+  const MealTimesResult result = draft->result(app::todayAsUtc());
+  const auto sendDinner = [this, bookingId, result] {
+    if (result.dinnerChanged) act(client().booking.setDinnerTime(bookingId, result.dinnerTime));
+  };
+  if (!result.lunchChanged) {
+    sendDinner();
+    return;
+  }
+  client::whenDone(
+      client().booking.setLunchTime(bookingId, result.lunchTime), this,
+      [this, sendDinner](ReceptionStatus status) {
+        // The row shows the saved lunch time even if the dinner time fails next.
+        applyStatus(status);
+        sendDinner();
+      },
+      [](const std::exception_ptr& error) { app::Notifier::instance().actionFailed(error); });
+}
+
+void ReceptiePageModel::act(QFuture<ReceptionStatus> call) {
+  client::whenDone(
+      call, this, [this](ReceptionStatus status) { applyStatus(status); },
+      [](const std::exception_ptr& error) { app::Notifier::instance().actionFailed(error); });
+}
+
+bool ReceptiePageModel::applyStatus(const ReceptionStatus& status) {
+  const BookingOverview* b = bookings_.find(status.bookingId);
+  if (!b) return false;  // a reload that finished first took the row away
+  BookingOverview patched = *b;
+  patched.receptionStatus = status;
+  return bookings_.patchById(std::move(patched), kReceptionRoles);
+}
+
+}  // namespace dzr::receptie

@@ -1,0 +1,141 @@
+// The Receptie page in a window against the real server with the demo day: a click on a row's
+// key badge sends the next status, the row shows what the server answered, and another client
+// watching the location hears of the change and reads the new status. Any QML warning fails
+// the test.
+
+#include <memory>
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/app_globals.hpp"
+#include "auth_test_support.hpp"
+#include "common/local_date.hpp"
+#include "dzr/client/client.hpp"
+#include "qml_test.hpp"
+#include "receptie/receptie_page_model.hpp"
+#include "receptie/receptie_rules.hpp"
+
+namespace dzr::receptie {
+namespace {
+
+using app::test::waitUntil;
+using auth::test::await;
+
+/// Calls as one signed-in user, with a token fetched beforehand.
+class FixedToken : public client::AuthenticationKeyProvider {
+ public:
+  explicit FixedToken(const std::string& token)
+      : header_(QStringLiteral("Bearer ") + QString::fromStdString(token)) {}
+  std::optional<QString> authHeaderValue() override { return header_; }
+
+ private:
+  QString header_;
+};
+
+class ReceptieEndToEnd : public app::test::QmlTest {
+ protected:
+  void TearDown() override {
+    window.reset();
+    globals.reset();
+    QmlTest::TearDown();
+  }
+
+  std::unique_ptr<app::AppGlobals> globals;
+  std::unique_ptr<QObject> window;
+};
+
+TEST_F(ReceptieEndToEnd, AKeyBadgeClickShowsTheAnsweredStatusAndReachesAnotherClientLive) {
+  auth::test::LocalIdentityProvider idp;
+  if (idp.issuer().isEmpty()) GTEST_SKIP() << idp.error().toStdString();
+  auth::test::LocalServer server(idp.issuer());
+  if (server.url().isEmpty()) GTEST_SKIP() << server.error().toStdString();
+  const auto keys = std::make_shared<FixedToken>(auth::test::idTokenFor(idp.issuer(), "anna"));
+
+  // Anna, the first user and so superadmin, opens a location with the demo day.
+  client::Client other(server.url(), keys);
+  const std::string token = auth::test::idTokenFor(idp.issuer(), "anna");
+  ASSERT_TRUE(await(other.auth.loginWithZitadelToken(token)).value);
+  ASSERT_TRUE(await(other.auth.bootstrapSuperadmin()).value);
+  const auto location = await(other.location.create("Demo Utrecht"));
+  ASSERT_TRUE(location.value) << location.failure;
+  const std::int64_t locationId = *location.value->id;
+  const auto seeded = await(other.demoData.seedDemoData(locationId), 30000);
+  ASSERT_TRUE(seeded.value) << seeded.failure;
+
+  globals = std::make_unique<app::AppGlobals>();
+  globals->setClient(std::make_unique<client::Client>(server.url(), keys));
+  globals->setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna.devries@example.com"});
+  window = create(R"(
+    import QtQuick
+    import QtQuick.Window
+    import Dazururare
+    Window {
+      width: 1000
+      height: 800
+      visible: true
+      ReceptiePage { anchors.fill: parent }
+    })");
+  ASSERT_TRUE(window);
+  auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+  auto* model = window->findChild<ReceptiePageModel*>();
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(waitUntil([&] { return model->rows()->rowCount() > 0; }, 15000))
+      << model->errorText().toStdString();
+
+  // The first row on screen whose key can be tended, as the user sees it.
+  int first = 0;
+  while (first < model->rows()->rowCount() && !canTend(model->rows()->bookingAt(first))) ++first;
+  ASSERT_LT(first, model->rows()->rowCount());
+  const BookingOverview shown = model->rows()->bookingAt(first);
+  const std::int64_t id = *shown.booking.id;
+  // The list lays its rows out on its next polish.
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return (row = app::test::findItem(window.get(), QStringLiteral("bookingRow_%1").arg(id)));
+  }));
+  const QPointer<QQuickItem> badge = app::test::findItem(row, QStringLiteral("keyBadge"));
+  ASSERT_TRUE(badge);
+  const KeyStatus next = nextKeyStatus(shown.receptionStatus.keyStatus);
+  EXPECT_EQ(badge->property("text").toString(), keyBadge(shown.receptionStatus.keyStatus).text);
+
+  // The other client watches the location from here on.
+  const auto watch = other.realtime.watchLocation(locationId);
+  bool open = false;
+  int events = 0;
+  QObject::connect(watch.get(), &client::MethodStreamSubscription::opened, [&] { open = true; });
+  QObject::connect(watch.get(), &client::LocationWatch::changed, [&] { ++events; });
+  ASSERT_TRUE(waitUntil([&] { return open; }, 10000));
+
+  ASSERT_TRUE(waitUntil([&] { return badge->isVisible() && badge->width() > 0; }));
+  const QPointF centre = badge->mapToScene(QPointF(badge->width() / 2, badge->height() / 2));
+  QTest::mouseClick(quickWindow, Qt::LeftButton, {}, centre.toPoint());
+
+  // The row shows the status the server answered (and may leave the open list with it).
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const auto* b = model->bookings().find(id);
+        return b && b->receptionStatus.keyStatus == next;
+      },
+      10000));
+  if (badge && model->rows()->rowCount() > first &&
+      *model->rows()->bookingAt(first).booking.id == id) {
+    EXPECT_EQ(badge->property("text").toString(), keyBadge(next).text);
+  }
+
+  // The other client hears of it and reads the new status.
+  ASSERT_TRUE(waitUntil([&] { return events > 0; }, 10000));
+  const auto day = await(other.booking.forLocationAndDay(locationId, app::todayAsUtc()));
+  ASSERT_TRUE(day.value) << day.failure;
+  const auto it = std::find_if(day.value->begin(), day.value->end(),
+                               [&](const BookingOverview& b) { return b.booking.id == id; });
+  ASSERT_NE(it, day.value->end());
+  EXPECT_EQ(it->receptionStatus.keyStatus, next);
+}
+
+}  // namespace
+}  // namespace dzr::receptie
