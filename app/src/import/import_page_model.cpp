@@ -7,6 +7,7 @@
 #include "app/app_globals.hpp"
 #include "common/friendly_error.hpp"
 #include "import/import_rules.hpp"
+#include "location/location_bound_model.hpp"
 
 namespace dzr::imports {
 namespace {
@@ -170,13 +171,7 @@ void ImportPageModel::cleanup() {
 }
 
 QVariantList ImportPageModel::locationsValue() const {
-  QVariantList out;
-  for (const Location& location : locations_) {
-    out.append(
-        QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(location.id.value_or(0))},
-                    {QStringLiteral("name"), QString::fromStdString(location.name)}});
-  }
-  return out;
+  return location::locationChipValues(locations_);
 }
 
 QVariant ImportPageModel::locationIdValue() const {

@@ -98,15 +98,17 @@ void LocationBoundModel::watchLocationRealtime(std::optional<std::int64_t> locat
   connect(watch_.get(), &client::LocationWatch::changed, this, [this] { load(true); });
 }
 
-QVariantList LocationBoundModel::locationsValue() const {
+QVariantList locationChipValues(const std::vector<Location>& locations) {
   QVariantList out;
-  for (const Location& location : locations_) {
+  for (const Location& location : locations) {
     out.append(
         QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(location.id.value_or(0))},
                     {QStringLiteral("name"), QString::fromStdString(location.name)}});
   }
   return out;
 }
+
+QVariantList LocationBoundModel::locationsValue() const { return locationChipValues(locations_); }
 
 QVariant LocationBoundModel::locationIdValue() const {
   return location_ && location_->id ? QVariant::fromValue<qint64>(*location_->id) : QVariant();

@@ -43,6 +43,9 @@ class AppGlobals;
 
 namespace dzr::location {
 
+/// The locations as the location chips take them: [{ id, name }], in the given order.
+QVariantList locationChipValues(const std::vector<Location>& locations);
+
 class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
