@@ -11,6 +11,7 @@ Rectangle {
     readonly property color teal: "#FF0D5257"
 
     radius: 12
+    clip: true
     opacity: day.open ? 1 : 0.45
     color: day.today ? Qt.rgba(teal.r, teal.g, teal.b, 0.07) : Theme.neutralSurface
     border.width: day.today ? 1.4 : 1
@@ -22,8 +23,8 @@ Rectangle {
 
     Column {
         anchors.fill: parent
-        anchors.margins: 10
-        spacing: 4
+        anchors.margins: 8
+        spacing: 0
 
         Text {
             width: parent.width
@@ -33,7 +34,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        Item { width: 1; height: 4 }
+        Item { width: 1; height: 6 }
         Text {
             text: "Lunch"
             font: Theme.labelSmall
@@ -42,7 +43,7 @@ Rectangle {
         Text {
             text: tile.day.lunchCount
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: 16
             font.weight: Font.Bold
             color: Theme.text
         }
@@ -54,7 +55,7 @@ Rectangle {
         Text {
             text: tile.day.dinnerCount
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: 16
             font.weight: Font.Bold
             color: Theme.text
         }
