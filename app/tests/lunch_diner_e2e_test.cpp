@@ -1,7 +1,8 @@
 // The Maaltijd page with the real parts: the local identity provider, the application server
 // with today's demo data, the secure storage. The page shows the demo day's blocks, and a lunch
-// that a second client marks as eaten moves the live quarter bars without a loading face. Any
-// QML warning fails the test.
+// that a second client marks as eaten moves the live quarter bars without a loading face; its
+// week tab shows the demo week with the doorzitter where the server counts it. Any QML warning
+// fails the test.
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "lunch_diner/lunch_diner_page_model.hpp"
+#include "lunch_diner/week_rules.hpp"
 
 namespace dzr::auth::test {
 namespace {
@@ -108,6 +110,65 @@ TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
   EXPECT_TRUE(
       app::test::find(app::test::readTree(page.get()), "Lunch per kwartier — 24 van 36 binnen"));
   EXPECT_FALSE(loadingShown);
+}
+
+TEST_F(MaaltijdEndToEnd, WeekTabShowsTheDemoWeekAsTheServerCountsIt) {
+  LocalIdentityProvider idp;
+  if (idp.issuer().isEmpty()) GTEST_SKIP() << idp.error().toStdString();
+  LocalServer server(idp.issuer());
+  if (server.url().isEmpty()) GTEST_SKIP() << server.error().toStdString();
+
+  const std::string token = idTokenFor(idp.issuer(), "anna");
+  ASSERT_TRUE(await(TokenStore::instance().write(QString::fromStdString(token))).value);
+  globals = std::make_unique<app::AppGlobals>();
+  globals->setClient(
+      std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));
+  client::Client& calls = globals->client();
+  const auto anna = await(calls.auth.loginWithZitadelToken(token));
+  ASSERT_TRUE(anna.value) << anna.failure;
+  ASSERT_TRUE(await(calls.auth.bootstrapSuperadmin()).value);
+  const auto location = await(calls.location.create("Demo Utrecht"));
+  ASSERT_TRUE(location.value) << location.failure;
+  const std::int64_t locationId = *location.value->id;
+  ASSERT_TRUE(await(calls.demoData.seedDemoData(locationId)).value);
+  globals->setCurrentUser(*anna.value);
+  // Where the server has today's doorzitter in its run, to hold the week tab's count against.
+  const auto today = await(calls.booking.multiDayBookingsFor(locationId, app::todayAsUtc()));
+  ASSERT_TRUE(today.value) << today.failure;
+  if (today.value->empty()) GTEST_SKIP() << "the demo has no doorzitter on a closed day";
+
+  page = window(R"(LunchDinerPage { objectName: "page"; anchors.fill: parent })", 800);
+  ASSERT_TRUE(page);
+  auto* model =
+      qobject_cast<LunchDinerPageModel*>(item(page, "page")->property("model").value<QObject*>());
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(app::test::waitUntil(
+      [&] { return model->face() == app::PageViewModel::Face::Content && model->watch(); }, 15000))
+      << model->errorText().toStdString();
+  doAction(item(page, "weekTab"), QAccessibleActionInterface::pressAction());
+  lunch_diner::WeekTabModel* week = model->weekTab();
+  ASSERT_TRUE(app::test::waitUntil([&] { return week->hasWeek() && !week->loading(); }, 10000))
+      << week->errorText().toStdString();
+
+  EXPECT_EQ(week->weekStart(), lunch_diner::mondayOf(app::todayAsUtc()));
+  EXPECT_TRUE(week->title().startsWith("Week "));
+  bool todayShown = false;
+  for (const QVariant& day : week->days()) todayShown |= day.toMap().value("today").toBool();
+  EXPECT_EQ(todayShown, app::todayAsUtc() < week->weekStart() + std::chrono::days{6});
+  const MultiDayBooking& running = today.value->front();
+  bool found = false;
+  for (const QVariant& value : week->doorzitters()) {
+    const QVariantMap row = value.toMap();
+    if (row.value("monitorText").toString().toStdString() != running.monitorText) continue;
+    found = true;
+    EXPECT_EQ(row.value("badge").toString(), "nu bezig");
+    EXPECT_EQ(row.value("dayIndex").toLongLong(), running.dayIndex);
+    EXPECT_EQ(row.value("totalDays").toLongLong(), running.totalDays);
+  }
+  EXPECT_TRUE(found);
+  const auto nodes = app::test::readTree(page.get());
+  EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
+  EXPECT_TRUE(app::test::find(nodes, "Doorzitters deze week"));
 }
 
 }  // namespace

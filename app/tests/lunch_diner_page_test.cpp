@@ -1,7 +1,8 @@
 // The Maaltijd page against a server stand-in. Its view-model: today's three calls stored as
 // one, what a failed silent reload keeps, cancelled bookings kept out of every block and count.
 // On screen: a long day scrolls with the location chips, a day without meals shows only its
-// empty state, pulling the list down reloads, and everything is readable.
+// empty state, pulling the list down reloads, the week tab steps and picks weeks, and everything
+// is readable.
 #include <memory>
 
 #include <QQuickItem>
@@ -15,6 +16,7 @@
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "lunch_diner/lunch_diner_page_model.hpp"
+#include "lunch_diner/week_rules.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
@@ -28,6 +30,8 @@ using app::test::waitUntil;
 const QByteArray kBookings = "/booking/forLocationAndDay";
 const QByteArray kMultiDay = "/booking/multiDayBookingsFor";
 const QByteArray kOverview = "/booking/lunchQuarterOverviewFor";
+const QByteArray kWeekOverview = "/booking/weekOverviewFor";
+const QByteArray kWeekDoorzitters = "/booking/multiDayBookingsForWeek";
 
 DateTime today(unsigned hour, unsigned minute) {
   return app::todayAsUtc() + std::chrono::hours(hour) + std::chrono::minutes(minute);
@@ -343,13 +347,72 @@ TEST_F(LunchDinerPageOnScreen, PullingTheListDownReloadsVisibly) {
   EXPECT_TRUE(showedLoading);
 }
 
-TEST_F(LunchDinerPageOnScreen, WeekTabShowsItsPlaceholder) {
+TEST_F(LunchDinerPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
+  const DateTime monday = mondayOf(app::todayAsUtc());
+  WeekOverview week{.weekNumber = 51, .weekStart = monday};
+  for (int i = 0; i < 6; ++i) {
+    week.days.push_back({.date = monday + std::chrono::days{i},
+                         .open = i < 5,
+                         .lunchCount = 20 + i,
+                         .dinnerCount = i});
+  }
+  peer.answer(kWeekOverview, week);
+  peer.answer(kWeekDoorzitters,
+              std::vector<WeekDoorzitter>{{.mNumber = "M9",
+                                           .zaal = "Zaal 5",
+                                           .monitorText = "Driedaagse training",
+                                           .startDate = monday + std::chrono::days{2},
+                                           .totalDays = 3}});
   const auto root = shownPage();
   ASSERT_TRUE(root);
+  EXPECT_EQ(peer.calls(kWeekOverview), 0);  // loaded on first show only
   doAction(item(root, "weekTab"), QAccessibleActionInterface::pressAction());
-  EXPECT_TRUE(waitUntil([&] { return item(root, "weekPlaceholder")->isVisible(); }));
+  WeekTabModel* weekTab = model->weekTab();
+  ASSERT_TRUE(waitUntil([&] { return item(root, "weekList")->isVisible(); }));
   EXPECT_FALSE(item(root, "vandaag")->isVisible());
-  EXPECT_TRUE(app::test::find(app::test::readTree(root.get()), "Week volgt."));
+
+  auto nodes = app::test::readTree(root.get());
+  EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
+  for (const char* button : {"Vorige week", "Volgende week"}) {
+    EXPECT_TRUE(app::test::find(nodes, button, QAccessible::Button)) << button;
+  }
+  const QString title = "Week 51, " + rangeLabel(week) + ", kies een week";
+  EXPECT_TRUE(app::test::find(nodes, title, QAccessible::Button));
+  const QString firstTile = dayTileLabel(week.days[0], app::todayAsUtc()) + ", lunch 20, diner 0";
+  EXPECT_TRUE(app::test::find(nodes, firstTile, QAccessible::StaticText));
+  EXPECT_TRUE(app::test::find(nodes, "Doorzitters deze week", QAccessible::StaticText));
+  EXPECT_TRUE(app::test::find(nodes,
+                              QString::fromUtf8("Driedaagse training, Zaal 5, ") +
+                                  weekTab->doorzitters()[0].toMap().value("badge").toString(),
+                              QAccessible::StaticText));
+  EXPECT_TRUE(app::test::find(nodes, "vandaag", QAccessible::StaticText));  // the legend
+
+  doAction(item(root, "nextWeek"), QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(waitUntil([&] { return peer.calls(kWeekOverview) == 2 && !weekTab->loading(); }));
+  EXPECT_EQ(weekTab->weekStart(), monday + std::chrono::days{7});
+
+  // The picker: the shown week marked, Escape keeps the week; a row loads its week.
+  doAction(item(root, "weekTitle"), QAccessibleActionInterface::pressAction());
+  QObject* picker = object(root, "weekPicker");
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(waitUntil([&] { return picker->property("opened").toBool(); }));
+  nodes = app::test::readTree(root.get());
+  EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
+  EXPECT_TRUE(app::test::find(nodes, "Kies een week", QAccessible::Dialog));
+  EXPECT_TRUE(app::test::find(nodes, "Vandaag", QAccessible::Button));
+  EXPECT_TRUE(app::test::find(nodes, "Volgende maand", QAccessible::Button));
+  EXPECT_TRUE(
+      app::test::find(nodes, monthTitle(monthOf(weekTab->weekStart())), QAccessible::StaticText));
+  key(root, Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }));
+  EXPECT_EQ(peer.calls(kWeekOverview), 2);
+
+  doAction(item(root, "weekTitle"), QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(waitUntil([&] { return picker->property("opened").toBool(); }));
+  doAction(item(root, "pickToday"), QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(waitUntil([&] { return peer.calls(kWeekOverview) == 3 && !weekTab->loading(); }));
+  EXPECT_EQ(weekTab->weekStart(), monday);
+  EXPECT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }));
 }
 
 }  // namespace

@@ -439,5 +439,37 @@ int main(int argc, char** argv) {
     break;
   }
 
+  // --- Maaltijd: the week tab, light and dark, wide and narrow, and its week picker
+  for (qsizetype index = 0; index < pages.size(); ++index) {
+    if (pages[index].toMap().value(QStringLiteral("label")).toString() != u"Maaltijd") continue;
+    QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
+    driver.waitUntilQuiet();
+    QQuickItem* tabs = driver.item("maaltijdTabs");
+    if (!tabs) break;
+    tabs->setProperty("currentIndex", 1);
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      for (const int width : {1280, 420}) {
+        driver.resize(width, 800);
+        driver.waitUntilQuiet();
+        driver.save(out.filePath(
+            QStringLiteral("maaltijd-week-%1-%2.png")
+                .arg(dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow")));
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    driver.resize(1280, 800);
+    showPopup(
+        "weekPicker", [&] { QMetaObject::invokeMethod(driver.item("weekTitle"), "clicked"); },
+        QStringLiteral("maaltijd-week-picker-wide.png"));
+    driver.resize(420, 800);
+    showPopup(
+        "weekPicker", [&] { QMetaObject::invokeMethod(driver.item("weekTitle"), "clicked"); },
+        QStringLiteral("maaltijd-week-picker-narrow.png"));
+    driver.resize(1280, 800);
+    tabs->setProperty("currentIndex", 0);
+    break;
+  }
+
   return 0;
 }

@@ -3,7 +3,7 @@ import Dazururare
 import Dazururare.Controls
 
 // Maaltijd: the kitchen's and restaurant's view of today's meals at the selected location, and
-// (later) of the week. It follows the selected location and reloads silently on the location's
+// of its week. It follows the selected location and reloads silently on the location's
 // change events, so the lunch bars move while guests come in.
 MainPage {
     id: page
@@ -131,12 +131,11 @@ MainPage {
             }
         }
 
-        Label {
-            objectName: "weekPlaceholder"
-            anchors.centerIn: parent
+        WeekTab {
+            objectName: "week"
+            anchors.fill: parent
             visible: tabs.currentIndex === 1
-            text: "Week volgt."
-            color: Theme.mutedText
+            model: pageModel.week
         }
     }
 }

@@ -95,7 +95,10 @@ void LocationBoundModel::watchLocationRealtime(std::optional<std::int64_t> locat
   if (!locationId) return;
   watch_ = client().realtime.watchLocation(*locationId);
   // What changed is not looked at: the screen reloads everything silently.
-  connect(watch_.get(), &client::LocationWatch::changed, this, [this] { load(true); });
+  connect(watch_.get(), &client::LocationWatch::changed, this, [this] {
+    liveChangeArrived();
+    load(true);
+  });
 }
 
 QVariantList locationChipValues(const std::vector<Location>& locations) {

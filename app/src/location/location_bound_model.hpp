@@ -102,6 +102,8 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   virtual QFuture<Commit> fetch(const Location& location) = 0;
   /// Forgets the screen's data: there is no location to show.
   virtual void clearData() {}
+  /// A change event of the shown location, just before the screen's silent reload.
+  virtual void liveChangeArrived() {}
 
   client::Client& client() const;
 

@@ -35,6 +35,11 @@ LunchDinerPageModel::LunchDinerPageModel(QObject* parent)
       zaalarrangementen_(blockRoles(zaalarrangementLine), bookingId),
       diets_(blockRoles(dietLine), bookingId),
       cakes_(blockRoles(cakeLine), bookingId) {
+  connect(this, &LocationBoundModel::locationChanged, this, [this] {
+    const std::optional<Location>& shown = location();
+    week_.setLocation(shown ? shown->id : std::nullopt,
+                      shown ? shown->openOnSaturday.value_or(true) : true);
+  });
   rebuild();
 }
 

@@ -12,6 +12,7 @@
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
 #include "lunch_diner/maaltijd_rules.hpp"
+#include "lunch_diner/week_tab_model.hpp"
 
 namespace dzr::lunch_diner {
 
@@ -43,6 +44,9 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   Q_PROPERTY(dzr::app::RecordListModelBase* diets READ dietsList CONSTANT)
   Q_PROPERTY(dzr::app::RecordListModelBase* cakes READ cakesList CONSTANT)
 
+  /// The "Week" tab, shown on the location this page shows.
+  Q_PROPERTY(dzr::lunch_diner::WeekTabModel* week READ weekTab CONSTANT)
+
  public:
   explicit LunchDinerPageModel(QObject* parent = nullptr);
 
@@ -68,6 +72,7 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   app::RecordListModelBase* zaalarrangementenList() { return &zaalarrangementen_; }
   app::RecordListModelBase* dietsList() { return &diets_; }
   app::RecordListModelBase* cakesList() { return &cakes_; }
+  WeekTabModel* weekTab() { return &week_; }
 
  Q_SIGNALS:
   void todayChanged();
@@ -75,6 +80,8 @@ class LunchDinerPageModel : public location::LocationBoundModel {
  protected:
   QFuture<Commit> fetch(const Location& location) override;
   void clearData() override;
+  /// The week tab refreshes first, then this page reloads silently.
+  void liveChangeArrived() override { week_.refresh(); }
 
  private:
   /// Works every block out again from what the last load stored.
@@ -92,6 +99,7 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   BlockList zaalarrangementen_;
   BlockList diets_;
   BlockList cakes_;
+  WeekTabModel week_;
 };
 
 }  // namespace dzr::lunch_diner

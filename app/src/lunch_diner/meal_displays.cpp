@@ -29,17 +29,17 @@ QVariantMap barValue(const QuarterBar& bar) {
           {QStringLiteral("expectedCountInside"), bar.expectedCountInside}};
 }
 
-QVariantList marksValue(const MultiDayBooking& booking) {
+}  // namespace
+
+QVariantList dayBandValue(std::int64_t dayIndex, std::int64_t totalDays) {
   QVariantList marks;
-  for (const DayMark& mark : dayBand(booking.dayIndex, booking.totalDays)) {
+  for (const DayMark& mark : dayBand(dayIndex, totalDays)) {
     marks.append(QVariantMap{{QStringLiteral("day"), QVariant::fromValue<qint64>(mark.day)},
                              {QStringLiteral("state"), stateName(mark.state)},
                              {QStringLiteral("lineBeforePast"), mark.lineBeforePast}});
   }
   return marks;
 }
-
-}  // namespace
 
 QVariantMap quarterBarsValue(const std::optional<LunchQuarterOverview>& overview) {
   const bool shown = showsQuarterBars(overview);
@@ -60,7 +60,7 @@ QVariantList doorzittersValue(const std::vector<MultiDayBooking>& bookings) {
         QVariantMap{{QStringLiteral("monitorText"), QString::fromStdString(booking.monitorText)},
                     {QStringLiteral("subtitle"), doorzitterSubtitle(booking)},
                     {QStringLiteral("badgeText"), dayBadgeText(booking)},
-                    {QStringLiteral("marks"), marksValue(booking)}});
+                    {QStringLiteral("marks"), dayBandValue(booking.dayIndex, booking.totalDays)}});
   }
   return rows;
 }

@@ -2,6 +2,7 @@
 // The meal displays that several screens show (the quarter bars, the doorzitters card) as QML
 // values: the protocol values go in, the rules work them out, and the QML only draws the maps.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace dzr::lunch_diner {
 /// What QuarterBarsCard draws: { shown, doneTotal, ofText, bars: [{ timeText, done, expected,
 /// total, height, doneHeight, expectedHeight, doneCountInside, expectedCountInside }] }.
 QVariantMap quarterBarsValue(const std::optional<LunchQuarterOverview>& overview);
+
+/// What DagBand draws for day index d of n days: [{ day, state: "past" | "today" | "toCome",
+/// lineBeforePast }].
+QVariantList dayBandValue(std::int64_t dayIndex, std::int64_t totalDays);
 
 /// What DoorzittersCard draws, one map per booking: { monitorText, subtitle, badgeText,
 /// marks: [{ day, state: "past" | "today" | "toCome", lineBeforePast }] }.

@@ -1,0 +1,137 @@
+#include "lunch_diner/week_rules.hpp"
+
+#include <array>
+
+namespace dzr::lunch_diner {
+namespace {
+
+using std::chrono::days;
+using std::chrono::floor;
+using std::chrono::sys_days;
+
+sys_days calendarDay(DateTime value) {
+  return floor<days>(value);
+}
+
+std::chrono::year_month_day dateOf(DateTime value) {
+  return {calendarDay(value)};
+}
+
+unsigned dayOfMonth(DateTime value) {
+  return static_cast<unsigned>(dateOf(value).day());
+}
+
+std::chrono::weekday weekdayOf(DateTime value) {
+  return std::chrono::weekday{calendarDay(value)};
+}
+
+QString toQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+DateTime mondayOf(DateTime day) {
+  const sys_days date = calendarDay(day);
+  return date - days{std::chrono::weekday{date}.iso_encoding() - 1};
+}
+
+QString dayAbbreviation(std::chrono::weekday day) {
+  static const std::array<const char*, 7> kAbbreviations{"ma", "di", "wo", "do", "vr", "za", "zo"};
+  return QString::fromLatin1(kAbbreviations.at(day.iso_encoding() - 1));
+}
+
+QString monthName(unsigned month) {
+  static const std::array<const char*, 12> kMonths{"januari",   "februari", "maart",    "april",
+                                                   "mei",       "juni",     "juli",     "augustus",
+                                                   "september", "oktober",  "november", "december"};
+  return QString::fromLatin1(kMonths.at(month - 1));
+}
+
+QString weekTitle(const WeekOverview& overview) {
+  return QStringLiteral("Week %1").arg(overview.weekNumber);
+}
+
+QString rangeLabel(const WeekOverview& overview) {
+  if (overview.days.empty()) return {};
+  const DateTime first = overview.days.front().date;
+  const DateTime last = overview.days.back().date;
+  const auto lastDate = dateOf(last);
+  return QStringLiteral("%1 %2 — %3 %4 %5 %6")
+      .arg(dayAbbreviation(weekdayOf(first)))
+      .arg(dayOfMonth(first))
+      .arg(dayAbbreviation(weekdayOf(last)))
+      .arg(dayOfMonth(last))
+      .arg(monthName(static_cast<unsigned>(lastDate.month())).left(3))
+      .arg(static_cast<int>(lastDate.year()));
+}
+
+QString dayTileLabel(const WeekDayOverview& day, DateTime today) {
+  QString label =
+      QStringLiteral("%1 %2").arg(dayAbbreviation(weekdayOf(day.date))).arg(dayOfMonth(day.date));
+  if (calendarDay(day.date) == calendarDay(today)) label += QStringLiteral(" · vandaag");
+  return label;
+}
+
+bool isOpenDay(DateTime day, bool openOnSaturday) {
+  const std::chrono::weekday weekday = weekdayOf(day);
+  if (weekday == std::chrono::Sunday) return false;
+  return weekday != std::chrono::Saturday || openOnSaturday;
+}
+
+DateTime lastDayOfRun(DateTime startDate, std::int64_t totalDays, bool openOnSaturday) {
+  sys_days day = calendarDay(startDate);
+  for (std::int64_t counted = 1; counted < totalDays; ++counted) {
+    do {
+      day += days{1};
+    } while (!isOpenDay(day, openOnSaturday));
+  }
+  return day;
+}
+
+DoorzitterProgress doorzitterProgress(const WeekDoorzitter& run, DateTime today,
+                                      bool openOnSaturday) {
+  const sys_days start = calendarDay(run.startDate);
+  const sys_days day = calendarDay(today);
+  if (calendarDay(lastDayOfRun(run.startDate, run.totalDays, openOnSaturday)) < day) {
+    return {RunState::finished, run.totalDays + 1, QStringLiteral("afgelopen")};
+  }
+  if (start > day) {
+    return {RunState::notStarted, 0,
+            QStringLiteral("start ") + dayAbbreviation(std::chrono::weekday{start})};
+  }
+  std::int64_t index = 1;
+  for (sys_days d = start + days{1}; d <= day; d += days{1}) {
+    if (isOpenDay(d, openOnSaturday)) ++index;
+  }
+  return {RunState::running, index, QStringLiteral("nu bezig")};
+}
+
+QString doorzitterSubtitle(const WeekDoorzitter& run) {
+  QString text = toQString(run.zaal);
+  if (run.organizationName) text += QStringLiteral(" · ") + toQString(*run.organizationName);
+  return text;
+}
+
+QString monthTitle(std::chrono::year_month month) {
+  return QStringLiteral("%1 %2")
+      .arg(monthName(static_cast<unsigned>(month.month())))
+      .arg(static_cast<int>(month.year()));
+}
+
+std::chrono::year_month monthOf(DateTime day) {
+  const auto date = dateOf(day);
+  return {date.year(), date.month()};
+}
+
+std::vector<DateTime> pickerMondays(std::chrono::year_month month) {
+  const sys_days first{month / std::chrono::day{1}};
+  const sys_days last{month / std::chrono::last};
+  std::vector<DateTime> mondays;
+  for (sys_days monday = calendarDay(mondayOf(first)); monday <= last; monday += days{7}) {
+    mondays.push_back(monday);
+  }
+  return mondays;
+}
+
+}  // namespace dzr::lunch_diner

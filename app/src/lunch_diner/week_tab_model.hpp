@@ -1,0 +1,100 @@
+#pragma once
+// The Maaltijd page's "Week" tab: one week of the shown location at a time, Monday to Saturday,
+// with the meals the server counts per day and the week's doorzitters, and the week picker's
+// month of weeks. The Maaltijd page hands it the location and refreshes it on live changes.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QtQml/qqmlregistration.h>
+#include <QVariantList>
+
+#include "common/page_view_model.hpp"
+#include "dzr/protocol/models.hpp"
+
+namespace dzr::lunch_diner {
+
+class WeekTabModel : public app::PageViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The Maaltijd page model owns its week tab")
+
+  /// A week is loaded: the header, tiles and doorzitters show.
+  Q_PROPERTY(bool hasWeek READ hasWeek NOTIFY weekChanged)
+  /// "Week 51"
+  Q_PROPERTY(QString title READ title NOTIFY weekChanged)
+  /// "ma 15 — za 20 dec 2025"
+  Q_PROPERTY(QString rangeLabel READ rangeLabel NOTIFY weekChanged)
+  /// The day tiles: [{ label, lunchCount, dinnerCount, open, today }].
+  Q_PROPERTY(QVariantList days READ days NOTIFY weekChanged)
+  /// The doorzitter rows: [{ monitorText, subtitle, badge, state, dayIndex, totalDays, marks }],
+  /// state "finished", "notStarted" or "running", marks as dayBandValue.
+  Q_PROPERTY(QVariantList doorzitters READ doorzitters NOTIFY weekChanged)
+
+  /// The picker's shown month: "december 2025".
+  Q_PROPERTY(QString pickerTitle READ pickerTitle NOTIFY pickerChanged)
+  /// The picker's rows: [{ marked, days: [{ day, inMonth, today }] }], Monday to Sunday.
+  Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY pickerChanged)
+
+ public:
+  explicit WeekTabModel(QObject* parent = nullptr);
+
+  /// The shown location (none: nothing shows and nothing is called). A different location
+  /// reloads a started tab.
+  void setLocation(std::optional<std::int64_t> locationId, bool openOnSaturday);
+
+  /// The first show of the tab: the first visible load. Later calls do nothing.
+  Q_INVOKABLE void start();
+  void reload() override { load(false); }
+  /// A live change: a silent reload of a started tab.
+  Q_INVOKABLE void refresh();
+  /// A week back (-1) or forward (+1), loaded visibly.
+  Q_INVOKABLE void changeWeek(int step);
+  /// The week of this day (its calendar date), loaded visibly.
+  void chooseDay(DateTime day);
+
+  /// The picker opens on the month of the shown week.
+  Q_INVOKABLE void openPicker();
+  /// The picker's month back (-1) or forward (+1).
+  Q_INVOKABLE void movePickerMonth(int step);
+  /// The picker's row chosen: its week is loaded.
+  Q_INVOKABLE void choosePickerRow(int row);
+  /// "Vandaag" in the picker: the current week.
+  Q_INVOKABLE void chooseToday();
+
+  DateTime weekStart() const { return weekStart_; }
+  const std::optional<WeekOverview>& overview() const { return overview_; }
+  const std::vector<WeekDoorzitter>& weekDoorzitters() const { return doorzitters_; }
+  std::chrono::year_month pickerMonth() const { return pickerMonth_; }
+
+  bool hasWeek() const { return overview_.has_value(); }
+  QString title() const;
+  QString rangeLabel() const;
+  QVariantList days() const { return days_; }
+  QVariantList doorzitters() const { return doorzitterRows_; }
+  QString pickerTitle() const;
+  QVariantList pickerRows() const;
+
+ Q_SIGNALS:
+  void weekChanged();
+  void pickerChanged();
+
+ private:
+  void load(bool silent);
+  /// Works the tiles and rows out again from the stored week.
+  void rebuild();
+
+  std::optional<std::int64_t> locationId_;
+  bool openOnSaturday_ = true;
+  bool started_ = false;
+  DateTime weekStart_;
+  std::optional<WeekOverview> overview_;
+  std::vector<WeekDoorzitter> doorzitters_;
+  QVariantList days_;
+  QVariantList doorzitterRows_;
+  std::chrono::year_month pickerMonth_;
+};
+
+}  // namespace dzr::lunch_diner
