@@ -90,6 +90,8 @@ void ServerPeer::emptyDay() {
   answer("/booking/forLocationAndDay", std::vector<BookingOverview>{});
   answer("/booking/multiDayBookingsFor", std::vector<MultiDayBooking>{});
   answer("/booking/lunchQuarterOverviewFor", LunchQuarterOverview{});
+  answer("/booking/weekOverviewFor", WeekOverview{});
+  answer("/booking/multiDayBookingsForWeek", std::vector<WeekDoorzitter>{});
   answer("/boxAgenda/forLocation", std::vector<BoxAgendaEntryOverview>{});
   answer("/dailyReport/openItemsFromPreviousReport", std::int64_t{0});
   answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
