@@ -31,8 +31,42 @@ class MaaltijdEndToEnd : public app::test::WindowTest {
     WindowTest::TearDown();
   }
 
+  /// Anna, the first user and so superadmin, signs in and opens a location with today's demo
+  /// data.
+  void openDemoLocation(const LocalIdentityProvider& idp, const LocalServer& server) {
+    const std::string token = idTokenFor(idp.issuer(), "anna");
+    ASSERT_TRUE(await(TokenStore::instance().write(QString::fromStdString(token))).value);
+    globals = std::make_unique<app::AppGlobals>();
+    globals->setClient(
+        std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));
+    client::Client& calls = globals->client();
+    const auto anna = await(calls.auth.loginWithZitadelToken(token));
+    ASSERT_TRUE(anna.value) << anna.failure;
+    ASSERT_TRUE(await(calls.auth.bootstrapSuperadmin()).value);
+    const auto location = await(calls.location.create("Demo Utrecht"));
+    ASSERT_TRUE(location.value) << location.failure;
+    locationId = *location.value->id;
+    ASSERT_TRUE(await(calls.demoData.seedDemoData(locationId)).value);
+    globals->setCurrentUser(*anna.value);
+  }
+
+  /// The page on screen with its first data in and its live stream open.
+  void showPage() {
+    page = window(R"(LunchDinerPage { objectName: "page"; anchors.fill: parent })", 800);
+    ASSERT_TRUE(page);
+    model =
+        qobject_cast<LunchDinerPageModel*>(item(page, "page")->property("model").value<QObject*>());
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(app::test::waitUntil(
+        [&] { return model->face() == app::PageViewModel::Face::Content && model->watch(); },
+        15000))
+        << model->errorText().toStdString();
+  }
+
   std::unique_ptr<app::AppGlobals> globals;
   std::unique_ptr<QObject> page;
+  std::int64_t locationId = 0;
+  LunchDinerPageModel* model = nullptr;
 };
 
 TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
@@ -41,31 +75,8 @@ TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
   LocalServer server(idp.issuer());
   if (server.url().isEmpty()) GTEST_SKIP() << server.error().toStdString();
 
-  // Anna, the first user and so superadmin, opens a location with today's demo data.
-  const std::string token = idTokenFor(idp.issuer(), "anna");
-  ASSERT_TRUE(await(TokenStore::instance().write(QString::fromStdString(token))).value);
-  globals = std::make_unique<app::AppGlobals>();
-  globals->setClient(
-      std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));
-  client::Client& calls = globals->client();
-  const auto anna = await(calls.auth.loginWithZitadelToken(token));
-  ASSERT_TRUE(anna.value) << anna.failure;
-  ASSERT_TRUE(await(calls.auth.bootstrapSuperadmin()).value);
-  const auto location = await(calls.location.create("Demo Utrecht"));
-  ASSERT_TRUE(location.value) << location.failure;
-  const std::int64_t locationId = *location.value->id;
-  const auto seeded = await(calls.demoData.seedDemoData(locationId));
-  ASSERT_TRUE(seeded.value) << seeded.failure;
-  globals->setCurrentUser(*anna.value);
-
-  page = window(R"(LunchDinerPage { objectName: "page"; anchors.fill: parent })", 800);
-  ASSERT_TRUE(page);
-  auto* model =
-      qobject_cast<LunchDinerPageModel*>(item(page, "page")->property("model").value<QObject*>());
-  ASSERT_TRUE(model);
-  ASSERT_TRUE(app::test::waitUntil(
-      [&] { return model->face() == app::PageViewModel::Face::Content && model->watch(); }, 15000))
-      << model->errorText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(openDemoLocation(idp, server));
+  ASSERT_NO_FATAL_FAILURE(showPage());
 
   // The demo day: the three-day training on its second day, lunch in the restaurant at 12:00
   // and 12:30 with nobody in yet, dinner in a room, and the coffee and dinner served in rooms.
@@ -118,33 +129,14 @@ TEST_F(MaaltijdEndToEnd, WeekTabShowsTheDemoWeekAsTheServerCountsIt) {
   LocalServer server(idp.issuer());
   if (server.url().isEmpty()) GTEST_SKIP() << server.error().toStdString();
 
-  const std::string token = idTokenFor(idp.issuer(), "anna");
-  ASSERT_TRUE(await(TokenStore::instance().write(QString::fromStdString(token))).value);
-  globals = std::make_unique<app::AppGlobals>();
-  globals->setClient(
-      std::make_unique<client::Client>(server.url(), std::make_shared<ZitadelAuthKeyProvider>()));
+  ASSERT_NO_FATAL_FAILURE(openDemoLocation(idp, server));
   client::Client& calls = globals->client();
-  const auto anna = await(calls.auth.loginWithZitadelToken(token));
-  ASSERT_TRUE(anna.value) << anna.failure;
-  ASSERT_TRUE(await(calls.auth.bootstrapSuperadmin()).value);
-  const auto location = await(calls.location.create("Demo Utrecht"));
-  ASSERT_TRUE(location.value) << location.failure;
-  const std::int64_t locationId = *location.value->id;
-  ASSERT_TRUE(await(calls.demoData.seedDemoData(locationId)).value);
-  globals->setCurrentUser(*anna.value);
   // Where the server has today's doorzitter in its run, to hold the week tab's count against.
   const auto today = await(calls.booking.multiDayBookingsFor(locationId, app::todayAsUtc()));
   ASSERT_TRUE(today.value) << today.failure;
   if (today.value->empty()) GTEST_SKIP() << "the demo has no doorzitter on a closed day";
 
-  page = window(R"(LunchDinerPage { objectName: "page"; anchors.fill: parent })", 800);
-  ASSERT_TRUE(page);
-  auto* model =
-      qobject_cast<LunchDinerPageModel*>(item(page, "page")->property("model").value<QObject*>());
-  ASSERT_TRUE(model);
-  ASSERT_TRUE(app::test::waitUntil(
-      [&] { return model->face() == app::PageViewModel::Face::Content && model->watch(); }, 15000))
-      << model->errorText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(showPage());
   doAction(item(page, "weekTab"), QAccessibleActionInterface::pressAction());
   lunch_diner::WeekTabModel* week = model->weekTab();
   ASSERT_TRUE(app::test::waitUntil([&] { return week->hasWeek() && !week->loading(); }, 10000))
