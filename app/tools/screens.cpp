@@ -364,6 +364,32 @@ int main(int argc, char** argv) {
       "userMenu", [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
       QStringLiteral("user-menu-wide.png"));
 
+  // One picture of what is on screen in each look: light and dark, wide and narrow.
+  const auto saveEveryLook = [&](const QString& name) {
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      for (const int width : {1280, 420}) {
+        driver.resize(width, 800);
+        driver.waitUntilQuiet();
+        driver.save(out.filePath(QStringLiteral("%1-%2-%3.png")
+                                     .arg(name, dzr::theme::themeModeName(themeMode),
+                                          width >= 900 ? "wide" : "narrow")));
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    driver.resize(1280, 800);
+  };
+  // Shows the shell's page with this label; false when the user is not offered it.
+  const auto showPage = [&](const QString& label) {
+    for (qsizetype index = 0; index < pages.size(); ++index) {
+      if (pages[index].toMap().value(QStringLiteral("label")).toString() != label) continue;
+      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
+      driver.waitUntilQuiet();
+      return shellModel->property("index").toInt() == index;
+    }
+    return false;
+  };
+
   // --- The dashboard's quick links (the demo data has none): two groups of the user's own
   {
     auto& links = dzr::app::AppGlobals::current().client().quickLink;
@@ -387,22 +413,10 @@ int main(int argc, char** argv) {
   }
 
   // --- The import page, pushed from Receptie, and its demo-removal confirmation
-  if (QQuickItem* receptie = driver.item("ReceptiePage")) {
-    QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 1));
+  if (QQuickItem* receptie = driver.item("ReceptiePage"); receptie && showPage("Receptie")) {
     QMetaObject::invokeMethod(receptie, "importRequested");
     if (waitUntil([&] { return driver.item("ImportPage") != nullptr; }, 3000)) {
-      for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-        Theme::instance().setMode(themeMode);
-        for (const int width : {1280, 420}) {
-          driver.resize(width, 800);
-          driver.waitUntilQuiet();
-          driver.save(out.filePath(
-              QStringLiteral("import-%1-%2.png")
-                  .arg(dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow")));
-        }
-      }
-      Theme::instance().setMode(ThemeMode::light);
-      driver.resize(1280, 800);
+      saveEveryLook(QStringLiteral("import"));
       showPopup(
           "removeDemoDialog",
           [&] { QMetaObject::invokeMethod(driver.item("removeDemoButton"), "clicked"); },
@@ -412,10 +426,7 @@ int main(int argc, char** argv) {
   }
 
   // --- Receptie: the meal-times dialog of the first booking that can have meal times
-  for (qsizetype index = 0; index < pages.size(); ++index) {
-    if (pages[index].toMap().value(QStringLiteral("label")).toString() != u"Receptie") continue;
-    QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
-    driver.waitUntilQuiet();
+  if (showPage(QStringLiteral("Receptie"))) {
     // The rows are a list's delegates: found by walking the items, not the objects.
     QQuickItem* clockButton = nullptr;
     const std::function<void(QQuickItem*)> findClock = [&](QQuickItem* item) {
@@ -427,8 +438,8 @@ int main(int argc, char** argv) {
       for (QQuickItem* child : item->childItems()) findClock(child);
     };
     if (QQuickItem* page = driver.item("ReceptiePage")) findClock(page);
-    if (!clockButton) break;
     for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      if (!clockButton) break;
       Theme::instance().setMode(themeMode);
       showPopup(
           "mealTimesDialog", [&] { QMetaObject::invokeMethod(clockButton, "clicked"); },
@@ -436,29 +447,13 @@ int main(int argc, char** argv) {
               .arg(dzr::theme::themeModeName(themeMode)));
     }
     Theme::instance().setMode(ThemeMode::light);
-    break;
   }
 
   // --- Maaltijd: the week tab, light and dark, wide and narrow, and its week picker
-  for (qsizetype index = 0; index < pages.size(); ++index) {
-    if (pages[index].toMap().value(QStringLiteral("label")).toString() != u"Maaltijd") continue;
-    QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
-    driver.waitUntilQuiet();
-    QQuickItem* tabs = driver.item("maaltijdTabs");
-    if (!tabs) break;
+  if (QQuickItem* tabs =
+          showPage(QStringLiteral("Maaltijd")) ? driver.item("maaltijdTabs") : nullptr) {
     tabs->setProperty("currentIndex", 1);
-    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-      Theme::instance().setMode(themeMode);
-      for (const int width : {1280, 420}) {
-        driver.resize(width, 800);
-        driver.waitUntilQuiet();
-        driver.save(out.filePath(
-            QStringLiteral("maaltijd-week-%1-%2.png")
-                .arg(dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow")));
-      }
-    }
-    Theme::instance().setMode(ThemeMode::light);
-    driver.resize(1280, 800);
+    saveEveryLook(QStringLiteral("maaltijd-week"));
     showPopup(
         "weekPicker", [&] { QMetaObject::invokeMethod(driver.item("weekTitle"), "clicked"); },
         QStringLiteral("maaltijd-week-picker-wide.png"));
@@ -468,7 +463,6 @@ int main(int argc, char** argv) {
         QStringLiteral("maaltijd-week-picker-narrow.png"));
     driver.resize(1280, 800);
     tabs->setProperty("currentIndex", 0);
-    break;
   }
 
   return 0;
