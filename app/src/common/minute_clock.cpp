@@ -6,22 +6,21 @@
 
 namespace dzr::app {
 
-MinuteClock::MinuteClock(QObject* parent) : QObject(parent) {
+MinuteClock::MinuteClock(QObject* parent) : QObject(parent), now_(nowAsUtc()) {
   timer_.setSingleShot(true);
   // Coarse timers may fire up to 5 % early; a precise one lands just after the minute turns.
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] {
+    now_ = nowAsUtc();
     armForNextMinute();
     Q_EMIT minuteBegan();
   });
   armForNextMinute();
 }
 
-DateTime MinuteClock::now() const { return fixedNow_ ? fixedNow_() : nowAsUtc(); }
-
 void MinuteClock::setNow(DateTime now) {
   timer_.stop();
-  fixedNow_ = [now] { return now; };
+  now_ = now;
 }
 
 void MinuteClock::advanceTo(DateTime now) {

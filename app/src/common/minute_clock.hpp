@@ -6,8 +6,6 @@
 // A page view-model owns one, reads now() when it builds its lines and rebuilds on
 // minuteBegan(). Tests set the time with setNow() and move it on with advanceTo().
 
-#include <functional>
-
 #include <QObject>
 #include <QTimer>
 
@@ -21,8 +19,9 @@ class MinuteClock : public QObject {
  public:
   explicit MinuteClock(QObject* parent = nullptr);
 
-  /// The wall-clock time labelled as UTC (nowAsUtc), or the time a test set.
-  DateTime now() const;
+  /// The wall-clock time labelled as UTC (nowAsUtc) as it was read when the current minute
+  /// began, or the time a test set. Cheap: rows read it for every time-bound role.
+  DateTime now() const { return now_; }
 
   /// Tests: the clock stands at `now` and stops ticking by itself.
   void setNow(DateTime now);
@@ -37,7 +36,7 @@ class MinuteClock : public QObject {
   void armForNextMinute();
 
   QTimer timer_;
-  std::function<DateTime()> fixedNow_;
+  DateTime now_;
 };
 
 }  // namespace dzr::app
