@@ -121,6 +121,31 @@ TEST(RecordListModel, ReplacingKeepsStayingRowsInPlaceWithoutAReset) {
   EXPECT_EQ(resets.size(), 0);
 }
 
+/// A record that compares: a rebuild names only the rows whose record changed.
+struct Card {
+  std::int64_t id = 0;
+  int guests = 0;
+  bool operator==(const Card&) const = default;
+};
+
+TEST(RecordListModel, ReplacingRecordsThatCompareNamesOnlyTheChangedRowsInRuns) {
+  RecordListModel<Card> cards({{"guests", [](const Card& c) { return c.guests; }}},
+                              [](const Card& c) { return std::optional<std::int64_t>(c.id); });
+  cards.reset({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}});
+  QSignalSpy changes(&cards, &QAbstractItemModel::dataChanged);
+
+  cards.replaceKeepingRows({{1, 10}, {2, 21}, {3, 31}, {4, 40}, {5, 51}});
+  ASSERT_EQ(changes.size(), 2);
+  EXPECT_EQ(changeAt(changes, 0).first, 1);
+  EXPECT_EQ(changeAt(changes, 0).last, 2);
+  EXPECT_EQ(changeAt(changes, 1).first, 4);
+  EXPECT_EQ(changeAt(changes, 1).last, 4);
+  EXPECT_EQ(cards.data(cards.index(2), cards.role("guests")).toInt(), 31);
+
+  cards.replaceKeepingRows({{1, 10}, {2, 21}, {3, 31}, {4, 40}, {5, 51}});
+  EXPECT_EQ(changes.size(), 2);  // nothing changed, nothing named
+}
+
 TEST(RecordListModel, AppendAddsAtTheEndOrPatchesAKnownId) {
   Rooms rooms;
   rooms.reset({{1, "Aula", 40}});

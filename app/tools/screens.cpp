@@ -465,5 +465,15 @@ int main(int argc, char** argv) {
     tabs->setProperty("currentIndex", 0);
   }
 
+  // --- Zalen: every room ("Alles"), light and dark, wide and narrow
+  if (showPage(QStringLiteral("Zalen"))) {
+    QObject* zalen = driver.item("ZalenPage");
+    if (QObject* model = zalen ? zalen->property("model").value<QObject*>() : nullptr) {
+      model->setProperty("actionNeededOnly", false);
+      saveEveryLook(QStringLiteral("zalen-alles"));
+      model->setProperty("actionNeededOnly", true);
+    }
+  }
+
   return 0;
 }

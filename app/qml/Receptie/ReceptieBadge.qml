@@ -8,7 +8,7 @@ StatusPill {
     required property color toneColor
     property string spokenText: text
 
-    accent: Theme.dark ? Qt.tint(toneColor, Qt.rgba(1, 1, 1, 0.5)) : toneColor
+    accent: Tones.readable(toneColor)
     accessibleName: spokenText
     implicitHeight: 28
 }

@@ -100,6 +100,7 @@ class RecordListModel : public RecordListModelBase {
   /// Replaces everything as a silent reload does, without a reset: rows whose id stays keep
   /// their place and get the new record (one change over them all), rows that are gone are
   /// removed, new ones are added at the end. A view keeps its delegates and its scroll position.
+  /// When T compares (operator==), rows whose record is unchanged are not named at all.
   void replaceKeepingRows(std::vector<T> records) {
     std::unordered_map<Id, std::size_t> incoming;
     for (std::size_t at = 0; at < records.size(); ++at) {
@@ -126,12 +127,35 @@ class RecordListModel : public RecordListModelBase {
     reindex();
     std::vector<T> added;
     std::vector<bool> placed(records.size(), false);
-    for (std::size_t row = 0; row < records_.size(); ++row) {
-      const std::size_t at = incoming.at(*idOf_(records_[row]));
-      records_[row] = std::move(records[at]);
-      placed[at] = true;
+    if constexpr (requires(const T& a, const T& b) { a == b; }) {
+      // Records that compare: only the rows that really changed are named, in runs, so a
+      // rebuild that changes one card leaves every other delegate alone.
+      std::vector<bool> changed(records_.size(), false);
+      for (std::size_t row = 0; row < records_.size(); ++row) {
+        const std::size_t at = incoming.at(*idOf_(records_[row]));
+        changed[row] = !(records_[row] == records[at]);
+        records_[row] = std::move(records[at]);
+        placed[at] = true;
+      }
+      for (std::size_t row = 0; row < changed.size();) {
+        if (!changed[row]) {
+          ++row;
+          continue;
+        }
+        std::size_t last = row;
+        while (last + 1 < changed.size() && changed[last + 1]) ++last;
+        Q_EMIT dataChanged(index(static_cast<int>(row)), index(static_cast<int>(last)),
+                           allRoles());
+        row = last + 1;
+      }
+    } else {
+      for (std::size_t row = 0; row < records_.size(); ++row) {
+        const std::size_t at = incoming.at(*idOf_(records_[row]));
+        records_[row] = std::move(records[at]);
+        placed[at] = true;
+      }
+      if (!records_.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1), allRoles());
     }
-    if (!records_.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1), allRoles());
     for (std::size_t at = 0; at < records.size(); ++at) {
       if (!placed[at]) added.push_back(std::move(records[at]));
     }

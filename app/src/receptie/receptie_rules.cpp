@@ -167,22 +167,6 @@ QString timeLine(const BookingOverview& b) {
          QStringLiteral(" · ") + QString::fromStdString(b.booking.mNumber);
 }
 
-QRgb toneColor(Tone tone) {
-  switch (tone) {
-    case Tone::ok:
-      return 0xFF2F7A4F;
-    case Tone::warn:
-      return 0xFFB06A1C;
-    case Tone::danger:
-      return 0xFFB23B3B;
-    case Tone::brand:
-      return 0xFF0D5257;
-    case Tone::neutral:
-      break;
-  }
-  return 0xFF616161;  // grey 700
-}
-
 Badge keyBadge(KeyStatus status) {
   switch (status) {
     case KeyStatus::notIssued:

@@ -12,6 +12,7 @@
 #include <QRgb>
 #include <QString>
 
+#include "common/tone.hpp"
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::receptie {
@@ -79,9 +80,8 @@ QString timeLine(const BookingOverview& b);
 
 // ---- Badges -----------------------------------------------------------------------------------
 
-/// ok green, warn amber, danger red, neutral grey; brand is the teal of a key handed out.
-enum class Tone { ok, warn, danger, neutral, brand };
-QRgb toneColor(Tone tone);
+using app::Tone;
+using app::toneColor;
 
 struct Badge {
   QString text;

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Templates as T
+import Dazururare
+import Dazururare.Controls
+
+// A task of a room ("Schoonmaak", "Zetten"): the label on the left, its status or why it waits
+// on the right, on the shown colour; a tap moves the task on while it can be worked on.
+T.AbstractButton {
+    id: row
+
+    /// { text, color, tappable } from the page model.
+    required property var task
+
+    enabled: task.tappable
+    implicitHeight: 44
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text + ": " + task.text
+    Accessible.onPressAction: ButtonActions.click(row)
+    Keys.onReturnPressed: ButtonActions.click(row)
+    Keys.onEnterPressed: ButtonActions.click(row)
+    Keys.onSpacePressed: ButtonActions.click(row)
+
+    background: Rectangle {
+        radius: 10
+        color: Qt.rgba(row.task.color.r, row.task.color.g, row.task.color.b,
+                       row.task.tappable ? 0.14 : 0.07)
+        StateLayer {
+            color: row.task.color
+            hovered: row.hovered
+            pressed: row.down
+            focused: row.visualFocus
+        }
+        FocusRing {
+            shown: row.visualFocus
+            cornerRadius: parent.radius
+        }
+    }
+    contentItem: Item {
+        Label {
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.text
+            font.pixelSize: 14
+            font.weight: Font.Medium
+        }
+        Label {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.task.text
+            color: Tones.readable(row.task.color)
+            font.pixelSize: 14
+            font.weight: Font.Bold
+        }
+    }
+}

@@ -1,0 +1,21 @@
+#include "common/tone.hpp"
+
+namespace dzr::app {
+
+QRgb toneColor(Tone tone) {
+  switch (tone) {
+    case Tone::ok:
+      return 0xFF2F7A4F;
+    case Tone::warn:
+      return 0xFFB06A1C;
+    case Tone::danger:
+      return 0xFFB23B3B;
+    case Tone::brand:
+      return 0xFF0D5257;
+    case Tone::neutral:
+      break;
+  }
+  return 0xFF616161;  // grey 700
+}
+
+}  // namespace dzr::app

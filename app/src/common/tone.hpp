@@ -1,0 +1,12 @@
+#pragma once
+// The colours the day screens give a state, one place for them all: done is green, to do is
+// amber, in progress (and a key handed out) is the brand's teal, a refusal is red, the rest grey.
+
+#include <QRgb>
+
+namespace dzr::app {
+
+enum class Tone { ok, warn, danger, neutral, brand };
+QRgb toneColor(Tone tone);
+
+}  // namespace dzr::app

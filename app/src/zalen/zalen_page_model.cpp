@@ -1,0 +1,331 @@
+#include "zalen/zalen_page_model.hpp"
+
+#include <chrono>
+
+#include <QColor>
+
+#include "common/local_date.hpp"
+#include "common/notifier.hpp"
+#include "dzr/client/future.hpp"
+#include "lunch_diner/meal_displays.hpp"
+
+namespace dzr::zalen {
+
+namespace {
+
+QVariant colorOf(Tone tone) {
+  return QColor::fromRgba(app::toneColor(tone));
+}
+
+QVariant id64(std::int64_t id) {
+  return QVariant::fromValue<qint64>(id);
+}
+
+QVariantList timelineValue(const RoomCard& card) {
+  QVariantList out;
+  for (std::size_t i = 0; i < card.timeline.size(); ++i) {
+    const TimelineChip& chip = card.timeline[i];
+    out.append(QVariantMap{{QStringLiteral("label"), chip.label},
+                           {QStringLiteral("finished"), chip.finished},
+                           {QStringLiteral("cancelled"), chip.cancelled},
+                           {QStringLiteral("selected"), i == card.focusIndex}});
+  }
+  return out;
+}
+
+QVariantList checklistValue(const RoomCard& card) {
+  QVariantList out;
+  for (const ChecklistLine& line : card.checklist) {
+    out.append(QVariantMap{{QStringLiteral("itemId"), id64(line.itemId)},
+                           {QStringLiteral("label"), line.label},
+                           {QStringLiteral("done"), line.done}});
+  }
+  return out;
+}
+
+QVariantList boxesValue(const RoomCard& card) {
+  QVariantList out;
+  for (const BoxLine& line : card.boxes) {
+    out.append(QVariantMap{{QStringLiteral("entryId"), id64(line.entryId)},
+                           {QStringLiteral("text"), line.text},
+                           {QStringLiteral("placed"), line.placed}});
+  }
+  return out;
+}
+
+QVariantMap taskValue(const TaskRow& row) {
+  return {{QStringLiteral("text"), row.text},
+          {QStringLiteral("color"), colorOf(row.tone)},
+          {QStringLiteral("tappable"), row.tappable}};
+}
+
+using Cards = app::RecordListModel<RoomCard>;
+
+}  // namespace
+
+ZalenPageModel::ZalenPageModel(QObject* parent)
+    : LocationBoundModel(QStringLiteral("Zalen"), parent),
+      cards_(
+          {
+              {"name", [](const RoomCard& c) { return c.name; }},
+              {"statusText", [](const RoomCard& c) { return statusText(c.status); }},
+              {"statusColor", [](const RoomCard& c) { return colorOf(statusTone(c.status)); }},
+              {"timeline", [](const RoomCard& c) { return timelineValue(c); }},
+              {"bookingId", [](const RoomCard& c) { return id64(c.bookingId); }},
+              {"title", [](const RoomCard& c) { return c.title; }},
+              {"times", [](const RoomCard& c) { return c.times; }},
+              {"cancelled", [](const RoomCard& c) { return c.cancelled; }},
+              {"worked", [](const RoomCard& c) { return c.worked; }},
+              {"interimShown", [](const RoomCard& c) { return c.interimShown; }},
+              {"interimDone", [](const RoomCard& c) { return c.interimDone; }},
+              {"cleaning", [](const RoomCard& c) { return taskValue(c.cleaning); }},
+              {"setup", [](const RoomCard& c) { return taskValue(c.setup); }},
+              {"checklistShown", [](const RoomCard& c) { return c.checklistShown; }},
+              {"checklist", [](const RoomCard& c) { return checklistValue(c); }},
+              {"changeFrom", [](const RoomCard& c) { return c.changeFrom; }},
+              {"changeTo", [](const RoomCard& c) { return c.changeTo; }},
+              {"standingNote", [](const RoomCard& c) { return c.standingNote; }},
+              {"materials", [](const RoomCard& c) { return QStringList(c.materials.begin(),
+                                                                       c.materials.end()); }},
+              {"nextLine", [](const RoomCard& c) { return c.nextLine; }},
+              {"boxes", [](const RoomCard& c) { return boxesValue(c); }},
+          },
+          [](const RoomCard& c) { return std::optional<Cards::Id>(c.id); }),
+      view_(cards_) {
+  connect(&view_, &ZalenView::countChanged, this, &ZalenPageModel::shownChanged);
+  connect(&view_, &ZalenView::actionNeededOnlyChanged, this,
+          &ZalenPageModel::actionNeededOnlyChanged);
+  connect(&view_, &ZalenView::actionNeededOnlyChanged, this, &ZalenPageModel::shownChanged);
+  connect(&view_, &ZalenView::searchTextChanged, this, &ZalenPageModel::searchTextChanged);
+  connect(this, &LocationBoundModel::loaded, this, &ZalenPageModel::rebuild);
+  connect(&clock_, &app::MinuteClock::minuteBegan, this, &ZalenPageModel::rebuild);
+}
+
+DateTime ZalenPageModel::today() const {
+  return app::localDayAsUtc(clock_.now());
+}
+
+QFuture<ZalenPageModel::Commit> ZalenPageModel::fetch(const Location& location) {
+  const DateTime day = today();
+  const std::int64_t id = *location.id;
+  return commitAll({
+      commitWith(client().booking.forLocationAndRange(id, day, day + std::chrono::days{14}),
+                 [this, day](std::vector<BookingOverview> rows) {
+                   range_ = std::move(rows);
+                   today_.clear();
+                   for (const BookingOverview& b : range_) {
+                     if (startsOn(b, day)) today_.push_back(b);
+                   }
+                 }),
+      commitWith(client().boxAgenda.forLocation(id),
+                 [this](std::vector<BoxAgendaEntryOverview> rows) {
+                   boxes_.clear();
+                   boxes_.reserve(rows.size());
+                   for (BoxAgendaEntryOverview& row : rows) boxes_.push_back(std::move(row.entry));
+                 }),
+      commitWith(client().booking.multiDayBookingsFor(id, day),
+                 [this](std::vector<MultiDayBooking> rows) {
+                   multiDay_ = std::move(rows);
+                   doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+                 }),
+      commitWith(client().location.requireSetupChecklistForCurrentUser(id),
+                 [this](bool required) { checklistRequired_ = required; }),
+  });
+}
+
+void ZalenPageModel::clearData() {
+  range_.clear();
+  today_.clear();
+  boxes_.clear();
+  multiDay_.clear();
+  doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+  checklistRequired_ = false;
+}
+
+void ZalenPageModel::show(std::vector<BookingOverview> range, std::vector<BoxAgendaEntry> boxes) {
+  const DateTime day = today();
+  range_ = std::move(range);
+  today_.clear();
+  for (const BookingOverview& b : range_) {
+    if (startsOn(b, day)) today_.push_back(b);
+  }
+  boxes_ = std::move(boxes);
+  rebuild();
+}
+
+std::int64_t ZalenPageModel::roomIdFor(const std::string& name) {
+  const auto [at, added] =
+      roomIds_.try_emplace(name, static_cast<std::int64_t>(roomIds_.size()) + 1);
+  return at->second;
+}
+
+void ZalenPageModel::rebuild() {
+  const DateTime now = clock_.now();
+  const DateTime day = today();
+  const std::vector<Room> rooms = zalen::rooms(today_, range_, location());
+  std::vector<RoomCard> cards;
+  cards.reserve(rooms.size());
+  for (const Room& room : rooms) {
+    const auto chosen = chosenFocus_.find(room.name);
+    const std::size_t focus =
+        focusIndex(room,
+                   chosen == chosenFocus_.end() ? std::nullopt
+                                                : std::optional<std::size_t>(chosen->second),
+                   now, day);
+    RoomCard card = roomCard(room, focus, day, boxes_);
+    card.id = roomIdFor(room.name);
+    card.order = static_cast<int>(cards.size());
+    cards.push_back(std::move(card));
+  }
+  summary_ = summarize(cards);
+  cards_.replaceKeepingRows(std::move(cards));
+  Q_EMIT roomsChanged();
+  Q_EMIT shownChanged();
+}
+
+QVariantList ZalenPageModel::summaryValue() const {
+  QVariantList out;
+  for (const auto& [status, count] : {std::pair{RoomStatus::klaar, summary_.klaar},
+                                      std::pair{RoomStatus::bezig, summary_.bezig},
+                                      std::pair{RoomStatus::todo, summary_.todo}}) {
+    out.append(QVariantMap{{QStringLiteral("count"), count},
+                           {QStringLiteral("label"), summaryLabel(status)},
+                           {QStringLiteral("color"), colorOf(statusTone(status))}});
+  }
+  return out;
+}
+
+ZalenPageModel::Empty ZalenPageModel::empty() const {
+  switch (emptyKind(hasBookingsToday(), view_.rowCount(), view_.actionNeededOnly())) {
+    case EmptyKind::none:
+      break;
+    case EmptyKind::noBookings:
+      return Empty::NoBookings;
+    case EmptyKind::noneNeedAction:
+      return Empty::NoneNeedAction;
+    case EmptyKind::nothingFound:
+      return Empty::NothingFound;
+  }
+  return Empty::None;
+}
+
+QString ZalenPageModel::emptyTitle() const {
+  return emptyText(emptyKind(hasBookingsToday(), view_.rowCount(), view_.actionNeededOnly()))
+      .title;
+}
+
+QString ZalenPageModel::emptyIcon() const {
+  return emptyText(emptyKind(hasBookingsToday(), view_.rowCount(), view_.actionNeededOnly())).icon;
+}
+
+void ZalenPageModel::chooseBooking(const QString& roomName, int index) {
+  if (index < 0) return;
+  chosenFocus_[roomName.toStdString()] = static_cast<std::size_t>(index);
+  rebuild();
+}
+
+const BookingOverview* ZalenPageModel::todaysBooking(std::int64_t bookingId) const {
+  for (const BookingOverview& b : today_) {
+    if (b.booking.id == bookingId) return &b;
+  }
+  return nullptr;
+}
+
+void ZalenPageModel::cycleCleaning(qint64 bookingId) {
+  const BookingOverview* b = todaysBooking(bookingId);
+  if (!b || !cleaningRow(*b).tappable || isCancelled(*b)) return;
+  act(client().booking.setCleaningStatus(bookingId,
+                                         nextTaskStatus(b->roomTaskStatus.cleaningStatus)),
+      [this](const RoomTaskStatus& tasks) { return applyTasks(tasks); });
+}
+
+void ZalenPageModel::cycleSetup(qint64 bookingId) {
+  const BookingOverview* b = todaysBooking(bookingId);
+  if (!b || isCancelled(*b)) return;
+  // Only when the setup is due now, as the card shows it.
+  const std::vector<Room> rooms = zalen::rooms(today_, range_, location());
+  for (const Room& room : rooms) {
+    if (room.name != effectiveZaal(b->booking)) continue;
+    if (setupTiming(room, *b, today()) != SetupTiming::dueNow) return;
+    act(client().booking.setSetupStatus(bookingId, nextTaskStatus(b->roomTaskStatus.setupStatus)),
+        [this](const RoomTaskStatus& tasks) { return applyTasks(tasks); });
+    return;
+  }
+}
+
+void ZalenPageModel::toggleInterimTidy(qint64 bookingId) {
+  const BookingOverview* b = todaysBooking(bookingId);
+  if (!b || isCancelled(*b)) return;
+  act(client().booking.setInterimTidyDone(bookingId,
+                                          !b->roomTaskStatus.interimTidyDone.value_or(false)),
+      [this](const RoomTaskStatus& tasks) { return applyTasks(tasks); });
+}
+
+void ZalenPageModel::toggleChecklistItem(qint64 itemId) {
+  // The item may belong to the next booking beyond today: look in the whole range.
+  for (const BookingOverview& b : range_) {
+    for (const SetupChecklistItem& item : b.setupChecklist) {
+      if (item.id != itemId) continue;
+      act(client().booking.setSetupChecklistItemDone(itemId, !item.done),
+          [this](const SetupChecklistItem& answer) { return applyChecklistItem(answer); });
+      return;
+    }
+  }
+}
+
+void ZalenPageModel::toggleBox(qint64 entryId) {
+  for (const BoxAgendaEntry& entry : boxes_) {
+    if (entry.id != entryId) continue;
+    act(client().boxAgenda.setPlaced(entryId, !entry.placed),
+        [this](const BoxAgendaEntry& answer) { return applyBox(answer); });
+    return;
+  }
+}
+
+template <class T, class Apply>
+void ZalenPageModel::act(QFuture<T> call, Apply apply) {
+  client::whenDone(
+      call, this,
+      [this, apply = std::move(apply)](T answer) {
+        // A reload that finished first may have taken the record away: nothing to show then.
+        if (apply(answer)) rebuild();
+      },
+      [](const std::exception_ptr& error) { app::Notifier::instance().actionFailed(error); });
+}
+
+bool ZalenPageModel::applyTasks(const RoomTaskStatus& tasks) {
+  bool found = false;
+  for (auto* list : {&today_, &range_}) {
+    for (BookingOverview& b : *list) {
+      if (b.booking.id != tasks.bookingId) continue;
+      b.roomTaskStatus = tasks;
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool ZalenPageModel::applyChecklistItem(const SetupChecklistItem& answer) {
+  bool found = false;
+  for (auto* list : {&today_, &range_}) {
+    for (BookingOverview& b : *list) {
+      for (SetupChecklistItem& item : b.setupChecklist) {
+        if (!item.id || item.id != answer.id) continue;
+        item = answer;
+        found = true;
+      }
+    }
+  }
+  return found;
+}
+
+bool ZalenPageModel::applyBox(const BoxAgendaEntry& answer) {
+  for (BoxAgendaEntry& entry : boxes_) {
+    if (!entry.id || entry.id != answer.id) continue;
+    entry = answer;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace dzr::zalen

@@ -1,0 +1,148 @@
+#pragma once
+// What a room card of the Zalen screen shows, worked out from the room model: the focused
+// booking with its tasks, the checklist, layout and materials of the booking the room is set
+// up for next, and the boxes that go in. A RoomCard is a plain value: the page rebuilds every
+// card on each change and each minute, and only the cards that differ reach the view.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "common/tone.hpp"
+#include "dzr/protocol/models.hpp"
+#include "zalen/room_model.hpp"
+
+namespace dzr::zalen {
+
+using app::Tone;
+
+/// Green for klaar, teal for bezig, amber for todo.
+Tone statusTone(RoomStatus status);
+
+/// The cycle of a task tap: todo → inProgress → done → todo; a task that did not apply starts
+/// at todo.
+TaskStatus nextTaskStatus(TaskStatus status);
+
+/// A task row as shown: the status once it can be worked on (or is done), else why not.
+struct TaskRow {
+  /// "Te doen", "Bezig", "Klaar", a hint ("Wacht op sleutelinlevering", "Vanaf 14-03") or
+  /// "N.v.t.".
+  QString text;
+  Tone tone = Tone::neutral;
+  bool tappable = false;
+  bool operator==(const TaskRow&) const = default;
+};
+TaskRow taskRow(TaskStatus status, bool tappable, const std::optional<QString>& hint);
+/// "Schoonmaak": once the key is back.
+TaskRow cleaningRow(const BookingOverview& b);
+/// "Zetten": when the setup is due; until then the hint says why or from which day.
+TaskRow setupRow(const Room& room, const BookingOverview& b, DateTime today);
+
+/// "12p · U-vorm", "12p · —" without a layout.
+QString layoutText(const Booking& booking);
+/// "•  2× Flipover", or the item's note in place of the article when it has one.
+QString materialLine(const BookingMaterialItem& item);
+/// "⚠ Vast profiel: …" when the booking's organisation has a standing materials note.
+std::optional<QString> standingNote(const BookingOverview& b);
+/// "3 doos/dozen (M-24018, Gemeente Zeist) — neergezet" or "— neerzetten bij zetten".
+QString boxLineText(const BoxAgendaEntry& entry);
+/// "Volgende: 13:30 — …" for a later booking today, "Volgende: 16-03 09:00 — …" for the room's
+/// next booking beyond today; none when nothing follows.
+std::optional<QString> nextLine(const Room& room, std::size_t focusIndex);
+
+struct TimelineChip {
+  /// The start time.
+  QString label;
+  /// Cleaned, and set up (or no setup needed).
+  bool finished = false;
+  bool cancelled = false;
+  bool operator==(const TimelineChip&) const = default;
+};
+
+struct ChecklistLine {
+  std::int64_t itemId = 0;
+  QString label;
+  bool done = false;
+  bool operator==(const ChecklistLine&) const = default;
+};
+
+struct BoxLine {
+  std::int64_t entryId = 0;
+  QString text;
+  bool placed = false;
+  bool operator==(const BoxLine&) const = default;
+};
+
+struct RoomCard {
+  /// The page's stable id for the room's name.
+  std::int64_t id = 0;
+  /// The room's place in the room order.
+  int order = 0;
+  QString name;
+  RoomStatus status = RoomStatus::klaar;
+  /// One chip per booking of the day; empty when the room has only one.
+  std::vector<TimelineChip> timeline;
+  std::size_t focusIndex = 0;
+
+  // The focused booking.
+  std::int64_t bookingId = 0;
+  QString title;
+  QString times;
+  bool cancelled = false;
+  /// The booking leaves work in the room: its tasks, checklist, materials and boxes show.
+  bool worked = false;
+  /// "Vieze glazen weggehaald": after lunch or dinner.
+  bool interimShown = false;
+  bool interimDone = false;
+  TaskRow cleaning;
+  TaskRow setup;
+  /// The setup checklist, while the setup is due; from the booking the room is set up for.
+  bool checklistShown = false;
+  std::vector<ChecklistLine> checklist;
+  /// From the focused booking's layout to the next one's; empty when nothing follows.
+  QString changeFrom;
+  QString changeTo;
+  QString standingNote;
+  std::vector<QString> materials;
+  QString nextLine;
+  std::vector<BoxLine> boxes;
+
+  bool operator==(const RoomCard&) const = default;
+};
+
+/// The card of `room` with the booking at `focusIndex` in front. `boxes` is the location's box
+/// agenda.
+RoomCard roomCard(const Room& room, std::size_t focusIndex, DateTime today,
+                  const std::vector<BoxAgendaEntry>& boxes);
+
+/// The booking a card shows: the one the user chose on its timeline while the room still has
+/// it, else the room's default for this moment.
+std::size_t focusIndex(const Room& room, std::optional<std::size_t> chosen, DateTime now,
+                       DateTime today);
+
+/// The search (a part of the room's name, any case) and "Actie nodig" (rooms not klaar).
+bool passesFilter(const QString& roomName, RoomStatus status, const QString& searchText,
+                  bool actionNeededOnly);
+
+/// The summary bar: today's rooms counted by status, whatever the filter shows.
+struct Summary {
+  int klaar = 0;
+  int bezig = 0;
+  int todo = 0;
+  bool operator==(const Summary&) const = default;
+};
+Summary summarize(const std::vector<RoomCard>& cards);
+
+/// What stands in for the room cards.
+enum class EmptyKind { none, noBookings, noneNeedAction, nothingFound };
+EmptyKind emptyKind(bool bookingsToday, int roomsShown, bool actionNeededOnly);
+struct EmptyText {
+  QString icon;
+  QString title;
+};
+EmptyText emptyText(EmptyKind kind);
+
+}  // namespace dzr::zalen

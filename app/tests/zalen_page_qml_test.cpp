@@ -1,0 +1,129 @@
+// The Zalen page on screen against the server stand-in: a room card with its state, tasks and
+// compulsory checklist; a tap on a task sends one call and the card shows the answer; the
+// empty states of "Actie nodig" and of a day without bookings. Any QML warning fails the test.
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include "app/app_globals.hpp"
+#include "common/local_date.hpp"
+#include "dzr/client/client.hpp"
+#include "qml_test.hpp"
+#include "server_peer.hpp"
+#include "zalen/zalen_page_model.hpp"
+
+namespace dzr::zalen {
+namespace {
+
+using app::test::waitUntil;
+
+DateTime today(unsigned hour, unsigned minute = 0) {
+  return app::todayAsUtc() + std::chrono::hours{hour} + std::chrono::minutes{minute};
+}
+
+BookingOverview booking(std::int64_t id, const std::string& zaal, unsigned startHour) {
+  BookingOverview b;
+  b.booking = {.id = id,
+               .mNumber = "M-" + std::to_string(id),
+               .zaal = zaal,
+               .startTime = today(startHour),
+               .endTime = today(startHour + 3),
+               .monitorText = "Bijeenkomst " + std::to_string(id)};
+  b.receptionStatus.bookingId = id;
+  b.roomTaskStatus = {
+      .bookingId = id, .cleaningStatus = TaskStatus::todo, .setupStatus = TaskStatus::todo};
+  return b;
+}
+
+class ZalenOnScreen : public app::test::QmlTest {
+ protected:
+  void SetUp() override {
+    QmlTest::SetUp();
+    peer.locations({{1, QStringLiteral("Zeist")}});
+    peer.emptyDay();
+    globals.setClient(std::make_unique<client::Client>(peer.url()));
+    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
+  }
+
+  std::unique_ptr<QObject> pageWindow() {
+    auto window = create(R"(
+      import QtQuick
+      import QtQuick.Window
+      import Dazururare
+      Window {
+        width: 900
+        height: 900
+        visible: true
+        ZalenPage { objectName: "page"; anchors.fill: parent }
+      })");
+    if (window) {
+      model = window->findChild<ZalenPageModel*>();
+      EXPECT_TRUE(model && waitUntil([&] { return !peer.watchedLocations().empty(); }));
+    }
+    return window;
+  }
+
+  static QQuickItem* item(QObject* root, const QString& name) {
+    auto* found = app::test::findItem(root, name);
+    EXPECT_TRUE(found) << name.toStdString();
+    return found;
+  }
+
+  app::test::ServerPeer peer;
+  app::AppGlobals globals;
+  ZalenPageModel* model = nullptr;
+};
+
+TEST_F(ZalenOnScreen, ACardShowsItsTasksAndATapShowsTheServersAnswer) {
+  // The morning's guests are gone; the afternoon's come at 13:00 with a checklist.
+  BookingOverview morning = booking(1, "Serre", 8);
+  morning.receptionStatus.keyStatus = KeyStatus::returned;
+  BookingOverview afternoon = booking(2, "Serre", 13);
+  afternoon.setupChecklist = {{.id = 21, .bookingId = 2, .label = "Water op tafel"}};
+  peer.answer("/booking/forLocationAndRange", std::vector<BookingOverview>{morning, afternoon});
+  peer.answer("/location/requireSetupChecklistForCurrentUser", true);
+  RoomTaskStatus cleaning = morning.roomTaskStatus;
+  cleaning.cleaningStatus = TaskStatus::inProgress;
+  peer.answer("/booking/setCleaningStatus", cleaning);
+
+  const auto window = pageWindow();
+  ASSERT_TRUE(window);
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (card = app::test::findItem(window.get(), "roomCard_Serre")); }));
+  EXPECT_EQ(item(card, "roomStatus")->property("text").toString(), "Actie nodig");
+  auto* cleaningRow = item(card, "cleaningRow");
+  EXPECT_EQ(cleaningRow->property("task").toMap().value("text").toString(), "Te doen");
+  EXPECT_TRUE(cleaningRow->isEnabled());
+  EXPECT_TRUE(item(card, "checklist")->isVisible());
+  EXPECT_TRUE(app::test::findItem(card, "timeline")->isVisible());
+
+  QMetaObject::invokeMethod(cleaningRow, "clicked");
+  ASSERT_TRUE(waitUntil([&] {
+    return cleaningRow->property("task").toMap().value("text").toString() == "Bezig";
+  }));
+  EXPECT_EQ(peer.calls("/booking/setCleaningStatus"), 1);
+  EXPECT_EQ(item(card, "roomStatus")->property("text").toString(), "Bezig");
+}
+
+TEST_F(ZalenOnScreen, EmptyStatesSayWhyNoCardIsShown) {
+  const auto window = pageWindow();
+  ASSERT_TRUE(window);
+  auto* empty = item(window.get(), "emptyState");
+  ASSERT_TRUE(waitUntil([&] { return empty->isVisible(); }));
+  EXPECT_EQ(empty->property("title").toString(), "Geen boekingen vandaag");
+  EXPECT_FALSE(item(window.get(), "summaryBar")->isVisible());
+
+  // A day whose only room needs nothing: "Actie nodig" says so, "Alles" shows the room.
+  peer.answer("/booking/forLocationAndRange", std::vector<BookingOverview>{booking(3, "Tuin", 14)});
+  model->reload();
+  ASSERT_TRUE(waitUntil([&] { return empty->property("title").toString() == "Geen zalen met actie nodig"; }));
+  EXPECT_TRUE(item(window.get(), "summaryBar")->isVisible());
+  model->setActionNeededOnly(false);
+  ASSERT_TRUE(waitUntil([&] { return app::test::findItem(window.get(), "roomCard_Tuin"); }));
+  EXPECT_FALSE(empty->isVisible());
+}
+
+}  // namespace
+}  // namespace dzr::zalen
