@@ -1,8 +1,14 @@
-// Rebuilding the Zalen screen's rooms on a load or a minute tick: 300 bookings today in 60
-// rooms out of a 14-day range of 4,000, then per room its status, default focus and the next
-// booking of the focused one. Target: under 5 ms.
+// Rebuilding the Zalen screen on a load, an answered tap or a minute tick: 300 bookings today in
+// 60 rooms out of a 14-day range of 4,000. First the room model alone (per room its status,
+// default focus and the next booking of the focused one), then the whole view: every card
+// worked out again and handed to the list the page shows, through its filter. Target: under
+// 5 ms, and no allocation per booking beyond the cards themselves (reported as allocs).
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <chrono>
 #include <random>
 #include <string>
@@ -10,8 +16,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "zalen/room_model.hpp"
+#include "zalen/zalen_page_model.hpp"
+
+namespace {
+
+// Every allocation of the process is counted, so a benchmark can report its own per iteration.
+std::atomic<std::size_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -70,5 +97,58 @@ void BM_ZalenRebuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZalenRebuild)->Unit(benchmark::kMicrosecond);
+
+/// The page with the fortnight loaded, at 14:00 on its first day, showing every room.
+std::unique_ptr<zalen::ZalenPageModel> loadedPage(const Range& range) {
+  auto page = std::make_unique<zalen::ZalenPageModel>();
+  page->clock().setNow(range.day + hours{14});
+  page->setActionNeededOnly(false);
+  std::vector<BoxAgendaEntry> boxes;
+  for (int i = 0; i < 200; ++i) {
+    const BookingOverview& b = range.all[static_cast<std::size_t>(i * 17 % 4000)];
+    boxes.push_back({.id = i + 1,
+                     .date = zalen::startsOn(b, range.day) ? range.day : range.day + days{3},
+                     .locationId = 1,
+                     .mNumber = b.booking.mNumber,
+                     .organizationName = "Gemeente Zeist",
+                     .boxCount = 2});
+  }
+  page->show(range.all, std::move(boxes));
+  return page;
+}
+
+void reportAllocations(benchmark::State& state, std::size_t before, std::size_t bookingsToday) {
+  const double perRebuild = static_cast<double>(allocations.load() - before) /
+                            static_cast<double>(state.iterations());
+  state.counters["allocs"] = perRebuild;
+  state.counters["allocsPerBookingToday"] = perRebuild / static_cast<double>(bookingsToday);
+}
+
+// The minute tick: every card worked out again, none of them changed.
+void BM_ZalenViewMinuteTick(benchmark::State& state) {
+  const Range range = busyFortnight();
+  app::AppGlobals globals;
+  const auto page = loadedPage(range);
+  const std::size_t before = allocations.load();
+  for (auto _ : state) page->rebuild();
+  reportAllocations(state, before, range.today.size());
+  state.counters["cards"] = page->rooms()->rowCount();
+}
+BENCHMARK(BM_ZalenViewMinuteTick)->Unit(benchmark::kMicrosecond);
+
+// A chip of a room's timeline chosen: every card worked out again, one changed and re-filtered.
+void BM_ZalenViewRebuildWithOneCardChanged(benchmark::State& state) {
+  const Range range = busyFortnight();
+  app::AppGlobals globals;
+  const auto page = loadedPage(range);
+  const zalen::RoomCard& busiest = *std::ranges::max_element(
+      page->cards().records(), {}, [](const zalen::RoomCard& c) { return c.timeline.size(); });
+  const QString room = busiest.name;
+  int chip = 0;
+  const std::size_t before = allocations.load();
+  for (auto _ : state) page->chooseBooking(room, chip++ % 2);
+  reportAllocations(state, before, range.today.size());
+}
+BENCHMARK(BM_ZalenViewRebuildWithOneCardChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

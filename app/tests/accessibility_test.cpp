@@ -243,8 +243,8 @@ TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
       // The user menu, by its tooltip.
       EXPECT_TRUE(find(nodes, "Anna de Vries", QAccessible::Button));
       // A location-bound page with two locations: their filter chips; Maaltijd on a day without
-      // meals shows only its empty state.
-      if (index < 9 && titles[index] != "Maaltijd") {
+      // meals and Zalen on a day without bookings show only their empty state.
+      if (index < 9 && titles[index] != "Maaltijd" && titles[index] != "Zalen") {
         EXPECT_TRUE(find(nodes, "Zeist", QAccessible::CheckBox));
         EXPECT_TRUE(find(nodes, "Ede", QAccessible::CheckBox));
       }
