@@ -10,6 +10,7 @@ Rectangle {
 
     readonly property color teal: "#FF0D5257"
 
+    implicitHeight: content.implicitHeight + 16
     radius: 12
     clip: true
     opacity: day.open ? 1 : 0.45
@@ -22,6 +23,7 @@ Rectangle {
                      + (day.open ? "" : ", gesloten")
 
     Column {
+        id: content
         anchors.fill: parent
         anchors.margins: 8
         spacing: 0

@@ -154,7 +154,9 @@ Item {
                     delegate: WeekDayTile {
                         required property var modelData
                         width: tiles.tileWidth
-                        height: width / (tiles.narrow ? 1.05 : 0.72)
+                        // The tile's shape, but never taller than what it holds: on a wide
+                        // window the days would stand as empty columns.
+                        height: Math.min(width / (tiles.narrow ? 1.05 : 0.72), implicitHeight)
                         day: modelData
                     }
                 }
