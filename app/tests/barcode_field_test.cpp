@@ -73,6 +73,39 @@ TEST_F(BarcodeFieldTest, EnterSendsTheTrimmedCodeAndLeavesTheFieldEmptyAndFocuse
   EXPECT_EQ(focused(root), input);
 }
 
+// In a dialog that opens (the barcode look-up), the field has the focus at once, so a scan lands
+// in it, and a submitted code can close the dialog.
+TEST_F(BarcodeFieldTest, FieldInAnOpeningDialogTakesTheFocus) {
+  const auto root = window(R"(
+    Item {
+      anchors.fill: parent
+      Dialog {
+        id: dialog
+        objectName: "dialog"
+        property string code
+        title: "Barcode zoeken"
+        BarcodeField {
+          width: 360
+          hint: "Barcode scannen of typen"
+          autofocus: true
+          onSubmitted: code => {
+            dialog.code = code
+            dialog.close()
+          }
+        }
+      }
+    })");
+  ASSERT_TRUE(root);
+  QObject* dialog = object(root, "dialog");
+  QMetaObject::invokeMethod(dialog, "open");
+  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  ASSERT_TRUE(waitUntil([&] { return focused(root) == item(root, "barcodeInput"); }));
+  type(root, "DOOS-17");
+  key(root, Qt::Key_Return);
+  EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+  EXPECT_EQ(dialog->property("code").toString(), "DOOS-17");
+}
+
 TEST_F(BarcodeFieldTest, CodesScannedDuringALookUpAllArriveInOrder) {
   const auto root = window(field);
   ASSERT_TRUE(root);
