@@ -19,6 +19,7 @@ using app::test::waitUntil;
 using test::blurred;
 using test::onFrame;
 using test::rotatedQuarter;
+using test::showUntil;
 using test::videoFrame;
 using test::writeBarcode;
 using ZXing::BarcodeFormat;
@@ -97,10 +98,10 @@ TEST(CameraScannerTest, ReadsTheFramesOfItsSinkWhileActive) {
   QStringList detected;
   QObject::connect(&scanner, &CameraScanner::detected,
                    [&](const QString& text) { detected << text; });
-  // Each one a new frame, as from a camera: a sink ignores the frame it holds already.
-  const auto frame = [] { return videoFrame(onFrame(code128()), PixelFormat::Format_NV12); };
+  const QImage label = onFrame(code128());
 
-  scanner.videoSink()->setVideoFrame(frame());  // not active: not read
+  // Not active: not read.
+  scanner.videoSink()->setVideoFrame(videoFrame(label, PixelFormat::Format_NV12));
   EXPECT_TRUE(scanner.available());
 
   scanner.setActive(true);
@@ -110,15 +111,17 @@ TEST(CameraScannerTest, ReadsTheFramesOfItsSinkWhileActive) {
     scanner.switchCamera();  // nothing to switch to: ignored
     EXPECT_EQ(scanner.problem(), CameraScanner::noCameraText());
   }
-  scanner.videoSink()->setVideoFrame(frame());
-  ASSERT_TRUE(waitUntil([&] { return !detected.isEmpty(); }));
+  // Frame after frame shows the label: read once, and for a second more (well within the 2 s
+  // guard) the guard keeps the rest out.
+  ASSERT_TRUE(showUntil(*scanner.videoSink(), label, [&] { return !detected.isEmpty(); }));
+  showUntil(
+      *scanner.videoSink(), label, [] { return false; }, 1000);
   EXPECT_EQ(detected, QStringList{"BOX-4711-0815"});
 
   // Shown again (the sheet opened anew), the same code is read at once: the guard starts afresh.
   scanner.setActive(false);
   scanner.setActive(true);
-  scanner.videoSink()->setVideoFrame(frame());
-  ASSERT_TRUE(waitUntil([&] { return detected.size() == 2; }));
+  ASSERT_TRUE(showUntil(*scanner.videoSink(), label, [&] { return detected.size() == 2; }));
   EXPECT_EQ(detected.back(), "BOX-4711-0815");
 }
 

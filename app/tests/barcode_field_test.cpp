@@ -178,10 +178,8 @@ TEST_F(BarcodeFieldTest, CodeReadByTheCameraGoesOutAndClosesTheSheet) {
   EXPECT_TRUE(scanner->active());
 
   using namespace barcode::test;
-  scanner->videoSink()->setVideoFrame(
-      videoFrame(onFrame(writeBarcode(ZXing::BarcodeFormat::Code128, " BOX-4711 ", 520, 160)),
-                 QVideoFrameFormat::Format_NV12));
-  ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+  const QImage label = onFrame(writeBarcode(ZXing::BarcodeFormat::Code128, " BOX-4711 ", 520, 160));
+  ASSERT_TRUE(showUntil(*scanner->videoSink(), label, [&] { return sheet.isNull(); }));
   EXPECT_EQ(codes(item(root, "field")), QStringList{"BOX-4711"});
   EXPECT_EQ(focused(root), item(root, "barcodeInput"));
 }

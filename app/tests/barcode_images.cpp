@@ -5,6 +5,8 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QTransform>
 
@@ -99,6 +101,16 @@ QVideoFrame videoFrame(const QImage& image, QVideoFrameFormat::PixelFormat forma
   }
   frame.unmap();
   return frame;
+}
+
+bool showUntil(QVideoSink& sink, const QImage& image, const std::function<bool()>& done,
+               int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (!done() && !deadline.hasExpired()) {
+    sink.setVideoFrame(videoFrame(image, QVideoFrameFormat::Format_NV12));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+  }
+  return done();
 }
 
 }  // namespace dzr::barcode::test

@@ -2,6 +2,7 @@
 // Barcodes as a camera would deliver them, for the decoder's tests and benchmark: written by
 // ZXing-cpp itself, placed on a camera-sized frame, and packed as the pixel formats cameras send.
 
+#include <functional>
 #include <string>
 
 #include <ZXing/BarcodeFormat.h>
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
+#include <QVideoSink>
 
 namespace dzr::barcode::test {
 
@@ -23,5 +25,11 @@ QImage rotatedQuarter(const QImage& image);
 QImage blurred(const QImage& image, int radius);
 /// The image as a frame of that pixel format: BGRA8888, NV12, YUV420P or YUYV.
 QVideoFrame videoFrame(const QImage& image, QVideoFrameFormat::PixelFormat format);
+
+/// Shows the image in the sink as new frames, one after another as a camera does (a frame that
+/// comes while one is read is dropped, and a machine's own camera may keep the reader busy),
+/// until done() holds or the time is up; done().
+bool showUntil(QVideoSink& sink, const QImage& image, const std::function<bool()>& done,
+               int timeoutMs = 5000);
 
 }  // namespace dzr::barcode::test
