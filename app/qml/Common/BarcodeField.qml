@@ -20,7 +20,6 @@ RowLayout {
     property alias busy: queue.busy
     /// Codes that wait for the taker.
     readonly property alias pending: queue.pending
-    readonly property alias input: input
 
     /// A code for the taker: trimmed, never empty.
     signal submitted(string code)
