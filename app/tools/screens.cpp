@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -472,6 +473,34 @@ int main(int argc, char** argv) {
       model->setProperty("actionNeededOnly", false);
       saveEveryLook(QStringLiteral("zalen-alles"));
       model->setProperty("actionNeededOnly", true);
+    }
+  }
+
+  // --- The barcode field's camera scanner sheet. The review machine has no camera, so the sheet
+  // shows its message where the camera's image would be.
+  {
+    QQmlComponent component(&engine);
+    component.setData(R"(
+      import QtQuick
+      import Dazururare
+      Item {
+        anchors.fill: parent
+        CameraScannerSheet { objectName: "reviewScannerSheet" }
+      })",
+                      QUrl());
+    std::unique_ptr<QObject> holder(component.beginCreate(engine.rootContext()));
+    if (auto* holderItem = qobject_cast<QQuickItem*>(holder.get())) {
+      holderItem->setParentItem(window->contentItem());
+      component.completeCreate();
+      QObject* sheet = holder->findChild<QObject*>(QStringLiteral("reviewScannerSheet"));
+      QMetaObject::invokeMethod(sheet, "open");
+      if (waitUntil([&] { return sheet->property("opened").toBool(); }, 3000)) {
+        saveEveryLook(QStringLiteral("camera-scanner-sheet"));
+      }
+      QMetaObject::invokeMethod(sheet, "close");
+      waitUntil([&] { return !sheet->property("visible").toBool(); }, 3000);
+    } else {
+      fail(QStringLiteral("the camera scanner sheet: ") + component.errorString());
     }
   }
 

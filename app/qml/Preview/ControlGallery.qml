@@ -116,6 +116,11 @@ Rectangle {
                     CheckBox { text: "Alleen open sleutels"; checked: true }
                     CheckBox { text: "Gisteren tonen" }
                 }
+                BarcodeField {
+                    Layout.preferredWidth: 420
+                    hint: "Scan of typ een barcode, dan Enter"
+                    onSubmitted: code => Notifier.show("Barcode: " + code)
+                }
                 TabBar {
                     Layout.preferredWidth: 420
                     TabButton { text: "Vandaag" }
