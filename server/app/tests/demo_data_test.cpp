@@ -63,7 +63,7 @@ TEST_P(DemoData, LoadsADayOfEveryKindOnceAndRemovesOnlyItself) {
   EXPECT_EQ(runs[0].totalDays, 3);
   EXPECT_EQ(all(utrecht).size(), 7u) << "six demo day-bookings and the venue's own";
   EXPECT_EQ(as(anna).ok(api::boxAgenda::forLocation{utrecht}).size(), 2u);
-  EXPECT_EQ(as(anna).ok(api::lostFound::forLocation{utrecht, true}).size(), 2u);
+  EXPECT_EQ(as(anna).ok(api::lostFound::forLocation{utrecht, true}).size(), 3u);
 
   EXPECT_EQ(as(anna).ok(api::demoData::removeDemoData{utrecht}), 6);
   EXPECT_EQ(as(anna).ok(api::demoData::removeDemoData{utrecht}), 0);

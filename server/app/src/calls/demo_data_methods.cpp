@@ -163,7 +163,18 @@ Seeded seed(db::Transaction& tx, std::int64_t locationId, bool openOnSaturday, D
              .status = LostFoundStatus::claimed,
              .claimedByName = "J. de Vries",
              .claimedByContact = "06-12345678",
-             .claimedAt = venueNow()});
+             .claimedAt = venueNow(),
+             .pickupNote = "Komt vrijdag na 17u langs."});
+  // Handed over yesterday: shown with "Toon opgehaald".
+  foundItem({.date = today - days{2},
+             .zaal = "Zaal 1",
+             .employeeName = "Receptie",
+             .itemDescription = "Grijze sjaal",
+             .status = LostFoundStatus::pickedUp,
+             .claimedByName = "M. Bakker",
+             .claimedAt = today - days{1} + std::chrono::hours{10},
+             .pickedUpByEmployeeName = "Receptie",
+             .pickedUpAt = today - days{1} + std::chrono::hours{16}});
   return out;
 }
 
