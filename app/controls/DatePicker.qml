@@ -32,7 +32,7 @@ Dialog {
         objectName: "datePickerHeadline"
         width: parent.width
         text: month.headline
-        font: Theme.titleLarge
+        font: Theme.titleMedium
     }
 
     Item {
