@@ -11,6 +11,7 @@ T.Popup {
 
     /// Shown above the content and the sheet's accessible name.
     property string title
+    property font titleFont: Theme.titleLarge
     default property alias body: content.data
 
     parent: T.Overlay.overlay
@@ -36,7 +37,7 @@ T.Popup {
             visible: sheet.title !== ""
             width: parent.width
             text: sheet.title
-            font: Theme.titleLarge
+            font: sheet.titleFont
         }
         Column {
             id: content

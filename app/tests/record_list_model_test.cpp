@@ -161,6 +161,57 @@ TEST(RecordListModel, AppendAddsAtTheEndOrPatchesAKnownId) {
   EXPECT_EQ(rooms.find(1)->guests, 41);
 }
 
+TEST(RecordListModel, PrependPutsANewRecordFirstAndMovesTheIndexOfTheOthers) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula", 40}, {2, "Serre", 0}});
+  QSignalSpy inserted(&rooms, &QAbstractItemModel::rowsInserted);
+  QSignalSpy counted(&rooms, &RecordListModelBase::countChanged);
+  rooms.prepend({3, "Kelder", 12});
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(inserted[0][1].toInt(), 0);
+  EXPECT_EQ(inserted[0][2].toInt(), 0);
+  EXPECT_EQ(counted.size(), 1);
+  EXPECT_EQ(rooms.names(), (QStringList{"Kelder", "Aula", "Serre"}));
+  EXPECT_EQ(rooms.rowOf(3), 0);
+  EXPECT_EQ(rooms.rowOf(2), 2);
+  ASSERT_TRUE(rooms.patchById({2, "Serre", 8}));  // found at its new row
+  EXPECT_EQ(rooms.data(rooms.index(2), rooms.role("guests")).toInt(), 8);
+
+  // An answer for a row already shown (a live reload brought it first) stays where it is.
+  QSignalSpy changed(&rooms, &QAbstractItemModel::dataChanged);
+  rooms.prepend({1, "Aula", 41});
+  EXPECT_EQ(inserted.size(), 1);
+  EXPECT_EQ(changed.size(), 1);
+  EXPECT_EQ(rooms.names(), (QStringList{"Kelder", "Aula", "Serre"}));
+  EXPECT_EQ(rooms.find(1)->guests, 41);
+}
+
+TEST(RecordListModel, ReplacingInOrderPutsNewRowsWhereTheServerListsThem) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula", 40}, {2, "Serre", 0}, {3, "Kelder", 12}});
+  QSignalSpy resets(&rooms, &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(&rooms, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&rooms, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy counted(&rooms, &RecordListModelBase::countChanged);
+
+  // A new one in front and one between, one gone: no reset, each row where it is listed.
+  rooms.replaceInOrder({{4, "Zolder", 2}, {1, "Aula", 41}, {5, "Hal", 0}, {3, "Kelder", 12}});
+  EXPECT_EQ(resets.size(), 0);
+  EXPECT_EQ(removed.size(), 1);
+  EXPECT_EQ(inserted.size(), 2);
+  EXPECT_EQ(counted.size(), 1);
+  EXPECT_EQ(rooms.names(), (QStringList{"Zolder", "Aula", "Hal", "Kelder"}));
+  EXPECT_EQ(rooms.find(1)->guests, 41);
+  EXPECT_EQ(rooms.rowOf(3), 3);
+  EXPECT_EQ(rooms.rowOf(2), std::nullopt);
+
+  // Rows that stay but changed places: a reset in the new order.
+  rooms.replaceInOrder({{3, "Kelder", 12}, {4, "Zolder", 2}});
+  EXPECT_EQ(resets.size(), 1);
+  EXPECT_EQ(rooms.names(), (QStringList{"Kelder", "Zolder"}));
+  EXPECT_EQ(rooms.rowOf(4), 1);
+}
+
 TEST(RecordListModel, RemoveKeepsTheIndexOfTheRowsAfterIt) {
   Rooms rooms;
   rooms.reset({{1, "Aula", 40}, {2, "Serre", 0}, {3, "Kelder", 12}});

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QAbstractItemModel>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -502,6 +503,78 @@ int main(int argc, char** argv) {
     } else {
       fail(QStringLiteral("the camera scanner sheet: ") + component.errorString());
     }
+  }
+
+  // --- Voorwerpen: the register's dialogs, the edit dialog's date picker and the history sheet
+  if (QQuickItem* voorwerpen = driver.item("VoorwerpenPage");
+      voorwerpen && showPage(QStringLiteral("Voorwerpen"))) {
+    auto* model = voorwerpen->property("model").value<QObject*>();
+    auto* items =
+        model ? qobject_cast<QAbstractItemModel*>(model->property("items").value<QObject*>())
+              : nullptr;
+    // The first item that can still be claimed, else the first one.
+    QVariant itemId;
+    for (int row = 0; items && row < items->rowCount(); ++row) {
+      const QModelIndex at = items->index(row, 0);
+      const QVariant id = at.data(items->roleNames().key("itemId"));
+      if (!itemId.isValid()) itemId = id;
+      if (at.data(items->roleNames().key("canClaim")).toBool()) {
+        itemId = id;
+        break;
+      }
+    }
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      const QString look = dzr::theme::themeModeName(themeMode);
+      showPopup(
+          "newItemDialog", [&] { QMetaObject::invokeMethod(voorwerpen, "registerItem"); },
+          QStringLiteral("voorwerpen-new-item-%1-wide.png").arg(look));
+      if (!itemId.isValid()) continue;
+      showPopup(
+          "claimDialog",
+          [&] { QMetaObject::invokeMethod(voorwerpen, "claimItem", Q_ARG(QVariant, itemId)); },
+          QStringLiteral("voorwerpen-claim-%1-wide.png").arg(look));
+      showPopup(
+          "pickupDialog",
+          [&] { QMetaObject::invokeMethod(voorwerpen, "pickUpItem", Q_ARG(QVariant, itemId)); },
+          QStringLiteral("voorwerpen-pickup-%1-wide.png").arg(look));
+      showPopup(
+          "historySheet",
+          [&] {
+            QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, itemId.toLongLong()));
+          },
+          QStringLiteral("voorwerpen-history-%1-wide.png").arg(look));
+      // The edit dialog with its date, and the date picker over it.
+      QObject* editDialog = window->findChild<QObject*>(QStringLiteral("newItemDialog"));
+      QMetaObject::invokeMethod(voorwerpen, "editItem", Q_ARG(QVariant, itemId));
+      if (editDialog && waitUntil([&] { return editDialog->property("opened").toBool(); }, 3000)) {
+        driver.save(out.filePath(QStringLiteral("voorwerpen-edit-%1-wide.png").arg(look)));
+        showPopup(
+            "itemDatePicker",
+            [&] {
+              QMetaObject::invokeMethod(
+                  window->findChild<QObject*>(QStringLiteral("itemDatePicker")), "open");
+            },
+            QStringLiteral("voorwerpen-date-picker-%1-wide.png").arg(look));
+        QMetaObject::invokeMethod(editDialog, "close");
+        waitUntil([&] { return !editDialog->property("visible").toBool(); }, 3000);
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    // Narrow: the register dialog and the history sheet.
+    driver.resize(420, 800);
+    showPopup(
+        "newItemDialog", [&] { QMetaObject::invokeMethod(voorwerpen, "registerItem"); },
+        QStringLiteral("voorwerpen-new-item-light-narrow.png"));
+    if (itemId.isValid()) {
+      showPopup(
+          "historySheet",
+          [&] {
+            QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, itemId.toLongLong()));
+          },
+          QStringLiteral("voorwerpen-history-light-narrow.png"));
+    }
+    driver.resize(1280, 800);
   }
 
   return 0;

@@ -2,8 +2,10 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// Voorwerpen: a location-bound page. It follows the selected location and reloads silently on the
-// location's change events; what it shows of that location comes with its own view-model.
+// Voorwerpen: the lost-and-found register of the shown location. The list heads with the
+// location chips and the "Toon opgehaald" filter and holds one card per item; pulling it down
+// loads again. The add button registers an item; a card's buttons and menu open the claim,
+// pick-up and edit dialogs and the history sheet.
 MainPage {
     id: page
 
@@ -11,20 +13,166 @@ MainPage {
 
     title: "Voorwerpen"
 
-    PlaceholderPageModel {
+    VoorwerpenPageModel {
         id: pageModel
-        subject: "Voorwerpen"
+    }
+
+    function openDraft(dialog, draft) {
+        if (!draft)
+            return
+        dialog.draft = draft
+        dialog.open()
+    }
+    function registerItem() {
+        openDraft(newItemDialog, pageModel.newItem())
+    }
+    function editItem(itemId) {
+        openDraft(newItemDialog, pageModel.editItem(itemId))
+    }
+    function claimItem(itemId) {
+        openDraft(claimDialog, pageModel.claimItem(itemId))
+    }
+    function pickUpItem(itemId) {
+        openDraft(pickupDialog, pageModel.pickUpItem(itemId))
+    }
+
+    Connections {
+        target: pageModel.history
+        function onReady() {
+            historySheet.open()
+        }
     }
 
     LocationPageBody {
         anchors.fill: parent
         model: pageModel
+        chipsInContent: true
+        noLocationsPlain: true
+        noLocationsTitle: "Nog geen locaties aangemaakt."
 
-        EmptyState {
+        Item {
+            id: content
             anchors.fill: parent
-            icon: "search"
-            title: "Voorwerpen"
-            subtitle: pageModel.locationName
+
+            // The cards keep a readable width on a wide window.
+            readonly property real columnWidth: Math.min(width - 32, 880)
+
+            PullToRefresh {
+                anchors.fill: parent
+                flickable: list
+                refreshing: pageModel.loading
+                onRefresh: pageModel.reload()
+
+                ListView {
+                    id: list
+                    objectName: "itemList"
+                    anchors.fill: parent
+                    model: pageModel.items
+                    spacing: 12
+                    boundsBehavior: Flickable.DragOverBounds
+                    cacheBuffer: 800
+                    ScrollBar.vertical: ScrollBar {}
+
+                    header: Item {
+                        width: list.width
+                        height: header.height + 24
+                        Column {
+                            id: header
+                            y: 12
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: content.columnWidth
+                            spacing: 12
+                            LocationChips {
+                                model: pageModel
+                            }
+                            Chip {
+                                objectName: "showPickedUpChip"
+                                text: "Toon opgehaald"
+                                checkable: true
+                                checked: pageModel.showPickedUp
+                                onClicked: {
+                                    pageModel.showPickedUp = checked
+                                    checked = Qt.binding(() => pageModel.showPickedUp)
+                                }
+                            }
+                        }
+                    }
+
+                    delegate: Item {
+                        id: slot
+                        required property var model
+                        width: list.width
+                        height: card.height
+
+                        ItemCard {
+                            id: card
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: content.columnWidth
+                            itemId: slot.model.itemId
+                            description: slot.model.description
+                            statusText: slot.model.statusText
+                            statusColor: slot.model.statusColor
+                            foundLine: slot.model.foundLine
+                            notes: slot.model.notes
+                            claimLine: slot.model.claimLine
+                            pickupNoteLine: slot.model.pickupNoteLine
+                            pickedUpLine: slot.model.pickedUpLine
+                            canClaim: slot.model.canClaim
+                            canPickUp: slot.model.canPickUp
+                            onEditRequested: page.editItem(itemId)
+                            onHistoryRequested: pageModel.showHistory(itemId)
+                            onClaimRequested: page.claimItem(itemId)
+                            onPickUpRequested: page.pickUpItem(itemId)
+                        }
+                    }
+
+                    footer: Item {
+                        width: list.width
+                        // Room below the last card for the add button.
+                        height: list.count > 0 ? 96 : Math.max(emptyText.implicitHeight, list.height - (list.headerItem ? list.headerItem.height : 0))
+                        Label {
+                            id: emptyText
+                            objectName: "noItems"
+                            anchors.centerIn: parent
+                            visible: list.count === 0
+                            text: "Geen voorwerpen."
+                            color: Theme.mutedText
+                        }
+                    }
+                }
+            }
+
+            Fab {
+                objectName: "addItemButton"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 16
+                visible: pageModel.canRegister
+                iconName: "add"
+                toolTip: "Voorwerp registreren"
+                onClicked: page.registerItem()
+            }
         }
+    }
+
+    NewItemDialog {
+        id: newItemDialog
+        onSaveRequested: draft => pageModel.saveItem(draft)
+        onClosed: draft = null
+    }
+    ClaimDialog {
+        id: claimDialog
+        onSaveRequested: draft => pageModel.saveClaim(draft)
+        onClosed: draft = null
+    }
+    PickupDialog {
+        id: pickupDialog
+        onSaveRequested: draft => pageModel.savePickup(draft)
+        onClosed: draft = null
+    }
+    HistorySheet {
+        id: historySheet
+        title: pageModel.history.title
+        entries: pageModel.history.entries
     }
 }

@@ -11,7 +11,8 @@
 //       {"name", [](const Location& l) { return QString::fromStdString(l.name); }}}};
 //
 // Rows are found by id only, never by a row number kept across a call: rows move while a call
-// is under way. Every action puts the server's answer in with patchById / append / removeById.
+// is under way. Every action puts the server's answer in with patchById / append / prepend /
+// removeById.
 // An id the list does not hold is ignored, and the call says so by returning false (the record
 // may have gone in a reload that finished first).
 
@@ -169,6 +170,54 @@ class RecordListModel : public RecordListModelBase {
     if (records_.size() != countBefore) Q_EMIT countChanged();
   }
 
+  /// Replaces everything as replaceKeepingRows does, for a list shown in the server's order: new
+  /// rows go where the server lists them (a new record in front stays in front). Only when rows
+  /// that stay changed their order is the list reset.
+  void replaceInOrder(std::vector<T> records) {
+    std::unordered_map<Id, std::size_t> incoming;
+    for (std::size_t at = 0; at < records.size(); ++at) {
+      if (const auto id = idOf_(records[at])) incoming.emplace(*id, at);
+    }
+    // The rows that stay, in the order the list holds them, must come in the same order.
+    std::size_t lastAt = 0;
+    bool firstStaying = true;
+    for (const T& record : records_) {
+      const auto id = idOf_(record);
+      const auto found = id ? incoming.find(*id) : incoming.end();
+      if (found == incoming.end()) continue;
+      if (!firstStaying && found->second < lastAt) {
+        reset(std::move(records));
+        return;
+      }
+      lastAt = found->second;
+      firstStaying = false;
+    }
+    const std::size_t countBefore = records_.size();
+    for (int row = static_cast<int>(records_.size()) - 1; row >= 0; --row) {
+      const auto id = idOf_(records_[static_cast<std::size_t>(row)]);
+      if (id && incoming.count(*id) > 0) continue;
+      beginRemoveRows({}, row, row);
+      records_.erase(records_.begin() + row);
+      endRemoveRows();
+    }
+    // Now the rows held are a subsequence of the incoming ones: walk both together.
+    std::size_t row = 0;
+    for (T& record : records) {
+      const auto id = idOf_(record);
+      if (row < records_.size() && id && idOf_(records_[row]) == id) {
+        records_[row] = std::move(record);
+      } else {
+        beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
+        records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(row), std::move(record));
+        endInsertRows();
+      }
+      ++row;
+    }
+    reindex();
+    if (!records_.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1), allRoles());
+    if (records_.size() != countBefore) Q_EMIT countChanged();
+  }
+
   /// Puts the server's record in place of the one with the same id and names the changed roles
   /// (empty: every role). False when the list does not hold that id.
   bool patchById(T record, const QList<QByteArray>& changedRoles = {}) {
@@ -204,6 +253,17 @@ class RecordListModel : public RecordListModelBase {
     beginInsertRows({}, row, row);
     if (const auto id = idOf_(record)) rows_[*id] = row;
     records_.push_back(std::move(record));
+    endInsertRows();
+    Q_EMIT countChanged();
+  }
+
+  /// Adds a record in front (a new record the server lists first); one whose id the list already
+  /// holds is patched instead.
+  void prepend(T record) {
+    if (patchById(record)) return;
+    beginInsertRows({}, 0, 0);
+    records_.insert(records_.begin(), std::move(record));
+    reindex();
     endInsertRows();
     Q_EMIT countChanged();
   }

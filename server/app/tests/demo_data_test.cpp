@@ -1,5 +1,6 @@
 // Demonstration data: a full day at one location, loaded again without doubling, and removed
 // without touching the venue's own records or another location.
+#include <algorithm>
 #include <chrono>
 
 #include "dzr/server/identity.hpp"
@@ -63,7 +64,15 @@ TEST_P(DemoData, LoadsADayOfEveryKindOnceAndRemovesOnlyItself) {
   EXPECT_EQ(runs[0].totalDays, 3);
   EXPECT_EQ(all(utrecht).size(), 7u) << "six demo day-bookings and the venue's own";
   EXPECT_EQ(as(anna).ok(api::boxAgenda::forLocation{utrecht}).size(), 2u);
-  EXPECT_EQ(as(anna).ok(api::lostFound::forLocation{utrecht, true}).size(), 2u);
+  const auto items = as(anna).ok(api::lostFound::forLocation{utrecht, true});
+  EXPECT_EQ(items.size(), 3u);
+  // Each item with the history of its steps, which goes with the demo data.
+  const auto sjaal = std::find_if(items.begin(), items.end(), [](const LostFoundItem& i) {
+    return i.status == LostFoundStatus::pickedUp;
+  });
+  ASSERT_NE(sjaal, items.end());
+  const std::int64_t sjaalId = *sjaal->id;
+  EXPECT_EQ(as(anna).ok(api::changeLog::forEntity{utrecht, "lost_found_item", sjaalId}).size(), 3u);
 
   EXPECT_EQ(as(anna).ok(api::demoData::removeDemoData{utrecht}), 6);
   EXPECT_EQ(as(anna).ok(api::demoData::removeDemoData{utrecht}), 0);
@@ -71,6 +80,7 @@ TEST_P(DemoData, LoadsADayOfEveryKindOnceAndRemovesOnlyItself) {
   EXPECT_EQ(all(utrecht)[0].booking.mNumber, "M-1");
   EXPECT_TRUE(as(anna).ok(api::boxAgenda::forLocation{utrecht}).empty());
   EXPECT_TRUE(as(anna).ok(api::lostFound::forLocation{utrecht, true}).empty());
+  EXPECT_TRUE(as(anna).ok(api::changeLog::forEntity{utrecht, "lost_found_item", sjaalId}).empty());
   EXPECT_EQ(all(zeist).size(), 6u) << "another location keeps its demo data";
 }
 

@@ -3,11 +3,13 @@
 // doubles and always shows today.
 #include <chrono>
 
+#include "dzr/server/calls/box_and_found.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/calls/multi_day.hpp"
 #include "dzr/server/store/booking_import.hpp"
 #include "dzr/server/store/bookings.hpp"
 #include "dzr/server/store/boxes.hpp"
+#include "dzr/server/store/change_log.hpp"
 #include "dzr/server/store/demo_data.hpp"
 #include "dzr/server/store/lost_found.hpp"
 #include "dzr/server/store/organizations.hpp"
@@ -144,26 +146,61 @@ Seeded seed(db::Transaction& tx, std::int64_t locationId, bool openOnSaturday, D
   delivery("DEMO-1003", 1, true, {"DEMO0000003"});
 
   store::LostFound found(tx);
-  const auto foundItem = [&](LostFoundItem item) {
+  store::ChangeLog changes(tx);
+  const DateTime now = venueNow();
+  // Each item with the history its steps would have written.
+  struct Change {
+    DateTime at;
+    std::string summary;
+  };
+  const auto foundItem = [&](LostFoundItem item, const std::vector<Change>& history) {
     item.locationId = locationId;
-    demo.markFoundItem(found.create(item));
+    const std::int64_t id = found.create(item);
+    demo.markFoundItem(id);
+    for (const Change& change : history) {
+      changes.add({.locationId = locationId,
+                   .entityType = kLostFoundEntity,
+                   .entityId = id,
+                   .userName = "Sanne de Boer",
+                   .summary = change.summary,
+                   .createdAt = change.at});
+    }
     ++out.foundItems;
   };
-  foundItem({.date = today - days{1},
-             .zaal = "Zaal 5",
+  foundItem(
+      {.date = today - days{1},
+       .zaal = "Zaal 5",
+       .employeeName = "Receptie",
+       .itemDescription = "Zwarte paraplu",
+       .mNumber = "DEMO-1003"},
+      {{today - days{1} + 17h + 20min, "Geregistreerd: Zwarte paraplu, gevonden door Receptie"}});
+  foundItem(
+      {.date = today,
+       .zaal = "Zaal 2",
+       .employeeName = "Zaalzet",
+       .itemDescription = "Laptoplader (USB-C)",
+       .notes = "Lag onder de tafel bij het raam.",
+       .mNumber = "DEMO-1004",
+       .status = LostFoundStatus::claimed,
+       .claimedByName = "J. de Vries",
+       .claimedByContact = "06-12345678",
+       .claimedAt = now,
+       .pickupNote = "Komt vrijdag na 17u langs."},
+      {{now - 40min, "Geregistreerd: Laptoplader (USB-C), gevonden door Zaalzet"},
+       {now, "Geclaimd door J. de Vries (06-12345678); ophalen: Komt vrijdag na 17u langs."}});
+  // Handed over yesterday: shown with "Toon opgehaald".
+  foundItem({.date = today - days{2},
+             .zaal = "Zaal 1",
              .employeeName = "Receptie",
-             .itemDescription = "Zwarte paraplu",
-             .mNumber = "DEMO-1003"});
-  foundItem({.date = today,
-             .zaal = "Zaal 2",
-             .employeeName = "Zaalzet",
-             .itemDescription = "Laptoplader (USB-C)",
-             .notes = "Lag onder de tafel bij het raam.",
-             .mNumber = "DEMO-1004",
-             .status = LostFoundStatus::claimed,
-             .claimedByName = "J. de Vries",
-             .claimedByContact = "06-12345678",
-             .claimedAt = venueNow()});
+             .itemDescription = "Grijze sjaal",
+             .status = LostFoundStatus::pickedUp,
+             .claimedByName = "M. Bakker",
+             .claimedAt = today - days{1} + 10h,
+             .pickedUpByEmployeeName = "Receptie",
+             .pickedUpAt = today - days{1} + 16h},
+            {{today - days{2} + 15h, "Geregistreerd: Grijze sjaal, gevonden door Receptie"},
+             {today - days{1} + 10h, "Geclaimd door M. Bakker"},
+             {today - days{1} + 16h, "Opgehaald, overhandigd door Receptie"}});
   return out;
 }
 

@@ -1,0 +1,144 @@
+#include "voorwerpen/voorwerpen_page_model.hpp"
+
+#include <QColor>
+#include <QQmlEngine>
+
+#include "common/local_date.hpp"
+#include "common/notifier.hpp"
+#include "dzr/client/future.hpp"
+#include "voorwerpen/voorwerpen_rules.hpp"
+
+namespace dzr::voorwerpen {
+
+namespace {
+
+/// The entity type of an item in the change log.
+constexpr const char* kEntityType = "lost_found_item";
+
+template <class T>
+T* handedToQml(T* object) {
+  QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
+  return object;
+}
+
+void announceFailure(const std::exception_ptr& error) {
+  app::Notifier::instance().actionFailed(error);
+}
+
+}  // namespace
+
+VoorwerpenPageModel::VoorwerpenPageModel(QObject* parent)
+    : LocationBoundModel(QStringLiteral("Voorwerpen"), parent),
+      items_({
+          {"itemId",
+           [](const LostFoundItem& i) { return QVariant::fromValue<qint64>(i.id.value_or(0)); }},
+          {"description",
+           [](const LostFoundItem& i) { return QString::fromStdString(i.itemDescription); }},
+          {"statusText", [](const LostFoundItem& i) { return statusLook(i.status).text; }},
+          {"statusColor",
+           [](const LostFoundItem& i) {
+             return QVariant::fromValue(QColor::fromRgba(statusLook(i.status).color));
+           }},
+          {"foundLine", [](const LostFoundItem& i) { return foundLine(i); }},
+          {"notes", [](const LostFoundItem& i) { return notesText(i); }},
+          {"claimLine", [](const LostFoundItem& i) { return claimLine(i); }},
+          {"pickupNoteLine", [](const LostFoundItem& i) { return pickupNoteLine(i); }},
+          {"pickedUpLine", [](const LostFoundItem& i) { return pickedUpLine(i); }},
+          {"canClaim", [](const LostFoundItem& i) { return canClaim(i.status); }},
+          {"canPickUp", [](const LostFoundItem& i) { return canPickUp(i.status); }},
+      }) {}
+
+void VoorwerpenPageModel::setShowPickedUp(bool show) {
+  if (show == showPickedUp_) return;
+  showPickedUp_ = show;
+  Q_EMIT showPickedUpChanged();
+  reload();
+}
+
+QFuture<VoorwerpenPageModel::Commit> VoorwerpenPageModel::fetch(const Location& location) {
+  return commitWith(
+      client().lostFound.forLocation(*location.id, showPickedUp_),
+      [this](std::vector<LostFoundItem> items) { items_.replaceInOrder(std::move(items)); });
+}
+
+void VoorwerpenPageModel::clearData() {
+  items_.replaceInOrder({});
+}
+
+NewItemDraft* VoorwerpenPageModel::newItem() {
+  if (!canRegister()) return nullptr;
+  return handedToQml(new NewItemDraft(app::nowAsUtc()));
+}
+
+NewItemDraft* VoorwerpenPageModel::editItem(qint64 itemId) {
+  const LostFoundItem* item = items_.find(itemId);
+  if (!item) return nullptr;
+  return handedToQml(new NewItemDraft(*item, app::nowAsUtc()));
+}
+
+template <class Draft>
+Draft* VoorwerpenPageModel::draftFor(qint64 itemId) {
+  if (!items_.find(itemId)) return nullptr;
+  return handedToQml(new Draft(itemId));
+}
+
+ClaimDraft* VoorwerpenPageModel::claimItem(qint64 itemId) {
+  const LostFoundItem* item = items_.find(itemId);
+  if (!item || !canClaim(item->status)) return nullptr;
+  return draftFor<ClaimDraft>(itemId);
+}
+
+PickupDraft* VoorwerpenPageModel::pickUpItem(qint64 itemId) {
+  const LostFoundItem* item = items_.find(itemId);
+  if (!item || !canPickUp(item->status)) return nullptr;
+  return draftFor<PickupDraft>(itemId);
+}
+
+void VoorwerpenPageModel::saveItem(NewItemDraft* draft) {
+  if (!draft || !draft->canSave()) return;
+  // Everything is taken now: the dialog and its draft may be gone before the answer.
+  ItemResult r = draft->result();
+  auto& lostFound = client().lostFound;
+  if (const auto itemId = draft->itemId()) {
+    act(lostFound.update(*itemId, draft->date().value_or(app::nowAsUtc()), std::move(r.zaal),
+                         std::move(r.employeeName), std::move(r.itemDescription),
+                         std::move(r.notes), std::move(r.mNumber)));
+    return;
+  }
+  if (!canRegister()) return;
+  client::whenDone(
+      lostFound.create(*location()->id, app::nowAsUtc(), std::move(r.employeeName),
+                       std::move(r.itemDescription), std::move(r.zaal), std::move(r.notes),
+                       std::move(r.mNumber)),
+      this, [this](LostFoundItem item) { items_.prepend(std::move(item)); }, announceFailure);
+}
+
+void VoorwerpenPageModel::saveClaim(ClaimDraft* draft) {
+  if (!draft || !draft->canSave()) return;
+  ClaimResult r = draft->result();
+  act(client().lostFound.claim(draft->itemId(), std::move(r.name), std::move(r.contact),
+                               std::move(r.pickupNote)));
+}
+
+void VoorwerpenPageModel::savePickup(PickupDraft* draft) {
+  if (!draft || !draft->canSave()) return;
+  auto name = draft->result();
+  if (!name) return;
+  act(client().lostFound.pickup(draft->itemId(), std::move(*name)));
+}
+
+void VoorwerpenPageModel::showHistory(qint64 itemId) {
+  const LostFoundItem* item = items_.find(itemId);
+  if (!item || !location() || !location()->id) return;
+  history_.show(client().changeLog.forEntity(*location()->id, kEntityType, itemId),
+                historyTitle(*item));
+}
+
+void VoorwerpenPageModel::act(QFuture<LostFoundItem> call) {
+  // An item a reload took away meanwhile is not brought back.
+  client::whenDone(
+      call, this, [this](LostFoundItem item) { items_.patchById(std::move(item)); },
+      announceFailure);
+}
+
+}  // namespace dzr::voorwerpen

@@ -1,0 +1,188 @@
+#include "voorwerpen/voorwerpen_rules.hpp"
+
+#include <chrono>
+
+#include "common/local_date.hpp"
+#include "date_picker_rules.hpp"
+
+namespace dzr::voorwerpen {
+
+namespace {
+
+QString text(const std::string& value) {
+  return QString::fromStdString(value);
+}
+
+bool present(const std::optional<std::string>& value) {
+  return value && !value->empty();
+}
+
+int mostChars(TextKind kind) {
+  return kind == TextKind::name ? kNameChars : kTextChars;
+}
+
+// The server's test: C0 and C1 controls and DEL are refused; tab always passes, line breaks
+// only where the field has lines.
+bool allowed(char32_t c, TextKind kind) {
+  if (c == U'\t') return true;
+  if (c == U'\n' || c == U'\r') return kind == TextKind::multiLineText;
+  return c >= 0x20 && !(c >= 0x7F && c <= 0x9F);
+}
+
+QDate calendarDate(DateTime value) {
+  const std::chrono::year_month_day day(std::chrono::floor<std::chrono::days>(value));
+  return QDate(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day())));
+}
+
+}  // namespace
+
+StatusLook statusLook(LostFoundStatus status) {
+  switch (status) {
+    case LostFoundStatus::open:
+      break;
+    case LostFoundStatus::claimed:
+      return {QStringLiteral("Geclaimd"), 0xFF0D5257};
+    case LostFoundStatus::pickedUp:
+      return {QStringLiteral("Opgehaald"), 0xFF2F7A4F};
+  }
+  return {QStringLiteral("Open"), 0xFFB06A1C};
+}
+
+bool canClaim(LostFoundStatus status) {
+  return status == LostFoundStatus::open;
+}
+
+bool canPickUp(LostFoundStatus status) {
+  return status != LostFoundStatus::pickedUp;
+}
+
+QString foundLine(const LostFoundItem& item) {
+  QString line = app::fmtFullDate(item.date);
+  if (item.zaal) line += QStringLiteral(" · ") + text(*item.zaal);
+  line += QStringLiteral(" · gevonden door ") + text(item.employeeName);
+  if (item.mNumber) line += QStringLiteral(" · ") + text(*item.mNumber);
+  return line;
+}
+
+QString claimLine(const LostFoundItem& item) {
+  if (item.status != LostFoundStatus::claimed) return {};
+  QString line = QStringLiteral("Geclaimd door ") + text(item.claimedByName.value_or(""));
+  if (present(item.claimedByContact))
+    line += QStringLiteral(" (") + text(*item.claimedByContact) + u')';
+  return line;
+}
+
+QString pickupNoteLine(const LostFoundItem& item) {
+  if (item.status != LostFoundStatus::claimed || !present(item.pickupNote)) return {};
+  return QStringLiteral("Ophalen: ") + text(*item.pickupNote);
+}
+
+QString pickedUpLine(const LostFoundItem& item) {
+  if (item.status != LostFoundStatus::pickedUp) return {};
+  return QStringLiteral("Opgehaald door ") + text(item.pickedUpByEmployeeName.value_or("")) +
+         QStringLiteral(" op ") + dateText(item.pickedUpAt);
+}
+
+QString notesText(const LostFoundItem& item) {
+  return present(item.notes) ? text(*item.notes) : QString();
+}
+
+QString historyTitle(const LostFoundItem& item) {
+  return QStringLiteral("Historie — ") + text(item.itemDescription);
+}
+
+QString textProblem(const TextField& field, const QString& value) {
+  const QString trimmed = value.trimmed();
+  const QString name = QString::fromUtf8(field.name);
+  int chars = 0;
+  for (const char32_t c : trimmed.toUcs4()) {
+    if (!allowed(c, field.kind))
+      return name + QStringLiteral(" bevat een teken dat niet is toegestaan.");
+    ++chars;
+  }
+  if (chars > mostChars(field.kind)) {
+    return name + QStringLiteral(" is te lang (maximaal %1 tekens).").arg(mostChars(field.kind));
+  }
+  return {};
+}
+
+std::string trimmedText(const QString& value) {
+  return value.trimmed().toStdString();
+}
+
+std::optional<std::string> optionalText(const QString& value) {
+  if (isBlank(value)) return std::nullopt;
+  return trimmedText(value);
+}
+
+bool isBlank(const QString& value) {
+  return value.trimmed().isEmpty();
+}
+
+QString itemProblem(const ItemInput& input) {
+  for (const auto& [field, value] : {std::pair{kDescription, input.itemDescription},
+                                     {kFinder, input.employeeName},
+                                     {kZaal, input.zaal},
+                                     {kMNumber, input.mNumber},
+                                     {kNotes, input.notes}}) {
+    if (QString problem = textProblem(field, value); !problem.isEmpty()) return problem;
+  }
+  return {};
+}
+
+bool canSaveItem(const ItemInput& input) {
+  return !isBlank(input.itemDescription) && !isBlank(input.employeeName) &&
+         itemProblem(input).isEmpty();
+}
+
+ItemResult itemResult(const ItemInput& input) {
+  return {trimmedText(input.itemDescription), trimmedText(input.employeeName),
+          optionalText(input.zaal), optionalText(input.mNumber), optionalText(input.notes)};
+}
+
+QString claimProblem(const ClaimInput& input) {
+  for (const auto& [field, value] : {std::pair{kClaimant, input.name},
+                                     {kContact, input.contact},
+                                     {kPickupNote, input.pickupNote}}) {
+    if (QString problem = textProblem(field, value); !problem.isEmpty()) return problem;
+  }
+  return {};
+}
+
+bool canSaveClaim(const ClaimInput& input) {
+  return !isBlank(input.name) && claimProblem(input).isEmpty();
+}
+
+ClaimResult claimResult(const ClaimInput& input) {
+  return {trimmedText(input.name), optionalText(input.contact), optionalText(input.pickupNote)};
+}
+
+QString pickupProblem(const QString& name) {
+  return textProblem(kHandedOverBy, name);
+}
+
+bool canConfirmPickup(const QString& name) {
+  return pickupProblem(name).isEmpty();
+}
+
+std::optional<std::string> pickupName(const QString& name) {
+  return optionalText(name);
+}
+
+DateChoice dateChoice(const std::optional<DateTime>& date, DateTime now) {
+  const QDate today = calendarDate(now);
+  const controls::DateWindow window =
+      controls::windowAround(today, kDateWindowDays, kDateWindowDays);
+  return {window.first, window.last,
+          controls::clampToWindow(date ? calendarDate(*date) : QDate(), window, today)};
+}
+
+DateTime pickedDay(QDate date) {
+  return makeDateTime(date.year(), unsigned(date.month()), unsigned(date.day()));
+}
+
+QString dateText(const std::optional<DateTime>& date) {
+  return date ? app::fmtFullDate(*date) : QStringLiteral("—");
+}
+
+}  // namespace dzr::voorwerpen
