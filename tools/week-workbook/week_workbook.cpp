@@ -318,7 +318,9 @@ class Planner {
     if ((overLunch && dice_.chance(75)) || ((morning || afternoon) && dice_.chance(55))) {
       static constexpr std::array<const char*, 4> kLunches = {"Lunch buffet", "Lunch (broodjes)",
                                                               "Luxe lunch", "Walking lunch"};
-      const int time = morning ? b.end : afternoon ? b.start : at(12) + 30 * dice_.below(3);
+      const int time = overLunch ? at(12) + 30 * dice_.below(b.end >= at(13, 30) ? 3 : 2)
+                       : morning ? b.end
+                                 : b.start;
       b.catering.push_back({dice_.pick<const char*>(kLunches), b.attendees, time,
                             dice_.chance(60) ? "R Restaurant" : room,
                             dice_.chance(25) ? dice_.pick<const char*>(kDiets) : ""});

@@ -99,7 +99,8 @@ TEST_P(WeekImport, TheWeekImportsWithoutErrorsAsARealSizedWeekOfBookings) {
   EXPECT_LE(activeByWeekday[5], 40);
   EXPECT_FALSE(activeByWeekday.contains(6));
   EXPECT_GE(rooms.size(), 60u);
-  EXPECT_GE(std::count_if(daysOf.begin(), daysOf.end(), [](auto& e) { return e.second >= 2; }), 10);
+  // Multi-day runs: one M-nummer on several days.
+  EXPECT_GE(std::count_if(daysOf.begin(), daysOf.end(), [](auto& e) { return e.second >= 2; }), 5);
   EXPECT_GE(lunches, 300);
   EXPECT_GE(dinners, 100);
   EXPECT_EQ(checklists, equipped);

@@ -50,10 +50,12 @@ TEST_P(WeekShape, EveryWeekRunsMondayToSaturdayWithBusyWeekdaysAndNoClashes) {
 
   std::map<Day, int> perDay;
   std::set<std::string> rooms;
+  std::map<std::string, int> daysOf;
   std::map<std::pair<Day, std::string>, std::vector<std::pair<int, int>>> times;
   for (const BookingDay& b : week) {
     ++perDay[b.day];
     rooms.insert(b.room);
+    ++daysOf[b.mNumber];
     EXPECT_LT(b.start, b.end) << b.mNumber;
     EXPECT_GE(b.attendees, 4);
     EXPECT_LE(b.attendees, 120);
@@ -74,6 +76,8 @@ TEST_P(WeekShape, EveryWeekRunsMondayToSaturdayWithBusyWeekdaysAndNoClashes) {
   }
   EXPECT_LE(perDay[monday + days(5)], 40);
   EXPECT_GE(rooms.size(), 60u);
+  EXPECT_GE(std::count_if(daysOf.begin(), daysOf.end(), [](auto& e) { return e.second >= 2; }), 3)
+      << "multi-day runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Weeks, WeekShape,
