@@ -7,7 +7,7 @@
 //     of the shell, light and dark, wide and narrow, with the "Meer" sheet and the user menu.
 //   dazururare-screens shots --week --out DIR [--server URL] [--account anna]
 //     only the pages with a real-sized week loaded (scripts/screenshots --week), named "-week",
-//     and Receptie and Zalen scrolled to about their fiftieth row.
+//     Receptie, Zalen and Maaltijd scrolled to about their fiftieth row, the Maaltijd week tab.
 //   dazururare-screens bench [--server URL] [--account anna]
 //     start to the first frame of the login card, the browser's return to the shell with every
 //     page's first data, and peak memory (ru_maxrss) of the signed-in client.
@@ -295,7 +295,8 @@ int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
     Theme::instance().setMode(ThemeMode::light);
     driver.resize(1280, 800);
   };
-  for (const QString& label : {QStringLiteral("Receptie"), QStringLiteral("Zalen")}) {
+  for (const QString& label :
+       {QStringLiteral("Receptie"), QStringLiteral("Zalen"), QStringLiteral("Maaltijd")}) {
     if (!showPageLabelled(driver, shellModel, pages, label)) continue;
     eachLook(slug(label) + QStringLiteral("-row-50"), [&] { return scrollToFiftiethRow(window); });
   }
