@@ -210,6 +210,13 @@ QString slug(const QString& text) {
                                 QStringLiteral("-"));
 }
 
+/// The exit code of a run that got through, once what the window's lists let go of (the rows a
+/// filter dropped) is deleted: after the application their texts would look up fonts without it.
+int finished() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return 0;
+}
+
 // ---- A real-sized week (--week): the pages' lists scrolled to about their fiftieth row or
 // card, and the Maaltijd week tab, in every look.
 
@@ -298,7 +305,13 @@ int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
   for (const QString& label :
        {QStringLiteral("Receptie"), QStringLiteral("Zalen"), QStringLiteral("Maaltijd")}) {
     if (!showPageLabelled(driver, shellModel, pages, label)) continue;
+    // A page that shows only what needs action shows everything: by night nothing does.
+    QQuickItem* page = driver.item(qPrintable(label + QStringLiteral("Page")));
+    auto* model = page ? page->property("model").value<QObject*>() : nullptr;
+    const bool filtered = model && model->property("actionNeededOnly").toBool();
+    if (filtered) model->setProperty("actionNeededOnly", false);
     eachLook(slug(label) + QStringLiteral("-row-50"), [&] { return scrollToFiftiethRow(window); });
+    if (filtered) model->setProperty("actionNeededOnly", true);
   }
   if (showPageLabelled(driver, shellModel, pages, QStringLiteral("Maaltijd"))) {
     if (QQuickItem* tabs = driver.item("maaltijdTabs")) {
@@ -307,7 +320,7 @@ int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
       tabs->setProperty("currentIndex", 0);
     }
   }
-  return 0;
+  return finished();
 }
 
 }  // namespace
@@ -567,5 +580,5 @@ int main(int argc, char** argv) {
     tabs->setProperty("currentIndex", 0);
   }
 
-  return 0;
+  return finished();
 }
