@@ -5,6 +5,9 @@
 //   dazururare-screens shots --out DIR [--server URL] [--account anna]
 //     login card light and dark, wide (1280×800) and narrow (420×800); after sign-in every page
 //     of the shell, light and dark, wide and narrow, with the "Meer" sheet and the user menu.
+//   dazururare-screens shots --week --out DIR [--server URL] [--account anna]
+//     only the pages with a real-sized week loaded (scripts/screenshots --week), named "-week",
+//     Receptie, Zalen and Maaltijd scrolled to about their fiftieth row, the Maaltijd week tab.
 //   dazururare-screens bench [--server URL] [--account anna]
 //     start to the first frame of the login card, the browser's return to the shell with every
 //     page's first data, and peak memory (ru_maxrss) of the signed-in client.
@@ -209,6 +212,119 @@ QString slug(const QString& text) {
                                 QStringLiteral("-"));
 }
 
+/// The exit code of a run that got through, once what the window's lists let go of (the rows a
+/// filter dropped) is deleted: after the application their texts would look up fonts without it.
+int finished() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return 0;
+}
+
+// ---- A real-sized week (--week): the pages' lists scrolled to about their fiftieth row or
+// card, and the Maaltijd week tab, in every look.
+
+constexpr int kRowLooked = 49;  // the fiftieth, counted from zero
+
+void eachItem(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
+  visit(item);
+  for (QQuickItem* child : item->childItems()) eachItem(child, visit);
+}
+
+/// Scrolls the longest list on screen to show its fiftieth row at the top: a ListView or
+/// GridView by index, a Flickable by the position of its repeater's fiftieth item. False when
+/// nothing on screen has that many rows.
+bool scrollToFiftiethRow(QQuickWindow& window) {
+  QQuickItem* view = nullptr;
+  QQuickItem* repeated = nullptr;
+  QQuickItem* flickable = nullptr;
+  int longest = kRowLooked;
+  eachItem(window.contentItem(), [&](QQuickItem* item) {
+    if (!item->isVisible()) return;
+    const int count = item->property("count").toInt();
+    if (count <= longest) return;
+    if (item->inherits("QQuickItemView")) {
+      view = item, repeated = nullptr, longest = count;
+    } else if (item->inherits("QQuickRepeater")) {
+      QQuickItem* row = nullptr;
+      QMetaObject::invokeMethod(item, "itemAt", Q_RETURN_ARG(QQuickItem*, row),
+                                Q_ARG(int, kRowLooked));
+      for (QQuickItem* up = item->parentItem(); row && up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable")) {
+          view = nullptr, repeated = row, flickable = up, longest = count;
+          break;
+        }
+      }
+    }
+  });
+  if (view) {
+    view->setProperty("scrolledByUser", true);  // a list that keeps itself at its top
+    QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, kRowLooked),
+                              Q_ARG(int, 0 /* Beginning */));
+    return true;
+  }
+  if (repeated) {
+    auto* content = flickable->property("contentItem").value<QQuickItem*>();
+    const double top = repeated->mapToItem(content, QPointF(0, 0)).y();
+    const double bottom = flickable->property("contentHeight").toDouble() - flickable->height();
+    flickable->setProperty("contentY", std::clamp(top, 0.0, std::max(bottom, 0.0)));
+    return true;
+  }
+  return false;
+}
+
+/// Shows the shell's page with this label; false when the user is not offered it.
+bool showPageLabelled(Driver& driver, QObject& shellModel, const QVariantList& pages,
+                      const QString& label) {
+  for (qsizetype index = 0; index < pages.size(); ++index) {
+    if (pages[index].toMap().value(QStringLiteral("label")).toString() != label) continue;
+    QMetaObject::invokeMethod(&shellModel, "switchTab", Q_ARG(int, int(index)));
+    driver.waitUntilQuiet();
+    return shellModel.property("index").toInt() == index;
+  }
+  return false;
+}
+
+/// The week's pictures beyond the pages themselves.
+int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
+                 const QVariantList& pages, const QDir& out) {
+  const auto eachLook = [&](const QString& name, const std::function<bool()>& prepare) {
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      for (const int width : {1280, 420}) {
+        driver.resize(width, 800);
+        driver.waitUntilQuiet();
+        if (!prepare()) {
+          std::printf("%s: nothing on screen has %d rows\n", qPrintable(name), kRowLooked + 1);
+          continue;
+        }
+        driver.save(out.filePath(QStringLiteral("%1-%2-%3-week.png")
+                                     .arg(name, dzr::theme::themeModeName(themeMode),
+                                          width >= 900 ? "wide" : "narrow")));
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    driver.resize(1280, 800);
+  };
+  for (const QString& label :
+       {QStringLiteral("Receptie"), QStringLiteral("Zalen"), QStringLiteral("Maaltijd")}) {
+    if (!showPageLabelled(driver, shellModel, pages, label)) continue;
+    // A page that shows only what needs action shows everything: by night nothing does.
+    QQuickItem* page = driver.item(qPrintable(label + QStringLiteral("Page")));
+    auto* model = page ? page->property("model").value<QObject*>() : nullptr;
+    const bool filtered = model && model->property("actionNeededOnly").toBool();
+    if (filtered) model->setProperty("actionNeededOnly", false);
+    eachLook(slug(label) + QStringLiteral("-row-50"), [&] { return scrollToFiftiethRow(window); });
+    if (filtered) model->setProperty("actionNeededOnly", true);
+  }
+  if (showPageLabelled(driver, shellModel, pages, QStringLiteral("Maaltijd"))) {
+    if (QQuickItem* tabs = driver.item("maaltijdTabs")) {
+      tabs->setProperty("currentIndex", 1);
+      eachLook(QStringLiteral("maaltijd-weektab"), [] { return true; });
+      tabs->setProperty("currentIndex", 0);
+    }
+  }
+  return finished();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,11 +352,15 @@ int main(int argc, char** argv) {
   const QCommandLineOption accountOption(QStringLiteral("account"),
                                          QStringLiteral("Account at the identity provider"),
                                          QStringLiteral("name"), QStringLiteral("anna"));
-  parser.addOptions({serverOption, outOption, accountOption});
+  const QCommandLineOption weekOption(QStringLiteral("week"),
+                                      QStringLiteral("Pictures of a real-sized week only"));
+  parser.addOptions({serverOption, outOption, accountOption, weekOption});
   parser.process(application);
   const QString mode = parser.positionalArguments().value(0);
   if (mode != QLatin1String("shots") && mode != QLatin1String("bench")) parser.showHelp(2);
   const bool shots = mode == QLatin1String("shots");
+  const bool week = parser.isSet(weekOption);
+  const QString suffix = week ? QStringLiteral("-week") : QString();
   const QDir out(parser.value(outOption));
   if (shots && !QDir().mkpath(out.path())) fail(QStringLiteral("cannot create ") + out.path());
 
@@ -283,7 +403,7 @@ int main(int argc, char** argv) {
   }
   const double loginCardShown = clock.nsecsElapsed() / 1e6;
   const double loginCardFrame = driver.frameAfter(loginCardShown);
-  if (shots) {
+  if (shots && !week) {
     for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
       Theme::instance().setMode(themeMode);
       const QString name = dzr::theme::themeModeName(themeMode);
@@ -338,14 +458,15 @@ int main(int argc, char** argv) {
         if (shellModel->property("index").toInt() != index) continue;  // not offered to this user
         driver.waitUntilQuiet();
         const QString label = pages[index].toMap().value(QStringLiteral("label")).toString();
-        driver.save(out.filePath(QStringLiteral("page-%1-%2-%3-%4.png")
+        driver.save(out.filePath(QStringLiteral("page-%1-%2-%3-%4%5.png")
                                      .arg(index, 2, 10, QLatin1Char('0'))
                                      .arg(slug(label), dzr::theme::themeModeName(themeMode),
-                                          width >= 900 ? "wide" : "narrow")));
+                                          width >= 900 ? "wide" : "narrow", suffix)));
       }
     }
   }
   Theme::instance().setMode(ThemeMode::light);
+  if (week) return weekPictures(driver, *window, *shellModel, pages, out);
   // The shell's popups: the "Meer" sheet of the bottom bar, the user menu.
   QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
   const auto showPopup = [&](const char* name, const std::function<void()>& open,
@@ -383,13 +504,7 @@ int main(int argc, char** argv) {
   };
   // Shows the shell's page with this label; false when the user is not offered it.
   const auto showPage = [&](const QString& label) {
-    for (qsizetype index = 0; index < pages.size(); ++index) {
-      if (pages[index].toMap().value(QStringLiteral("label")).toString() != label) continue;
-      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
-      driver.waitUntilQuiet();
-      return shellModel->property("index").toInt() == index;
-    }
-    return false;
+    return showPageLabelled(driver, *shellModel, pages, label);
   };
 
   // --- The dashboard's quick links (the demo data has none): two groups of the user's own
@@ -577,5 +692,5 @@ int main(int argc, char** argv) {
     driver.resize(1280, 800);
   }
 
-  return 0;
+  return finished();
 }
