@@ -5,13 +5,18 @@ import Dazururare.Controls
 
 // The bookings that run on several days and are on today: per booking its day band, what the
 // monitor says over its room and organisation, and which day of the run it is. The rows are a
-// doorzittersValue list; without any the card takes no room.
+// doorzittersValue list; without any the card takes no room. A busy day shows its first few
+// runs and a button for the rest, so the page's own list still starts on the first screen.
 Card {
     id: card
 
     property var rows: []
+    /// How many runs show before "Alle … tonen".
+    property int collapsedCount: 4
+    property bool expanded: false
 
     readonly property bool shown: !!rows && rows.length > 0
+    readonly property bool collapses: shown && rows.length > collapsedCount + 1
 
     objectName: "doorzittersCard"
     visible: shown
@@ -26,7 +31,8 @@ Card {
         }
 
         Repeater {
-            model: card.shown ? card.rows : []
+            model: !card.shown ? [] : card.collapses && !card.expanded
+                                       ? card.rows.slice(0, card.collapsedCount) : card.rows
             delegate: Item {
                 id: row
                 required property var modelData
@@ -74,6 +80,13 @@ Card {
                     }
                 }
             }
+        }
+
+        TextButton {
+            objectName: "doorzittersMore"
+            visible: card.collapses
+            text: card.expanded ? "Minder tonen" : "Alle " + card.rows.length + " doorzitters tonen"
+            onClicked: card.expanded = !card.expanded
         }
 
         DoorzittersLegend {
