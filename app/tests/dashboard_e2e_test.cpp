@@ -25,10 +25,10 @@ TEST(DashboardEndToEnd, ShowsTheDemoDayAndFollowsAChangeAtAnotherDesk) {
   auth::test::SignedInSystem system;
   if (!system.error().empty()) GTEST_SKIP() << system.error();
   const auto desk = system.newClient();
-  const auto location = await(desk->location.create("Demo Utrecht"));
-  ASSERT_TRUE(location.value) << location.failure;
-  const std::int64_t locationId = *location.value->id;
-  ASSERT_TRUE(await(desk->demoData.seedDemoData(locationId)).value);
+  std::string failure;
+  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
+  ASSERT_TRUE(demo) << failure;
+  const std::int64_t locationId = *demo;
 
   app::AppGlobals globals;
   globals.setClient(system.newClient());

@@ -38,4 +38,19 @@ std::unique_ptr<client::Client> SignedInSystem::newClient() const {
   return std::make_unique<client::Client>(server_->url(), std::make_shared<FixedToken>(token_));
 }
 
+std::optional<std::int64_t> SignedInSystem::demoLocation(client::Client& client,
+                                                         std::string& failure) {
+  const auto location = await(client.location.create("Demo Utrecht"));
+  if (!location.value) {
+    failure = location.failure;
+    return std::nullopt;
+  }
+  const auto seeded = await(client.demoData.seedDemoData(*location.value->id), 30000);
+  if (!seeded.value) {
+    failure = seeded.failure;
+    return std::nullopt;
+  }
+  return location.value->id;
+}
+
 }  // namespace dzr::auth::test

@@ -4,7 +4,9 @@
 // clients that call as her: one for the page under test, more for "another desk" whose changes
 // the page must see.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QString>
@@ -24,6 +26,9 @@ class SignedInSystem {
   const std::string& error() const { return error_; }
   /// Another client signed in as Anna.
   std::unique_ptr<client::Client> newClient() const;
+  /// A new location "Demo Utrecht" with today's demo data, made through `client`: its id, or
+  /// nothing with the failure in `failure`.
+  static std::optional<std::int64_t> demoLocation(client::Client& client, std::string& failure);
 
  private:
   LocalIdentityProvider idp_;

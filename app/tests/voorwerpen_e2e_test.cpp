@@ -38,10 +38,10 @@ TEST_F(VoorwerpenEndToEnd, RegisterClaimPickUpShowInTheHistoryAndReachAnotherDes
   auth::test::SignedInSystem system;
   if (!system.error().empty()) GTEST_SKIP() << system.error();
   const auto desk = system.newClient();
-  const auto location = await(desk->location.create("Demo Utrecht"));
-  ASSERT_TRUE(location.value) << location.failure;
-  const std::int64_t locationId = *location.value->id;
-  ASSERT_TRUE(await(desk->demoData.seedDemoData(locationId), 30000).value);
+  std::string failure;
+  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
+  ASSERT_TRUE(demo) << failure;
+  const std::int64_t locationId = *demo;
 
   globals = std::make_unique<app::AppGlobals>();
   globals->setClient(system.newClient());

@@ -27,10 +27,10 @@ TEST(ZalenEndToEnd, AKeyHandedInElsewhereMakesTheRoomWorkAndTheChecklistGuardsTh
   auth::test::SignedInSystem system;
   if (!system.error().empty()) GTEST_SKIP() << system.error();
   const auto desk = system.newClient();
-  const auto location = await(desk->location.create("Demo Utrecht"));
-  ASSERT_TRUE(location.value) << location.failure;
-  const std::int64_t locationId = *location.value->id;
-  ASSERT_TRUE(await(desk->demoData.seedDemoData(locationId)).value);
+  std::string failure;
+  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
+  ASSERT_TRUE(demo) << failure;
+  const std::int64_t locationId = *demo;
   ASSERT_TRUE(await(desk->location.setRequireSetupChecklist(locationId, true)).value);
 
   app::AppGlobals globals;
