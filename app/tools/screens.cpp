@@ -592,6 +592,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // --- Planning: the day bar's date picker
+  if (showPage(QStringLiteral("Planning"))) {
+    showPopup(
+        "planningDayPicker",
+        [&] { QMetaObject::invokeMethod(driver.item("pickDay"), "clicked"); },
+        QStringLiteral("planning-day-picker-light-wide.png"));
+  }
+
   // --- The barcode field's camera scanner sheet. The review machine has no camera, so the sheet
   // shows its message where the camera's image would be.
   {

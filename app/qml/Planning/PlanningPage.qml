@@ -2,8 +2,9 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// Planning: a location-bound page. It follows the selected location and reloads silently on the
-// location's change events; what it shows of that location comes with its own view-model.
+// Planning: the bookings of one day at the shown location, per room in room order, each room's
+// bookings by start. The day bar steps a day back or forward, or opens the date picker; the
+// list heads with the location chips and the day bar and scrolls them away with the rows.
 MainPage {
     id: page
 
@@ -11,20 +12,124 @@ MainPage {
 
     title: "Planning"
 
-    PlaceholderPageModel {
+    PlanningPageModel {
         id: pageModel
-        subject: "Planning"
     }
 
     LocationPageBody {
         anchors.fill: parent
         model: pageModel
+        chipsInContent: true
+        noLocationsPlain: true
+        noLocationsTitle: "Nog geen locaties aangemaakt."
 
-        EmptyState {
+        Item {
+            id: content
             anchors.fill: parent
-            icon: "calendar_month"
-            title: "Planning"
-            subtitle: pageModel.locationName
+
+            readonly property real columnWidth: Math.min(width - 32, 720)
+
+            PullToRefresh {
+                anchors.fill: parent
+                flickable: list
+                refreshing: pageModel.loading
+                onRefresh: pageModel.reload()
+
+                ListView {
+                    id: list
+                    objectName: "planningList"
+                    anchors.fill: parent
+                    model: pageModel.bookings
+                    boundsBehavior: Flickable.DragOverBounds
+                    cacheBuffer: 800
+                    ScrollBar.vertical: ScrollBar {}
+
+                    header: Item {
+                        width: list.width
+                        height: header.height + 16
+                        Column {
+                            id: header
+                            anchors.top: parent.top
+                            anchors.topMargin: 12
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: content.columnWidth
+                            spacing: 8
+                            LocationChips {
+                                model: pageModel
+                            }
+                            DayBar {
+                                width: parent.width
+                                text: pageModel.dayText
+                                onPreviousRequested: pageModel.previousDay()
+                                onNextRequested: pageModel.nextDay()
+                                onPickRequested: dayPicker.open()
+                            }
+                        }
+                    }
+
+                    section.property: "room"
+                    section.delegate: Item {
+                        required property string section
+                        width: list.width
+                        height: heading.implicitHeight + 20
+                        Label {
+                            id: heading
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 6
+                            x: (list.width - content.columnWidth) / 2 + 4
+                            text: parent.section
+                            font.pixelSize: 13
+                            font.weight: Font.Bold
+                            font.letterSpacing: 0.3
+                            color: Theme.mutedText
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                    }
+
+                    delegate: Item {
+                        id: slot
+                        required property var model
+                        width: list.width
+                        height: row.height
+
+                        PlanningRow {
+                            id: row
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: content.columnWidth
+                            height: implicitHeight
+                            bookingId: slot.model.bookingId
+                            title: slot.model.title
+                            times: slot.model.times
+                            organisation: slot.model.organisation
+                            guests: slot.model.guests
+                            firstInRoom: slot.model.firstInRoom
+                            lastInRoom: slot.model.lastInRoom
+                        }
+                    }
+
+                    footer: Item {
+                        width: list.width
+                        height: list.count > 0 ? 24 : Math.max(80, list.height - (list.headerItem ? list.headerItem.height : 0))
+                        Label {
+                            objectName: "noBookings"
+                            anchors.centerIn: parent
+                            visible: list.count === 0
+                            text: "Geen boekingen op deze dag."
+                            color: Theme.mutedText
+                        }
+                    }
+                }
+            }
         }
+    }
+
+    DatePicker {
+        id: dayPicker
+        objectName: "planningDayPicker"
+        date: pageModel.day
+        firstDate: pageModel.firstDay
+        lastDate: pageModel.lastDay
+        onChosen: date => pageModel.pickDay(date)
     }
 }
