@@ -89,6 +89,7 @@ void ServerPeer::locations(const std::vector<std::pair<std::int64_t, QString>>& 
 void ServerPeer::emptyDay() {
   answer("/booking/forLocationAndDay", std::vector<BookingOverview>{});
   answer("/booking/forLocationAndRange", std::vector<BookingOverview>{});
+  answer("/booking/search", std::vector<BookingOverview>{});
   answer("/location/requireSetupChecklistForCurrentUser", false);
   answer("/booking/multiDayBookingsFor", std::vector<MultiDayBooking>{});
   answer("/booking/lunchQuarterOverviewFor", LunchQuarterOverview{});

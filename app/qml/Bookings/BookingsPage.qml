@@ -2,29 +2,135 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// Boekingen: a location-bound page. It follows the selected location and reloads silently on the
-// location's change events; what it shows of that location comes with its own view-model.
+// Boekingen: the bookings of the shown location for this week, this month or all time, narrowed
+// as the user types; a row opens the booking's detail page on top.
 MainPage {
     id: page
 
     readonly property LocationBoundModel model: pageModel
 
+    /// A row's detail page: the shell pushes it.
+    signal detailRequested(BookingDetailModel detail)
+
     title: "Boekingen"
 
-    PlaceholderPageModel {
+    BookingsPageModel {
         id: pageModel
-        subject: "Boekingen"
     }
 
     LocationPageBody {
         anchors.fill: parent
         model: pageModel
+        chipsInContent: true
+        noLocationsPlain: true
+        noLocationsTitle: "Nog geen locaties aangemaakt."
 
-        EmptyState {
+        Item {
+            id: content
             anchors.fill: parent
-            icon: "event_note"
-            title: "Boekingen"
-            subtitle: pageModel.locationName
+
+            readonly property real columnWidth: Math.min(width - 32, 880)
+
+            PullToRefresh {
+                anchors.fill: parent
+                flickable: list
+                refreshing: pageModel.loading
+                onRefresh: pageModel.reload()
+
+                ListView {
+                    id: list
+                    objectName: "bookingsList"
+                    anchors.fill: parent
+                    model: pageModel.rows
+                    boundsBehavior: Flickable.DragOverBounds
+                    cacheBuffer: 800
+                    ScrollBar.vertical: ScrollBar {}
+
+                    header: Item {
+                        width: list.width
+                        height: header.height + 24
+                        Column {
+                            id: header
+                            anchors.top: parent.top
+                            anchors.topMargin: 12
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: content.columnWidth
+                            spacing: 12
+                            LocationChips {
+                                model: pageModel
+                            }
+                            Flow {
+                                objectName: "rangeChips"
+                                width: parent.width
+                                spacing: 8
+                                Repeater {
+                                    model: [
+                                        { label: "Deze week", value: BookingsPageModel.Week },
+                                        { label: "Deze maand", value: BookingsPageModel.Maand },
+                                        { label: "Alles", value: BookingsPageModel.Alles }
+                                    ]
+                                    delegate: Chip {
+                                        required property var modelData
+                                        objectName: "rangeChip_" + modelData.label
+                                        text: modelData.label
+                                        checkable: true
+                                        checked: pageModel.range === modelData.value
+                                        onClicked: {
+                                            pageModel.range = modelData.value
+                                            checked = Qt.binding(() => pageModel.range === modelData.value)
+                                        }
+                                    }
+                                }
+                            }
+                            SearchField {
+                                objectName: "searchField"
+                                width: parent.width
+                                placeholderText: "Zoek op M-nummer, zaal, organisatie of omschrijving"
+                                text: pageModel.searchText
+                                onTextChanged: pageModel.searchText = text
+                            }
+                        }
+                    }
+
+                    delegate: Item {
+                        id: slot
+                        required property int index
+                        required property var model
+                        width: list.width
+                        height: row.height
+
+                        BookingsRow {
+                            id: row
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: content.columnWidth
+                            height: implicitHeight
+                            first: slot.index === 0
+                            last: slot.index === list.count - 1
+                            bookingId: slot.model.bookingId
+                            title: slot.model.title
+                            line: slot.model.line
+                            cancelled: slot.model.cancelled
+                            onClicked: {
+                                const detail = pageModel.openDetail(bookingId)
+                                if (detail)
+                                    page.detailRequested(detail)
+                            }
+                        }
+                    }
+
+                    footer: Item {
+                        width: list.width
+                        height: list.count > 0 ? 24 : Math.max(80, list.height - (list.headerItem ? list.headerItem.height : 0))
+                        Label {
+                            objectName: "noBookings"
+                            anchors.centerIn: parent
+                            visible: list.count === 0
+                            text: "Geen boekingen gevonden."
+                            color: Theme.mutedText
+                        }
+                    }
+                }
+            }
         }
     }
 }

@@ -10,6 +10,9 @@ MainPage {
 
     readonly property LocationBoundModel model: pageModel
 
+    /// A row's detail page: the shell pushes it.
+    signal detailRequested(BookingDetailModel detail)
+
     title: "Planning"
 
     PlanningPageModel {
@@ -105,6 +108,11 @@ MainPage {
                             guests: slot.model.guests
                             firstInRoom: slot.model.firstInRoom
                             lastInRoom: slot.model.lastInRoom
+                            onClicked: {
+                                const detail = pageModel.openDetail(bookingId)
+                                if (detail)
+                                    page.detailRequested(detail)
+                            }
                         }
                     }
 

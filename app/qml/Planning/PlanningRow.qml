@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Templates as T
 import Dazururare
 import Dazururare.Controls
 
 // One booking of a room's group: what the monitor says, then its times beside the organisation
 // and, under that, the guests and M-number. The first and last rows of a group round its card.
-Item {
+// A tap opens the booking's detail page.
+T.AbstractButton {
     id: row
 
     required property var bookingId
@@ -17,12 +19,16 @@ Item {
 
     objectName: "planningRow_" + bookingId
     implicitHeight: column.implicitHeight + 24
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
 
-    Accessible.role: Accessible.StaticText
+    Accessible.role: Accessible.Button
     Accessible.name: title + ", " + times + ", " + organisation + ", " + guests
+    Accessible.onPressAction: ButtonActions.click(row)
+    Keys.onReturnPressed: ButtonActions.click(row)
+    Keys.onEnterPressed: ButtonActions.click(row)
 
-    Rectangle {
-        anchors.fill: parent
+    background: Rectangle {
         radius: row.firstInRoom || row.lastInRoom ? Theme.cardRadius : 0
         color: Theme.card
         // Square where the group goes on.
@@ -42,6 +48,12 @@ Item {
             height: Theme.cardRadius
             color: parent.color
         }
+        StateLayer {
+            color: Theme.text
+            hovered: row.hovered
+            pressed: row.down
+            focused: row.visualFocus
+        }
         Divider {
             visible: !row.lastInRoom
             anchors.left: parent.left
@@ -52,53 +64,63 @@ Item {
         }
     }
 
-    Column {
-        id: column
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 16
-        anchors.topMargin: 12
-        spacing: 4
+    contentItem: Item {
+        Column {
+            id: column
+            anchors.left: parent.left
+            anchors.right: chevron.left
+            anchors.top: parent.top
+            anchors.leftMargin: 16
+            anchors.topMargin: 12
+            spacing: 4
 
-        Label {
-            width: parent.width
-            text: row.title
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            Accessible.ignored: true
-        }
-        Row {
-            width: parent.width
             Label {
-                width: parent.width / 3
-                text: row.times
-                font.pixelSize: 13
+                width: parent.width
+                text: row.title
+                font.pixelSize: 15
                 font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 Accessible.ignored: true
             }
-            Column {
-                width: parent.width * 2 / 3
+            Row {
+                width: parent.width
                 Label {
-                    width: parent.width
-                    text: row.organisation
-                    color: Theme.mutedText
+                    width: parent.width / 3
+                    text: row.times
                     font.pixelSize: 13
-                    elide: Text.ElideRight
+                    font.weight: Font.DemiBold
                     Accessible.ignored: true
                 }
-                Label {
-                    width: parent.width
-                    text: row.guests
-                    color: Theme.mutedText
-                    font.pixelSize: 12
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
+                Column {
+                    width: parent.width * 2 / 3
+                    Label {
+                        width: parent.width
+                        text: row.organisation
+                        color: Theme.mutedText
+                        font.pixelSize: 13
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        width: parent.width
+                        text: row.guests
+                        color: Theme.mutedText
+                        font.pixelSize: 12
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
                 }
             }
+        }
+        Icon {
+            id: chevron
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron_right"
+            color: Theme.mutedText
         }
     }
 }

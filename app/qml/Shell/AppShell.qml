@@ -83,8 +83,14 @@ Item {
         DozenagendaPage { objectName: "DozenagendaPage" }
         VoorwerpenPage { objectName: "VoorwerpenPage" }
         DagverslagPage { objectName: "DagverslagPage" }
-        PlanningPage { objectName: "PlanningPage" }
-        BookingsPage { objectName: "BookingsPage" }
+        PlanningPage {
+            objectName: "PlanningPage"
+            onDetailRequested: detail => shell.pushPage(bookingDetailPage, { detail: detail })
+        }
+        BookingsPage {
+            objectName: "BookingsPage"
+            onDetailRequested: detail => shell.pushPage(bookingDetailPage, { detail: detail })
+        }
         LocatiePage { objectName: "LocatiePage" }
         InstellingenPage { objectName: "InstellingenPage" }
     }
@@ -114,6 +120,11 @@ Item {
         popExit: null
         replaceEnter: null
         replaceExit: null
+    }
+
+    Component {
+        id: bookingDetailPage
+        BookingDetailPage { objectName: "BookingDetailPage" }
     }
 
     Component {

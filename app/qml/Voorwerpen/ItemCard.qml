@@ -49,7 +49,7 @@ Card {
             StatusPill {
                 objectName: "itemStatus"
                 text: card.statusText
-                accent: Theme.dark ? Qt.lighter(card.statusColor, 1.9) : card.statusColor
+                accent: Tones.readable(card.statusColor)
             }
             IconButton {
                 id: menuButton

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include <QQmlEngine>
+
+#include "auth/permissions.hpp"
 #include "common/local_date.hpp"
 
 namespace dzr::planning {
@@ -99,6 +102,15 @@ void PlanningPageModel::pickDay(const QString& text) {
   const DateTime today = app::localDayAsUtc(clock_.now());
   if (*day < stepDay(today, -kPickerDays) || *day > stepDay(today, kPickerDays)) return;
   showDay(*day);
+}
+
+bookings::BookingDetailModel* PlanningPageModel::openDetail(qint64 bookingId) {
+  const PlanningRow* row = rows_.find(bookingId);
+  if (!row) return nullptr;
+  auto* detail =
+      new bookings::BookingDetailModel(row->overview, auth::hasPermissionAnywhere("planning"));
+  QQmlEngine::setObjectOwnership(detail, QQmlEngine::JavaScriptOwnership);
+  return detail;
 }
 
 void PlanningPageModel::showDay(DateTime day) {

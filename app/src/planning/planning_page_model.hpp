@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 
+#include "bookings/booking_detail_model.hpp"
 #include "common/minute_clock.hpp"
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
@@ -44,6 +45,8 @@ class PlanningPageModel : public location::LocationBoundModel {
   Q_INVOKABLE void nextDay();
   /// A date from the picker, "2026-12-16"; one outside the window is ignored.
   Q_INVOKABLE void pickDay(const QString& iso);
+  /// A row's detail page (owned by QML); null for a booking no longer listed.
+  Q_INVOKABLE dzr::bookings::BookingDetailModel* openDetail(qint64 bookingId);
 
  Q_SIGNALS:
   void dayChanged();
