@@ -147,7 +147,7 @@ TEST_F(DozenagendaEndToEnd, SearchLookUpRegisterMoveDeleteAndFollowAnotherDesk) 
   ASSERT_TRUE(waitUntil([&] { return events > beforeMove; }, 10000));
 
   // The history sheet lists both changes.
-  QObject* sheet = window->findChild<QObject*>(QStringLiteral("historySheet"));
+  QObject* sheet = window->findChild<QObject*>(QStringLiteral("boxHistorySheet"));
   ASSERT_TRUE(sheet);
   model->showHistory(id);
   ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }, 10000));

@@ -587,7 +587,6 @@ int main(int argc, char** argv) {
     const QVariant entryId = entries && entries->rowCount() > 0
                                  ? entries->index(0, 0).data(entries->roleNames().key("entryId"))
                                  : QVariant();
-    // The page's own popups: other pages have a history sheet of the same name.
     const auto showOwnPopup = [&](const char* name, const std::function<void()>& open,
                                   const QString& file) {
       QObject* popup = dozen->findChild<QObject*>(QString::fromLatin1(name));
@@ -613,7 +612,7 @@ int main(int argc, char** argv) {
             QStringLiteral("dozenagenda-lookup-%1.png").arg(look));
         if (!entryId.isValid()) continue;
         showOwnPopup(
-            "historySheet",
+            "boxHistorySheet",
             [&] {
               QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, entryId.toLongLong()));
             },

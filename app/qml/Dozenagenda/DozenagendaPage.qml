@@ -146,14 +146,22 @@ MainPage {
                         width: list.width
                         height: box.height
 
-                        // The rows together look like one card: each slot draws its part.
-                        Rectangle {
+                        // The rows together look like one card: each slot draws its part,
+                        // the first and last with the card's rounded corners.
+                        Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: content.columnWidth
                             height: parent.height
-                            color: Theme.scheme.surfaceContainerLow
-                            border.width: 0
-                            radius: 0
+                            clip: true
+                            Rectangle {
+                                readonly property int above: slot.index > 0 ? Theme.cardRadius : 0
+                                readonly property int below: slot.index < list.count - 1 ? Theme.cardRadius : 0
+                                y: -above
+                                width: parent.width
+                                height: parent.height + above + below
+                                radius: Theme.cardRadius
+                                color: Theme.card
+                            }
                             Divider {
                                 visible: slot.index > 0
                                 anchors.top: parent.top
@@ -277,6 +285,8 @@ MainPage {
     }
     HistorySheet {
         id: historySheet
+        // Named apart from the other pages' history sheets, which live in the same window.
+        objectName: "boxHistorySheet"
         title: pageModel.history.title
         entries: pageModel.history.entries
     }
