@@ -127,6 +127,13 @@ TEST_F(DozenagendaOnScreen, AddDialogKeepsOneChipPerCodeAndNeverGoesBelowOneBox)
   }
   ASSERT_TRUE(waitUntil([&] { return draft->barcodes().size() == 2; }));
   EXPECT_EQ(draft->barcodes(), (QStringList{"ABC-9", "XYZ-1"}));
+  // A code the server would refuse is not added, and the dialog says why.
+  type(root, QString(kBarcodeChars + 1, u'7'));
+  key(root, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return item(root, "barcodeProblem")->isVisible(); }));
+  EXPECT_EQ(item(root, "barcodeProblem")->property("text").toString(),
+            "Barcode is te lang (maximaal 100 tekens).");
+  EXPECT_EQ(draft->barcodes().size(), 2);
   nodes = readTree(root.get());
   const Node* cross = find(nodes, "Barcode ABC-9 verwijderen", QAccessible::Button);
   ASSERT_TRUE(cross);

@@ -130,6 +130,14 @@ Dialog {
                     hint: "Scan of typ een barcode, dan Enter"
                     onSubmitted: code => dialog.draft.addBarcode(code)
                 }
+                Label {
+                    objectName: "barcodeProblem"
+                    visible: text !== ""
+                    width: parent.width
+                    text: dialog.draft ? dialog.draft.barcodeProblem : ""
+                    color: Theme.scheme.error
+                    font: Theme.bodySmall
+                }
                 Flow {
                     width: parent.width
                     spacing: 6

@@ -61,6 +61,10 @@ void BoxDraft::decrease() {
 
 void BoxDraft::addBarcode(const QString& code) {
   if (editing()) return;
+  if (const QString problem = dozenagenda::barcodeProblem(code); problem != barcodeProblem_) {
+    barcodeProblem_ = problem;
+    Q_EMIT barcodeProblemChanged();
+  }
   changing([&] { input_.barcodes = withBarcode(input_.barcodes, code); });
 }
 

@@ -31,6 +31,9 @@ class BoxDraft : public QObject {
   Q_PROPERTY(int boxCount READ boxCount NOTIFY fieldsChanged)
   Q_PROPERTY(bool canDecrease READ canDecrease NOTIFY fieldsChanged)
   Q_PROPERTY(QStringList barcodes READ barcodes NOTIFY fieldsChanged)
+  /// Why the last scanned code was not added ("Barcode is te lang (maximaal 100 tekens)."); empty
+  /// once a code is taken.
+  Q_PROPERTY(QString barcodeProblem READ barcodeProblem NOTIFY barcodeProblemChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY fieldsChanged)
   /// Why saving is refused, in Dutch; empty when it is not (also for a blank required field).
   Q_PROPERTY(QString problem READ problem NOTIFY fieldsChanged)
@@ -67,6 +70,7 @@ class BoxDraft : public QObject {
   QStringList barcodes() const { return input_.barcodes; }
   /// A scanned or typed code; one already there is not added again.
   Q_INVOKABLE void addBarcode(const QString& code);
+  QString barcodeProblem() const { return barcodeProblem_; }
   Q_INVOKABLE void removeBarcode(const QString& code);
   bool canSave() const { return canSaveBox(input_); }
   QString problem() const { return boxProblem(input_); }
@@ -101,6 +105,7 @@ class BoxDraft : public QObject {
   void fieldsChanged();
   void dateChanged();
   void bookingsChanged();
+  void barcodeProblemChanged();
 
  private:
   template <class Change>
@@ -110,6 +115,7 @@ class BoxDraft : public QObject {
   DateTime day_;
   DateTime now_;
   BoxInput input_;
+  QString barcodeProblem_;
   std::vector<BookingOverview> bookings_;
   bool bookingsLoading_ = true;
   int chosenBooking_ = 0;
