@@ -21,8 +21,14 @@ T.ComboBox {
     Accessible.role: Accessible.ComboBox
     Accessible.name: label
     Accessible.description: displayText
-    Keys.onReturnPressed: popup.open()
-    Keys.onEnterPressed: popup.open()
+    // Opened on the key's release: the combo box itself takes the release of an open list as
+    // the choice, so opening on the press would choose at once.
+    Keys.onReleased: event => {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !popup.visible) {
+            popup.open()
+            event.accepted = true
+        }
+    }
 
     delegate: T.ItemDelegate {
         id: choice
