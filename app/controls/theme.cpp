@@ -178,6 +178,9 @@ QColor Theme::chipLabel() const { return dark_ ? argb(0xFFE7EDED) : argb(0xFF333
 
 QString Theme::fontFamily() const { return inter; }
 QString Theme::displayFontFamily() const { return poppins; }
+QString Theme::monoFontFamily() const {
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
 
 // Sizes, weights and letter spacing of the Material 3 type scale.
 QFont Theme::displayLarge() const { return display(57, -0.25); }

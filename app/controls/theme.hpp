@@ -6,11 +6,11 @@
 
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "color_scheme.hpp"
 
@@ -103,6 +103,8 @@ class Theme : public QObject {
 
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
   Q_PROPERTY(QString displayFontFamily READ displayFontFamily CONSTANT)
+  /// The system's fixed-width family, for codes such as barcodes.
+  Q_PROPERTY(QString monoFontFamily READ monoFontFamily CONSTANT)
   // The Material 3 type scale: Inter, the large styles in Poppins at weight 600.
   Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
   Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
@@ -183,6 +185,7 @@ class Theme : public QObject {
 
   QString fontFamily() const;
   QString displayFontFamily() const;
+  QString monoFontFamily() const;
   QFont displayLarge() const;
   QFont displayMedium() const;
   QFont displaySmall() const;

@@ -365,3 +365,61 @@ TEST_F(ControlsTest, UrlOpenerOpensOnlyWebAddresses) {
 
 }  // namespace
 }  // namespace dzr::app::test
+
+namespace dzr::app::test {
+namespace {
+
+// The drop-down, the input chip, the linear progress and the extended floating button: named
+// with their roles; the drop-down opens and chooses with the keyboard, the chip's cross removes.
+TEST_F(ControlsTest, DropDownInputChipProgressAndExtendedFab) {
+  const auto root = window(R"(
+    Column {
+      DropDown {
+        objectName: "dropDown"
+        width: 300
+        label: "Boeking"
+        model: ["— handmatig invoeren —", "M-1 · Noord", "M-2 · Zuid"]
+      }
+      InputChip { objectName: "chip"; text: "ABC-1"; deleteToolTip: "Barcode ABC-1 verwijderen" }
+      LinearProgress { width: 200 }
+      Fab { iconName: "add"; text: "Doos toevoegen" }
+    })");
+  ASSERT_TRUE(root);
+  const auto nodes = readTree(root.get());
+  EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
+  const struct {
+    const char* name;
+    QAccessible::Role role;
+  } expected[] = {
+      {"Boeking", QAccessible::ComboBox},
+      {"ABC-1", QAccessible::StaticText},
+      {"Barcode ABC-1 verwijderen", QAccessible::Button},
+      {"Bezig met laden", QAccessible::ProgressBar},
+      {"Doos toevoegen", QAccessible::Button},
+  };
+  for (const auto& e : expected) {
+    const Node* node = find(nodes, e.name);
+    ASSERT_TRUE(node) << e.name;
+    EXPECT_EQ(node->role, e.role) << e.name;
+  }
+
+  QQuickItem* dropDown = item(root, "dropDown");
+  QSignalSpy activated(dropDown, SIGNAL(activated(int)));
+  dropDown->forceActiveFocus(Qt::TabFocusReason);
+  key(root, Qt::Key_Return);
+  QObject* popup = dropDown->property("popup").value<QObject*>();
+  ASSERT_TRUE(waitUntil([&] { return popup->property("opened").toBool(); }));
+  key(root, Qt::Key_Down);
+  key(root, Qt::Key_Return);
+  ASSERT_EQ(activated.count(), 1);
+  EXPECT_EQ(activated.at(0).at(0).toInt(), 1);
+  EXPECT_EQ(dropDown->property("displayText").toString(), "M-1 · Noord");
+
+  QSignalSpy removed(item(root, "chip"), SIGNAL(removeRequested()));
+  doAction(find(nodes, "Barcode ABC-1 verwijderen")->object,
+           QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(removed.count(), 1);
+}
+
+}  // namespace
+}  // namespace dzr::app::test

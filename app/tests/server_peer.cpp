@@ -96,6 +96,7 @@ void ServerPeer::emptyDay() {
   answer("/booking/weekOverviewFor", WeekOverview{});
   answer("/booking/multiDayBookingsForWeek", std::vector<WeekDoorzitter>{});
   answer("/boxAgenda/forLocation", std::vector<BoxAgendaEntryOverview>{});
+  answer("/boxAgenda/search", std::vector<BoxAgendaEntryOverview>{});
   answer("/dailyReport/openItemsFromPreviousReport", std::int64_t{0});
   answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
   answer("/lostFound/forLocation", std::vector<LostFoundItem>{});

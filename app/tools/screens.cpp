@@ -700,5 +700,51 @@ int main(int argc, char** argv) {
     driver.resize(1280, 800);
   }
 
+  // --- Dozenagenda: the add dialog, the barcode look-up and a delivery's history sheet
+  if (QQuickItem* dozen = driver.item("DozenagendaPage");
+      dozen && showPage(QStringLiteral("Dozenagenda"))) {
+    auto* model = dozen->property("model").value<QObject*>();
+    auto* entries =
+        model ? qobject_cast<QAbstractItemModel*>(model->property("entries").value<QObject*>())
+              : nullptr;
+    const QVariant entryId = entries && entries->rowCount() > 0
+                                 ? entries->index(0, 0).data(entries->roleNames().key("entryId"))
+                                 : QVariant();
+    const auto showOwnPopup = [&](const char* name, const std::function<void()>& open,
+                                  const QString& file) {
+      QObject* popup = dozen->findChild<QObject*>(QString::fromLatin1(name));
+      if (!popup) return;
+      open();
+      if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+      driver.waitUntilQuiet();
+      driver.save(out.filePath(file));
+      QMetaObject::invokeMethod(popup, "close");
+      waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+    };
+    for (const int width : {1280, 420}) {
+      driver.resize(width, 800);
+      for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+        Theme::instance().setMode(themeMode);
+        const QString look = QStringLiteral("%1-%2").arg(dzr::theme::themeModeName(themeMode),
+                                                         width > 600 ? "wide" : "narrow");
+        showOwnPopup(
+            "addBoxDialog", [&] { QMetaObject::invokeMethod(dozen, "registerBox"); },
+            QStringLiteral("dozenagenda-add-%1.png").arg(look));
+        showOwnPopup(
+            "barcodeLookupDialog", [&] { QMetaObject::invokeMethod(dozen, "lookUpBarcode"); },
+            QStringLiteral("dozenagenda-lookup-%1.png").arg(look));
+        if (!entryId.isValid()) continue;
+        showOwnPopup(
+            "boxHistorySheet",
+            [&] {
+              QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, entryId.toLongLong()));
+            },
+            QStringLiteral("dozenagenda-history-%1.png").arg(look));
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    driver.resize(1280, 800);
+  }
+
   return finished();
 }
