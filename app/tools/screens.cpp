@@ -50,6 +50,7 @@
 #include "app/app_globals.hpp"
 #include "auth/auth_gate_model.hpp"
 #include "auth/zitadel_auth_key_provider.hpp"
+#include "bookings/bookings_page_model.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
@@ -598,6 +599,31 @@ int main(int argc, char** argv) {
         "planningDayPicker",
         [&] { QMetaObject::invokeMethod(driver.item("pickDay"), "clicked"); },
         QStringLiteral("planning-day-picker-light-wide.png"));
+  }
+
+  // --- Boekingen: the first booking's detail page, and its room dialog
+  if (QQuickItem* bookingsPage = driver.item("BookingsPage");
+      bookingsPage && showPage(QStringLiteral("Boekingen"))) {
+    auto* model = bookingsPage->property("model").value<QObject*>();
+    auto* rows = model ? qobject_cast<QAbstractItemModel*>(model->property("rows").value<QObject*>())
+                       : nullptr;
+    if (rows && rows->rowCount() > 0) {
+      const qint64 bookingId =
+          rows->index(0, 0).data(rows->roleNames().key("bookingId")).toLongLong();
+      auto* detail = qobject_cast<dzr::bookings::BookingsPageModel*>(model)->openDetail(bookingId);
+      if (detail) {
+        QMetaObject::invokeMethod(bookingsPage, "detailRequested",
+                                  Q_ARG(dzr::bookings::BookingDetailModel*, detail));
+        if (waitUntil([&] { return driver.item("BookingDetailPage") != nullptr; }, 3000)) {
+          saveEveryLook(QStringLiteral("booking-detail"));
+          showPopup(
+              "roomDialog",
+              [&] { QMetaObject::invokeMethod(driver.item("changeRoomButton"), "clicked"); },
+              QStringLiteral("booking-room-dialog-light-wide.png"));
+          QMetaObject::invokeMethod(driver.shell(), "popPage");
+        }
+      }
+    }
   }
 
   // --- The barcode field's camera scanner sheet. The review machine has no camera, so the sheet
