@@ -80,7 +80,7 @@ TEST_F(DozenagendaPageModelTest, EachPeriodSendsItsBounds) {
     const char* to;
   } cases[] = {
       {2, nullptr, nullptr},
-      {1, "2026-12-01T00:00:00", "2027-01-01T00:00:00"},
+      {1, "2026-12-01T00:00:00", "2026-12-31T00:00:00"},
       {0, "2026-12-14T00:00:00", "2026-12-24T00:00:00"},
   };
   for (const auto& c : cases) {

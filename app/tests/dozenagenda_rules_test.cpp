@@ -36,9 +36,9 @@ TEST(DozenagendaRules, RangeBoundsAreExact) {
       {"week across a year", Range::week, makeDateTime(2027, 1, 1), makeDateTime(2026, 12, 28),
        makeDateTime(2027, 1, 9)},
       {"month in December", Range::maand, makeDateTime(2026, 12, 16), makeDateTime(2026, 12, 1),
-       makeDateTime(2027, 1, 1)},
+       makeDateTime(2026, 12, 31)},
       {"month in February", Range::maand, makeDateTime(2028, 2, 29), makeDateTime(2028, 2, 1),
-       makeDateTime(2028, 3, 1)},
+       makeDateTime(2028, 2, 29)},
       {"everything", Range::alles, makeDateTime(2026, 12, 16), std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {

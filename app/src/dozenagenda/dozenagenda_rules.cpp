@@ -62,10 +62,11 @@ RangeBounds rangeBounds(Range range, DateTime today) {
       return {DateTime(day - days(weekday - 1)), DateTime(day + days(8))};
     }
     case Range::maand: {
+      // The last day, not the first of the next month: the server takes the last day whole.
       const std::chrono::year_month_day ymd(day);
-      const auto first = ymd.year() / ymd.month() / 1;
-      const auto next = first + std::chrono::months(1);
-      return {DateTime(std::chrono::sys_days(first)), DateTime(std::chrono::sys_days(next))};
+      const auto month = ymd.year() / ymd.month();
+      return {DateTime(std::chrono::sys_days(month / 1)),
+              DateTime(std::chrono::sys_days(month / std::chrono::last))};
     }
     case Range::alles:
       break;
