@@ -1,7 +1,5 @@
 #include "bookings/bookings_page_model.hpp"
 
-#include <QQmlEngine>
-
 #include "auth/permissions.hpp"
 #include "common/local_date.hpp"
 
@@ -69,9 +67,7 @@ void BookingsPageModel::setSearchText(const QString& text) {
 BookingDetailModel* BookingsPageModel::openDetail(qint64 bookingId) {
   const BookingOverview* b = bookings_.find(bookingId);
   if (!b) return nullptr;
-  auto* detail = new BookingDetailModel(*b, auth::hasPermissionAnywhere("planning"));
-  QQmlEngine::setObjectOwnership(detail, QQmlEngine::JavaScriptOwnership);
-  return detail;
+  return app::handedToQml(new BookingDetailModel(*b, auth::hasPermissionAnywhere("planning")));
 }
 
 }  // namespace dzr::bookings

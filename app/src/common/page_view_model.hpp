@@ -14,11 +14,20 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QFuture>
+#include <QJSEngine>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 namespace dzr::app {
+
+/// An object a page view-model makes for QML (a dialog's draft, a detail page's model): QML's
+/// garbage collector owns it from here on.
+template <class T>
+T* handedToQml(T* object) {
+  QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
+  return object;
+}
 
 class PageViewModel : public QObject {
   Q_OBJECT

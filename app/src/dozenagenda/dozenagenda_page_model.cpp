@@ -1,7 +1,6 @@
 #include "dozenagenda/dozenagenda_page_model.hpp"
 
 #include <QColor>
-#include <QQmlEngine>
 
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
@@ -14,11 +13,7 @@ namespace {
 /// The entity type of an entry in the change log.
 constexpr const char* kEntityType = "box_agenda_entry";
 
-template <class T>
-T* handedToQml(T* object) {
-  QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
-  return object;
-}
+using app::handedToQml;
 
 void announceFailure(const std::exception_ptr& error) {
   app::Notifier::instance().actionFailed(error);

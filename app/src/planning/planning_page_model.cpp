@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include <QQmlEngine>
-
 #include "auth/permissions.hpp"
 #include "common/local_date.hpp"
 
@@ -107,10 +105,8 @@ void PlanningPageModel::pickDay(const QString& text) {
 bookings::BookingDetailModel* PlanningPageModel::openDetail(qint64 bookingId) {
   const PlanningRow* row = rows_.find(bookingId);
   if (!row) return nullptr;
-  auto* detail =
-      new bookings::BookingDetailModel(row->overview, auth::hasPermissionAnywhere("planning"));
-  QQmlEngine::setObjectOwnership(detail, QQmlEngine::JavaScriptOwnership);
-  return detail;
+  return app::handedToQml(
+      new bookings::BookingDetailModel(row->overview, auth::hasPermissionAnywhere("planning")));
 }
 
 void PlanningPageModel::showDay(DateTime day) {

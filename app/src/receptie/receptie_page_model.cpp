@@ -1,7 +1,6 @@
 #include "receptie/receptie_page_model.hpp"
 
 #include <QColor>
-#include <QQmlEngine>
 
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
@@ -226,9 +225,7 @@ MealTimesDraft* ReceptiePageModel::editMealTimes(qint64 bookingId) {
   if (!b || !canTend(*b)) return nullptr;
   ReceptionStatus status = b->receptionStatus;
   status.bookingId = bookingId;
-  auto* draft = new MealTimesDraft(status);
-  QQmlEngine::setObjectOwnership(draft, QQmlEngine::JavaScriptOwnership);
-  return draft;
+  return app::handedToQml(new MealTimesDraft(status));
 }
 
 void ReceptiePageModel::saveMealTimes(MealTimesDraft* draft) {

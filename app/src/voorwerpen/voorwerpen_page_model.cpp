@@ -1,7 +1,6 @@
 #include "voorwerpen/voorwerpen_page_model.hpp"
 
 #include <QColor>
-#include <QQmlEngine>
 
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
@@ -15,11 +14,7 @@ namespace {
 /// The entity type of an item in the change log.
 constexpr const char* kEntityType = "lost_found_item";
 
-template <class T>
-T* handedToQml(T* object) {
-  QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
-  return object;
-}
+using app::handedToQml;
 
 void announceFailure(const std::exception_ptr& error) {
   app::Notifier::instance().actionFailed(error);
