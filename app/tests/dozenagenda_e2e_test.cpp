@@ -42,10 +42,10 @@ TEST_F(DozenagendaEndToEnd, SearchLookUpRegisterMoveDeleteAndFollowAnotherDesk) 
   auth::test::SignedInSystem system;
   if (!system.error().empty()) GTEST_SKIP() << system.error();
   const auto desk = system.newClient();
-  const auto location = await(desk->location.create("Demo Utrecht"));
-  ASSERT_TRUE(location.value) << location.failure;
-  const std::int64_t locationId = *location.value->id;
-  ASSERT_TRUE(await(desk->demoData.seedDemoData(locationId), 30000).value);
+  std::string failure;
+  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
+  ASSERT_TRUE(demo) << failure;
+  const std::int64_t locationId = *demo;
 
   globals = std::make_unique<app::AppGlobals>();
   globals->setClient(system.newClient());
@@ -137,7 +137,7 @@ TEST_F(DozenagendaEndToEnd, SearchLookUpRegisterMoveDeleteAndFollowAnotherDesk) 
   ASSERT_TRUE(waitUntil(
       [&] {
         const auto* o = model->entries().find(id);
-        return o && o->entry.date == pickedDay(today.addDays(2));
+        return o && o->entry.date == app::dayAsUtc(today.addDays(2));
       },
       10000));
   const BoxAgendaEntry moved = model->entries().find(id)->entry;

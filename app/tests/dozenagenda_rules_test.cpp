@@ -216,7 +216,7 @@ TEST(DozenagendaRules, PickerWindowAndPickedDay) {
     EXPECT_EQ(choice.last, QDate(2027, 12, 16));
     EXPECT_EQ(choice.start, c.start);
   }
-  EXPECT_EQ(pickedDay(QDate(2027, 1, 5)), makeDateTime(2027, 1, 5));
+  EXPECT_EQ(app::dayAsUtc(QDate(2027, 1, 5)), makeDateTime(2027, 1, 5));
   EXPECT_EQ(calendarDate(makeDateTime(2027, 1, 5, 23, 59)), QDate(2027, 1, 5));
 }
 

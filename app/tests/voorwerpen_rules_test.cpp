@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/change_history.hpp"
+#include "common/local_date.hpp"
 #include "voorwerpen/voorwerpen_rules.hpp"
 
 namespace dzr::voorwerpen {
@@ -237,7 +238,7 @@ TEST(VoorwerpenRules, EditDateWindowAndThePickedDay) {
     EXPECT_EQ(choice.last, QDate(2027, 12, 16));
     EXPECT_EQ(choice.start, c.start);
   }
-  EXPECT_EQ(pickedDay(QDate(2026, 3, 14)), makeDateTime(2026, 3, 14));
+  EXPECT_EQ(app::dayAsUtc(QDate(2026, 3, 14)), makeDateTime(2026, 3, 14));
   EXPECT_EQ(dateText(makeDateTime(2026, 3, 14, 23, 59)), "14-03-2026");
   EXPECT_EQ(dateText(std::nullopt), "—");
 }

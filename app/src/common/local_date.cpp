@@ -8,9 +8,13 @@ namespace {
 
 using namespace std::chrono;
 
-year_month_day calendarDay(DateTime value) { return year_month_day(floor<days>(value)); }
+year_month_day calendarDay(DateTime value) {
+  return year_month_day(floor<days>(value));
+}
 
-QString twoDigits(unsigned value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(unsigned value) {
+  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -19,7 +23,9 @@ DateTime todayAsUtc(const QDateTime& now) {
   return makeDateTime(date.year(), date.month(), date.day());
 }
 
-DateTime localDayAsUtc(DateTime value) { return floor<days>(value); }
+DateTime localDayAsUtc(DateTime value) {
+  return floor<days>(value);
+}
 
 DateTime nowAsUtc(const QDateTime& now) {
   QDate date = now.date();
@@ -31,6 +37,15 @@ DateTime nowAsUtc(const QDateTime& now) {
 QString fmtTime(DateTime value) {
   hh_mm_ss clock(floor<minutes>(value - floor<days>(value)));
   return twoDigits(clock.hours().count()) + u':' + twoDigits(clock.minutes().count());
+}
+
+QDate calendarDate(DateTime value) {
+  const year_month_day day = calendarDay(value);
+  return QDate(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day())));
+}
+
+DateTime dayAsUtc(QDate date) {
+  return makeDateTime(date.year(), unsigned(date.month()), unsigned(date.day()));
 }
 
 QString fmtDate(DateTime value) {

@@ -5,6 +5,7 @@
 // travels as a UTC date-time whose fields hold the venue's wall-clock time. So nothing here
 // converts between zones: values are built from, and formatted by, their fields as they stand.
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -18,6 +19,11 @@ DateTime todayAsUtc(const QDateTime& now = QDateTime::currentDateTime());
 DateTime localDayAsUtc(DateTime value);
 /// The wall-clock reading of now (to the second, no fractions) labelled as UTC.
 DateTime nowAsUtc(const QDateTime& now = QDateTime::currentDateTime());
+
+/// The calendar date of the value's own fields, as the date picker takes it.
+QDate calendarDate(DateTime value);
+/// A day picked in the date picker as it travels: midnight UTC of that calendar date.
+DateTime dayAsUtc(QDate date);
 
 /// "09:05": hour and minute, zero-padded.
 QString fmtTime(DateTime value);

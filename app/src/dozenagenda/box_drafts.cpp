@@ -12,12 +12,12 @@ constexpr const char* kManualChoice = "— handmatig invoeren —";
 }  // namespace
 
 BoxDraft::BoxDraft(DateTime now, QObject* parent)
-    : QObject(parent), day_(pickedDay(calendarDate(now))), now_(now) {}
+    : QObject(parent), day_(app::localDayAsUtc(now)), now_(now) {}
 
 BoxDraft::BoxDraft(const BoxAgendaEntry& entry, DateTime now, QObject* parent)
     : QObject(parent),
       entryId_(entry.id.value_or(0)),
-      day_(pickedDay(calendarDate(entry.date))),
+      day_(app::localDayAsUtc(entry.date)),
       now_(now) {
   input_.mNumber = QString::fromStdString(entry.mNumber);
   input_.organizationName = QString::fromStdString(entry.organizationName);
@@ -92,7 +92,7 @@ void BoxDraft::setPickedDate(const QString& date) {
   const QDate day = controls::fromIsoText(date);
   const DateChoice choice = dateChoice(day_, now_);
   if (!day.isValid() || day < choice.first || day > choice.last) return;
-  day_ = dozenagenda::pickedDay(day);
+  day_ = app::dayAsUtc(day);
   chosenBooking_ = 0;
   bookings_.clear();
   Q_EMIT dateChanged();
@@ -149,7 +149,7 @@ QString MoveDraft::pickerLast() const {
 std::optional<DateTime> MoveDraft::pickedDay(const QString& date) const {
   const QDate day = controls::fromIsoText(date);
   if (!day.isValid() || day < choice_.first || day > choice_.last) return std::nullopt;
-  return dozenagenda::pickedDay(day);
+  return app::dayAsUtc(day);
 }
 
 }  // namespace dzr::dozenagenda

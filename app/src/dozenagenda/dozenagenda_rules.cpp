@@ -213,20 +213,11 @@ BoxResult boxResult(const BoxInput& input) {
   return result;
 }
 
-QDate calendarDate(DateTime value) {
-  const std::chrono::year_month_day day(std::chrono::floor<days>(value));
-  return QDate(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day())));
-}
-
 DateChoice dateChoice(DateTime date, DateTime now) {
   const QDate today = calendarDate(now);
   const controls::DateWindow window =
       controls::windowAround(today, kDateWindowDays, kDateWindowDays);
   return {window.first, window.last, controls::clampToWindow(calendarDate(date), window, today)};
-}
-
-DateTime pickedDay(QDate date) {
-  return makeDateTime(date.year(), unsigned(date.month()), unsigned(date.day()));
 }
 
 }  // namespace dzr::dozenagenda

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/local_date.hpp"
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::dozenagenda {
@@ -143,9 +144,6 @@ struct DateChoice {
   QDate start;
 };
 DateChoice dateChoice(DateTime date, DateTime now);
-/// The calendar date of the value's own fields.
-QDate calendarDate(DateTime value);
-/// A picked day as it travels: midnight UTC of that calendar date.
-DateTime pickedDay(QDate date);
+using app::calendarDate;
 
 }  // namespace dzr::dozenagenda

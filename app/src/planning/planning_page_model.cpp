@@ -1,9 +1,8 @@
 #include "planning/planning_page_model.hpp"
 
-#include <chrono>
-
 #include "auth/permissions.hpp"
 #include "common/local_date.hpp"
+#include "date_picker_rules.hpp"
 
 namespace dzr::planning {
 
@@ -12,20 +11,7 @@ namespace {
 constexpr int kPickerDays = 365;
 
 QString iso(DateTime day) {
-  const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(day)};
-  return QString::asprintf("%04d-%02u-%02u", static_cast<int>(date.year()),
-                           static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-}
-
-std::optional<DateTime> fromIso(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char('-'));
-  if (parts.size() != 3) return std::nullopt;
-  bool ok[3] = {};
-  const std::chrono::year_month_day date{std::chrono::year{parts[0].toInt(&ok[0])},
-                                         std::chrono::month{parts[1].toUInt(&ok[1])},
-                                         std::chrono::day{parts[2].toUInt(&ok[2])}};
-  if (!ok[0] || !ok[1] || !ok[2] || !date.ok()) return std::nullopt;
-  return std::chrono::sys_days{date};
+  return controls::isoText(app::calendarDate(day));
 }
 
 QVariant id64(const PlanningRow& row) {
@@ -79,11 +65,15 @@ QString PlanningPageModel::dayIso() const {
 }
 
 QString PlanningPageModel::firstDay() const {
-  return iso(stepDay(clock_.now(), -kPickerDays));
+  return controls::isoText(window().first);
 }
 
 QString PlanningPageModel::lastDay() const {
-  return iso(stepDay(clock_.now(), kPickerDays));
+  return controls::isoText(window().last);
+}
+
+controls::DateWindow PlanningPageModel::window() const {
+  return controls::windowAround(app::calendarDate(clock_.now()), kPickerDays, kPickerDays);
 }
 
 void PlanningPageModel::previousDay() {
@@ -95,11 +85,9 @@ void PlanningPageModel::nextDay() {
 }
 
 void PlanningPageModel::pickDay(const QString& text) {
-  const auto day = fromIso(text);
-  if (!day) return;
-  const DateTime today = app::localDayAsUtc(clock_.now());
-  if (*day < stepDay(today, -kPickerDays) || *day > stepDay(today, kPickerDays)) return;
-  showDay(*day);
+  const QDate day = controls::fromIsoText(text);
+  if (!window().contains(day)) return;
+  showDay(app::dayAsUtc(day));
 }
 
 bookings::BookingDetailModel* PlanningPageModel::openDetail(qint64 bookingId) {

@@ -9,6 +9,7 @@
 #include "bookings/booking_detail_model.hpp"
 #include "common/minute_clock.hpp"
 #include "common/record_list_model.hpp"
+#include "date_picker_rules.hpp"
 #include "location/location_bound_model.hpp"
 #include "planning/planning_rules.hpp"
 
@@ -57,6 +58,8 @@ class PlanningPageModel : public location::LocationBoundModel {
 
  private:
   void showDay(DateTime day);
+  /// The date picker's days: a year either way of today.
+  controls::DateWindow window() const;
 
   app::MinuteClock clock_;
   DateTime day_;

@@ -1,5 +1,6 @@
 #include "voorwerpen/item_drafts.hpp"
 
+#include "common/local_date.hpp"
 #include "date_picker_rules.hpp"
 
 namespace dzr::voorwerpen {
@@ -44,7 +45,7 @@ void NewItemDraft::setPickedDate(const QString& date) {
   const QDate day = controls::fromIsoText(date);
   const DateChoice choice = dateChoice(date_, now_);
   if (!day.isValid() || day < choice.first || day > choice.last) return;
-  const DateTime picked = pickedDay(day);
+  const DateTime picked = app::dayAsUtc(day);
   if (date_ == picked) return;
   date_ = picked;
   Q_EMIT dateChanged();

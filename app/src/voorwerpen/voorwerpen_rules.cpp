@@ -29,11 +29,6 @@ bool allowed(char32_t c, TextKind kind) {
   return c >= 0x20 && !(c >= 0x7F && c <= 0x9F);
 }
 
-QDate calendarDate(DateTime value) {
-  const std::chrono::year_month_day day(std::chrono::floor<std::chrono::days>(value));
-  return QDate(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day())));
-}
-
 }  // namespace
 
 StatusLook statusLook(LostFoundStatus status) {
@@ -170,15 +165,11 @@ std::optional<std::string> pickupName(const QString& name) {
 }
 
 DateChoice dateChoice(const std::optional<DateTime>& date, DateTime now) {
-  const QDate today = calendarDate(now);
+  const QDate today = app::calendarDate(now);
   const controls::DateWindow window =
       controls::windowAround(today, kDateWindowDays, kDateWindowDays);
   return {window.first, window.last,
-          controls::clampToWindow(date ? calendarDate(*date) : QDate(), window, today)};
-}
-
-DateTime pickedDay(QDate date) {
-  return makeDateTime(date.year(), unsigned(date.month()), unsigned(date.day()));
+          controls::clampToWindow(date ? app::calendarDate(*date) : QDate(), window, today)};
 }
 
 QString dateText(const std::optional<DateTime>& date) {

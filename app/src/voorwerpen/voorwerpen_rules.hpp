@@ -133,8 +133,6 @@ struct DateChoice {
   QDate start;
 };
 DateChoice dateChoice(const std::optional<DateTime>& date, DateTime now);
-/// A picked day as it travels: midnight UTC of that calendar date.
-DateTime pickedDay(QDate date);
 /// "16-12-2026", or "—" without a date.
 QString dateText(const std::optional<DateTime>& date);
 

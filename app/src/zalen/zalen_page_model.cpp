@@ -85,8 +85,10 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
               {"changeFrom", [](const RoomCard& c) { return c.changeFrom; }},
               {"changeTo", [](const RoomCard& c) { return c.changeTo; }},
               {"standingNote", [](const RoomCard& c) { return c.standingNote; }},
-              {"materials", [](const RoomCard& c) { return QStringList(c.materials.begin(),
-                                                                       c.materials.end()); }},
+              {"materials",
+               [](const RoomCard& c) {
+                 return QStringList(c.materials.begin(), c.materials.end());
+               }},
               {"nextLine", [](const RoomCard& c) { return c.nextLine; }},
               {"boxes", [](const RoomCard& c) { return boxesValue(c); }},
           },
@@ -109,14 +111,9 @@ QFuture<ZalenPageModel::Commit> ZalenPageModel::fetch(const Location& location) 
   const DateTime day = today();
   const std::int64_t id = *location.id;
   return commitAll({
-      commitWith(client().booking.forLocationAndRange(id, day, day + std::chrono::days{14}),
-                 [this, day](std::vector<BookingOverview> rows) {
-                   range_ = std::move(rows);
-                   today_.clear();
-                   for (const BookingOverview& b : range_) {
-                     if (startsOn(b, day)) today_.push_back(b);
-                   }
-                 }),
+      commitWith(
+          client().booking.forLocationAndRange(id, day, day + std::chrono::days{14}),
+          [this, day](std::vector<BookingOverview> rows) { storeRange(std::move(rows), day); }),
       commitWith(client().boxAgenda.forLocation(id),
                  [this](std::vector<BoxAgendaEntryOverview> rows) {
                    boxes_.clear();
@@ -143,14 +140,17 @@ void ZalenPageModel::clearData() {
 }
 
 void ZalenPageModel::show(std::vector<BookingOverview> range, std::vector<BoxAgendaEntry> boxes) {
-  const DateTime day = today();
+  storeRange(std::move(range), today());
+  boxes_ = std::move(boxes);
+  rebuild();
+}
+
+void ZalenPageModel::storeRange(std::vector<BookingOverview> range, DateTime day) {
   range_ = std::move(range);
   today_.clear();
   for (const BookingOverview& b : range_) {
     if (startsOn(b, day)) today_.push_back(b);
   }
-  boxes_ = std::move(boxes);
-  rebuild();
 }
 
 std::int64_t ZalenPageModel::roomIdFor(const std::string& name) {
@@ -167,11 +167,10 @@ void ZalenPageModel::rebuild() {
   cards.reserve(rooms.size());
   for (const Room& room : rooms) {
     const auto chosen = chosenFocus_.find(room.name);
-    const std::size_t focus =
-        focusIndex(room,
-                   chosen == chosenFocus_.end() ? std::nullopt
-                                                : std::optional<std::size_t>(chosen->second),
-                   now, day);
+    const std::size_t focus = focusIndex(
+        room,
+        chosen == chosenFocus_.end() ? std::nullopt : std::optional<std::size_t>(chosen->second),
+        now, day);
     RoomCard card = roomCard(room, focus, day, boxes_);
     card.id = roomIdFor(room.name);
     card.order = static_cast<int>(cards.size());
@@ -185,9 +184,9 @@ void ZalenPageModel::rebuild() {
 
 QVariantList ZalenPageModel::summaryValue() const {
   QVariantList out;
-  for (const auto& [status, count] : {std::pair{RoomStatus::klaar, summary_.klaar},
-                                      std::pair{RoomStatus::bezig, summary_.bezig},
-                                      std::pair{RoomStatus::todo, summary_.todo}}) {
+  for (const auto& [status, count] :
+       {std::pair{RoomStatus::klaar, summary_.klaar}, std::pair{RoomStatus::bezig, summary_.bezig},
+        std::pair{RoomStatus::todo, summary_.todo}}) {
     out.append(QVariantMap{{QStringLiteral("count"), count},
                            {QStringLiteral("label"), summaryLabel(status)},
                            {QStringLiteral("color"), colorOf(statusTone(status))}});
@@ -210,8 +209,7 @@ ZalenPageModel::Empty ZalenPageModel::empty() const {
 }
 
 QString ZalenPageModel::emptyTitle() const {
-  return emptyText(emptyKind(hasBookingsToday(), view_.rowCount(), view_.actionNeededOnly()))
-      .title;
+  return emptyText(emptyKind(hasBookingsToday(), view_.rowCount(), view_.actionNeededOnly())).title;
 }
 
 QString ZalenPageModel::emptyIcon() const {

@@ -111,6 +111,8 @@ class ZalenPageModel : public location::LocationBoundModel {
  private:
   /// The day the stored data was loaded for, and the day the clock stands on.
   DateTime today() const;
+  /// The 14-day range, and today's bookings taken from it.
+  void storeRange(std::vector<BookingOverview> range, DateTime day);
   const BookingOverview* todaysBooking(std::int64_t bookingId) const;
   std::int64_t roomIdFor(const std::string& name);
   /// Puts the answered room tasks into every listed copy of the booking.
