@@ -250,8 +250,8 @@ TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
       }
       // The destination of the shown page says it is selected, and no other; the rail has none for
       // "Instellingen", the bar's fifth destination takes its name. (A page's own tabs, such as
-      // Maaltijd's "Vandaag" and "Week", are not destinations.)
-      const QStringList pageTabs{"Vandaag", "Week"};
+      // Maaltijd's "Vandaag" and "Week" or Locatie's first tab, are not destinations.)
+      const QStringList pageTabs{"Vandaag", "Week", "Locaties"};
       std::vector<QString> selected;
       for (const Node& node : nodes) {
         if (node.role == QAccessible::PageTab && node.state.selected &&
