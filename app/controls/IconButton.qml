@@ -10,6 +10,7 @@ T.Button {
     property bool filled: false
     property color foreground: Theme.text
     property string toolTip
+    property int iconSize: 24
 
     implicitWidth: 40
     implicitHeight: 40
@@ -27,6 +28,7 @@ T.Button {
         name: control.iconName
         filled: control.filled
         color: control.foreground
+        size: control.iconSize
     }
     background: Rectangle {
         radius: width / 2

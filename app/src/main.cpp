@@ -1,6 +1,7 @@
 // Start-up: the one RPC client of the process with its connectivity monitor and bearer keys,
 // the stored theme mode, then the window whose home is the auth gate.
 
+#include <chrono>
 #include <memory>
 
 #include <QGuiApplication>
@@ -38,5 +39,8 @@ int main(int argc, char** argv) {
       &engine, &QQmlApplicationEngine::objectCreationFailed, &application,
       [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
   engine.load(QUrl(QStringLiteral("qrc:/Dazururare/Main.qml")));
-  return application.exec();
+  const int exitCode = application.exec();
+  // What was typed last is still on its way: give it a moment to arrive.
+  globals.textSaves().waitUntilIdle(std::chrono::seconds(5));
+  return exitCode;
 }

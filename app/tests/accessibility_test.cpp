@@ -234,9 +234,11 @@ TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
     for (int index = 0; index < titles.size(); ++index) {
       SCOPED_TRACE(titles[index].toStdString());
       ASSERT_TRUE(globals.switchTab(index));
-      // The page's title in its app bar.
+      // The page's title in its app bar (the daily report's names its reader too).
+      const QString appBarTitle =
+          titles[index] == "Dagverslag" ? QStringLiteral("Dagverslag / MOD") : titles[index];
       ASSERT_TRUE(waitUntil(
-          [&] { return find(readTree(root.get()), titles[index], QAccessible::StaticText); }));
+          [&] { return find(readTree(root.get()), appBarTitle, QAccessible::StaticText); }));
       const auto nodes = readTree(root.get());
       EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
       EXPECT_EQ(iconsRead(nodes), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_globals.hpp"
+#include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "planning/planning_page_model.hpp"
 #include "planning/planning_rules.hpp"
@@ -48,12 +49,12 @@ TEST(PlanningRules, GroupsByEffectiveRoomInCharacterOrderAndEachRoomByStart) {
 }
 
 TEST(PlanningRules, DayBarAndRowLines) {
-  EXPECT_EQ(dayText(on(12, 16), on(12, 16, 14)), "Vandaag — 16-12-2026");
-  EXPECT_EQ(dayText(on(12, 15), on(12, 16, 14)), "15-12-2026");
+  EXPECT_EQ(app::dayBarText(on(12, 16), on(12, 16, 14)), "Vandaag — 16-12-2026");
+  EXPECT_EQ(app::dayBarText(on(12, 15), on(12, 16, 14)), "15-12-2026");
   // Over the night the clocks go back, and over a year end: always the next calendar day.
-  EXPECT_EQ(stepDay(on(10, 24), 1), on(10, 25));
-  EXPECT_EQ(stepDay(on(10, 25), 1), on(10, 26));
-  EXPECT_EQ(stepDay(makeDateTime(2027, 1, 1, 0, 0), -1), on(12, 31));
+  EXPECT_EQ(app::stepDay(on(10, 24), 1), on(10, 25));
+  EXPECT_EQ(app::stepDay(on(10, 25), 1), on(10, 26));
+  EXPECT_EQ(app::stepDay(makeDateTime(2027, 1, 1, 0, 0), -1), on(12, 31));
 
   BookingOverview b = booking(7, "Serre", 9);
   EXPECT_EQ(timesText(b.booking), "09:00–11:00");

@@ -98,6 +98,8 @@ void ServerPeer::emptyDay() {
   answer("/boxAgenda/forLocation", std::vector<BoxAgendaEntryOverview>{});
   answer("/boxAgenda/search", std::vector<BoxAgendaEntryOverview>{});
   answer("/dailyReport/openItemsFromPreviousReport", std::int64_t{0});
+  answer("/dailyReport/forLocationAndDay", DailyReportOverview{.report = {.id = 1}});
+  answer("/appUser/list", std::vector<AppUser>{});
   answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
   answer("/lostFound/forLocation", std::vector<LostFoundItem>{});
 }

@@ -2,29 +2,247 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// Dagverslag: a location-bound page. It follows the selected location and reloads silently on the
-// location's change events; what it shows of that location comes with its own view-model.
+// Dagverslag: the duty manager's report of one day at the shown location. The list heads with the
+// location chips, the day bar and the warnings; each section is a card of rows (its heading, its
+// items, its points, "Punt toevoegen"); closing and reopening end it. The page follows the
+// location's live changes with silent reloads of the same day.
 MainPage {
     id: page
 
     readonly property LocationBoundModel model: pageModel
+    readonly property DagverslagPageModel report: pageModel
 
-    title: "Dagverslag"
+    title: "Dagverslag / MOD"
 
-    PlaceholderPageModel {
+    DagverslagPageModel {
         id: pageModel
-        subject: "Dagverslag"
     }
 
     LocationPageBody {
         anchors.fill: parent
         model: pageModel
+        chipsInContent: true
+        noLocationsPlain: true
+        noLocationsTitle: "Nog geen locaties aangemaakt."
 
-        EmptyState {
+        Item {
+            id: content
             anchors.fill: parent
-            icon: "summarize"
-            title: "Dagverslag"
-            subtitle: pageModel.locationName
+
+            readonly property real columnWidth: Math.min(width - 32, 720)
+
+            PullToRefresh {
+                anchors.fill: parent
+                flickable: list
+                refreshing: pageModel.loading
+                onRefresh: pageModel.reload()
+
+                ListView {
+                    id: list
+                    objectName: "reportList"
+                    anchors.fill: parent
+                    model: pageModel.rows
+                    boundsBehavior: Flickable.DragOverBounds
+                    cacheBuffer: 1200
+                    ScrollBar.vertical: ScrollBar {}
+
+                    header: Item {
+                        width: list.width
+                        height: header.height + 16
+                        Column {
+                            id: header
+                            anchors.top: parent.top
+                            anchors.topMargin: 12
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: content.columnWidth
+                            spacing: 10
+                            LocationChips {
+                                model: pageModel
+                            }
+                            DayBar {
+                                width: parent.width
+                                text: pageModel.dayText
+                                nextEnabled: !pageModel.isToday
+                                onPreviousRequested: pageModel.previousDay()
+                                onNextRequested: pageModel.nextDay()
+                                onPickRequested: dayPicker.open()
+                            }
+                            Rectangle {
+                                objectName: "previousPointsWarning"
+                                visible: pageModel.previousPointsWarning !== ""
+                                width: parent.width
+                                height: visible ? warning.implicitHeight + 20 : 0
+                                radius: 8
+                                color: Theme.warnBackground
+                                Label {
+                                    id: warning
+                                    x: 10
+                                    y: 10
+                                    width: parent.width - 20
+                                    text: pageModel.previousPointsWarning
+                                    color: Theme.warnForeground
+                                    font.pixelSize: 14
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                            Card {
+                                objectName: "incompleteTasks"
+                                visible: pageModel.incompleteTaskLines.length > 0
+                                width: parent.width
+                                contentItem: Column {
+                                    spacing: 4
+                                    Row {
+                                        spacing: 8
+                                        Icon {
+                                            name: "warning_amber"
+                                            size: 18
+                                            color: Theme.warnForeground
+                                        }
+                                        Label {
+                                            text: "Openstaande taken"
+                                            font.pixelSize: 15
+                                            font.weight: Font.Bold
+                                        }
+                                    }
+                                    Label {
+                                        width: parent.width
+                                        text: "Niet alle schoonmaak-/zettaken van vandaag zijn afgerond:"
+                                        color: Theme.mutedText
+                                        font.pixelSize: 13
+                                        wrapMode: Text.Wrap
+                                    }
+                                    Repeater {
+                                        model: pageModel.incompleteTaskLines
+                                        delegate: Label {
+                                            required property string modelData
+                                            width: parent.width
+                                            text: "•  " + modelData
+                                            font.pixelSize: 14
+                                            wrapMode: Text.Wrap
+                                        }
+                                    }
+                                }
+                            }
+                            Label {
+                                objectName: "noSections"
+                                visible: pageModel.noSections
+                                width: parent.width
+                                topPadding: 24
+                                horizontalAlignment: Text.AlignHCenter
+                                text: "Nog geen secties ingesteld voor deze locatie. Voeg ze toe via Instellingen."
+                                color: Theme.mutedText
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                    }
+
+                    delegate: Item {
+                        id: slot
+                        required property var model
+                        width: list.width
+                        height: reportRow.height
+
+                        ReportRowDelegate {
+                            id: reportRow
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: content.columnWidth
+                            height: implicitHeight
+                            pageModel: page.report
+                            rowId: slot.model.rowId
+                            sectionId: slot.model.sectionId
+                            kind: slot.model.kind
+                            text: slot.model.text
+                            on: slot.model.on
+                            assignee: slot.model.assignee
+                            important: slot.model.important
+                            readOnly: slot.model.readOnly
+                            dividerBelow: slot.model.dividerBelow
+                            lastInCard: slot.model.lastInCard
+                            onAddPointRequested: id => page.openPointDialog("Punt toevoegen", "", id, null)
+                            onEditPointRequested: id => page.openPointDialog(
+                                "Punt bewerken", pageModel.pointText(id), null, id)
+                            onAssigneeRequested: id => {
+                                assigneeDialog.pointId = id
+                                assigneeDialog.choices = pageModel.assigneeChoices(id)
+                                assigneeDialog.open()
+                            }
+                        }
+                    }
+
+                    footer: Item {
+                        width: list.width
+                        height: pageModel.noSections ? 24 : ending.height + 40
+                        Column {
+                            id: ending
+                            visible: !pageModel.noSections
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            anchors.top: parent.top
+                            anchors.topMargin: 8
+                            width: content.columnWidth
+                            spacing: 12
+                            Label {
+                                objectName: "closedText"
+                                visible: pageModel.closed
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                text: "Dagverslag is afgesloten."
+                                font.weight: Font.DemiBold
+                            }
+                            OutlinedButton {
+                                objectName: "reopenReport"
+                                visible: pageModel.canReopen
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: "Heropenen"
+                                onClicked: pageModel.reopenReport()
+                            }
+                            FilledButton {
+                                objectName: "closeReport"
+                                visible: !pageModel.closed
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: "Dagverslag afsluiten"
+                                enabled: pageModel.canClose
+                                onClicked: pageModel.closeReport()
+                            }
+                        }
+                    }
+                }
+            }
         }
+    }
+
+    /// The point dialog for a new point in a section, or for an existing point.
+    function openPointDialog(title, text, sectionId, pointId) {
+        pointDialog.title = title
+        pointDialog.initialText = text
+        pointDialog.sectionId = sectionId
+        pointDialog.pointId = pointId
+        pointDialog.open()
+    }
+
+    PointTextDialog {
+        id: pointDialog
+        property var sectionId: null
+        property var pointId: null
+        onSaved: text => {
+            if (pointId !== null)
+                pageModel.editPoint(pointId, text)
+            else if (sectionId !== null)
+                pageModel.addPoint(sectionId, text)
+        }
+    }
+
+    AssigneeDialog {
+        id: assigneeDialog
+        property var pointId: null
+        onChosen: userId => pageModel.assignPoint(pointId, userId)
+    }
+
+    DatePicker {
+        id: dayPicker
+        objectName: "reportDayPicker"
+        date: pageModel.day
+        firstDate: pageModel.firstDay
+        lastDate: pageModel.lastDay
+        onChosen: date => pageModel.pickDay(date)
     }
 }

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QtQml/qqml.h>
 
+#include "common/typed_text_saves.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/protocol/models.hpp"
 
@@ -46,6 +47,9 @@ class AppGlobals : public QObject {
   dzr::client::Client& client() const;
   bool hasClient() const { return client_ != nullptr; }
   void setClient(std::unique_ptr<dzr::client::Client> client);
+
+  /// The saves of fields that save as the user types; they outlive the page that typed them.
+  TypedTextSaves& textSaves() { return textSaves_; }
 
   std::optional<std::int64_t> selectedLocationId() const { return selectedLocationId_; }
   /// Listeners hear of it only when the value changes.
@@ -89,6 +93,7 @@ class AppGlobals : public QObject {
 
   AppGlobals* previous_ = nullptr;
   std::unique_ptr<dzr::client::Client> client_;
+  TypedTextSaves textSaves_;
   std::optional<std::int64_t> selectedLocationId_;
   std::optional<AppUser> currentUser_;
   std::optional<MyAccess> currentAccess_;

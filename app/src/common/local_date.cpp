@@ -57,4 +57,13 @@ QString fmtFullDate(DateTime value) {
   return fmtDate(value) + u'-' + QString::number(int(calendarDay(value).year()));
 }
 
+QString dayBarText(DateTime day, DateTime today) {
+  const QString date = fmtFullDate(day);
+  return localDayAsUtc(day) == localDayAsUtc(today) ? QStringLiteral("Vandaag — ") + date : date;
+}
+
+DateTime stepDay(DateTime day, int days) {
+  return localDayAsUtc(day) + std::chrono::days{days};
+}
+
 }  // namespace dzr::app

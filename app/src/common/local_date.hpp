@@ -32,4 +32,10 @@ QString fmtDate(DateTime value);
 /// "14-03-2025": day and month zero-padded, then the year in plain decimal.
 QString fmtFullDate(DateTime value);
 
+/// The day bar's text: "Vandaag — 16-12-2026" on today, else "15-12-2026". Both are midnight UTC
+/// of a calendar day.
+QString dayBarText(DateTime day, DateTime today);
+/// The calendar day `days` before or after `day` (midnight UTC, so no clock change is in the way).
+DateTime stepDay(DateTime day, int days);
+
 }  // namespace dzr::app

@@ -201,20 +201,38 @@ class RecordListModel : public RecordListModelBase {
       endRemoveRows();
     }
     // Now the rows held are a subsequence of the incoming ones: walk both together.
+    std::vector<bool> changed;
     std::size_t row = 0;
     for (T& record : records) {
       const auto id = idOf_(record);
       if (row < records_.size() && id && idOf_(records_[row]) == id) {
+        bool differs = true;
+        if constexpr (requires(const T& a, const T& b) { a == b; }) {
+          differs = !(records_[row] == record);
+        }
         records_[row] = std::move(record);
+        changed.push_back(differs);
       } else {
         beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
         records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(row), std::move(record));
         endInsertRows();
+        changed.push_back(false);
       }
       ++row;
     }
     reindex();
-    if (!records_.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1), allRoles());
+    // Records that compare name only the rows that really changed, in runs; others all rows.
+    for (std::size_t first = 0; first < changed.size();) {
+      if (!changed[first]) {
+        ++first;
+        continue;
+      }
+      std::size_t last = first;
+      while (last + 1 < changed.size() && changed[last + 1]) ++last;
+      Q_EMIT dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)),
+                         allRoles());
+      first = last + 1;
+    }
     if (records_.size() != countBefore) Q_EMIT countChanged();
   }
 

@@ -57,7 +57,7 @@ void PlanningPageModel::clearData() {
 }
 
 QString PlanningPageModel::dayText() const {
-  return planning::dayText(day_, clock_.now());
+  return app::dayBarText(day_, clock_.now());
 }
 
 QString PlanningPageModel::dayIso() const {
@@ -77,11 +77,11 @@ controls::DateWindow PlanningPageModel::window() const {
 }
 
 void PlanningPageModel::previousDay() {
-  showDay(stepDay(day_, -1));
+  showDay(app::stepDay(day_, -1));
 }
 
 void PlanningPageModel::nextDay() {
-  showDay(stepDay(day_, 1));
+  showDay(app::stepDay(day_, 1));
 }
 
 void PlanningPageModel::pickDay(const QString& text) {

@@ -25,16 +25,6 @@ std::vector<PlanningRow> inRoomOrder(std::vector<BookingOverview> bookings) {
   return rows;
 }
 
-QString dayText(DateTime day, DateTime today) {
-  const QString date = app::fmtFullDate(day);
-  return app::localDayAsUtc(day) == app::localDayAsUtc(today) ? QStringLiteral("Vandaag — ") + date
-                                                               : date;
-}
-
-DateTime stepDay(DateTime day, int days) {
-  return app::localDayAsUtc(day) + std::chrono::days{days};
-}
-
 QString timesText(const Booking& booking) {
   return app::fmtTime(booking.startTime) + QStringLiteral("–") + app::fmtTime(booking.endTime);
 }

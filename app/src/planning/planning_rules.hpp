@@ -23,10 +23,6 @@ struct PlanningRow {
 /// order, each room by start time (equal starts keep the server's order).
 std::vector<PlanningRow> inRoomOrder(std::vector<BookingOverview> bookings);
 
-/// "Vandaag — 16-12-2026" on today, else "15-12-2026". Both are midnight UTC of a calendar day.
-QString dayText(DateTime day, DateTime today);
-/// The calendar day `days` before or after `day` (midnight UTC, so no clock change is in the way).
-DateTime stepDay(DateTime day, int days);
 
 /// "09:00–12:30".
 QString timesText(const Booking& booking);

@@ -1,0 +1,295 @@
+#include "dagverslag/dagverslag_page_model.hpp"
+
+#include <QPointer>
+
+#include "app/app_globals.hpp"
+#include "common/local_date.hpp"
+#include "common/notifier.hpp"
+
+namespace dzr::dagverslag {
+
+namespace {
+
+constexpr int kPickerDays = 365;
+
+void announceFailure(const std::exception_ptr& error) {
+  app::Notifier::instance().actionFailed(error);
+}
+
+QString kindName(ReportRow::Kind kind) {
+  switch (kind) {
+    case ReportRow::Kind::Section: return QStringLiteral("section");
+    case ReportRow::Kind::CheckItem: return QStringLiteral("checkItem");
+    case ReportRow::Kind::TextItem: return QStringLiteral("textItem");
+    case ReportRow::Kind::Point: return QStringLiteral("point");
+    case ReportRow::Kind::AddPoint: return QStringLiteral("addPoint");
+  }
+  return {};
+}
+
+std::optional<std::string> trimmed(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  return t.toStdString();
+}
+
+}  // namespace
+
+DagverslagPageModel::DagverslagPageModel(QObject* parent)
+    : LocationBoundModel(QStringLiteral("Dagverslag"), parent),
+      rows_(
+          {
+              {"rowId", [](const ReportRow& r) { return QVariant::fromValue<qint64>(r.id); }},
+              {"sectionId",
+               [](const ReportRow& r) { return QVariant::fromValue<qint64>(r.sectionId); }},
+              {"kind", [](const ReportRow& r) { return kindName(r.kind); }},
+              {"text", [](const ReportRow& r) { return r.text; }},
+              {"on", [](const ReportRow& r) { return r.on; }},
+              {"assignee", [](const ReportRow& r) { return r.assignee; }},
+              {"important", [](const ReportRow& r) { return r.important; }},
+              {"readOnly", [](const ReportRow& r) { return r.readOnly; }},
+              {"dividerBelow", [](const ReportRow& r) { return r.dividerBelow; }},
+              {"lastInCard", [](const ReportRow& r) { return r.lastInCard; }},
+          },
+          [](const ReportRow& r) { return std::optional(r.key()); }) {
+  day_ = app::localDayAsUtc(clock_.now());
+  // "Vandaag — " and "Volgende dag" follow the wall clock.
+  connect(&clock_, &app::MinuteClock::minuteBegan, this, &DagverslagPageModel::dayChanged);
+  connect(&clock_, &app::MinuteClock::minuteBegan, this, &DagverslagPageModel::reportChanged);
+}
+
+QFuture<DagverslagPageModel::Commit> DagverslagPageModel::fetch(const Location& location) {
+  auto& report = client().dailyReport;
+  return commitAll({
+      commitWith(client().appUser.list(),
+                 [this](std::vector<AppUser> users) { users_ = std::move(users); }),
+      commitWith(report.openItemsFromPreviousReport(*location.id, day_),
+                 [this](std::int64_t count) { previousOpen_ = count; }),
+      commitWith(report.forLocationAndDay(*location.id, day_),
+                 [this](DailyReportOverview overview) {
+                   // Another report (day or location): its fields start from what is stored.
+                   if (!overview_ || overview_->report.id != overview.report.id) typed_.clear();
+                   overview_ = std::move(overview);
+                   rebuild();
+                 }),
+  });
+}
+
+void DagverslagPageModel::clearData() {
+  overview_.reset();
+  users_.clear();
+  previousOpen_ = 0;
+  typed_.clear();
+  rebuild();
+}
+
+void DagverslagPageModel::rebuild() {
+  rows_.replaceInOrder(overview_ ? reportRows(*overview_, users_) : std::vector<ReportRow>{});
+  Q_EMIT reportChanged();
+}
+
+// --- The day
+
+QString DagverslagPageModel::dayText() const {
+  return app::dayBarText(day_, clock_.now());
+}
+
+QString DagverslagPageModel::dayIso() const {
+  return controls::isoText(app::calendarDate(day_));
+}
+
+QString DagverslagPageModel::firstDay() const {
+  return controls::isoText(window().first);
+}
+
+QString DagverslagPageModel::lastDay() const {
+  return controls::isoText(window().last);
+}
+
+bool DagverslagPageModel::isToday() const {
+  return app::localDayAsUtc(day_) == app::localDayAsUtc(clock_.now());
+}
+
+controls::DateWindow DagverslagPageModel::window() const {
+  return controls::windowAround(app::calendarDate(clock_.now()), kPickerDays, 0);
+}
+
+void DagverslagPageModel::previousDay() {
+  showDay(app::stepDay(day_, -1));
+}
+
+void DagverslagPageModel::nextDay() {
+  if (!isToday()) showDay(app::stepDay(day_, 1));
+}
+
+void DagverslagPageModel::pickDay(const QString& text) {
+  const QDate day = controls::fromIsoText(text);
+  if (window().contains(day)) showDay(app::dayAsUtc(day));
+}
+
+void DagverslagPageModel::showDay(DateTime day) {
+  day_ = day;
+  Q_EMIT dayChanged();
+  reload();
+}
+
+QStringList DagverslagPageModel::incompleteTaskLines() const {
+  QStringList lines;
+  if (overview_) {
+    for (const std::string& line : overview_->incompleteTaskLines)
+      lines.append(QString::fromStdString(line));
+  }
+  return lines;
+}
+
+// --- Actions
+
+template <class T, class Apply>
+void DagverslagPageModel::act(QFuture<T> call, Apply apply) {
+  client::whenDone(
+      call, this,
+      [this, apply = std::move(apply)](T answer) mutable {
+        // A reload that finished first may have taken the record away: then it stays away.
+        if (overview_ && apply(*overview_, answer)) rebuild();
+      },
+      announceFailure);
+}
+
+void DagverslagPageModel::toggleSection(qint64 sectionId) {
+  const DailyReportSectionView* view = overview_ ? findSection(*overview_, sectionId) : nullptr;
+  if (!editable() || !view) return;
+  act(client().dailyReport.setSectionStatus(sectionId, otherStatus(view->section.status)),
+      [](DailyReportOverview& o, const DailyReportSection& s) { return replaceSection(o, s); });
+}
+
+void DagverslagPageModel::setItemChecked(qint64 itemId, bool checked) {
+  if (!editable() || !findItem(*overview_, itemId)) return;
+  act(client().dailyReport.setItemChecked(itemId, checked),
+      [](DailyReportOverview& o, const DailyReportSectionItem& i) { return replaceItem(o, i); });
+}
+
+QString DagverslagPageModel::itemText(qint64 itemId) const {
+  if (const auto typed = typed_.find(itemId); typed != typed_.end()) return typed->second;
+  const DailyReportSectionItemView* item = overview_ ? findItem(*overview_, itemId) : nullptr;
+  return item ? QString::fromStdString(item->item.text) : QString();
+}
+
+void DagverslagPageModel::typeItemText(qint64 itemId, const QString& text) {
+  if (!editable() || !findItem(*overview_, itemId)) return;
+  typed_[itemId] = text;
+  client::Client& client = this->client();
+  app::TypedTextSaves& saves = app::AppGlobals::current().textSaves();
+  // The save may still go out after this page closed: it holds no reference to the page.
+  saves.type(QStringLiteral("dailyReport.item:%1").arg(itemId), text,
+             [&client, &saves, page = QPointer(this), itemId](const QString& latest,
+                                                              std::function<void()> done) {
+               client::whenDone(
+                   client.dailyReport.setItemText(itemId, latest.toStdString()), &saves,
+                   [page, done](const DailyReportSectionItem& item) {
+                     if (page) page->itemTextSaved(item);
+                     done();
+                   },
+                   [done](const std::exception_ptr& error) {
+                     announceFailure(error);
+                     done();
+                   });
+             });
+}
+
+void DagverslagPageModel::itemTextSaved(const DailyReportSectionItem& item) {
+  // The field keeps what was typed; the overview learns what is stored.
+  if (overview_) replaceItem(*overview_, item);
+}
+
+void DagverslagPageModel::addPoint(qint64 sectionId, const QString& text) {
+  const auto value = trimmed(text);
+  if (!value || !editable() || !findSection(*overview_, sectionId)) return;
+  act(client().dailyReport.addPoint(sectionId, *value),
+      [sectionId](DailyReportOverview& o, const DailyReportPoint& p) {
+        return appendPoint(o, sectionId, p);
+      });
+}
+
+QString DagverslagPageModel::pointText(qint64 pointId) const {
+  const DailyReportPoint* point = overview_ ? findPoint(*overview_, pointId) : nullptr;
+  return point ? QString::fromStdString(point->text) : QString();
+}
+
+namespace {
+bool putPoint(DailyReportOverview& overview, const DailyReportPoint& point) {
+  return replacePoint(overview, point);
+}
+}  // namespace
+
+void DagverslagPageModel::editPoint(qint64 pointId, const QString& text) {
+  const auto value = trimmed(text);
+  if (!value || !editable() || !findPoint(*overview_, pointId)) return;
+  act(client().dailyReport.setPointText(pointId, *value), putPoint);
+}
+
+void DagverslagPageModel::togglePointDone(qint64 pointId) {
+  const DailyReportPoint* point = overview_ ? findPoint(*overview_, pointId) : nullptr;
+  if (!editable() || !point) return;
+  act(client().dailyReport.setPointDone(pointId, !point->done), putPoint);
+}
+
+void DagverslagPageModel::togglePointImportant(qint64 pointId) {
+  const DailyReportPoint* point = overview_ ? findPoint(*overview_, pointId) : nullptr;
+  if (!editable() || !point) return;
+  act(client().dailyReport.setPointImportant(pointId, !point->importantForTomorrow), putPoint);
+}
+
+QVariantList DagverslagPageModel::assigneeChoices(qint64 pointId) const {
+  const DailyReportPoint* point = overview_ ? findPoint(*overview_, pointId) : nullptr;
+  if (!point) return {};
+  QVariantList choices{QVariantMap{{"userId", QVariant()},
+                                    {"name", QStringLiteral("Niemand")},
+                                    {"marked", !point->assignedUserId.has_value()}}};
+  for (const AppUser& user : users_) {
+    if (!user.id) continue;
+    choices.append(QVariantMap{{"userId", QVariant::fromValue<qint64>(*user.id)},
+                               {"name", QString::fromStdString(user.name)},
+                               {"marked", point->assignedUserId == user.id}});
+  }
+  return choices;
+}
+
+void DagverslagPageModel::assignPoint(qint64 pointId, const QVariant& userId) {
+  if (!editable() || !findPoint(*overview_, pointId)) return;
+  const std::optional<std::int64_t> id =
+      userId.isNull() || !userId.isValid() ? std::nullopt
+                                           : std::optional<std::int64_t>(userId.toLongLong());
+  act(client().dailyReport.setPointAssignee(pointId, id), putPoint);
+}
+
+void DagverslagPageModel::deletePoint(qint64 pointId) {
+  if (!editable() || !findPoint(*overview_, pointId)) return;
+  client::whenDone(
+      client().dailyReport.deletePoint(pointId), this,
+      [this, pointId] {
+        if (overview_ && removePoint(*overview_, pointId)) rebuild();
+      },
+      announceFailure);
+}
+
+void DagverslagPageModel::closeReport() {
+  if (!canCloseReport() || !overview_->report.id) return;
+  act(client().dailyReport.close(*overview_->report.id),
+      [](DailyReportOverview& o, const DailyReport& r) {
+        if (o.report.id != r.id) return false;
+        o.report = r;
+        return true;
+      });
+}
+
+void DagverslagPageModel::reopenReport() {
+  if (!canReopenReport() || !overview_->report.id) return;
+  act(client().dailyReport.reopen(*overview_->report.id),
+      [](DailyReportOverview& o, const DailyReport& r) {
+        if (o.report.id != r.id) return false;
+        o.report = r;
+        return true;
+      });
+}
+
+}  // namespace dzr::dagverslag

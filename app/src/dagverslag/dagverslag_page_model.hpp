@@ -1,0 +1,133 @@
+#pragma once
+// The daily report of the shown location and day: its sections with their items and points as
+// one flat list of rows, the warnings above it, and closing and reopening. Every action puts the
+// server's answer in place (no reload); a silent reload follows each change at the location.
+//
+// Text items save as the user types, through the process-wide TypedTextSaves: one save per field
+// under way, the latest text waiting. A field is bound to its item by id: it asks itemText(id)
+// when it shows an item, which is what was typed into that item on this page, else the stored
+// text. The answers and later reloads never overwrite a field.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include "common/minute_clock.hpp"
+#include "common/record_list_model.hpp"
+#include "dagverslag/dagverslag_rules.hpp"
+#include "date_picker_rules.hpp"
+#include "location/location_bound_model.hpp"
+
+namespace dzr::dagverslag {
+
+class DagverslagPageModel : public location::LocationBoundModel {
+  Q_OBJECT
+  QML_ELEMENT
+  /// The rows of the section cards (see the role table in the constructor).
+  Q_PROPERTY(dzr::app::RecordListModelBase* rows READ rowsList CONSTANT)
+  /// "Vandaag — 16-12-2026" or "15-12-2026".
+  Q_PROPERTY(QString dayText READ dayText NOTIFY dayChanged)
+  /// The day and the date picker's window (a year back up to today), as "2026-12-16".
+  Q_PROPERTY(QString day READ dayIso NOTIFY dayChanged)
+  Q_PROPERTY(QString firstDay READ firstDay NOTIFY dayChanged)
+  Q_PROPERTY(QString lastDay READ lastDay NOTIFY dayChanged)
+  /// The day is today: no "Volgende dag".
+  Q_PROPERTY(bool isToday READ isToday NOTIFY dayChanged)
+  /// "N openstaand punt(en) van het vorige dagverslag"; empty without any.
+  Q_PROPERTY(QString previousPointsWarning READ previousPointsWarningText NOTIFY reportChanged)
+  Q_PROPERTY(QStringList incompleteTaskLines READ incompleteTaskLines NOTIFY reportChanged)
+  /// No sections (or no report): "Nog geen secties ingesteld …", no close button.
+  Q_PROPERTY(bool noSections READ noSections NOTIFY reportChanged)
+  Q_PROPERTY(bool closed READ closed NOTIFY reportChanged)
+  Q_PROPERTY(bool canClose READ canCloseReport NOTIFY reportChanged)
+  Q_PROPERTY(bool canReopen READ canReopenReport NOTIFY reportChanged)
+
+ public:
+  explicit DagverslagPageModel(QObject* parent = nullptr);
+
+  using Rows = app::RecordListModel<ReportRow>;
+  const Rows& rows() const { return rows_; }
+  app::RecordListModelBase* rowsList() { return &rows_; }
+  const std::optional<DailyReportOverview>& overview() const { return overview_; }
+  app::MinuteClock& clock() { return clock_; }
+  DateTime shownDay() const { return day_; }
+
+  QString dayText() const;
+  QString dayIso() const;
+  QString firstDay() const;
+  QString lastDay() const;
+  bool isToday() const;
+  QString previousPointsWarningText() const { return previousPointsWarning(previousOpen_); }
+  QStringList incompleteTaskLines() const;
+  bool noSections() const { return !overview_ || overview_->sections.empty(); }
+  bool closed() const { return overview_ && overview_->report.closed; }
+  bool canCloseReport() const { return overview_ && canClose(*overview_); }
+  bool canReopenReport() const { return overview_ && canReopen(*overview_, isToday()); }
+
+  /// "Vorige dag" and "Volgende dag" (not past today).
+  Q_INVOKABLE void previousDay();
+  Q_INVOKABLE void nextDay();
+  /// A date from the picker, "2026-12-16"; one outside the window is ignored.
+  Q_INVOKABLE void pickDay(const QString& iso);
+
+  /// The section chip "Af"/"Open": the other status.
+  Q_INVOKABLE void toggleSection(qint64 sectionId);
+  Q_INVOKABLE void setItemChecked(qint64 itemId, bool checked);
+  /// What a text item's field shows when it shows this item.
+  Q_INVOKABLE QString itemText(qint64 itemId) const;
+  /// The field's whole content after each change; sent at once or after the save under way.
+  Q_INVOKABLE void typeItemText(qint64 itemId, const QString& text);
+
+  /// The point dialogs: a blank text sends nothing; a new point goes at the section's end.
+  Q_INVOKABLE void addPoint(qint64 sectionId, const QString& text);
+  Q_INVOKABLE QString pointText(qint64 pointId) const;
+  Q_INVOKABLE void editPoint(qint64 pointId, const QString& text);
+  Q_INVOKABLE void togglePointDone(qint64 pointId);
+  Q_INVOKABLE void togglePointImportant(qint64 pointId);
+  /// The assignee dialog's rows: "Niemand", then every user, as [{ userId (null for nobody),
+  /// name, marked }].
+  Q_INVOKABLE QVariantList assigneeChoices(qint64 pointId) const;
+  /// A chosen row: a user's id, or null for nobody.
+  Q_INVOKABLE void assignPoint(qint64 pointId, const QVariant& userId);
+  Q_INVOKABLE void deletePoint(qint64 pointId);
+
+  Q_INVOKABLE void closeReport();
+  Q_INVOKABLE void reopenReport();
+
+ Q_SIGNALS:
+  void dayChanged();
+  void reportChanged();
+
+ protected:
+  QFuture<Commit> fetch(const Location& location) override;
+  void clearData() override;
+
+ private:
+  void showDay(DateTime day);
+  controls::DateWindow window() const;
+  /// The rows and everything derived from the overview, after a load or an answer.
+  void rebuild();
+  /// An action on the open report: the call, then its answer put in place by `apply`.
+  template <class T, class Apply>
+  void act(QFuture<T> call, Apply apply);
+  bool editable() const { return overview_ && !overview_->report.closed; }
+  void itemTextSaved(const DailyReportSectionItem& item);
+
+  app::MinuteClock clock_;
+  DateTime day_;
+  Rows rows_;
+  std::optional<DailyReportOverview> overview_;
+  std::vector<AppUser> users_;
+  std::int64_t previousOpen_ = 0;
+  /// What was typed into the report's text items on this page, by item id.
+  std::map<std::int64_t, QString> typed_;
+};
+
+}  // namespace dzr::dagverslag
