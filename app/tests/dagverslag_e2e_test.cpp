@@ -3,6 +3,7 @@
 // marked done) and closed; from then on the server refuses every change to it, from this page
 // and from another desk, until the page reopens it. The other desk reads what was typed. Any QML
 // warning fails the test.
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
   const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
   ASSERT_TRUE(demo) << failure;
 
-  // The location's report has one section with a text item and a tick box.
-  const auto section = await(desk->reportSectionDefinition.create(*demo, "Receptie"));
+  // Besides the demo's sections, the report has one with a text item and a tick box.
+  const auto section = await(desk->reportSectionDefinition.create(*demo, "Overdracht"));
   ASSERT_TRUE(section.value) << section.failure;
   const auto keys = await(desk->reportSectionItemDefinition.create(
       *section.value->id, "Sleutels", ReportSectionItemKind::textField));
@@ -67,7 +68,12 @@ TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
   ASSERT_TRUE(model);
   ASSERT_TRUE(waitUntil([&] { return model->overview() && !model->noSections(); }, 15000))
       << model->errorText().toStdString();
-  const DailyReportSectionView& view = model->overview()->sections.front();
+  const auto& sections = model->overview()->sections;
+  const auto own = std::find_if(sections.begin(), sections.end(), [](const auto& v) {
+    return v.definitionTitle == "Overdracht";
+  });
+  ASSERT_NE(own, sections.end());
+  const DailyReportSectionView view = *own;
   ASSERT_EQ(view.items.size(), 2u);
   const std::int64_t sectionId = *view.section.id;
   const std::int64_t textItemId = *view.items[0].item.id;
@@ -78,8 +84,8 @@ TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
   for (const QString text : {"3", "3 ", "3 u", "3 ui", "3 uit"}) model->typeItemText(textItemId, text);
   model->addPoint(sectionId, "Lamp in de Serre kapot");
   ASSERT_TRUE(waitUntil([&] { return globals->textSaves().idle(); }, 10000));
-  ASSERT_TRUE(waitUntil([&] { return model->overview()->sections.front().points.size() == 1; }));
-  model->toggleSection(sectionId);
+  ASSERT_TRUE(waitUntil([&] { return model->overview()->sections.back().points.size() == 1; }));
+  for (const auto& each : model->overview()->sections) model->toggleSection(*each.section.id);
   ASSERT_TRUE(waitUntil([&] { return model->canCloseReport(); }, 10000));
   model->closeReport();
   ASSERT_TRUE(waitUntil([&] { return model->closed(); }, 10000));
@@ -89,8 +95,8 @@ TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
   const auto stored = await(desk->dailyReport.forLocationAndDay(*demo, app::todayAsUtc()));
   ASSERT_TRUE(stored.value) << stored.failure;
   EXPECT_TRUE(stored.value->report.closed);
-  EXPECT_EQ(stored.value->sections.front().items[0].item.text, "3 uit");
-  const std::int64_t pointId = *stored.value->sections.front().points.front().id;
+  EXPECT_EQ(stored.value->sections.back().items[0].item.text, "3 uit");
+  const std::int64_t pointId = *stored.value->sections.back().points.front().id;
 
   // Closed: every change is refused with the server's reason.
   const auto refused = [&](auto future) {

@@ -74,6 +74,12 @@ TEST_P(DemoData, LoadsADayOfEveryKindOnceAndRemovesOnlyItself) {
   const std::int64_t sjaalId = *sjaal->id;
   EXPECT_EQ(as(anna).ok(api::changeLog::forEntity{utrecht, "lost_found_item", sjaalId}).size(), 3u);
 
+  // The daily report has sections to fill in, made once.
+  const auto sections = as(anna).ok(api::reportSectionDefinition::forLocation{utrecht});
+  EXPECT_EQ(sections.size(), 4u);
+  EXPECT_EQ(as(anna).ok(api::dailyReport::forLocationAndDay{utrecht, venueToday()}).sections.size(),
+            4u);
+
   EXPECT_EQ(as(anna).ok(api::demoData::removeDemoData{utrecht}), 6);
   EXPECT_EQ(as(anna).ok(api::demoData::removeDemoData{utrecht}), 0);
   ASSERT_EQ(all(utrecht).size(), 1u);

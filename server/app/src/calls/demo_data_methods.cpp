@@ -13,6 +13,7 @@
 #include "dzr/server/store/demo_data.hpp"
 #include "dzr/server/store/lost_found.hpp"
 #include "dzr/server/store/organizations.hpp"
+#include "dzr/server/store/report_definitions.hpp"
 #include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
@@ -59,7 +60,30 @@ struct Seeded {
   std::int64_t foundItems = 0;
 };
 
+// The duty manager's report needs sections to be tried. A location with sections of its own keeps
+// them as they are; the sections are configuration, not the demo day, so removing the demo data
+// leaves them.
+void seedReportSections(db::Transaction& tx, std::int64_t locationId) {
+  store::ReportDefinitions definitions(tx);
+  if (!definitions.sections(locationId).empty()) return;
+  using Kind = ReportSectionItemKind;
+  const std::vector<std::pair<std::string, std::vector<std::pair<std::string, Kind>>>> sections = {
+      {"Receptie",
+       {{"Kassa geteld", Kind::checkbox},
+        {"Sleutels nog uit", Kind::textField},
+        {"Gevonden voorwerpen geregistreerd", Kind::checkbox}}},
+      {"Zalen", {{"Alle zalen nagelopen", Kind::checkbox}, {"Techniek", Kind::textField}}},
+      {"Keuken", {{"Koelcellen gecontroleerd", Kind::checkbox}}},
+      {"Afsluiten", {{"Ramen en deuren dicht", Kind::checkbox}, {"Alarm aan", Kind::checkbox}}},
+  };
+  for (const auto& [title, items] : sections) {
+    const std::int64_t sectionId = definitions.createSection(locationId, title);
+    for (const auto& [label, kind] : items) definitions.createItem(sectionId, label, kind);
+  }
+}
+
 Seeded seed(db::Transaction& tx, std::int64_t locationId, bool openOnSaturday, DateTime today) {
+  seedReportSections(tx, locationId);
   store::Organizations organizations(tx);
   std::int64_t organizationId = 0;
   if (auto known = organizations.idOfDebtorNumber(kDemoDebtor)) {
