@@ -597,8 +597,47 @@ int main(int argc, char** argv) {
   if (showPage(QStringLiteral("Planning"))) {
     showPopup(
         "planningDayPicker",
-        [&] { QMetaObject::invokeMethod(driver.item("pickDay"), "clicked"); },
+        [&] {
+          QMetaObject::invokeMethod(window->findChild<QObject*>(QStringLiteral("planningDayPicker")),
+                                    "open");
+        },
         QStringLiteral("planning-day-picker-light-wide.png"));
+  }
+
+  // --- Dagverslag: a point in the first section, the point dialog and the assignee dialog
+  if (QQuickItem* report = driver.item("DagverslagPage");
+      report && showPage(QStringLiteral("Dagverslag"))) {
+    auto* model = report->property("report").value<QObject*>();
+    auto* rows = model ? qobject_cast<QAbstractItemModel*>(model->property("rows").value<QObject*>())
+                       : nullptr;
+    if (rows && rows->rowCount() > 0) {
+      const QVariant sectionId = rows->index(0, 0).data(rows->roleNames().key("sectionId"));
+      const int before = rows->rowCount();
+      QMetaObject::invokeMethod(model, "addPoint", Q_ARG(qint64, sectionId.toLongLong()),
+                                Q_ARG(QString, QStringLiteral("Lamp in de Serre knippert")));
+      if (waitUntil([&] { return rows->rowCount() > before; }, 3000)) {
+        saveEveryLook(QStringLiteral("dagverslag-punt"));
+        QVariant pointId;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+          const QModelIndex at = rows->index(row, 0);
+          if (at.data(rows->roleNames().key("kind")).toString() == "point")
+            pointId = at.data(rows->roleNames().key("rowId"));
+        }
+        showPopup(
+            "pointTextDialog",
+            [&] {
+              QMetaObject::invokeMethod(report, "openPointDialog",
+                                        Q_ARG(QVariant, QStringLiteral("Punt bewerken")),
+                                        Q_ARG(QVariant, QStringLiteral("Lamp in de Serre knippert")),
+                                        Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, pointId));
+            },
+            QStringLiteral("dagverslag-point-dialog-light-wide.png"));
+        showPopup(
+            "assigneeDialog",
+            [&] { QMetaObject::invokeMethod(report, "openAssigneeDialog", Q_ARG(QVariant, pointId)); },
+            QStringLiteral("dagverslag-assignee-dialog-light-wide.png"));
+      }
+    }
   }
 
   // --- Boekingen: the first booking's detail page, and its room dialog

@@ -68,7 +68,7 @@ Dialog {
                 spacing: 12
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: choice.modelData.userId === null ? "person_off" : "person"
+                    name: choice.modelData.userId === undefined || choice.modelData.userId === null ? "person_off" : "person"
                     size: 20
                     color: Theme.mutedText
                 }

@@ -9,7 +9,7 @@ Item {
     property bool roundTop: false
     property bool roundBottom: false
     readonly property int gap: roundBottom ? 12 : 0
-    default property alias content: inner.data
+    default property alias sliceContent: inner.data
 
     implicitHeight: inner.childrenRect.height + (roundTop ? 12 : 0) + (roundBottom ? 8 : 0) + gap
 

@@ -37,7 +37,8 @@ MainPage {
                 refreshing: pageModel.loading
                 onRefresh: pageModel.reload()
 
-                ListView {
+                // The header's cards arrive with the data and grow it.
+                TopKeepingListView {
                     id: list
                     objectName: "reportList"
                     anchors.fill: parent
@@ -161,11 +162,7 @@ MainPage {
                             onAddPointRequested: id => page.openPointDialog("Punt toevoegen", "", id, null)
                             onEditPointRequested: id => page.openPointDialog(
                                 "Punt bewerken", pageModel.pointText(id), null, id)
-                            onAssigneeRequested: id => {
-                                assigneeDialog.pointId = id
-                                assigneeDialog.choices = pageModel.assigneeChoices(id)
-                                assigneeDialog.open()
-                            }
+                            onAssigneeRequested: id => page.openAssigneeDialog(id)
                         }
                     }
 
@@ -217,6 +214,12 @@ MainPage {
         pointDialog.sectionId = sectionId
         pointDialog.pointId = pointId
         pointDialog.open()
+    }
+
+    function openAssigneeDialog(pointId) {
+        assigneeDialog.pointId = pointId
+        assigneeDialog.choices = pageModel.assigneeChoices(pointId)
+        assigneeDialog.open()
     }
 
     PointTextDialog {

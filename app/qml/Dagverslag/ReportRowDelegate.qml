@@ -71,7 +71,8 @@ CardSlice {
         Column {
             CheckBox {
                 objectName: "item_" + row.rowId
-                width: parent.width
+                x: -8
+                width: parent.width + 8
                 checkable: false
                 checked: row.on
                 enabled: !row.readOnly

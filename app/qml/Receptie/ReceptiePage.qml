@@ -134,7 +134,8 @@ MainPage {
                 refreshing: pageModel.loading
                 onRefresh: pageModel.reload()
 
-                ListView {
+                // The header's cards arrive with the data and grow it.
+                TopKeepingListView {
                     id: list
                     objectName: "bookingList"
                     anchors.fill: parent
@@ -144,23 +145,9 @@ MainPage {
                     cacheBuffer: 800
                     ScrollBar.vertical: ScrollBar {}
 
-                    // The cards in the header arrive with the data and grow it; a list the user
-                    // has not scrolled stays at its top, so they are seen.
-                    property bool scrolledByUser: false
-                    onMovementStarted: scrolledByUser = true
-                    onAtYBeginningChanged: {
-                        if (atYBeginning && !moving)
-                            scrolledByUser = false
-                    }
-                    function keepAtTop() {
-                        if (!scrolledByUser)
-                            contentY = originY
-                    }
-
                     header: Item {
                         width: list.width
                         height: header.height + (header.height > 0 ? 12 : 0)
-                        onHeightChanged: Qt.callLater(list.keepAtTop)
                         Column {
                             id: header
                             anchors.horizontalCenter: parent.horizontalCenter
