@@ -87,7 +87,7 @@ Column {
                     text: row.modelData.title
                     font: Theme.bodyLarge
                     color: Theme.text
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 Text {
                     visible: text !== ""

@@ -207,6 +207,8 @@ TEST_F(RolesTabsOnScreen, UserCardsCarryTheirRolesAndDeletionAsksFirst) {
        {"Rol toewijzen", "Gebruiker verwijderen", "Intrekken: Receptie · Amersfoort"}) {
     EXPECT_TRUE(find(nodes, button, QAccessible::Button)) << button;
   }
+  EXPECT_FALSE(inCard(root, "userCard_4", "deleteUserButton")->isVisible())
+      << "Anna, signed in, cannot delete herself";
 
   QObject* dialog = object(root, "deleteUserDialog");
   press(inCard(root, "userCard_5", "deleteUserButton"));

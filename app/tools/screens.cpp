@@ -810,16 +810,24 @@ int main(int argc, char** argv) {
                                             : QVariant();
       };
       // The dialog in every look, opened anew for each.
-      const auto dialogEveryLook = [&](const char* name, const std::function<void()>& open,
-                                       const QString& file) {
+      const auto dialogEveryLook = [&](const char* tabName, const char* name,
+                                       const std::function<void()>& open, const QString& file) {
         for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
           Theme::instance().setMode(themeMode);
           for (const int width : {1280, 420}) {
             driver.resize(width, 800);
-            showPopup(name, open,
-                      QStringLiteral("%1-%2-%3.png")
-                          .arg(file, dzr::theme::themeModeName(themeMode),
-                               width >= 900 ? "wide" : "narrow"));
+            // Looked up in the shown tab: the tab left may not be gone yet.
+            QQuickItem* tab = driver.item(tabName);
+            QObject* popup = tab ? tab->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+            if (!popup) return;
+            open();
+            if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+            driver.waitUntilQuiet();
+            driver.save(out.filePath(QStringLiteral("%1-%2-%3.png")
+                                         .arg(file, dzr::theme::themeModeName(themeMode),
+                                              width >= 900 ? "wide" : "narrow")));
+            QMetaObject::invokeMethod(popup, "close");
+            waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
           }
         }
         Theme::instance().setMode(ThemeMode::light);
@@ -830,22 +838,22 @@ int main(int argc, char** argv) {
         saveEveryLook(QStringLiteral("locatie-rollen"));
         const QVariant roleId = firstId(roles, "roles", "roleId");
         dialogEveryLook(
-            "newRoleDialog", [&] { QMetaObject::invokeMethod(roles, "addRole"); },
+            "rolesTab", "newRoleDialog", [&] { QMetaObject::invokeMethod(roles, "addRole"); },
             QStringLiteral("locatie-rollen-nieuwe-rol"));
         dialogEveryLook(
-            "inviteUserDialog", [&] { QMetaObject::invokeMethod(roles, "inviteUser"); },
+            "rolesTab", "inviteUserDialog", [&] { QMetaObject::invokeMethod(roles, "inviteUser"); },
             QStringLiteral("locatie-rollen-nieuwe-gebruiker"));
         if (roleId.isValid()) {
           dialogEveryLook(
-              "permissionsDialog",
+              "rolesTab", "permissionsDialog",
               [&] { QMetaObject::invokeMethod(roles, "editPermissions", Q_ARG(QVariant, roleId)); },
               QStringLiteral("locatie-rollen-rechten"));
           // The assignment dialog with a user chosen and "Tijdelijk" on.
           dialogEveryLook(
-              "assignDialog",
+              "rolesTab", "assignDialog",
               [&] {
                 QMetaObject::invokeMethod(roles, "assignUser", Q_ARG(QVariant, roleId));
-                auto* dialog = window->findChild<QObject*>(QStringLiteral("assignDialog"));
+                auto* dialog = roles->findChild<QObject*>(QStringLiteral("assignDialog"));
                 if (auto* draft = dialog ? dialog->property("draft").value<QObject*>() : nullptr) {
                   draft->setProperty("chosenIndex", 0);
                   draft->setProperty("temporary", true);
@@ -854,7 +862,7 @@ int main(int argc, char** argv) {
               QStringLiteral("locatie-rollen-toewijzen"));
           if (invited.resultCount() > 0) {
             dialogEveryLook(
-                "userChecklistDialog",
+                "rolesTab", "userChecklistDialog",
                 [&] {
                   QMetaObject::invokeMethod(roles, "openUserChecklist",
                                             Q_ARG(QVariant, qint64(*invited.result().id)));
@@ -868,7 +876,7 @@ int main(int argc, char** argv) {
         const QVariant userId = firstId(users, "users", "userId");
         if (userId.isValid()) {
           dialogEveryLook(
-              "assignDialog",
+              "usersTab", "assignDialog",
               [&] {
                 QMetaObject::invokeMethod(users, "assignRole", Q_ARG(QVariant, userId));
                 auto* dialog = users->findChild<QObject*>(QStringLiteral("assignDialog"));
@@ -877,7 +885,7 @@ int main(int argc, char** argv) {
               },
               QStringLiteral("locatie-gebruikers-rol-toewijzen"));
           dialogEveryLook(
-              "deleteUserDialog",
+              "usersTab", "deleteUserDialog",
               [&] { QMetaObject::invokeMethod(users, "deleteUser", Q_ARG(QVariant, userId)); },
               QStringLiteral("locatie-gebruikers-verwijderen"));
         }

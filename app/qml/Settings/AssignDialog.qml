@@ -47,6 +47,7 @@ Dialog {
         CheckBox {
             id: temporaryCheck
             objectName: "temporaryCheck"
+            width: parent.width
             text: "Tijdelijk (bv. ondersteunende locatiemanager)"
             checked: dialog.draft !== null && dialog.draft.temporary
             onClicked: {

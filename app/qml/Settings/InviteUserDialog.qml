@@ -22,6 +22,7 @@ Dialog {
         color: Theme.mutedText
         font: Theme.bodySmall
     }
+    Item { width: 1; height: 2 }
     TextField {
         id: nameField
         objectName: "inviteNameField"

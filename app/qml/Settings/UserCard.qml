@@ -4,7 +4,8 @@ import Dazururare
 import Dazururare.Controls
 
 // One user: the name, the address (and whether they signed in yet), the buttons to give a role
-// and to delete the user, and a chip per role they hold with the cross that takes it away.
+// and to delete the user (not for oneself), and a chip per role they hold with the cross that
+// takes it away.
 Card {
     id: card
 
@@ -12,6 +13,7 @@ Card {
     required property string name
     required property string subtitle
     required property var chips
+    required property bool deletable
 
     signal assignRequested()
     signal deleteRequested()
@@ -58,6 +60,7 @@ Card {
             }
             IconButton {
                 objectName: "deleteUserButton"
+                visible: card.deletable
                 iconName: "delete"
                 foreground: "#B23B3B"
                 toolTip: "Gebruiker verwijderen"

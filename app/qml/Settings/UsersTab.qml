@@ -103,6 +103,7 @@ Item {
                     name: slot.model.name
                     subtitle: slot.model.subtitle
                     chips: slot.model.chips
+                    deletable: slot.model.deletable
                     onAssignRequested: tab.assignRole(userId)
                     onDeleteRequested: tab.deleteUser(userId)
                     onRevokeRequested: assignmentId => tabModel.revoke(assignmentId)

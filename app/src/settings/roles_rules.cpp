@@ -140,11 +140,15 @@ std::vector<RoleCard> roleCards(const std::vector<Role>& roles,
 
 std::vector<UserCard> userCards(const std::vector<AppUser>& users, const std::vector<Role>& roles,
                                 const std::vector<UserRoleAssignment>& assignments,
-                                const std::vector<Location>& locations) {
+                                const std::vector<Location>& locations,
+                                std::optional<std::int64_t> self) {
   std::vector<UserCard> cards;
   for (const AppUser& user : users) {
     if (!user.id) continue;
-    UserCard card{.userId = *user.id, .name = text(user.name), .subtitle = text(user.email)};
+    UserCard card{.userId = *user.id,
+                  .name = text(user.name),
+                  .subtitle = text(user.email),
+                  .deletable = user.id != self};
     if (!user.zitadelSubjectId) card.subtitle += QStringLiteral(" · nog niet ingelogd");
     for (const UserRoleAssignment& assignment : assignments) {
       if (assignment.userId != *user.id || !assignment.id) continue;

@@ -97,14 +97,17 @@ struct UserCard {
   /// The address, with " · nog niet ingelogd" before the first sign-in.
   QString subtitle;
   std::vector<AssignmentChip> chips;
+  /// Not the signed-in user, whom the server never lets delete themselves.
+  bool deletable = true;
   bool operator==(const UserCard&) const = default;
 };
 
 /// One card per user in the users' order; the chips in the assignments' order, without those
-/// of a role that is not loaded.
+/// of a role that is not loaded. self: the signed-in user's id.
 std::vector<UserCard> userCards(const std::vector<AppUser>& users, const std::vector<Role>& roles,
                                 const std::vector<UserRoleAssignment>& assignments,
-                                const std::vector<Location>& locations);
+                                const std::vector<Location>& locations,
+                                std::optional<std::int64_t> self = std::nullopt);
 
 /// "Anna de Vries (anna@example.com) verwijderen? …": the delete dialog's question.
 QString deleteUserQuestion(const AppUser& user);

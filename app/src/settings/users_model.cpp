@@ -39,6 +39,7 @@ UsersTabModel::UsersTabModel(QObject* parent)
               {"name", [](const UserCard& c) { return c.name; }},
               {"subtitle", [](const UserCard& c) { return c.subtitle; }},
               {"chips", [](const UserCard& c) { return chipsValue(c.chips); }},
+              {"deletable", [](const UserCard& c) { return c.deletable; }},
           },
           [](const UserCard& c) { return std::optional<std::int64_t>(c.userId); }) {}
 
@@ -75,8 +76,10 @@ void UsersTabModel::reload() {
 }
 
 void UsersTabModel::rebuild() {
+  const auto& self = globals_.currentUser();
   cards_.replaceKeepingRows(userCards(users_, roles_, assignments_,
-                                      page_ ? page_->locations() : std::vector<Location>{}));
+                                      page_ ? page_->locations() : std::vector<Location>{},
+                                      self ? self->id : std::nullopt));
 }
 
 AssignDraft* UsersTabModel::assignRole(qint64 userId) {
@@ -124,11 +127,13 @@ void UsersTabModel::revoke(qint64 assignmentId) {
 
 QString UsersTabModel::deleteQuestion(qint64 userId) const {
   const AppUser* user = findById(users_, userId);
-  return user ? deleteUserQuestion(*user) : QString();
+  const auto* card = cards_.find(userId);
+  return user && card && card->deletable ? deleteUserQuestion(*user) : QString();
 }
 
 void UsersTabModel::deleteUser(qint64 userId, bool alsoDeleteZitadelAccount) {
-  if (!findById(users_, userId)) return;
+  const auto* card = cards_.find(userId);
+  if (!card || !card->deletable) return;
   client::whenDone(
       client().appUser.delete_(userId, alsoDeleteZitadelAccount), this,
       [this, userId] {
