@@ -24,6 +24,8 @@ class SignedInSystem {
 
   /// Empty when everything runs; else why not (the test skips).
   const std::string& error() const { return error_; }
+  /// The identity provider, for a test that signs someone else in through it.
+  const QUrl& issuer() const { return idp_.issuer(); }
   /// Another client signed in as Anna.
   std::unique_ptr<client::Client> newClient() const;
   /// A new location "Demo Utrecht" with today's demo data, made through `client`: its id, or

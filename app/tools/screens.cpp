@@ -811,5 +811,127 @@ int main(int argc, char** argv) {
     driver.resize(1280, 800);
   }
 
+  // --- Locatie, "Rollen & rechten" and "Gebruikers": both tabs and each of their dialogs, in
+  // every look. A role with rights, an invited user and a temporary assignment first, so that
+  // the cards have something to show (the demo data brings no roles of its own).
+  if (QQuickItem* locatie = driver.item("LocatiePage");
+      locatie && showPage(QStringLiteral("Locatie"))) {
+    auto* pageModel = locatie->property("model").value<QObject*>();
+    QObject* tabs = window->findChild<QObject*>(QStringLiteral("locatieTabs"));
+    waitUntil([&] { return pageModel && pageModel->property("locationId").isValid(); }, 10000);
+    if (pageModel && tabs && pageModel->property("locationId").isValid()) {
+      const qint64 locationId = pageModel->property("locationId").toLongLong();
+      auto& client = dzr::app::AppGlobals::current().client();
+      auto role = client.role.create("Receptie", dzr::RoleScope::location, locationId,
+                                     {"receptie", "voorwerpen", "lunchdiner"});
+      auto invited =
+          client.appUser.invite("Chris van den Berg", "chris.vandenberg@example.com", locationId);
+      waitUntil([&] { return role.isFinished() && invited.isFinished(); }, 10000);
+      if (role.resultCount() > 0 && invited.resultCount() > 0) {
+        auto given =
+            client.userRoleAssignment.assign(*invited.result().id, *role.result().id, locationId,
+                                             std::nullopt, dzr::makeDateTime(2027, 1, 31));
+        waitUntil([&] { return given.isFinished(); }, 10000);
+      }
+      const auto showTab = [&](int index, const char* name) -> QQuickItem* {
+        tabs->setProperty("currentIndex", index);
+        QQuickItem* tab = nullptr;
+        waitUntil([&] { return (tab = driver.item(name)) != nullptr; }, 3000);
+        driver.waitUntilQuiet();
+        return tab;
+      };
+      const auto firstId = [](QObject* tab, const char* list, const char* role) {
+        auto* model = tab ? tab->property("model").value<QObject*>() : nullptr;
+        auto* rows =
+            model ? qobject_cast<QAbstractItemModel*>(model->property(list).value<QObject*>())
+                  : nullptr;
+        return rows && rows->rowCount() > 0 ? rows->index(0, 0).data(rows->roleNames().key(role))
+                                            : QVariant();
+      };
+      // The dialog in every look, opened anew for each.
+      const auto dialogEveryLook = [&](const char* tabName, const char* name,
+                                       const std::function<void()>& open, const QString& file) {
+        for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+          Theme::instance().setMode(themeMode);
+          for (const int width : {1280, 420}) {
+            driver.resize(width, 800);
+            // Looked up in the shown tab: the tab left may not be gone yet.
+            QQuickItem* tab = driver.item(tabName);
+            QObject* popup = tab ? tab->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+            if (!popup) return;
+            open();
+            if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+            driver.waitUntilQuiet();
+            driver.save(out.filePath(QStringLiteral("%1-%2-%3.png")
+                                         .arg(file, dzr::theme::themeModeName(themeMode),
+                                              width >= 900 ? "wide" : "narrow")));
+            QMetaObject::invokeMethod(popup, "close");
+            waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+          }
+        }
+        Theme::instance().setMode(ThemeMode::light);
+        driver.resize(1280, 800);
+      };
+
+      if (QQuickItem* roles = showTab(3, "rolesTab")) {
+        saveEveryLook(QStringLiteral("locatie-rollen"));
+        const QVariant roleId = firstId(roles, "roles", "roleId");
+        dialogEveryLook(
+            "rolesTab", "newRoleDialog", [&] { QMetaObject::invokeMethod(roles, "addRole"); },
+            QStringLiteral("locatie-rollen-nieuwe-rol"));
+        dialogEveryLook(
+            "rolesTab", "inviteUserDialog", [&] { QMetaObject::invokeMethod(roles, "inviteUser"); },
+            QStringLiteral("locatie-rollen-nieuwe-gebruiker"));
+        if (roleId.isValid()) {
+          dialogEveryLook(
+              "rolesTab", "permissionsDialog",
+              [&] { QMetaObject::invokeMethod(roles, "editPermissions", Q_ARG(QVariant, roleId)); },
+              QStringLiteral("locatie-rollen-rechten"));
+          // The assignment dialog with a user chosen and "Tijdelijk" on.
+          dialogEveryLook(
+              "rolesTab", "assignDialog",
+              [&] {
+                QMetaObject::invokeMethod(roles, "assignUser", Q_ARG(QVariant, roleId));
+                auto* dialog = roles->findChild<QObject*>(QStringLiteral("assignDialog"));
+                if (auto* draft = dialog ? dialog->property("draft").value<QObject*>() : nullptr) {
+                  draft->setProperty("chosenIndex", 0);
+                  draft->setProperty("temporary", true);
+                }
+              },
+              QStringLiteral("locatie-rollen-toewijzen"));
+          if (invited.resultCount() > 0) {
+            dialogEveryLook(
+                "rolesTab", "userChecklistDialog",
+                [&] {
+                  QMetaObject::invokeMethod(roles, "openUserChecklist",
+                                            Q_ARG(QVariant, qint64(*invited.result().id)));
+                },
+                QStringLiteral("locatie-rollen-zet-checklist"));
+          }
+        }
+      }
+      if (QQuickItem* users = showTab(4, "usersTab")) {
+        saveEveryLook(QStringLiteral("locatie-gebruikers"));
+        const QVariant userId = firstId(users, "users", "userId");
+        if (userId.isValid()) {
+          dialogEveryLook(
+              "usersTab", "assignDialog",
+              [&] {
+                QMetaObject::invokeMethod(users, "assignRole", Q_ARG(QVariant, userId));
+                auto* dialog = users->findChild<QObject*>(QStringLiteral("assignDialog"));
+                if (auto* draft = dialog ? dialog->property("draft").value<QObject*>() : nullptr)
+                  draft->setProperty("chosenIndex", 0);
+              },
+              QStringLiteral("locatie-gebruikers-rol-toewijzen"));
+          dialogEveryLook(
+              "usersTab", "deleteUserDialog",
+              [&] { QMetaObject::invokeMethod(users, "deleteUser", Q_ARG(QVariant, userId)); },
+              QStringLiteral("locatie-gebruikers-verwijderen"));
+        }
+      }
+      tabs->setProperty("currentIndex", 0);
+    }
+  }
+
   return finished();
 }
