@@ -100,6 +100,8 @@ void ServerPeer::emptyDay() {
   answer("/dailyReport/openItemsFromPreviousReport", std::int64_t{0});
   answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
   answer("/lostFound/forLocation", std::vector<LostFoundItem>{});
+  // Instellingen: the user's own quick links.
+  answer("/quickLink/mine", std::vector<QuickLink>{});
 }
 
 int ServerPeer::calls(const QByteArray& path) const {
