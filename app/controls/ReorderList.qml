@@ -113,25 +113,31 @@ Item {
                     }
                 }
 
-                Row {
+                // Their place is kept also in a list of one row, so the rows of several lists
+                // line up.
+                Item {
                     id: moveButtons
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: list.count > 1
-                    width: visible ? implicitWidth : 0
-                    IconButton {
-                        objectName: "moveUp"
-                        iconName: "arrow_upward"
-                        toolTip: "Omhoog: " + slot.rowName
-                        enabled: slot.index > 0
-                        onClicked: list.moved(slot.index, slot.index - 1)
-                    }
-                    IconButton {
-                        objectName: "moveDown"
-                        iconName: "arrow_downward"
-                        toolTip: "Omlaag: " + slot.rowName
-                        enabled: slot.index < list.count - 1
-                        onClicked: list.moved(slot.index, slot.index + 1)
+                    width: buttonRow.implicitWidth
+                    height: buttonRow.implicitHeight
+                    Row {
+                        id: buttonRow
+                        visible: list.count > 1
+                        IconButton {
+                            objectName: "moveUp"
+                            iconName: "arrow_upward"
+                            toolTip: "Omhoog: " + slot.rowName
+                            enabled: slot.index > 0
+                            onClicked: list.moved(slot.index, slot.index - 1)
+                        }
+                        IconButton {
+                            objectName: "moveDown"
+                            iconName: "arrow_downward"
+                            toolTip: "Omlaag: " + slot.rowName
+                            enabled: slot.index < list.count - 1
+                            onClicked: list.moved(slot.index, slot.index + 1)
+                        }
                     }
                 }
             }

@@ -254,10 +254,12 @@ TEST_F(QuickLinksTest, OwnLinksAreAddedRegroupedOnlyWhenChangedAndDeleted) {
   peer.answer("/quickLink/mine",
               std::vector<QuickLink>{link(1, "Orvo"), link(2, "Orvo"), link(3, std::nullopt)});
   model.saveLink(moved.get());
-  ASSERT_TRUE(waitUntil([&] { return peer.calls("/quickLink/mine") == 2; }));
-  ASSERT_TRUE(waitUntil([&] { return model.links().count() == 3 && model.groups().size() == 2; }));
+  // The list loaded again: link 2 joins Orvo.
+  ASSERT_TRUE(waitUntil([&] {
+    const QVariantList groups = model.groups();
+    return groups.size() == 2 && groups[0].toMap()["links"].toList().size() == 2;
+  }));
   EXPECT_EQ(sent("/quickLink/setGroup")[0], (QJsonObject{{"quickLinkId", 2}, {"groupLabel", "Orvo"}}));
-  EXPECT_EQ(model.groups()[0].toMap()["links"].toList().size(), 2);
   EXPECT_EQ(peer.calls("/quickLink/mine"), 2);
 
   peer.answerNothing("/quickLink/delete");

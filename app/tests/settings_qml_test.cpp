@@ -3,13 +3,15 @@
 // following a change of the theme mode made elsewhere and setting it; the photo row opening its
 // page; a card's note typed and left empty taking the card away; the new-agreement dialog's two
 // stages; a category chip and the new-rule dialog; the quick links' groups, a link moved by its
-// button and the link dialog closed by Escape. Any QML warning fails the test.
+// button and by dragging its handle, and the link dialog closed by Escape. Any QML warning fails the test.
 #include <vector>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,25 @@ TEST_F(SettingsOnScreen, QuickLinksShowTheirGroupsMoveByButtonAndTheDialogCloses
            QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return sent("/quickLink/reorder").size() == 1; }));
   EXPECT_EQ(sent("/quickLink/reorder")[0], (QJsonObject{{"orderedIds", QJsonArray{3, 1}}}));
+
+  // Orvo now shows last, Mail first: dragging Mail's handle one row down moves it there.
+  ASSERT_TRUE(waitUntil([&] {
+    QQuickItem* group = findItem(root.get(), QStringLiteral("groupLinks_Orvo"));
+    QQuickItem* first = group ? findItem(group, QStringLiteral("reorderRow_0")) : nullptr;
+    QQuickItem* label = first ? findItem(first, QStringLiteral("linkLabel")) : nullptr;
+    return label && label->property("text") == "Mail";
+  }));
+  QQuickItem* group = findItem(root.get(), QStringLiteral("groupLinks_Orvo"));
+  QQuickItem* handle = findItem(findItem(group, QStringLiteral("reorderRow_0")),
+                                QStringLiteral("dragHandle"));
+  ASSERT_TRUE(handle);
+  auto* quickWindow = qobject_cast<QQuickWindow*>(root.get());
+  const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+  QTest::mousePress(quickWindow, Qt::LeftButton, {}, from);
+  for (int dy = 8; dy <= 72; dy += 8) QTest::mouseMove(quickWindow, from + QPoint(0, dy), 10);
+  QTest::mouseRelease(quickWindow, Qt::LeftButton, {}, from + QPoint(0, 72));
+  ASSERT_TRUE(waitUntil([&] { return sent("/quickLink/reorder").size() == 2; }));
+  EXPECT_EQ(sent("/quickLink/reorder")[1], (QJsonObject{{"orderedIds", QJsonArray{1, 3}}}));
 
   QObject* dialog = object(root, "quickLinkDialog");
   doAction(item(root, "addLinkButton"), QAccessibleActionInterface::pressAction());

@@ -797,6 +797,16 @@ int main(int argc, char** argv) {
       }
       settle(notes);
     }
+    // Arrangement rules, when the demo data has none.
+    auto rules = client.arrangementRule.list();
+    settle(QList<QFuture<std::vector<dzr::ArrangementRule>>>{rules});
+    if (rules.resultCount() > 0 && rules.result().empty()) {
+      settle(QList<QFuture<dzr::ArrangementRule>>{
+          client.arrangementRule.create("Koffie/thee met koek", dzr::ArrangementCategory::koeken),
+          client.arrangementRule.create("Lunch buffet", dzr::ArrangementCategory::lunch),
+          client.arrangementRule.create("Diner 3 gangen", dzr::ArrangementCategory::diner),
+          client.arrangementRule.create("Borrelarrangement", dzr::ArrangementCategory::borrel)});
+    }
     // Links of the location's first role, in two groups and without one.
     QObject* locatie = driver.item("LocatiePage");
     QObject* locatieModel = locatie ? locatie->property("model").value<QObject*>() : nullptr;
@@ -902,7 +912,7 @@ int main(int argc, char** argv) {
               QObject* dialog = driver.item("locatieTab")->findChild<QObject*>(
                   QStringLiteral("newAgreementDialog"));
               if (auto* draft = dialog->property("draft").value<QObject*>()) {
-                draft->setProperty("search", QStringLiteral("a"));
+                draft->setProperty("search", QStringLiteral("demo"));
                 pause(200);
               }
             },

@@ -67,7 +67,11 @@ Item {
                 title: slot.model.title
                 note: slot.model.note
                 onNoteEdited: (organizationId, text) => tabModel.noteEdited(organizationId, text)
-                onNoteLeft: (organizationId, text) => tabModel.noteLeft(organizationId, text)
+                // A field that loses the focus as the tab closes: the model has seen to it already.
+                onNoteLeft: (organizationId, text) => {
+                    if (tabModel)
+                        tabModel.noteLeft(organizationId, text)
+                }
             }
         }
         footer: Item {
