@@ -14,7 +14,8 @@ namespace {
 
 Organization organization(std::int64_t id, const std::string& name, const std::string& debtor,
                           std::optional<std::string> note = std::nullopt) {
-  return Organization{.id = id, .debtorNumber = debtor, .name = name, .standingMaterialsNote = note};
+  return Organization{
+      .id = id, .debtorNumber = debtor, .name = name, .standingMaterialsNote = note};
 }
 
 std::vector<std::string> names(const std::vector<Organization>& organizations) {
@@ -25,12 +26,9 @@ std::vector<std::string> names(const std::vector<Organization>& organizations) {
 
 TEST(AgreementsRules, OnlyANonBlankNoteIsAnAgreementListedByNameInCodeValueOrder) {
   const std::vector<Organization> all{
-      organization(1, "acme", "1", "2 flipovers"),
-      organization(2, "Zeist BV", "2", "Beamer"),
-      organization(3, "Blanco", "3", "  \n "),
-      organization(4, "Geen", "4"),
-      organization(5, "Ärzte", "5", "Water"),
-      organization(6, "Beta", "6", ""),
+      organization(1, "acme", "1", "2 flipovers"), organization(2, "Zeist BV", "2", "Beamer"),
+      organization(3, "Blanco", "3", "  \n "),     organization(4, "Geen", "4"),
+      organization(5, "Ärzte", "5", "Water"),      organization(6, "Beta", "6", ""),
       organization(7, "Acme", "7", "Koffie"),
   };
   EXPECT_EQ(names(withAgreement(all)),
@@ -45,18 +43,14 @@ TEST(AgreementsRules, SearchMatchesNameOrDebtorNumberRegardlessOfCaseAtMostTwent
       organization(3, "Stichting ACME", "9"),
   };
   for (int i = 0; i < 25; ++i)
-    all.push_back(organization(100 + i, "Vereniging " + std::to_string(i), "V" + std::to_string(i)));
+    all.push_back(
+        organization(100 + i, "Vereniging " + std::to_string(i), "V" + std::to_string(i)));
   const struct {
     const char* search;
     std::vector<std::int64_t> ids;
   } cases[] = {
-      {"acme", {1, 3}},
-      {"  ACME  ", {1, 3}},
-      {"d-", {1, 2}},
-      {"4711", {1}},
-      {"   ", {}},
-      {"", {}},
-      {"niemand", {}},
+      {"acme", {1, 3}}, {"  ACME  ", {1, 3}}, {"d-", {1, 2}}, {"4711", {1}}, {"   ", {}},
+      {"", {}},         {"niemand", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.search);
@@ -80,9 +74,9 @@ TEST(AgreementsRules, ANoteIsSavedAsTypedAndEndsOnlyWhenLeftEmpty) {
   } cases[] = {
       {"2 flipovers", false, NoteStep::save, "2 flipovers"},
       {" 2 flipovers \n", false, NoteStep::save, " 2 flipovers \n"},  // as typed
-      {"", false, NoteStep::keep, std::nullopt},     // cleared to retype: the card stays
+      {"", false, NoteStep::keep, std::nullopt},  // cleared to retype: the card stays
       {"   ", false, NoteStep::keep, std::nullopt},
-      {"", true, NoteStep::end, std::nullopt},       // left empty: the agreement ends
+      {"", true, NoteStep::end, std::nullopt},  // left empty: the agreement ends
       {" \n ", true, NoteStep::end, std::nullopt},
       {"Beamer", true, NoteStep::keep, std::nullopt},  // saved already while typed
   };

@@ -32,7 +32,9 @@ const QByteArray kCreate = "/organization/create";
 
 Organization organization(std::int64_t id, const std::string& name,
                           std::optional<std::string> note = std::nullopt) {
-  return Organization{.id = id, .debtorNumber = std::to_string(4700 + id), .name = name,
+  return Organization{.id = id,
+                      .debtorNumber = std::to_string(4700 + id),
+                      .name = name,
                       .standingMaterialsNote = note};
 }
 
@@ -64,7 +66,9 @@ class SettingsTabTest : public ::testing::Test {
     return out;
   }
 
-  static void settle() { waitUntil([] { return false; }, 200); }
+  static void settle() {
+    waitUntil([] { return false; }, 200);
+  }
 
   ServerPeer peer;
   app::AppGlobals globals;
@@ -103,7 +107,8 @@ TEST_F(OrganizationsTabTest, CardsAreTheOrganisationsWithANoteByName) {
   EXPECT_EQ(model->organizations().size(), 4u);
 }
 
-TEST_F(OrganizationsTabTest, TypingFasterThanTheServerKeepsOneSaveInFlightPerCardAndSendsTheLatestLast) {
+TEST_F(OrganizationsTabTest,
+       TypingFasterThanTheServerKeepsOneSaveInFlightPerCardAndSendsTheLatestLast) {
   const auto model = started();
   peer.answer(kSetNote, organization(1, "acme", "Beamer2"));
   peer.hold(kSetNote);
@@ -209,8 +214,9 @@ TEST_F(OrganizationsTabTest, AFailedSaveIsAnnouncedWhileItsCardIsShown) {
   model->noteEdited(2, "Water en koffie");
   ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
   EXPECT_EQ(messages.at(0), "Actie mislukt: Notitie te lang.");
-  EXPECT_EQ(model->agreements().data(model->agreements().index(0), model->agreements().role("note")),
-            "Water");
+  EXPECT_EQ(
+      model->agreements().data(model->agreements().index(0), model->agreements().role("note")),
+      "Water");
 }
 
 // ---- Arrangements -----------------------------------------------------------------------------
@@ -219,10 +225,11 @@ class ArrangementsTabTest : public SettingsTabTest {
  protected:
   void SetUp() override {
     SettingsTabTest::SetUp();
-    peer.answer("/arrangementRule/list",
-                std::vector<ArrangementRule>{
-                    {.id = 1, .articleText = "Lunch buffet", .category = ArrangementCategory::lunch},
-                    {.id = 2, .articleText = "Borrel", .category = ArrangementCategory::borrel}});
+    peer.answer(
+        "/arrangementRule/list",
+        std::vector<ArrangementRule>{
+            {.id = 1, .articleText = "Lunch buffet", .category = ArrangementCategory::lunch},
+            {.id = 2, .articleText = "Borrel", .category = ArrangementCategory::borrel}});
   }
 
   static std::vector<std::int64_t> ids(const ArrangementsTabModel& model) {
@@ -238,8 +245,8 @@ TEST_F(ArrangementsTabTest, RulesAreSetAddedInTextOrderAndDeletedAndARefusalChan
   EXPECT_EQ(ids(model), (std::vector<std::int64_t>{1, 2})) << "the server's order at first";
 
   peer.answer("/arrangementRule/setCategory",
-              ArrangementRule{.id = 1, .articleText = "Lunch buffet",
-                              .category = ArrangementCategory::diner});
+              ArrangementRule{
+                  .id = 1, .articleText = "Lunch buffet", .category = ArrangementCategory::diner});
   model.setCategory(1, "diner");
   ASSERT_TRUE(waitUntil([&] {
     return model.rules().data(model.rules().index(0), model.rules().role("category")) == "diner";
@@ -249,8 +256,9 @@ TEST_F(ArrangementsTabTest, RulesAreSetAddedInTextOrderAndDeletedAndARefusalChan
 
   std::unique_ptr<ArrangementRuleDraft> draft(model.newRule());
   draft->setArticleText(" Koek ");
-  peer.answer("/arrangementRule/create",
-              ArrangementRule{.id = 3, .articleText = "Koek", .category = ArrangementCategory::koeken});
+  peer.answer(
+      "/arrangementRule/create",
+      ArrangementRule{.id = 3, .articleText = "Koek", .category = ArrangementCategory::koeken});
   model.saveRule(draft.get());
   ASSERT_TRUE(waitUntil([&] { return model.rules().count() == 3; }));
   EXPECT_EQ(ids(model), (std::vector<std::int64_t>{2, 3, 1})) << "by article text";

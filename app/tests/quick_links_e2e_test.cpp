@@ -52,17 +52,16 @@ TEST(QuickLinksEndToEnd, RoleAndOwnLinksAddedAndReorderedReachTheDashboardInThei
   const std::int64_t locationId = *demo;
 
   // A role at the location, held by Anna.
-  const auto role = await(desk->role.create("Receptie vroeg", RoleScope::location, locationId,
-                                            {"receptie"}));
+  const auto role =
+      await(desk->role.create("Receptie vroeg", RoleScope::location, locationId, {"receptie"}));
   ASSERT_TRUE(role.value) << role.failure;
   const auto users = await(desk->appUser.list());
   ASSERT_TRUE(users.value) << users.failure;
   const auto anna = std::find_if(users.value->begin(), users.value->end(),
                                  [](const AppUser& u) { return u.email.find("anna") == 0; });
   ASSERT_NE(anna, users.value->end());
-  const auto assigned = await(desk->userRoleAssignment.assign(*anna->id, *role.value->id,
-                                                              std::nullopt, std::nullopt,
-                                                              std::nullopt));
+  const auto assigned = await(desk->userRoleAssignment.assign(
+      *anna->id, *role.value->id, std::nullopt, std::nullopt, std::nullopt));
   ASSERT_TRUE(assigned.value) << assigned.failure;
 
   app::AppGlobals globals;
@@ -94,10 +93,12 @@ TEST(QuickLinksEndToEnd, RoleAndOwnLinksAddedAndReorderedReachTheDashboardInThei
 
   // The order each list shows is the one the server keeps.
   const std::vector<std::string> expected{"Wiki", "Rooster", "Agenda", "Mijn mail"};
-  ASSERT_TRUE(waitUntil([&] {
-    const auto shown = await(desk->quickLink.forCurrentUser(locationId));
-    return shown.value && labels(*shown.value) == expected;
-  }, 10000));
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto shown = await(desk->quickLink.forCurrentUser(locationId));
+        return shown.value && labels(*shown.value) == expected;
+      },
+      10000));
   const auto again = await(globals.client().quickLink.forRole(*role.value->id));
   ASSERT_TRUE(again.value);
   EXPECT_EQ(labels(*again.value), (std::vector<std::string>{"Wiki", "Rooster"}));

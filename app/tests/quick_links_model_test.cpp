@@ -31,8 +31,10 @@ using app::test::ServerPeer;
 using app::test::waitUntil;
 
 QuickLink link(std::int64_t id, std::optional<std::string> group) {
-  return QuickLink{.id = id, .label = "Link " + std::to_string(id),
-                   .url = "https://example.com/" + std::to_string(id), .groupLabel = group};
+  return QuickLink{.id = id,
+                   .label = "Link " + std::to_string(id),
+                   .url = "https://example.com/" + std::to_string(id),
+                   .groupLabel = group};
 }
 
 Role role(std::int64_t id, const std::string& name, std::int64_t locationId) {
@@ -62,7 +64,9 @@ class QuickLinksTest : public ::testing::Test {
     return out;
   }
 
-  static void settle() { waitUntil([] { return false; }, 200); }
+  static void settle() {
+    waitUntil([] { return false; }, 200);
+  }
 
   ServerPeer peer;
   app::AppGlobals globals;
@@ -168,9 +172,9 @@ TEST_F(RoleLinksTest, AddingListsTheLinkOnlyForTheChosenRoleEditingLoadsTheLinks
   settle();
   EXPECT_EQ(tab->links().count(), 4) << "made for Keuken only: not listed under Receptie";
   EXPECT_EQ(sent("/quickLink/create")[0], (QJsonObject{{"roleIds", QJsonArray{12}},
-                                                        {"label", "Rooster"},
-                                                        {"url", "https://rooster.example"},
-                                                        {"groupLabel", QJsonValue::Null}}));
+                                                       {"label", "Rooster"},
+                                                       {"url", "https://rooster.example"},
+                                                       {"groupLabel", QJsonValue::Null}}));
 
   std::unique_ptr<QuickLinkDraft> mine(tab->newLink());
   mine->setLabel("Wiki");
@@ -259,7 +263,8 @@ TEST_F(QuickLinksTest, OwnLinksAreAddedRegroupedOnlyWhenChangedAndDeleted) {
     const QVariantList groups = model.groups();
     return groups.size() == 2 && groups[0].toMap()["links"].toList().size() == 2;
   }));
-  EXPECT_EQ(sent("/quickLink/setGroup")[0], (QJsonObject{{"quickLinkId", 2}, {"groupLabel", "Orvo"}}));
+  EXPECT_EQ(sent("/quickLink/setGroup")[0],
+            (QJsonObject{{"quickLinkId", 2}, {"groupLabel", "Orvo"}}));
   EXPECT_EQ(peer.calls("/quickLink/mine"), 2);
 
   peer.answerNothing("/quickLink/delete");

@@ -14,8 +14,10 @@ namespace dzr::settings {
 namespace {
 
 QuickLink link(std::int64_t id, std::optional<std::string> group) {
-  return QuickLink{.id = id, .label = "Link " + std::to_string(id),
-                   .url = "https://example.com/" + std::to_string(id), .groupLabel = group};
+  return QuickLink{.id = id,
+                   .label = "Link " + std::to_string(id),
+                   .url = "https://example.com/" + std::to_string(id),
+                   .groupLabel = group};
 }
 
 std::vector<std::int64_t> ids(const std::vector<QuickLink>& links) {
@@ -25,8 +27,8 @@ std::vector<std::int64_t> ids(const std::vector<QuickLink>& links) {
 }
 
 const std::vector<QuickLink> kLinks{
-    link(1, "Orvo"), link(2, std::nullopt), link(3, "Kelmo"), link(4, "Orvo"),
-    link(5, std::string()), link(6, "Kelmo"), link(7, "Orvo"),
+    link(1, "Orvo"),        link(2, std::nullopt), link(3, "Kelmo"), link(4, "Orvo"),
+    link(5, std::string()), link(6, "Kelmo"),      link(7, "Orvo"),
 };
 
 TEST(QuickLinksRules, GroupsComeInTheOrderOfTheirFirstLinkWithOverigForTheUngrouped) {

@@ -3,7 +3,8 @@
 // following a change of the theme mode made elsewhere and setting it; the photo row opening its
 // page; a card's note typed and left empty taking the card away; the new-agreement dialog's two
 // stages; a category chip and the new-rule dialog; the quick links' groups, a link moved by its
-// button and by dragging its handle, and the link dialog closed by Escape. Any QML warning fails the test.
+// button and by dragging its handle, and the link dialog closed by Escape. Any QML warning fails
+// the test.
 #include <vector>
 
 #include <QJsonArray>
@@ -32,8 +33,8 @@ using app::test::ServerPeer;
 using app::test::waitUntil;
 
 QuickLink link(std::int64_t id, const std::string& label, std::optional<std::string> group) {
-  return QuickLink{.id = id, .label = label, .url = "https://example.com/" + label,
-                   .groupLabel = group};
+  return QuickLink{
+      .id = id, .label = label, .url = "https://example.com/" + label, .groupLabel = group};
 }
 
 class SettingsOnScreen : public app::test::WindowTest {
@@ -71,8 +72,8 @@ class SettingsOnScreen : public app::test::WindowTest {
 };
 
 TEST_F(SettingsOnScreen, InstellingenShowsItsFivePartsAndTheThemeChipsFollowTheMode) {
-  peer.answer("/quickLink/mine", std::vector<QuickLink>{link(1, "Rooster", "Orvo"),
-                                                        link(2, "Wiki", std::nullopt)});
+  peer.answer("/quickLink/mine",
+              std::vector<QuickLink>{link(1, "Rooster", "Orvo"), link(2, "Wiki", std::nullopt)});
   const auto root = window(R"(
       InstellingenPage {
         property int photoRequests: 0
@@ -115,13 +116,15 @@ TEST_F(SettingsOnScreen, InstellingenShowsItsFivePartsAndTheThemeChipsFollowTheM
 }
 
 TEST_F(SettingsOnScreen, ACardsNoteIsSavedAsTypedAndLeavingItEmptyTakesTheCardAway) {
-  peer.answer("/organization/list",
-              std::vector<Organization>{
-                  {.id = 1, .debtorNumber = "4711", .name = "Acme BV", .standingMaterialsNote = "Beamer"},
-                  {.id = 2, .debtorNumber = "0815", .name = "Bakkerij"}});
+  peer.answer(
+      "/organization/list",
+      std::vector<Organization>{
+          {.id = 1, .debtorNumber = "4711", .name = "Acme BV", .standingMaterialsNote = "Beamer"},
+          {.id = 2, .debtorNumber = "0815", .name = "Bakkerij"}});
   const auto root = tab("OrganizationsTab");
   ASSERT_TRUE(root);
-  ASSERT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("organizationCard_1")); }));
+  ASSERT_TRUE(
+      waitUntil([&] { return findItem(root.get(), QStringLiteral("organizationCard_1")); }));
   auto nodes = readTree(root.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
   EXPECT_TRUE(find(nodes, "Acme BV (4711)", QAccessible::StaticText));
@@ -132,11 +135,13 @@ TEST_F(SettingsOnScreen, ACardsNoteIsSavedAsTypedAndLeavingItEmptyTakesTheCardAw
   EXPECT_EQ(field->property("text"), "Beamer");
   field->forceActiveFocus();
   field->setProperty("cursorPosition", 6);
-  peer.answer("/organization/setStandingMaterialsNote",
-              Organization{.id = 1, .debtorNumber = "4711", .name = "Acme BV",
-                           .standingMaterialsNote = "Beamer!"});
+  peer.answer(
+      "/organization/setStandingMaterialsNote",
+      Organization{
+          .id = 1, .debtorNumber = "4711", .name = "Acme BV", .standingMaterialsNote = "Beamer!"});
   type(root, "!");
-  ASSERT_TRUE(waitUntil([&] { return sent("/organization/setStandingMaterialsNote").size() == 1; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return sent("/organization/setStandingMaterialsNote").size() == 1; }));
   EXPECT_EQ(sent("/organization/setStandingMaterialsNote")[0]["standingMaterialsNote"].toString(),
             "Beamer!");
 
@@ -149,8 +154,10 @@ TEST_F(SettingsOnScreen, ACardsNoteIsSavedAsTypedAndLeavingItEmptyTakesTheCardAw
   EXPECT_EQ(sent("/organization/setStandingMaterialsNote").size(), 1u);
   // Left empty: the agreement ends.
   key(root, Qt::Key_Tab);
-  ASSERT_TRUE(waitUntil([&] { return !findItem(root.get(), QStringLiteral("organizationCard_1")); }));
-  EXPECT_TRUE(sent("/organization/setStandingMaterialsNote").back()["standingMaterialsNote"].isNull());
+  ASSERT_TRUE(
+      waitUntil([&] { return !findItem(root.get(), QStringLiteral("organizationCard_1")); }));
+  EXPECT_TRUE(
+      sent("/organization/setStandingMaterialsNote").back()["standingMaterialsNote"].isNull());
   EXPECT_TRUE(findItem(root.get(), QStringLiteral("noAgreements"))->isVisible());
 }
 
@@ -180,18 +187,22 @@ TEST_F(SettingsOnScreen, NewAgreementSearchesThenTakesTheNote) {
   type(root, "2 flipovers");  // the note field has the focus
   ASSERT_TRUE(item(root, "agreementSave")->isEnabled());
   peer.answer("/organization/setStandingMaterialsNote",
-              Organization{.id = 2, .debtorNumber = "0815", .name = "Bakkerij",
+              Organization{.id = 2,
+                           .debtorNumber = "0815",
+                           .name = "Bakkerij",
                            .standingMaterialsNote = "2 flipovers"});
   doAction(item(root, "agreementSave"), QAccessibleActionInterface::pressAction());
-  ASSERT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("organizationCard_2")); }));
+  ASSERT_TRUE(
+      waitUntil([&] { return findItem(root.get(), QStringLiteral("organizationCard_2")); }));
   EXPECT_EQ(sent("/organization/setStandingMaterialsNote")[0],
             (QJsonObject{{"organizationId", 2}, {"standingMaterialsNote", "2 flipovers"}}));
 }
 
 TEST_F(SettingsOnScreen, ArrangementChipsSetTheCategoryAndTheDialogAddsARule) {
-  peer.answer("/arrangementRule/list",
-              std::vector<ArrangementRule>{{.id = 1, .articleText = "Lunch buffet",
-                                            .category = ArrangementCategory::lunch}});
+  peer.answer(
+      "/arrangementRule/list",
+      std::vector<ArrangementRule>{
+          {.id = 1, .articleText = "Lunch buffet", .category = ArrangementCategory::lunch}});
   const auto root = tab("ArrangementsTab");
   ASSERT_TRUE(root);
   ASSERT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("ruleCard_1")); }));
@@ -201,8 +212,8 @@ TEST_F(SettingsOnScreen, ArrangementChipsSetTheCategoryAndTheDialogAddsARule) {
   ASSERT_TRUE(diner);
   EXPECT_TRUE(find(nodes, "Verwijderen: Lunch buffet", QAccessible::Button));
   peer.answer("/arrangementRule/setCategory",
-              ArrangementRule{.id = 1, .articleText = "Lunch buffet",
-                              .category = ArrangementCategory::diner});
+              ArrangementRule{
+                  .id = 1, .articleText = "Lunch buffet", .category = ArrangementCategory::diner});
   doAction(diner->object, QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return sent("/arrangementRule/setCategory").size() == 1; }));
   EXPECT_EQ(sent("/arrangementRule/setCategory")[0],
@@ -216,8 +227,8 @@ TEST_F(SettingsOnScreen, ArrangementChipsSetTheCategoryAndTheDialogAddsARule) {
   doAction(findItem(item(root, "newRuleCategories"), QStringLiteral("categoryChip_borrel")),
            QAccessibleActionInterface::pressAction());
   peer.answer("/arrangementRule/create",
-              ArrangementRule{.id = 2, .articleText = "Borrelplank",
-                              .category = ArrangementCategory::borrel});
+              ArrangementRule{
+                  .id = 2, .articleText = "Borrelplank", .category = ArrangementCategory::borrel});
   doAction(item(root, "ruleConfirm"), QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("ruleCard_2")); }));
   EXPECT_EQ(sent("/arrangementRule/create")[0],
@@ -258,11 +269,12 @@ TEST_F(SettingsOnScreen, QuickLinksShowTheirGroupsMoveByButtonAndTheDialogCloses
     return label && label->property("text") == "Mail";
   }));
   QQuickItem* group = findItem(root.get(), QStringLiteral("groupLinks_Orvo"));
-  QQuickItem* handle = findItem(findItem(group, QStringLiteral("reorderRow_0")),
-                                QStringLiteral("dragHandle"));
+  QQuickItem* handle =
+      findItem(findItem(group, QStringLiteral("reorderRow_0")), QStringLiteral("dragHandle"));
   ASSERT_TRUE(handle);
   auto* quickWindow = qobject_cast<QQuickWindow*>(root.get());
-  const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+  const QPoint from =
+      handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
   QTest::mousePress(quickWindow, Qt::LeftButton, {}, from);
   for (int dy = 8; dy <= 72; dy += 8) QTest::mouseMove(quickWindow, from + QPoint(0, dy), 10);
   QTest::mouseRelease(quickWindow, Qt::LeftButton, {}, from + QPoint(0, 72));

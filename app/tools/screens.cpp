@@ -873,8 +873,9 @@ int main(int argc, char** argv) {
       const auto showTab = [&](int index) {
         tabs->setProperty("currentIndex", index);
         driver.waitUntilQuiet();
-        return driver.item("locatieTab") ? driver.item("locatieTab")->property("item").value<QQuickItem*>()
-                                         : nullptr;
+        return driver.item("locatieTab")
+                   ? driver.item("locatieTab")->property("item").value<QQuickItem*>()
+                   : nullptr;
       };
       const auto eachDialogLook = [&](const char* name, const std::function<void()>& open,
                                       const std::function<void()>& prepare, const QString& file) {
@@ -884,7 +885,8 @@ int main(int argc, char** argv) {
           for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
             if (width < 900 && themeMode == ThemeMode::dark) continue;
             Theme::instance().setMode(themeMode);
-            QObject* popup = shown ? shown->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+            QObject* popup =
+                shown ? shown->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
             if (!popup) return;
             open();
             if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) continue;
@@ -909,8 +911,8 @@ int main(int argc, char** argv) {
         eachDialogLook(
             "newAgreementDialog", click("newAgreementButton"),
             [&] {
-              QObject* dialog = driver.item("locatieTab")->findChild<QObject*>(
-                  QStringLiteral("newAgreementDialog"));
+              QObject* dialog = driver.item("locatieTab")
+                                    ->findChild<QObject*>(QStringLiteral("newAgreementDialog"));
               if (auto* draft = dialog->property("draft").value<QObject*>()) {
                 draft->setProperty("search", QStringLiteral("demo"));
                 pause(200);
@@ -920,8 +922,8 @@ int main(int argc, char** argv) {
         eachDialogLook(
             "newAgreementDialog", click("newAgreementButton"),
             [&] {
-              QObject* dialog = driver.item("locatieTab")->findChild<QObject*>(
-                  QStringLiteral("newAgreementDialog"));
+              QObject* dialog = driver.item("locatieTab")
+                                    ->findChild<QObject*>(QStringLiteral("newAgreementDialog"));
               if (auto* draft = dialog->property("draft").value<QObject*>()) {
                 QMetaObject::invokeMethod(draft, "chooseNew");
                 draft->setProperty("debtorNumber", QStringLiteral("40123"));
@@ -941,7 +943,8 @@ int main(int argc, char** argv) {
         eachDialogLook("quickLinkDialog", click("addLinkButton"), {},
                        QStringLiteral("quick-link-new-%1.png"));
         QObject* tabModel = driver.objectOfClass("dzr::settings::QuickLinksTabModel");
-        const QVariantList groups = tabModel ? tabModel->property("groups").toList() : QVariantList();
+        const QVariantList groups =
+            tabModel ? tabModel->property("groups").toList() : QVariantList();
         if (!groups.isEmpty()) {
           const qint64 linkId = groups.front()
                                     .toMap()[QStringLiteral("links")]

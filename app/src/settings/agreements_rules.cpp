@@ -69,9 +69,10 @@ std::optional<ArrangementCategory> categoryFromKey(const QString& key) {
 }
 
 void sortByArticleText(std::vector<ArrangementRule>& rules) {
-  std::stable_sort(rules.begin(), rules.end(), [](const ArrangementRule& a, const ArrangementRule& b) {
-    return a.articleText < b.articleText;
-  });
+  std::stable_sort(rules.begin(), rules.end(),
+                   [](const ArrangementRule& a, const ArrangementRule& b) {
+                     return a.articleText < b.articleText;
+                   });
 }
 
 }  // namespace dzr::settings

@@ -25,7 +25,8 @@ ArrangementsTabModel::ArrangementsTabModel(QObject* parent)
       rules_({
           {"ruleId",
            [](const ArrangementRule& r) { return QVariant::fromValue<qint64>(r.id.value_or(0)); }},
-          {"articleText", [](const ArrangementRule& r) { return QString::fromStdString(r.articleText); }},
+          {"articleText",
+           [](const ArrangementRule& r) { return QString::fromStdString(r.articleText); }},
           {"category", [](const ArrangementRule& r) { return categoryKey(r.category); }},
       }) {
   reload();

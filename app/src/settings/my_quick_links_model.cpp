@@ -11,11 +11,10 @@ MyQuickLinksModel::MyQuickLinksModel(QObject* parent)
 }
 
 void MyQuickLinksModel::reload() {
-  runLoad(commitWith(client().quickLink.mine(),
-                     [this](std::vector<QuickLink> links) {
-                       links_.replaceInOrder(std::move(links));
-                     }),
-          false);
+  runLoad(
+      commitWith(client().quickLink.mine(),
+                 [this](std::vector<QuickLink> links) { links_.replaceInOrder(std::move(links)); }),
+      false);
 }
 
 void MyQuickLinksModel::reloadLinks() {
@@ -26,8 +25,7 @@ void MyQuickLinksModel::reloadLinks() {
 }
 
 QuickLinkDraft* MyQuickLinksModel::newLink() {
-  return app::handedToQml(
-      new QuickLinkDraft(std::nullopt, {}, existingGroups(links_.records())));
+  return app::handedToQml(new QuickLinkDraft(std::nullopt, {}, existingGroups(links_.records())));
 }
 
 QuickLinkDraft* MyQuickLinksModel::editLink(qint64 linkId) {
@@ -42,7 +40,8 @@ void MyQuickLinksModel::saveLink(QuickLinkDraft* draft) {
   auto result = draft->result();
   if (!result) return;
   if (const auto& link = draft->link()) {
-    const auto before = groupToSend(QString::fromStdString(link->groupLabel.value_or(std::string())));
+    const auto before =
+        groupToSend(QString::fromStdString(link->groupLabel.value_or(std::string())));
     if (result->group == before) return;  // nothing changed: nothing is sent
     client::whenDone(
         client().quickLink.setGroup(link->id.value_or(0), result->group), this,

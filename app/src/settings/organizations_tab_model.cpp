@@ -44,7 +44,8 @@ OrganizationsTabModel::OrganizationsTabModel(QObject* parent)
 
 OrganizationsTabModel::~OrganizationsTabModel() {
   // Closing the tab leaves a cleared field empty: its agreement ends now.
-  for (const std::int64_t organizationId : clearedFields_) saver_->save(organizationId, std::nullopt);
+  for (const std::int64_t organizationId : clearedFields_)
+    saver_->save(organizationId, std::nullopt);
   saver_->finish();
 }
 
@@ -92,8 +93,8 @@ void OrganizationsTabModel::saveAgreement(AgreementDraft* draft) {
   }
   // A new organisation first; without its note it has no agreement and shows no card.
   client::whenDone(
-      theClient().organization.create(result->organization.debtorNumber,
-                                      result->organization.name, std::nullopt),
+      theClient().organization.create(result->organization.debtorNumber, result->organization.name,
+                                      std::nullopt),
       this,
       [this, note = std::move(result->note)](Organization organization) mutable {
         const auto organizationId = organization.id;
@@ -107,8 +108,8 @@ void OrganizationsTabModel::saveAgreement(AgreementDraft* draft) {
 
 void OrganizationsTabModel::apply(Organization organization) {
   std::erase_if(organizations_, [&](const Organization& o) { return o.id == organization.id; });
-  const bool stays = hasAgreement(organization) && organization.id &&
-                     agreements_.find(*organization.id);
+  const bool stays =
+      hasAgreement(organization) && organization.id && agreements_.find(*organization.id);
   organizations_.push_back(organization);
   if (stays) {
     agreements_.patchById(std::move(organization), {"note"});

@@ -35,27 +35,27 @@ void QuickLinksTabModel::reload() {
   if (!loadedFor_) return;
   const std::int64_t locationId = *loadedFor_;
   // The roles, then the first role's links; both are stored together.
-  auto load =
-      client()
-          .role.forLocation(locationId)
-          .then([this, locationId](std::vector<Role> roles) {
-            const auto first = roles.empty() ? std::nullopt : roles.front().id;
-            auto links = first ? client().quickLink.forRole(*first)
-                               : QtFuture::makeReadyFuture(std::vector<QuickLink>{});
-            return links.then([this, locationId, first, roles = std::move(roles)](
-                                  std::vector<QuickLink> links) mutable -> Commit {
-              return [this, locationId, first, roles = std::move(roles),
-                      links = std::move(links)]() mutable {
-                if (loadedFor_ != locationId) return;  // another location was chosen meanwhile
-                roles_ = std::move(roles);
-                rolesLoaded_ = true;
-                selectedRoleId_ = first;
-                Q_EMIT rolesChanged();
-                links_.replaceInOrder(std::move(links));
-              };
-            });
-          })
-          .unwrap();
+  auto load = client()
+                  .role.forLocation(locationId)
+                  .then([this, locationId](std::vector<Role> roles) {
+                    const auto first = roles.empty() ? std::nullopt : roles.front().id;
+                    auto links = first ? client().quickLink.forRole(*first)
+                                       : QtFuture::makeReadyFuture(std::vector<QuickLink>{});
+                    return links.then([this, locationId, first, roles = std::move(roles)](
+                                          std::vector<QuickLink> links) mutable -> Commit {
+                      return [this, locationId, first, roles = std::move(roles),
+                              links = std::move(links)]() mutable {
+                        if (loadedFor_ != locationId)
+                          return;  // another location was chosen meanwhile
+                        roles_ = std::move(roles);
+                        rolesLoaded_ = true;
+                        selectedRoleId_ = first;
+                        Q_EMIT rolesChanged();
+                        links_.replaceInOrder(std::move(links));
+                      };
+                    });
+                  })
+                  .unwrap();
   runLoad(load, false);
 }
 
@@ -107,8 +107,8 @@ std::vector<QuickLinkDraft::RoleChoice> QuickLinksTabModel::roleChoices() const 
 
 QuickLinkDraft* QuickLinksTabModel::newLink() {
   if (!selectedRoleId_) return nullptr;
-  return app::handedToQml(new QuickLinkDraft(roleChoices(), {*selectedRoleId_},
-                                             existingGroups(links_.records())));
+  return app::handedToQml(
+      new QuickLinkDraft(roleChoices(), {*selectedRoleId_}, existingGroups(links_.records())));
 }
 
 void QuickLinksTabModel::editLink(qint64 linkId) {
@@ -130,18 +130,19 @@ void QuickLinksTabModel::saveLink(QuickLinkDraft* draft) {
   if (!result || !result->roleIds) return;
   if (const auto& link = draft->link()) {
     const std::int64_t linkId = link->id.value_or(0);
-    const bool groupChanged = result->group != groupToSend(
-        QString::fromStdString(link->groupLabel.value_or(std::string())));
+    const bool groupChanged =
+        result->group !=
+        groupToSend(QString::fromStdString(link->groupLabel.value_or(std::string())));
     auto setRoles = client().quickLink.setRoles(linkId, *result->roleIds);
-    auto both = groupChanged
-                    ? setRoles
-                          .then([linkId, group = result->group] {
-                            return client().quickLink.setGroup(linkId, group);
-                          })
-                          .unwrap()
-                    : setRoles;
+    auto both = groupChanged ? setRoles
+                                   .then([linkId, group = result->group] {
+                                     return client().quickLink.setGroup(linkId, group);
+                                   })
+                                   .unwrap()
+                             : setRoles;
     // A refused group leaves the roles set and the list as it is.
-    client::whenDone(both, this, [this] { reloadLinks(); }, announceFailure);
+    client::whenDone(
+        both, this, [this] { reloadLinks(); }, announceFailure);
     return;
   }
   const std::vector<std::int64_t> roleIds = *result->roleIds;

@@ -24,9 +24,10 @@ AgreementDraft::AgreementDraft(std::vector<Organization> organizations, QObject*
 QVariantList AgreementDraft::results() const {
   QVariantList rows;
   for (const Organization& o : searchOrganizations(organizations_, search_)) {
-    rows.append(QVariantMap{{QStringLiteral("organizationId"), qint64(o.id.value_or(0))},
-                            {QStringLiteral("name"), QString::fromStdString(o.name)},
-                            {QStringLiteral("debtorNumber"), QString::fromStdString(o.debtorNumber)}});
+    rows.append(
+        QVariantMap{{QStringLiteral("organizationId"), qint64(o.id.value_or(0))},
+                    {QStringLiteral("name"), QString::fromStdString(o.name)},
+                    {QStringLiteral("debtorNumber"), QString::fromStdString(o.debtorNumber)}});
   }
   return rows;
 }
@@ -95,8 +96,8 @@ void ArrangementRuleDraft::setCategory(const QString& key) {
 
 std::optional<ArrangementRule> ArrangementRuleDraft::result() const {
   if (!canSave()) return std::nullopt;
-  return ArrangementRule{.id = std::nullopt, .articleText = trimmed(articleText_),
-                         .category = category_};
+  return ArrangementRule{
+      .id = std::nullopt, .articleText = trimmed(articleText_), .category = category_};
 }
 
 // ---- QuickLinkDraft ---------------------------------------------------------------------------
