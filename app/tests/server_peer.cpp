@@ -102,6 +102,8 @@ void ServerPeer::emptyDay() {
   answer("/appUser/list", std::vector<AppUser>{});
   answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
   answer("/lostFound/forLocation", std::vector<LostFoundItem>{});
+  // Instellingen: the user's own quick links.
+  answer("/quickLink/mine", std::vector<QuickLink>{});
 }
 
 int ServerPeer::calls(const QByteArray& path) const {

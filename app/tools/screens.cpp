@@ -55,6 +55,7 @@
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
 #include "scripted_browser.hpp"  // app/tests: the one scripted browser
+#include "settings/my_quick_links_model.hpp"
 #include "theme.hpp"
 
 Q_IMPORT_QML_PLUGIN(DazururarePlugin)
@@ -927,6 +928,195 @@ int main(int argc, char** argv) {
               "usersTab", "deleteUserDialog",
               [&] { QMetaObject::invokeMethod(users, "deleteUser", Q_ARG(QVariant, userId)); },
               QStringLiteral("locatie-gebruikers-verwijderen"));
+        }
+      }
+      tabs->setProperty("currentIndex", 0);
+    }
+  }
+
+  // ==== Instellingen and the agreements, arrangements and quick-links tabs (helper "links") ====
+  {
+    auto& client = dzr::app::AppGlobals::current().client();
+    const auto settle = [](const auto& futures) {
+      waitUntil(
+          [&] {
+            return std::all_of(futures.begin(), futures.end(),
+                               [](const auto& f) { return f.isFinished(); });
+          },
+          10000);
+    };
+    // Agreements for the first two organisations of the demo data.
+    auto organizations = client.organization.list();
+    settle(QList<QFuture<std::vector<dzr::Organization>>>{organizations});
+    if (organizations.resultCount() > 0) {
+      QList<QFuture<dzr::Organization>> notes;
+      const auto list = organizations.result();
+      const char* texts[] = {"2 flipovers met stiften, beamer met HDMI\nWater en glazen op tafel",
+                             "Geluidsset met twee microfoons"};
+      for (std::size_t at = 0; at < list.size() && at < 2; ++at) {
+        notes.append(client.organization.setStandingMaterialsNote(*list[at].id, texts[at]));
+      }
+      settle(notes);
+    }
+    // Arrangement rules, when the demo data has none.
+    auto rules = client.arrangementRule.list();
+    settle(QList<QFuture<std::vector<dzr::ArrangementRule>>>{rules});
+    if (rules.resultCount() > 0 && rules.result().empty()) {
+      settle(QList<QFuture<dzr::ArrangementRule>>{
+          client.arrangementRule.create("Koffie/thee met koek", dzr::ArrangementCategory::koeken),
+          client.arrangementRule.create("Lunch buffet", dzr::ArrangementCategory::lunch),
+          client.arrangementRule.create("Diner 3 gangen", dzr::ArrangementCategory::diner),
+          client.arrangementRule.create("Borrelarrangement", dzr::ArrangementCategory::borrel)});
+    }
+    // Links of the location's first role, in two groups and without one.
+    QObject* locatie = driver.item("LocatiePage");
+    QObject* locatieModel = locatie ? locatie->property("model").value<QObject*>() : nullptr;
+    const QVariant locationId = locatieModel ? locatieModel->property("locationId") : QVariant();
+    if (locationId.isValid()) {
+      auto roles = client.role.forLocation(locationId.toLongLong());
+      settle(QList<QFuture<std::vector<dzr::Role>>>{roles});
+      if (roles.resultCount() > 0 && !roles.result().empty()) {
+        const std::int64_t roleId = *roles.result().front().id;
+        settle(QList<QFuture<dzr::QuickLink>>{
+            client.quickLink.create({roleId}, "Personeelsrooster", "https://rooster.example",
+                                    "Orvo"),
+            client.quickLink.create({roleId}, "Storingen melden", "https://orvo.example/storing",
+                                    "Orvo"),
+            client.quickLink.create({roleId}, "Kelmo portaal", "https://kelmo.example", "Kelmo"),
+            client.quickLink.create({roleId}, "Weerbericht", "https://weer.example",
+                                    std::nullopt)});
+      }
+    }
+
+    // Instellingen, with the personal links the dashboard's block made.
+    if (QQuickItem* instellingen = driver.item("InstellingenPage")) {
+      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 10));
+      if (QObject* mine = driver.objectOfClass("dzr::settings::MyQuickLinksModel"))
+        QMetaObject::invokeMethod(mine, "reload");
+      saveEveryLook(QStringLiteral("instellingen"));
+      QMetaObject::invokeMethod(instellingen, "profilePhotoRequested");
+      if (waitUntil([&] { return driver.item("ProfilePhotoPage") != nullptr; }, 3000)) {
+        saveEveryLook(QStringLiteral("profile-photo"));
+        QMetaObject::invokeMethod(driver.shell(), "popPage");
+      }
+      QObject* myTab = instellingen->findChild<QObject*>(QStringLiteral("myQuickLinks"));
+      auto* mine = qobject_cast<dzr::settings::MyQuickLinksModel*>(
+          driver.objectOfClass("dzr::settings::MyQuickLinksModel"));
+      QObject* myDialog =
+          myTab ? myTab->findChild<QObject*>(QStringLiteral("quickLinkDialog")) : nullptr;
+      const auto showMyDialog = [&](bool editing, const QString& file) {
+        if (!myTab || !mine || !myDialog) return;
+        const auto& links = mine->links().records();
+        QObject* draft = editing ? (links.empty() ? nullptr : mine->editLink(*links.front().id))
+                                 : mine->newLink();
+        if (!draft) return;
+        QMetaObject::invokeMethod(myTab, "openDraft", Q_ARG(QVariant, QVariant::fromValue(draft)));
+        if (!waitUntil([&] { return myDialog->property("opened").toBool(); }, 3000)) return;
+        driver.save(out.filePath(file));
+        QMetaObject::invokeMethod(myDialog, "close");
+        waitUntil([&] { return !myDialog->property("visible").toBool(); }, 3000);
+      };
+      for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+        Theme::instance().setMode(themeMode);
+        const QString look = dzr::theme::themeModeName(themeMode);
+        showMyDialog(false, QStringLiteral("my-link-new-%1-wide.png").arg(look));
+        showMyDialog(true, QStringLiteral("my-link-group-%1-wide.png").arg(look));
+      }
+      Theme::instance().setMode(ThemeMode::light);
+      driver.resize(420, 800);
+      showMyDialog(false, QStringLiteral("my-link-new-light-narrow.png"));
+      driver.resize(1280, 800);
+    }
+
+    // The location settings' tabs, each in every look, and their dialogs.
+    QQuickItem* tabs = driver.item("locatieTabs");
+    if (locatie && tabs && showPage(QStringLiteral("Locatie"))) {
+      const auto showTab = [&](int index) {
+        tabs->setProperty("currentIndex", index);
+        driver.waitUntilQuiet();
+        return driver.item("locatieTab")
+                   ? driver.item("locatieTab")->property("item").value<QQuickItem*>()
+                   : nullptr;
+      };
+      const auto eachDialogLook = [&](const char* name, const std::function<void()>& open,
+                                      const std::function<void()>& prepare, const QString& file) {
+        QObject* shown = driver.item("locatieTab");
+        for (const int width : {1280, 420}) {
+          driver.resize(width, 800);
+          for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+            if (width < 900 && themeMode == ThemeMode::dark) continue;
+            Theme::instance().setMode(themeMode);
+            QObject* popup =
+                shown ? shown->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+            if (!popup) return;
+            open();
+            if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) continue;
+            if (prepare) prepare();
+            driver.save(out.filePath(file.arg(QStringLiteral("%1-%2").arg(
+                dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow"))));
+            QMetaObject::invokeMethod(popup, "close");
+            waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+          }
+        }
+        Theme::instance().setMode(ThemeMode::light);
+        driver.resize(1280, 800);
+      };
+      const auto click = [&](const char* name) {
+        return [&driver, name] { QMetaObject::invokeMethod(driver.item(name), "clicked"); };
+      };
+
+      if (showTab(1)) {
+        saveEveryLook(QStringLiteral("locatie-afspraken"));
+        eachDialogLook("newAgreementDialog", click("newAgreementButton"), {},
+                       QStringLiteral("agreement-search-%1.png"));
+        eachDialogLook(
+            "newAgreementDialog", click("newAgreementButton"),
+            [&] {
+              QObject* dialog = driver.item("locatieTab")
+                                    ->findChild<QObject*>(QStringLiteral("newAgreementDialog"));
+              if (auto* draft = dialog->property("draft").value<QObject*>()) {
+                draft->setProperty("search", QStringLiteral("demo"));
+                pause(200);
+              }
+            },
+            QStringLiteral("agreement-results-%1.png"));
+        eachDialogLook(
+            "newAgreementDialog", click("newAgreementButton"),
+            [&] {
+              QObject* dialog = driver.item("locatieTab")
+                                    ->findChild<QObject*>(QStringLiteral("newAgreementDialog"));
+              if (auto* draft = dialog->property("draft").value<QObject*>()) {
+                QMetaObject::invokeMethod(draft, "chooseNew");
+                draft->setProperty("debtorNumber", QStringLiteral("40123"));
+                draft->setProperty("name", QStringLiteral("Stichting Voorbeeld"));
+                draft->setProperty("note", QStringLiteral("Flipover en beamer"));
+              }
+            },
+            QStringLiteral("agreement-new-organisation-%1.png"));
+      }
+      if (showTab(2)) {
+        saveEveryLook(QStringLiteral("locatie-arrangementen"));
+        eachDialogLook("newRuleDialog", click("newRuleButton"), {},
+                       QStringLiteral("arrangement-new-%1.png"));
+      }
+      if (showTab(5)) {
+        saveEveryLook(QStringLiteral("locatie-snelle-links"));
+        eachDialogLook("quickLinkDialog", click("addLinkButton"), {},
+                       QStringLiteral("quick-link-new-%1.png"));
+        QObject* tabModel = driver.objectOfClass("dzr::settings::QuickLinksTabModel");
+        const QVariantList groups =
+            tabModel ? tabModel->property("groups").toList() : QVariantList();
+        if (!groups.isEmpty()) {
+          const qint64 linkId = groups.front()
+                                    .toMap()[QStringLiteral("links")]
+                                    .toList()
+                                    .front()
+                                    .toMap()[QStringLiteral("linkId")]
+                                    .toLongLong();
+          eachDialogLook(
+              "quickLinkDialog",
+              [&] { QMetaObject::invokeMethod(tabModel, "editLink", Q_ARG(qint64, linkId)); }, {},
+              QStringLiteral("quick-link-edit-%1.png"));
         }
       }
       tabs->setProperty("currentIndex", 0);

@@ -92,7 +92,10 @@ Item {
             onDetailRequested: detail => shell.pushPage(bookingDetailPage, { detail: detail })
         }
         LocatiePage { objectName: "LocatiePage" }
-        InstellingenPage { objectName: "InstellingenPage" }
+        InstellingenPage {
+            objectName: "InstellingenPage"
+            onProfilePhotoRequested: shell.pushPage(profilePhotoPage)
+        }
     }
 
     NavigationBar {
@@ -125,6 +128,11 @@ Item {
     Component {
         id: bookingDetailPage
         BookingDetailPage { objectName: "BookingDetailPage" }
+    }
+
+    Component {
+        id: profilePhotoPage
+        ProfilePhotoPage { objectName: "ProfilePhotoPage" }
     }
 
     Component {

@@ -9,6 +9,8 @@ FocusScope {
     id: page
 
     property string title
+    /// The title as plain text, without the brand wordmark.
+    property bool plainTitle: false
     /// More app-bar actions, placed before the user menu.
     property list<Item> actions
     default property alias content: body.data
@@ -48,12 +50,16 @@ FocusScope {
                 onClicked: page.backRequested()
             }
         }
-        titleItem: Component {
-            AppBarBrandTitle { title: page.title }
-        }
+        title: page.title
+        titleItem: page.plainTitle ? null : brandTitle
 
         Row { children: page.actions }
         UserMenuButton { objectName: "userMenuButton" }
+    }
+
+    Component {
+        id: brandTitle
+        AppBarBrandTitle { title: page.title }
     }
 
     Item {
