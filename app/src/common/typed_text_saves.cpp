@@ -6,21 +6,26 @@
 
 namespace dzr::app {
 
-void TypedTextSaves::type(const QString& field, const QString& text, Save save) {
-  const auto found = fields_.find(field);
-  if (found != fields_.end()) {
-    found->second.save = std::move(save);
-    found->second.waiting = text;
+void TypedTextSaves::save(const QString& field, Send send) {
+  if (const auto found = fields_.find(field); found != fields_.end()) {
+    found->second = std::move(send);
     return;
   }
-  fields_.emplace(field, Field{std::move(save), std::nullopt});
-  send(field, text);
+  fields_.emplace(field, std::nullopt);
+  this->send(field, send);
 }
 
-void TypedTextSaves::send(const QString& field, const QString& text) {
-  // The answer may come at once (a failure before any network), so take the save out first.
-  const Save save = fields_.at(field).save;
-  save(text, [self = QPointer(this), field] {
+void TypedTextSaves::dropWaiting(const QString& field) {
+  if (const auto found = fields_.find(field); found != fields_.end()) found->second.reset();
+}
+
+bool TypedTextSaves::waiting(const QString& field) const {
+  const auto found = fields_.find(field);
+  return found != fields_.end() && found->second.has_value();
+}
+
+void TypedTextSaves::send(const QString& field, const Send& send) {
+  send([self = QPointer(this), field] {
     if (self) self->answered(field);
   });
 }
@@ -28,8 +33,8 @@ void TypedTextSaves::send(const QString& field, const QString& text) {
 void TypedTextSaves::answered(const QString& field) {
   const auto found = fields_.find(field);
   if (found == fields_.end()) return;
-  if (found->second.waiting) {
-    const QString next = *std::exchange(found->second.waiting, std::nullopt);
+  if (found->second) {
+    const Send next = *std::exchange(found->second, std::nullopt);
     send(field, next);
     return;
   }

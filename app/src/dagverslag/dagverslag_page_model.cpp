@@ -180,11 +180,11 @@ void DagverslagPageModel::typeItemText(qint64 itemId, const QString& text) {
   client::Client& client = this->client();
   app::TypedTextSaves& saves = app::AppGlobals::current().textSaves();
   // The save may still go out after this page closed: it holds no reference to the page.
-  saves.type(QStringLiteral("dailyReport.item:%1").arg(itemId), text,
-             [&client, &saves, page = QPointer(this), itemId](const QString& latest,
-                                                              std::function<void()> done) {
+  saves.save(QStringLiteral("dailyReport.item:%1").arg(itemId),
+             [&client, &saves, page = QPointer(this), itemId,
+              text = text.toStdString()](std::function<void()> done) {
                client::whenDone(
-                   client.dailyReport.setItemText(itemId, latest.toStdString()), &saves,
+                   client.dailyReport.setItemText(itemId, text), &saves,
                    [page, done](const DailyReportSectionItem& item) {
                      if (page) page->itemTextSaved(item);
                      done();

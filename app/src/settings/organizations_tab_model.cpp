@@ -1,5 +1,7 @@
 #include "settings/organizations_tab_model.hpp"
 
+#include <QPointer>
+
 #include "app/app_globals.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
@@ -16,6 +18,10 @@ client::Client& theClient() {
   return app::AppGlobals::current().client();
 }
 
+QString noteField(std::int64_t organizationId) {
+  return QStringLiteral("organization.note:%1").arg(organizationId);
+}
+
 }  // namespace
 
 OrganizationsTabModel::OrganizationsTabModel(QObject* parent)
@@ -28,25 +34,13 @@ OrganizationsTabModel::OrganizationsTabModel(QObject* parent)
            [](const Organization& o) {
              return QString::fromStdString(o.standingMaterialsNote.value_or(std::string()));
            }},
-      }),
-      saver_(new NoteSaver(theClient(), &app::AppGlobals::current())) {
-  saver_->onSaved = [this](Organization organization) {
-    if (organization.id) dialogSaves_.erase(*organization.id);
-    apply(std::move(organization));
-  };
-  saver_->onFailed = [this](std::int64_t organizationId, std::exception_ptr error) {
-    // A card's save only while its card is still shown; the typed text stays in the field.
-    const bool fromDialog = dialogSaves_.erase(organizationId) > 0;
-    if (fromDialog || agreements_.find(organizationId)) announceFailure(error);
-  };
+      }) {
   reload();
 }
 
 OrganizationsTabModel::~OrganizationsTabModel() {
   // Closing the tab leaves a cleared field empty: its agreement ends now.
-  for (const std::int64_t organizationId : clearedFields_)
-    saver_->save(organizationId, std::nullopt);
-  saver_->finish();
+  for (const std::int64_t organizationId : clearedFields_) setNote(organizationId, std::nullopt);
 }
 
 void OrganizationsTabModel::reload() {
@@ -62,7 +56,7 @@ void OrganizationsTabModel::noteEdited(qint64 organizationId, const QString& tex
   const NoteChange change = noteChange(text, false);
   if (change.step == NoteStep::keep) {
     clearedFields_.insert(organizationId);
-    saver_->dropWaiting(organizationId);
+    app::AppGlobals::current().textSaves().dropWaiting(noteField(organizationId));
     return;
   }
   clearedFields_.erase(organizationId);
@@ -75,7 +69,36 @@ void OrganizationsTabModel::noteLeft(qint64 organizationId, const QString& text)
 }
 
 void OrganizationsTabModel::setNote(std::int64_t organizationId, std::optional<std::string> note) {
-  saver_->save(organizationId, std::move(note));
+  client::Client& client = theClient();
+  app::TypedTextSaves& saves = app::AppGlobals::current().textSaves();
+  const QString field = noteField(organizationId);
+  // The save may still go out after this tab closed: it holds no reference to the tab.
+  saves.save(field, [&client, &saves, tab = QPointer(this), field, organizationId,
+                     note = std::move(note)](std::function<void()> done) {
+    client::whenDone(
+        client.organization.setStandingMaterialsNote(organizationId, note), &saves,
+        [&saves, tab, field, done](Organization organization) {
+          // An answer that a newer text waits behind is out of date: only the last one shows.
+          if (tab && !saves.waiting(field)) tab->noteSaved(std::move(organization));
+          done();
+        },
+        [tab, organizationId, done](const std::exception_ptr& error) {
+          if (tab) tab->noteFailed(organizationId, error);
+          done();
+        });
+  });
+}
+
+void OrganizationsTabModel::noteSaved(Organization organization) {
+  if (organization.id) dialogSaves_.erase(*organization.id);
+  apply(std::move(organization));
+}
+
+void OrganizationsTabModel::noteFailed(std::int64_t organizationId,
+                                       const std::exception_ptr& error) {
+  // A card's save only while its card is still shown; the typed text stays in the field.
+  const bool fromDialog = dialogSaves_.erase(organizationId) > 0;
+  if (fromDialog || agreements_.find(organizationId)) announceFailure(error);
 }
 
 AgreementDraft* OrganizationsTabModel::newAgreement() {

@@ -1,11 +1,12 @@
 #pragma once
 // The agreements tab ("Afspraken"): every organisation as organization.list gives them, and the
 // cards of those with an agreement, by name. A card's note is saved as it is typed, one save in
-// flight per card (NoteSaver); a card cleared to retype it stays until the user leaves it empty
-// (or the tab closes), and only then its agreement ends. "Nieuwe afspraak" makes the
+// flight per card (the process-wide TypedTextSaves); a card cleared to retype it stays until the
+// user leaves it empty (or the tab closes), and only then its agreement ends. "Nieuwe afspraak" makes the
 // organisation first when it is new, then sets its note.
 
 #include <cstdint>
+#include <exception>
 #include <set>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "common/record_list_model.hpp"
 #include "dzr/client/client.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/note_saver.hpp"
 #include "settings/settings_drafts.hpp"
 
 namespace dzr::settings {
@@ -52,6 +52,8 @@ class OrganizationsTabModel : public app::PageViewModel {
  private:
   void setNote(std::int64_t organizationId, std::optional<std::string> note);
   /// The server's organisation in place of the one with its id; the cards follow.
+  void noteSaved(Organization organization);
+  void noteFailed(std::int64_t organizationId, const std::exception_ptr& error);
   void apply(Organization organization);
   void showAgreements();
 
@@ -62,7 +64,6 @@ class OrganizationsTabModel : public app::PageViewModel {
   std::set<std::int64_t> clearedFields_;
   /// Notes the new-agreement dialog sent: their failure is announced even without a card.
   std::set<std::int64_t> dialogSaves_;
-  NoteSaver* saver_;
 };
 
 }  // namespace dzr::settings
