@@ -3,7 +3,9 @@ import QtQuick.Templates as T
 import Dazururare.Controls
 
 // Material 3 primary tabs: TabButtons of equal width over a divider. To a screen reader a page
-// tab list. The colours can be those of the surface it sits on (an app bar).
+// tab list. The colours can be those of the surface it sits on (an app bar). A scrollable bar
+// gives each tab the width of its label, starts them at the left and scrolls them sideways
+// when they do not fit, keeping the chosen one in view.
 T.TabBar {
     id: control
 
@@ -11,6 +13,7 @@ T.TabBar {
     /// The selected tab's label and indicator.
     property color activeColor: Theme.scheme.primary
     property color inactiveColor: Theme.scheme.onSurfaceVariant
+    property bool scrollable: false
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
@@ -32,6 +35,7 @@ T.TabBar {
         highlightRangeMode: ListView.ApplyRange
         preferredHighlightBegin: 48
         preferredHighlightEnd: width - 48
+        clip: control.scrollable
     }
     background: Rectangle {
         color: control.fill

@@ -54,6 +54,10 @@ MainPage {
             objectName: "locatieTabs"
             Layout.fillWidth: true
             visible: !pageModel.noLocations
+            scrollable: true
+            fill: Theme.brandTeal
+            activeColor: Theme.brandAmber
+            inactiveColor: Qt.rgba(1, 1, 1, 0.7)
             Repeater {
                 model: ["Locaties", "Afspraken", "Arrangementen", "Rollen & rechten", "Gebruikers",
                     "Snelle links", "Dagverslag-secties"]
