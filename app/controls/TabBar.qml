@@ -3,9 +3,8 @@ import QtQuick.Templates as T
 import Dazururare.Controls
 
 // Material 3 primary tabs: TabButtons of equal width over a divider. To a screen reader a page
-// tab list. The colours can be those of the surface it sits on (an app bar). A scrollable bar
-// gives each tab the width of its label, starts them at the left and scrolls them sideways
-// when they do not fit, keeping the chosen one in view.
+// tab list. The colours can be those of the surface it sits on (an app bar). ScrollableTabBar
+// is the variant whose tabs are as wide as their labels.
 T.TabBar {
     id: control
 
@@ -13,6 +12,7 @@ T.TabBar {
     /// The selected tab's label and indicator.
     property color activeColor: Theme.scheme.primary
     property color inactiveColor: Theme.scheme.onSurfaceVariant
+    /// Each tab as wide as its label (set by ScrollableTabBar).
     property bool scrollable: false
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
@@ -35,7 +35,6 @@ T.TabBar {
         highlightRangeMode: ListView.ApplyRange
         preferredHighlightBegin: 48
         preferredHighlightEnd: width - 48
-        clip: control.scrollable
     }
     background: Rectangle {
         color: control.fill

@@ -12,7 +12,7 @@ T.TabButton {
                                                            : Theme.scheme.onSurfaceVariant
     readonly property color labelColor: checked ? activeColor : inactiveColor
 
-    // In a scrollable bar as wide as the label (a width of its own keeps the bar from sharing
+    // In a scrollable bar as wide as its label (a width of its own keeps the bar from sharing
     // its width out equally); else the bar decides.
     width: T.TabBar.tabBar && T.TabBar.tabBar.scrollable ? implicitWidth : undefined
     implicitWidth: Math.max(90, implicitContentWidth + leftPadding + rightPadding)

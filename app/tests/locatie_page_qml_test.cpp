@@ -169,7 +169,7 @@ TEST_F(LocatieOnScreen, ReportSectionsOfferTheirButtonsAndTheItemsDialogItsForm)
   ASSERT_TRUE(waitUntil([&] { return item(root, "noItems")->isVisible(); }));
 
   QObject* form = object(root, "sectionItemForm");
-  doAction(item(root, "addItemButton"), QAccessibleActionInterface::pressAction());
+  doAction(item(root, "addSectionItemButton"), QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return form->property("opened").toBool(); }));
   nodes = readTree(root.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});

@@ -864,7 +864,7 @@ int main(int argc, char** argv) {
           driver.waitUntilQuiet();
           popupInEveryLook(
               "sectionItemForm",
-              [&] { QMetaObject::invokeMethod(driver.item("addItemButton"), "clicked"); },
+              [&] { QMetaObject::invokeMethod(driver.item("addSectionItemButton"), "clicked"); },
               QStringLiteral("locatie-onderdeel-toevoegen"));
           QMetaObject::invokeMethod(items, "close");
           waitUntil([&] { return !items->property("visible").toBool(); }, 3000);

@@ -49,12 +49,11 @@ MainPage {
         spacing: 0
         visible: pageModel.face === PageViewModel.Content
 
-        TabBar {
+        ScrollableTabBar {
             id: tabs
             objectName: "locatieTabs"
             Layout.fillWidth: true
             visible: !pageModel.noLocations
-            scrollable: true
             fill: Theme.brandTeal
             activeColor: Theme.brandAmber
             inactiveColor: Qt.rgba(1, 1, 1, 0.7)

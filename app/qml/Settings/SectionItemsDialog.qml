@@ -40,6 +40,7 @@ Dialog {
         objectName: "itemList"
         width: parent.width
         height: Math.min(contentHeight, 320)
+        spacing: 6
         visible: dialog.items !== null && dialog.items.face === PageViewModel.Content
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -59,7 +60,7 @@ Dialog {
     }
     TextButton {
         id: addButton
-        objectName: "addItemButton"
+        objectName: "addSectionItemButton"
         text: "Onderdeel toevoegen"
         visible: dialog.items !== null && dialog.items.face === PageViewModel.Content
         onClicked: {
