@@ -58,10 +58,6 @@ bool Permissions::hasPermissionAnywhere(const QString& key) const {
   return auth::hasPermissionAnywhere(key.toStdString());
 }
 
-bool Permissions::hasPermissionEverywhere(const QString& key) const {
-  return auth::hasPermissionEverywhere(key.toStdString());
-}
-
 bool Permissions::anyPermissionAnywhere() const {
   return auth::hasAnyPermissionAnywhere();
 }

@@ -46,7 +46,6 @@ class Permissions : public QObject {
   static Permissions* create(QQmlEngine*, QJSEngine*);
 
   Q_INVOKABLE bool hasPermissionAnywhere(const QString& key) const;
-  Q_INVOKABLE bool hasPermissionEverywhere(const QString& key) const;
   bool anyPermissionAnywhere() const;
 
  Q_SIGNALS:
