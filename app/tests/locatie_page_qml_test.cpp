@@ -195,6 +195,21 @@ TEST_F(LocatieOnScreen, ReportSectionsOfferTheirButtonsAndTheItemsDialogItsForm)
   // The focus is back in the items dialog: Escape closes it.
   key(root, Qt::Key_Escape);
   ASSERT_TRUE(waitUntil([&] { return !items->property("visible").toBool(); }));
+
+  // Moved with the keyboard: the card itself moves, with its buttons, rather than being made anew.
+  peer.answer("/reportSectionDefinition/reorder",
+              std::vector{ReportSectionDefinition{.id = 12, .locationId = 1, .title = "Keuken"},
+                          ReportSectionDefinition{.id = 11, .locationId = 1, .title = "Opening"}});
+  QQuickItem* down = findItem(first, "downButton");
+  down->forceActiveFocus(Qt::TabFocusReason);
+  key(root, Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return peer.calls("/reportSectionDefinition/reorder") == 1; }));
+  EXPECT_EQ(findItem(root.get(), "section_Opening"), first) << "the same card, moved";
+  EXPECT_TRUE(findItem(first, "upButton")->isEnabled());
+  EXPECT_TRUE(waitUntil([&] {
+    return first->mapToScene({0, 0}).y() > last->mapToScene({0, 0}).y();
+  }));
+  ASSERT_TRUE(waitUntil([&] { return !findItem(first, "downButton")->isEnabled(); }));
 }
 
 }  // namespace

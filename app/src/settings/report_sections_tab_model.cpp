@@ -97,9 +97,12 @@ void ReportSectionsTabModel::move(qint64 sectionId, int step) {
   const auto found = std::find_if(sections_.begin(), sections_.end(),
                                   [&](const auto& section) { return section.id == sectionId; });
   if (found == sections_.end()) return;
-  auto moved = movedOnePlace(sections_, static_cast<int>(found - sections_.begin()), step);
+  const int index = static_cast<int>(found - sections_.begin());
+  auto moved = movedOnePlace(sections_, index, step);
   if (!moved) return;
   sections_ = std::move(*moved);
+  // A move the view follows keeps the row's buttons, and the keyboard focus on them.
+  rows_.moveById(sectionId, index + step);
   show();
   const std::int64_t locationId = *loadedFor_;
   client::whenDone(

@@ -105,6 +105,8 @@ void SectionItemsModel::move(qint64 itemId, int step) {
   auto moved = movedOnePlace(items_, *index, step);
   if (!moved) return;
   items_ = std::move(*moved);
+  // A move the view follows keeps the row's buttons, and the keyboard focus on them.
+  rows_.moveById(itemId, *index + step);
   show();
   client::whenDone(
       client().reportSectionItemDefinition.reorder(sectionId(), idsInOrder(items_)), this,
