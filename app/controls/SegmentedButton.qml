@@ -2,13 +2,15 @@ import QtQuick
 import QtQuick.Templates as T
 import Dazururare.Controls
 
-// A row of connected segments of which one is selected. segments: the labels. Each segment is a
-// button of its own: reached with Tab, chosen with Space, Enter or a click, and to a screen
-// reader a radio button named by its label.
+// A row of connected segments of which one is selected. segments: the labels; icons (optional):
+// an icon name per segment, shown before its label while it is not selected (the selected one
+// shows the check mark). Each segment is a button of its own: reached with Tab, chosen with
+// Space, Enter or a click, and to a screen reader a radio button named by its label.
 Item {
     id: control
 
     property var segments: []
+    property var icons: []
     property int currentIndex: 0
     signal activated(int index)
 
@@ -34,6 +36,7 @@ Item {
                     required property string modelData
                     readonly property bool selected: index === control.currentIndex
 
+                    objectName: "segment_" + modelData
                     width: Math.max(48, content.implicitWidth + 24)
                     height: row.height
                     text: modelData
@@ -95,10 +98,10 @@ Item {
                         anchors.centerIn: parent
                         spacing: 8
                         Icon {
-                            visible: segment.selected
-                            name: "check"
+                            name: segment.selected ? "check" : (control.icons[segment.index] || "")
+                            visible: name !== ""
                             size: 18
-                            color: Theme.scheme.onSecondaryContainer
+                            color: segment.selected ? Theme.scheme.onSecondaryContainer : Theme.text
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {

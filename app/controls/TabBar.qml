@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Dazururare.Controls
 
 // Material 3 primary tabs: TabButtons of equal width over a divider. To a screen reader a page
-// tab list. The colours can be those of the surface it sits on (an app bar).
+// tab list. The colours can be those of the surface it sits on (an app bar). ScrollableTabBar
+// is the variant whose tabs are as wide as their labels.
 T.TabBar {
     id: control
 
@@ -11,6 +12,8 @@ T.TabBar {
     /// The selected tab's label and indicator.
     property color activeColor: Theme.scheme.primary
     property color inactiveColor: Theme.scheme.onSurfaceVariant
+    /// Each tab as wide as its label (set by ScrollableTabBar).
+    property bool scrollable: false
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)

@@ -12,6 +12,9 @@ T.TabButton {
                                                            : Theme.scheme.onSurfaceVariant
     readonly property color labelColor: checked ? activeColor : inactiveColor
 
+    // In a scrollable bar as wide as its label (a width of its own keeps the bar from sharing
+    // its width out equally); else the bar decides.
+    width: T.TabBar.tabBar && T.TabBar.tabBar.scrollable ? implicitWidth : undefined
     implicitWidth: Math.max(90, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 48
     leftPadding: 16

@@ -421,5 +421,43 @@ TEST_F(ControlsTest, DropDownInputChipProgressAndExtendedFab) {
   EXPECT_EQ(removed.count(), 1);
 }
 
+// A scrollable tab bar: tabs as wide as their labels from the left edge, the chosen one scrolled
+// into view, and the first staying at the edge when the labels narrow (fonts coming in).
+TEST_F(ControlsTest, ScrollableTabBarKeepsTheChosenTabInViewAndTheFirstAtTheEdge) {
+  const auto root = window(R"(
+    ScrollableTabBar {
+      objectName: "tabs"
+      width: 300
+      Repeater {
+        model: ["Locaties", "Afspraken", "Arrangementen", "Rollen & rechten", "Gebruikers",
+                "Snelle links", "Dagverslag-secties"]
+        TabButton { required property string modelData; objectName: modelData; text: modelData }
+      }
+    })");
+  ASSERT_TRUE(root);
+  QQuickItem* bar = item(root, "tabs");
+  // The tabs are delegates: found in the visual tree.
+  const auto tab = [&](const char* name) { return findItem(bar, QString::fromUtf8(name)); };
+  const auto left = [&](const char* name) { return tab(name)->mapToItem(bar, {0, 0}).x(); };
+  const auto right = [&](const char* name) { return left(name) + tab(name)->width(); };
+  QQuickItem* last = tab("Dagverslag-secties");
+  ASSERT_TRUE(last);
+  EXPECT_DOUBLE_EQ(last->width(), last->implicitWidth()) << "not an equal share of the bar";
+  EXPECT_DOUBLE_EQ(left("Locaties"), 0);
+
+  bar->setProperty("currentIndex", 6);
+  ASSERT_TRUE(waitUntil([&] { return right("Dagverslag-secties") <= bar->width() + 0.5; }));
+  EXPECT_GE(left("Dagverslag-secties"), 0);
+
+  bar->setProperty("currentIndex", 0);
+  ASSERT_TRUE(waitUntil([&] { return left("Locaties") == 0; }));
+  for (const char* name : {"Locaties", "Afspraken", "Arrangementen", "Rollen & rechten",
+                           "Gebruikers", "Snelle links", "Dagverslag-secties"}) {
+    tab(name)->setProperty("text", QStringLiteral("Kort"));
+  }
+  waitUntil([] { return false; }, 100);
+  EXPECT_DOUBLE_EQ(left("Locaties"), 0);
+}
+
 }  // namespace
 }  // namespace dzr::app::test

@@ -223,6 +223,26 @@ TEST(RecordListModel, RemoveKeepsTheIndexOfTheRowsAfterIt) {
   EXPECT_EQ(rooms.names(), (QStringList{"Aula", "Kelder"}));
 }
 
+TEST(RecordListModel, MoveByIdMovesOneRowWithoutAReset) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula"}, {2, "Serre"}, {3, "Zolder"}});
+  QSignalSpy resets(&rooms, &QAbstractItemModel::modelReset);
+  QSignalSpy moves(&rooms, &QAbstractItemModel::rowsMoved);
+  QPersistentModelIndex aula(rooms.index(0));
+  EXPECT_TRUE(rooms.moveById(1, 2));
+  EXPECT_EQ(rooms.names(), (QStringList{"Serre", "Zolder", "Aula"}));
+  EXPECT_EQ(aula.row(), 2) << "the view follows the row";
+  EXPECT_TRUE(rooms.moveById(3, 0));
+  EXPECT_EQ(rooms.names(), (QStringList{"Zolder", "Serre", "Aula"}));
+  EXPECT_EQ(rooms.rowOf(1), 2);
+  EXPECT_EQ(rooms.rowOf(3), 0);
+  EXPECT_EQ(moves.size(), 2);
+  EXPECT_EQ(resets.size(), 0);
+  EXPECT_FALSE(rooms.moveById(9, 0));
+  EXPECT_FALSE(rooms.moveById(1, 3));
+  EXPECT_EQ(moves.size(), 2);
+}
+
 TEST(RecordListModel, UnknownIdsAreIgnoredAndReported) {
   Rooms rooms;
   rooms.reset({{1, "Aula", 40}});

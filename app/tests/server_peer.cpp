@@ -84,6 +84,8 @@ void ServerPeer::locations(const std::vector<std::pair<std::int64_t, QString>>& 
   for (const auto& [id, name] : locations)
     list.push_back(Location{.id = id, .name = name.toStdString()});
   answer("/location/list", list);
+  // The locations tab of the settings lists them too (none archived).
+  answer("/location/listAll", list);
 }
 
 void ServerPeer::emptyDay() {

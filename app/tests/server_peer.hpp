@@ -68,7 +68,7 @@ class ServerPeer : public QObject {
   void hold(const QByteArray& path);
   /// Answers the waiting requests of path with its route, and answers later ones at once.
   void release(const QByteArray& path);
-  /// "/location/list" answering these active locations.
+  /// "/location/list" (and "/location/listAll") answering these active locations.
   void locations(const std::vector<std::pair<std::int64_t, QString>>& locations);
   /// A quiet day: the calls the day screens make for a location answer empty, so every page of
   /// the shell loads (and watches its location) without anything to show.

@@ -1123,5 +1123,107 @@ int main(int argc, char** argv) {
     }
   }
 
+  // --- Locatie: the "Locaties" tab with an archived location, its text input dialog, and the
+  // "Dagverslag-secties" tab with a section's fixed items and the form of a new item
+  if (QQuickItem* locatie = driver.item("LocatiePage");
+      locatie && showPage(QStringLiteral("Locatie"))) {
+    auto& server = dzr::app::AppGlobals::current().client();
+    // An archived location for the "Gearchiveerd" heading; a section with two items at the
+    // page's location when the demo data has none.
+    {
+      auto made = server.location.create("Amersfoort (oud)");
+      waitUntil([&] { return made.isFinished(); }, 10000);
+      if (made.isFinished() && made.resultCount() > 0) {
+        auto archived = server.location.setActive(*made.result().id, false);
+        waitUntil([&] { return archived.isFinished(); }, 10000);
+      }
+    }
+    auto* pageModel = locatie->property("model").value<QObject*>();
+    const qint64 locationId = pageModel ? pageModel->property("locationId").toLongLong() : 0;
+    if (locationId > 0) {
+      auto sections = server.reportSectionDefinition.forLocation(locationId);
+      waitUntil([&] { return sections.isFinished(); }, 10000);
+      if (sections.isFinished() && sections.resultCount() > 0 && sections.result().empty()) {
+        for (const char* title : {"Opening", "Keuken", "Afsluiting"}) {
+          auto section = server.reportSectionDefinition.create(locationId, title);
+          waitUntil([&] { return section.isFinished(); }, 10000);
+        }
+      }
+      sections = server.reportSectionDefinition.forLocation(locationId);
+      waitUntil([&] { return sections.isFinished(); }, 10000);
+      if (sections.isFinished() && sections.resultCount() > 0 && !sections.result().empty()) {
+        const std::int64_t first = *sections.result().front().id;
+        auto items = server.reportSectionItemDefinition.forSection(first);
+        waitUntil([&] { return items.isFinished(); }, 10000);
+        if (items.isFinished() && items.resultCount() > 0 && items.result().empty()) {
+          auto a = server.reportSectionItemDefinition.create(first, "Alarm uitgezet",
+                                                             dzr::ReportSectionItemKind::checkbox);
+          waitUntil([&] { return a.isFinished(); }, 10000);
+          auto b = server.reportSectionItemDefinition.create(first, "Bijzonderheden",
+                                                             dzr::ReportSectionItemKind::textField);
+          waitUntil([&] { return b.isFinished(); }, 10000);
+        }
+      }
+    }
+    QQuickItem* tabs = driver.item("locatieTabs");
+    const auto shownTab = [&]() -> QObject* {
+      QQuickItem* loader = driver.item("locatieTab");
+      return loader ? loader->property("item").value<QObject*>() : nullptr;
+    };
+    // A popup of the shown tab in each look.
+    const auto popupInEveryLook = [&](const char* name, const std::function<void()>& open,
+                                      const QString& file) {
+      QObject* popup = window->findChild<QObject*>(QString::fromLatin1(name));
+      if (!popup) return;
+      open();
+      if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+      saveEveryLook(file);
+      QMetaObject::invokeMethod(popup, "close");
+      waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+    };
+    if (tabs) {
+      tabs->setProperty("currentIndex", 0);
+      // The tab loaded before the archived location was made.
+      if (QObject* tab = shownTab()) {
+        if (auto* model = tab->property("model").value<QObject*>())
+          QMetaObject::invokeMethod(model, "reload");
+      }
+      driver.waitUntilQuiet();
+      saveEveryLook(QStringLiteral("locatie-locaties"));
+      popupInEveryLook(
+          "textInputDialog",
+          [&] { QMetaObject::invokeMethod(driver.item("addLocationButton"), "clicked"); },
+          QStringLiteral("locatie-nieuwe-locatie"));
+
+      tabs->setProperty("currentIndex", 6);
+      driver.waitUntilQuiet();
+      saveEveryLook(QStringLiteral("locatie-dagverslag-secties"));
+      QObject* tab = shownTab();
+      auto* model = tab ? tab->property("model").value<QObject*>() : nullptr;
+      auto* rows =
+          model ? qobject_cast<QAbstractItemModel*>(model->property("sections").value<QObject*>())
+                : nullptr;
+      if (rows && rows->rowCount() > 0) {
+        const QVariant sectionId = rows->index(0, 0).data(rows->roleNames().key("sectionId"));
+        popupInEveryLook(
+            "sectionItemsDialog",
+            [&] { QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId)); },
+            QStringLiteral("locatie-vaste-onderdelen"));
+        QObject* items = window->findChild<QObject*>(QStringLiteral("sectionItemsDialog"));
+        QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId));
+        if (items && waitUntil([&] { return items->property("opened").toBool(); }, 3000)) {
+          driver.waitUntilQuiet();
+          popupInEveryLook(
+              "sectionItemForm",
+              [&] { QMetaObject::invokeMethod(driver.item("addSectionItemButton"), "clicked"); },
+              QStringLiteral("locatie-onderdeel-toevoegen"));
+          QMetaObject::invokeMethod(items, "close");
+          waitUntil([&] { return !items->property("visible").toBool(); }, 3000);
+        }
+      }
+      tabs->setProperty("currentIndex", 0);
+    }
+  }
+
   return finished();
 }

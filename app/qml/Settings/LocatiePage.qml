@@ -49,11 +49,14 @@ MainPage {
         spacing: 0
         visible: pageModel.face === PageViewModel.Content
 
-        TabBar {
+        ScrollableTabBar {
             id: tabs
             objectName: "locatieTabs"
             Layout.fillWidth: true
             visible: !pageModel.noLocations
+            fill: Theme.brandTeal
+            activeColor: Theme.brandAmber
+            inactiveColor: Qt.rgba(1, 1, 1, 0.7)
             Repeater {
                 model: ["Locaties", "Afspraken", "Arrangementen", "Rollen & rechten", "Gebruikers",
                     "Snelle links", "Dagverslag-secties"]

@@ -22,6 +22,10 @@ bool hasPermissionAnywhere(const std::optional<MyAccess>& access, std::string_vi
       [key](const LocationPermissionSet& set) { return holds(set.permissions, key); });
 }
 
+bool hasPermissionEverywhere(const std::optional<MyAccess>& access, std::string_view key) {
+  return access && (access->superadmin || holds(access->crossLocationPermissions, key));
+}
+
 bool hasAnyPermissionAnywhere(const std::optional<MyAccess>& access) {
   if (!access) return false;
   if (access->superadmin || !access->crossLocationPermissions.empty()) return true;
@@ -31,6 +35,10 @@ bool hasAnyPermissionAnywhere(const std::optional<MyAccess>& access) {
 
 bool hasPermissionAnywhere(std::string_view key) {
   return hasPermissionAnywhere(app::AppGlobals::current().currentAccess(), key);
+}
+
+bool hasPermissionEverywhere(std::string_view key) {
+  return hasPermissionEverywhere(app::AppGlobals::current().currentAccess(), key);
 }
 
 bool hasAnyPermissionAnywhere() {

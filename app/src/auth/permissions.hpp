@@ -22,12 +22,16 @@ namespace dzr::auth {
 /// False without access; true for a superadmin, or when the key is among the cross-location
 /// permissions or in any location's permissions.
 bool hasPermissionAnywhere(const std::optional<MyAccess>& access, std::string_view key);
+/// False without access; true for a superadmin, or when the key is among the cross-location
+/// permissions (held at every location, also those made later).
+bool hasPermissionEverywhere(const std::optional<MyAccess>& access, std::string_view key);
 /// False without access; true for a superadmin, or when any cross-location or location
 /// permission list is not empty.
 bool hasAnyPermissionAnywhere(const std::optional<MyAccess>& access);
 
 /// The same questions about the process's current access.
 bool hasPermissionAnywhere(std::string_view key);
+bool hasPermissionEverywhere(std::string_view key);
 bool hasAnyPermissionAnywhere();
 
 /// The checks for QML, answered from the current access; `changed` follows it.

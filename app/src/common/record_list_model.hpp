@@ -298,6 +298,23 @@ class RecordListModel : public RecordListModelBase {
     return true;
   }
 
+  /// Moves the row with this id to toRow (an order made by hand), as a move the view follows
+  /// with its delegates, not a reset. False when the list does not hold that id or toRow lies
+  /// outside the list.
+  bool moveById(Id id, int toRow) {
+    const auto row = rowOf(id);
+    if (!row || toRow < 0 || toRow >= rowCount()) return false;
+    if (*row == toRow) return true;
+    // The destination counts rows before the move: one further when moving down.
+    beginMoveRows({}, *row, *row, {}, toRow > *row ? toRow + 1 : toRow);
+    T record = std::move(records_[static_cast<std::size_t>(*row)]);
+    records_.erase(records_.begin() + *row);
+    records_.insert(records_.begin() + toRow, std::move(record));
+    reindex();
+    endMoveRows();
+    return true;
+  }
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : static_cast<int>(records_.size());
   }

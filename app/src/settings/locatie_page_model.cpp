@@ -4,17 +4,9 @@
 
 #include "app/app_globals.hpp"
 #include "location/location_bound_model.hpp"
+#include "settings/settings_rules.hpp"
 
 namespace dzr::settings {
-namespace {
-
-/// Name order: by code value, so "Zeist" comes before "amersfoort".
-void sortByName(std::vector<Location>& locations) {
-  std::stable_sort(locations.begin(), locations.end(),
-                   [](const Location& a, const Location& b) { return a.name < b.name; });
-}
-
-}  // namespace
 
 LocatiePageModel::LocatiePageModel(QObject* parent)
     : PageViewModel(QStringLiteral("Locatie-instellingen"), parent) {
@@ -46,28 +38,19 @@ void LocatiePageModel::chooseLocation(qint64 id) {
 }
 
 void LocatiePageModel::locationCreated(const Location& location) {
-  locations_.push_back(location);
-  sortByName(locations_);
   loaded_ = true;
-  Q_EMIT locationsChanged();
-  if (!current_) setCurrent(location);
+  apply(afterCreated({locations_, current_}, location));
 }
 
 void LocatiePageModel::locationUpdated(const Location& location) {
-  std::erase_if(locations_, [&](const Location& l) { return l.id == location.id; });
-  if (location.active) {
-    locations_.push_back(location);
-    sortByName(locations_);
-  }
+  apply(afterUpdated({locations_, current_}, location));
+}
+
+void LocatiePageModel::apply(PageLocations next) {
+  const bool currentChanged = !sameRecord(next.current, current_);
+  locations_ = std::move(next.locations);
   Q_EMIT locationsChanged();
-  if (current_ && current_->id == location.id) {
-    if (location.active)
-      setCurrent(location);
-    else
-      setCurrent(locations_.empty() ? std::nullopt : std::optional(locations_.front()));
-  } else if (!current_ && location.active) {
-    setCurrent(location);
-  }
+  if (currentChanged) setCurrent(std::move(next.current));
 }
 
 std::optional<std::int64_t> LocatiePageModel::currentLocationId() const {

@@ -20,6 +20,7 @@
 #include "common/page_view_model.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/protocol/models.hpp"
+#include "settings/settings_rules.hpp"
 
 namespace dzr::settings {
 
@@ -69,6 +70,7 @@ class LocatiePageModel : public app::PageViewModel {
   void currentLocationChanged();
 
  private:
+  void apply(PageLocations next);
   void setCurrent(std::optional<Location> location);
 
   std::vector<Location> locations_;

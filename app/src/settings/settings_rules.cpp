@@ -1,0 +1,127 @@
+#include "settings/settings_rules.hpp"
+
+#include <algorithm>
+
+namespace dzr::settings {
+
+bool comesBeforeByName(std::string_view a, std::string_view b) {
+  // std::string_view compares by char_traits<char>, which orders as unsigned char: the code
+  // value of each UTF-8 byte, so the order of code points.
+  return a < b;
+}
+
+void sortByName(std::vector<Location>& locations) {
+  std::stable_sort(locations.begin(), locations.end(), [](const Location& a, const Location& b) {
+    return comesBeforeByName(a.name, b.name);
+  });
+}
+
+bool sameRecord(const std::optional<Location>& a, const std::optional<Location>& b) {
+  if (!a || !b) return !a && !b;
+  return a->id == b->id && a->name == b->name && a->active == b->active &&
+         a->offersDinner == b->offersDinner &&
+         a->requireSetupChecklist == b->requireSetupChecklist &&
+         a->openOnSaturday == b->openOnSaturday;
+}
+
+PageLocations afterCreated(PageLocations page, const Location& created) {
+  page.locations.push_back(created);
+  sortByName(page.locations);
+  if (!page.current) page.current = created;
+  return page;
+}
+
+PageLocations afterUpdated(PageLocations page, const Location& updated) {
+  std::erase_if(page.locations, [&](const Location& l) { return l.id == updated.id; });
+  if (updated.active) {
+    page.locations.push_back(updated);
+    sortByName(page.locations);
+  }
+  if (page.current && page.current->id == updated.id) {
+    if (updated.active)
+      page.current = updated;
+    else if (page.locations.empty())
+      page.current.reset();
+    else
+      page.current = page.locations.front();
+  } else if (!page.current && updated.active) {
+    page.current = updated;
+  }
+  return page;
+}
+
+bool offersDinner(const Location& location) {
+  return location.offersDinner.value_or(true);
+}
+
+bool openOnSaturday(const Location& location) {
+  return location.openOnSaturday.value_or(true);
+}
+
+bool requiresSetupChecklist(const Location& location) {
+  return location.requireSetupChecklist.value_or(false);
+}
+
+std::vector<Location> cardOrder(const std::vector<Location>& locations) {
+  std::vector<Location> out = locations;
+  std::stable_partition(out.begin(), out.end(), [](const Location& l) { return l.active; });
+  return out;
+}
+
+std::optional<std::string> enteredText(const QString& typed) {
+  const QString trimmed = typed.trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  return trimmed.toStdString();
+}
+
+std::optional<std::string> renamedTo(const QString& typed, const std::string& current) {
+  auto name = enteredText(typed);
+  if (!name || *name == current) return std::nullopt;
+  return name;
+}
+
+namespace {
+
+template <class T, class Text>
+std::vector<OrderedRow> orderedRows(const std::vector<T>& list, Text text) {
+  std::vector<OrderedRow> rows;
+  rows.reserve(list.size());
+  for (std::size_t at = 0; at < list.size(); ++at) {
+    OrderedRow row = text(list[at]);
+    row.id = list[at].id;
+    row.canMoveUp = at > 0;
+    row.canMoveDown = at + 1 < list.size();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<OrderedRow> sectionRows(const std::vector<ReportSectionDefinition>& sections) {
+  return orderedRows(sections, [](const ReportSectionDefinition& s) {
+    return OrderedRow{.title = QString::fromStdString(s.title)};
+  });
+}
+
+std::vector<OrderedRow> itemRows(const std::vector<ReportSectionItemDefinition>& items) {
+  return orderedRows(items, [](const ReportSectionItemDefinition& i) {
+    return OrderedRow{.title = QString::fromStdString(i.label), .subtitle = itemKindLabel(i.kind)};
+  });
+}
+
+QString itemKindLabel(ReportSectionItemKind kind) {
+  switch (kind) {
+    case ReportSectionItemKind::checkbox:
+      return QStringLiteral("Checkbox");
+    case ReportSectionItemKind::textField:
+      return QStringLiteral("Invulveld");
+  }
+  return {};
+}
+
+QString sectionItemsTitle(const std::string& sectionTitle) {
+  return QStringLiteral("Vaste onderdelen — ") + QString::fromStdString(sectionTitle);
+}
+
+}  // namespace dzr::settings

@@ -1,0 +1,113 @@
+#pragma once
+// The rules of the location settings page and its tabs: name order, how a made or changed
+// location moves through the page's list and current location, the locations tab's cards, and
+// the one-place moves of report sections and items.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "dzr/protocol/models.hpp"
+
+namespace dzr::settings {
+
+/// Names compared character by character by code value: "Zeist" before "amersfoort", no locale.
+bool comesBeforeByName(std::string_view a, std::string_view b);
+/// Sorts by name (code-value order), keeping the order of equal names.
+void sortByName(std::vector<Location>& locations);
+
+/// The page's active locations in name order and its current location.
+struct PageLocations {
+  std::vector<Location> locations;
+  std::optional<Location> current;
+};
+
+/// Both none, or the same location with the same record (every field alike).
+bool sameRecord(const std::optional<Location>& a, const std::optional<Location>& b);
+
+/// A location was made: it joins the list in name order and becomes current when there is none.
+PageLocations afterCreated(PageLocations page, const Location& created);
+/// A location changed: every entry with its id leaves the list, and an active one comes back in
+/// name order. The current location follows it: replaced while active; when archived, the first
+/// remaining location (or none) takes its place. With no current location an active one becomes
+/// current.
+PageLocations afterUpdated(PageLocations page, const Location& updated);
+
+/// The settings as shown, with the defaults of absent values.
+bool offersDinner(const Location& location);            // absent: on
+bool openOnSaturday(const Location& location);          // absent: on
+bool requiresSetupChecklist(const Location& location);  // absent: off
+
+/// The locations tab's cards: the active locations, then the archived ones, each in list order.
+std::vector<Location> cardOrder(const std::vector<Location>& locations);
+
+/// The text of a name or title dialog, trimmed; nothing when it is blank.
+std::optional<std::string> enteredText(const QString& typed);
+/// The name a rename sends: trimmed, not blank and not the current name; else nothing.
+std::optional<std::string> renamedTo(const QString& typed, const std::string& current);
+
+/// "Checkbox" or "Invulveld".
+QString itemKindLabel(ReportSectionItemKind kind);
+/// The fixed items dialog's title: "Vaste onderdelen — " + the section's title.
+QString sectionItemsTitle(const std::string& sectionTitle);
+
+/// A row of a list ordered by hand (report sections, their items): its text and which of its
+/// up and down buttons may be used.
+struct OrderedRow {
+  std::optional<std::int64_t> id;
+  QString title;
+  QString subtitle;
+  bool canMoveUp = false;
+  bool canMoveDown = false;
+
+  bool operator==(const OrderedRow&) const = default;
+};
+/// The sections' rows: the first cannot go up, the last cannot go down.
+std::vector<OrderedRow> sectionRows(const std::vector<ReportSectionDefinition>& sections);
+/// The items' rows, each with its kind under the label.
+std::vector<OrderedRow> itemRows(const std::vector<ReportSectionItemDefinition>& items);
+
+/// The list with the entry at index moved one place by step (−1 up, +1 down); nothing when
+/// index or its target lies outside the list.
+template <class T>
+std::optional<std::vector<T>> movedOnePlace(const std::vector<T>& list, int index, int step) {
+  const int target = index + step;
+  const int size = static_cast<int>(list.size());
+  if (index < 0 || index >= size || target < 0 || target >= size) return std::nullopt;
+  std::vector<T> out = list;
+  T moving = std::move(out[static_cast<std::size_t>(index)]);
+  out.erase(out.begin() + index);
+  out.insert(out.begin() + target, std::move(moving));
+  return out;
+}
+
+/// The ids in list order (entries without one are left out).
+template <class T>
+std::vector<std::int64_t> idsInOrder(const std::vector<T>& list) {
+  std::vector<std::int64_t> ids;
+  for (const T& entry : list) {
+    if (entry.id) ids.push_back(*entry.id);
+  }
+  return ids;
+}
+
+/// The shown order kept, each entry replaced by the answered record with its id; an entry the
+/// answer does not hold stays as it was.
+template <class T>
+std::vector<T> mergedById(std::vector<T> shown, const std::vector<T>& answered) {
+  for (T& entry : shown) {
+    for (const T& record : answered) {
+      if (record.id && record.id == entry.id) {
+        entry = record;
+        break;
+      }
+    }
+  }
+  return shown;
+}
+
+}  // namespace dzr::settings

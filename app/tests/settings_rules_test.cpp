@@ -1,0 +1,274 @@
+// The rules of the location settings: name order by code value, how a made or changed location
+// moves through the page's list and current location, what a location card shows, which typed
+// names are sent, who may make a location, and the one-place moves of report sections and items
+// with their up and down buttons.
+#include <gtest/gtest.h>
+
+#include "auth/permissions.hpp"
+#include "settings/settings_rules.hpp"
+
+namespace dzr::settings {
+namespace {
+
+Location location(std::int64_t id, std::string name, bool active = true) {
+  return {.id = id, .name = std::move(name), .active = active};
+}
+
+std::vector<std::string> names(const std::vector<Location>& locations) {
+  std::vector<std::string> out;
+  for (const Location& l : locations) out.push_back(l.name);
+  return out;
+}
+
+std::string nameOf(const std::optional<Location>& l) {
+  return l ? l->name : "(none)";
+}
+
+TEST(SettingsRules, NamesSortByCodeValueNotByLocale) {
+  const struct {
+    const char* name;
+    std::vector<std::string> in, out;
+  } cases[] = {
+      {"upper-case Z before lower-case a", {"amersfoort", "Zeist"}, {"Zeist", "amersfoort"}},
+      {"digits and spaces before letters",
+       {"Utrecht", "Utrecht 2", "1e etage", " Ede"},
+       {" Ede", "1e etage", "Utrecht", "Utrecht 2"}},
+      {"accented letters after z", {"Échteld", "Zwolle", "Ede"}, {"Ede", "Zwolle", "Échteld"}},
+      {"equal names keep their order", {"Baarn", "Baarn", "Almere"}, {"Almere", "Baarn", "Baarn"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Location> list;
+    std::int64_t id = 1;
+    for (const auto& n : c.in) list.push_back(location(id++, n));
+    sortByName(list);
+    EXPECT_EQ(names(list), c.out);
+  }
+  // Equal names stay in the order they came (ids 1 then 2 above).
+  std::vector<Location> twins{location(7, "Baarn"), location(3, "Baarn")};
+  sortByName(twins);
+  EXPECT_EQ(twins[0].id, 7);
+}
+
+TEST(SettingsRules, ACreatedOrUpdatedLocationMovesThroughThePagesListAndCurrentLocation) {
+  const Location amersfoort = location(1, "Amersfoort");
+  const Location utrecht = location(2, "Utrecht");
+  const Location zeist = location(3, "Zeist");
+  auto archived = [](Location l) {
+    l.active = false;
+    return l;
+  };
+  auto renamed = [](Location l, std::string name) {
+    l.name = std::move(name);
+    return l;
+  };
+  const struct {
+    const char* name;
+    PageLocations before;
+    bool created;
+    Location location;
+    std::vector<std::string> list;
+    std::string current;
+  } cases[] = {
+      {"the first location made becomes current",
+       {{}, std::nullopt},
+       true,
+       utrecht,
+       {"Utrecht"},
+       "Utrecht"},
+      {"a location made joins in name order, the current one stays",
+       {{utrecht}, utrecht},
+       true,
+       amersfoort,
+       {"Amersfoort", "Utrecht"},
+       "Utrecht"},
+      {"renaming the current location keeps it current under its new name",
+       {{amersfoort, utrecht}, utrecht},
+       false,
+       renamed(utrecht, "Almere"),
+       {"Almere", "Amersfoort"},
+       "Almere"},
+      {"renaming another location re-sorts the list",
+       {{amersfoort, utrecht}, amersfoort},
+       false,
+       renamed(utrecht, "Aalsmeer"),
+       {"Aalsmeer", "Amersfoort"},
+       "Amersfoort"},
+      {"archiving the current location: the first remaining one becomes current",
+       {{amersfoort, utrecht, zeist}, utrecht},
+       false,
+       archived(utrecht),
+       {"Amersfoort", "Zeist"},
+       "Amersfoort"},
+      {"archiving the last active location leaves none current",
+       {{utrecht}, utrecht},
+       false,
+       archived(utrecht),
+       {},
+       "(none)"},
+      {"archiving another location keeps the current one",
+       {{amersfoort, utrecht}, utrecht},
+       false,
+       archived(amersfoort),
+       {"Utrecht"},
+       "Utrecht"},
+      {"re-activating joins in name order without taking the current place",
+       {{utrecht, zeist}, zeist},
+       false,
+       amersfoort,
+       {"Amersfoort", "Utrecht", "Zeist"},
+       "Zeist"},
+      {"re-activating with no current location makes it current",
+       {{}, std::nullopt},
+       false,
+       zeist,
+       {"Zeist"},
+       "Zeist"},
+      {"an archived location stays out, also when it was not listed",
+       {{zeist}, zeist},
+       false,
+       archived(amersfoort),
+       {"Zeist"},
+       "Zeist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PageLocations after =
+        c.created ? afterCreated(c.before, c.location) : afterUpdated(c.before, c.location);
+    EXPECT_EQ(names(after.locations), c.list);
+    EXPECT_EQ(nameOf(after.current), c.current);
+  }
+  // Duplicates of an id (a list out of step) all go: the location is listed once.
+  const auto after = afterUpdated({{utrecht, utrecht, zeist}, zeist}, renamed(utrecht, "Ut"));
+  EXPECT_EQ(names(after.locations), (std::vector<std::string>{"Ut", "Zeist"}));
+}
+
+TEST(SettingsRules, SwitchesShowTheirDefaultsAndCardsPutTheArchivedLast) {
+  Location bare = location(1, "Zeist");
+  EXPECT_TRUE(offersDinner(bare));
+  EXPECT_TRUE(openOnSaturday(bare));
+  EXPECT_FALSE(requiresSetupChecklist(bare));
+  Location set = bare;
+  set.offersDinner = false;
+  set.openOnSaturday = false;
+  set.requireSetupChecklist = true;
+  EXPECT_FALSE(offersDinner(set));
+  EXPECT_FALSE(openOnSaturday(set));
+  EXPECT_TRUE(requiresSetupChecklist(set));
+
+  const std::vector<Location> all{location(1, "A", false), location(2, "B"),
+                                  location(3, "C", false), location(4, "D")};
+  EXPECT_EQ(names(cardOrder(all)), (std::vector<std::string>{"B", "D", "A", "C"}));
+}
+
+TEST(SettingsRules, OnlyATrimmedNonBlankNewNameIsSent) {
+  const struct {
+    const char* typed;
+    std::optional<std::string> entered, renamed;  // renamed from "Zeist"
+  } cases[] = {
+      {"Zeist", "Zeist", std::nullopt},
+      {"  Zeist  ", "Zeist", std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {"   \t ", std::nullopt, std::nullopt},
+      {" Zeist Noord ", "Zeist Noord", "Zeist Noord"},
+      {"zeist", "zeist", "zeist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(enteredText(QString::fromUtf8(c.typed)), c.entered);
+    EXPECT_EQ(renamedTo(QString::fromUtf8(c.typed), "Zeist"), c.renamed);
+  }
+}
+
+TEST(SettingsRules, MakingALocationNeedsTheSettingsRightEverywhere) {
+  const struct {
+    const char* name;
+    std::optional<MyAccess> access;
+    bool everywhere;
+  } cases[] = {
+      {"no access loaded", std::nullopt, false},
+      {"superadmin", MyAccess{.superadmin = true}, true},
+      {"settings at every location", MyAccess{.crossLocationPermissions = {"instellingen"}}, true},
+      {"settings at each single location",
+       MyAccess{.locationPermissions = {{1, {"instellingen"}}, {2, {"instellingen"}}}}, false},
+      {"other rights everywhere", MyAccess{.crossLocationPermissions = {"receptie"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(auth::hasPermissionEverywhere(c.access, "instellingen"), c.everywhere);
+  }
+}
+
+ReportSectionDefinition section(std::int64_t id, std::string title, std::int64_t sortOrder = 0) {
+  return {.id = id, .locationId = 1, .title = std::move(title), .sortOrder = sortOrder};
+}
+
+TEST(SettingsRules, AMoveTakesOneEntryOnePlaceAndSendsEveryId) {
+  const std::vector<ReportSectionDefinition> three{section(1, "Opening"), section(2, "Keuken"),
+                                                   section(3, "Sluiting")};
+  const struct {
+    const char* name;
+    int index, step;
+    std::optional<std::vector<std::int64_t>> ids;
+  } cases[] = {
+      {"the second up swaps the first two", 1, -1, std::vector<std::int64_t>{2, 1, 3}},
+      {"the second down swaps the last two", 1, 1, std::vector<std::int64_t>{1, 3, 2}},
+      {"the first down", 0, 1, std::vector<std::int64_t>{2, 1, 3}},
+      {"the first up: nothing", 0, -1, std::nullopt},
+      {"the last down: nothing", 2, 1, std::nullopt},
+      {"an index outside the list: nothing", 3, -1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto moved = movedOnePlace(three, c.index, c.step);
+    ASSERT_EQ(moved.has_value(), c.ids.has_value());
+    if (moved) {
+      EXPECT_EQ(idsInOrder(*moved), *c.ids);
+    }
+  }
+
+  // The answer replaces entries by id in the order shown; an entry it lacks stays.
+  const auto merged =
+      mergedById(std::vector{section(2, "Keuken"), section(1, "Opening"), section(3, "Sluiting")},
+                 {section(1, "Opening", 1), section(2, "Keuken (nieuw)", 0)});
+  ASSERT_EQ(merged.size(), 3u);
+  EXPECT_EQ(idsInOrder(merged), (std::vector<std::int64_t>{2, 1, 3}));
+  EXPECT_EQ(merged[0].title, "Keuken (nieuw)");
+  EXPECT_EQ(merged[1].sortOrder, 1);
+  EXPECT_EQ(merged[2].title, "Sluiting");
+}
+
+TEST(SettingsRules, UpAndDownAreOffAtTheEndsOfTheList) {
+  const struct {
+    std::size_t count;
+    std::vector<std::pair<bool, bool>> upDown;
+  } cases[] = {
+      {0, {}},
+      {1, {{false, false}}},
+      {2, {{false, true}, {true, false}}},
+      {3, {{false, true}, {true, true}, {true, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<ReportSectionDefinition> sections;
+    for (std::size_t i = 0; i < c.count; ++i)
+      sections.push_back(section(static_cast<std::int64_t>(i + 1), "S"));
+    const auto rows = sectionRows(sections);
+    ASSERT_EQ(rows.size(), c.count);
+    for (std::size_t i = 0; i < c.count; ++i) {
+      EXPECT_EQ(rows[i].canMoveUp, c.upDown[i].first) << i;
+      EXPECT_EQ(rows[i].canMoveDown, c.upDown[i].second) << i;
+      EXPECT_EQ(rows[i].id, static_cast<std::int64_t>(i + 1));
+    }
+  }
+  const auto items =
+      itemRows({{.id = 4, .label = "Kassa geteld", .kind = ReportSectionItemKind::checkbox},
+                {.id = 5, .label = "Bijzonderheden", .kind = ReportSectionItemKind::textField}});
+  EXPECT_EQ(items[0].subtitle, "Checkbox");
+  EXPECT_EQ(items[1].subtitle, "Invulveld");
+  EXPECT_EQ(items[1].title, "Bijzonderheden");
+  EXPECT_EQ(sectionItemsTitle("Keuken"), QStringLiteral("Vaste onderdelen — Keuken"));
+}
+
+}  // namespace
+}  // namespace dzr::settings
