@@ -363,7 +363,7 @@ TEST_F(ShellAccessibilityTest, UserMenuAndLocationDialogAreReadable) {
   const auto root = shellWindow(1280);
   ASSERT_TRUE(root);
   QObject* menu = object(root, "userMenu");
-  const Node* button = find(readTree(root.get()), "Anna de Vries");
+  const Node* button = find(readTree(root.get()), "Anna de Vries", QAccessible::Button);
   ASSERT_TRUE(button);
   doAction(button->object, QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
