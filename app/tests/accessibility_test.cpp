@@ -288,7 +288,8 @@ TEST_F(ShellAccessibilityTest, TabReachesEveryActionOfTheFrame) {
   }
 
   // Enter on a destination shows its page.
-  const Node* zalen = find(readTree(root.get()), "Zalen", QAccessible::PageTab);
+  const auto zalenNodes = readTree(root.get());
+  const Node* zalen = find(zalenNodes, "Zalen", QAccessible::PageTab);
   ASSERT_TRUE(zalen);
   qobject_cast<QQuickItem*>(zalen->object)->forceActiveFocus(Qt::TabFocusReason);
   key(root, Qt::Key_Return);
@@ -348,13 +349,15 @@ TEST_F(ShellAccessibilityTest, MeerSheetIsReadableAndEscapeClosesIt) {
   doAction(find(readTree(root.get()), "Meer", QAccessible::PageTab)->object,
            QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
-  const Node* row = find(readTree(root.get()), "Boekingen", QAccessible::ListItem);
+  const auto rowNodes = readTree(root.get());
+  const Node* row = find(rowNodes, "Boekingen", QAccessible::ListItem);
   ASSERT_TRUE(row);
   qobject_cast<QQuickItem*>(row->object)->forceActiveFocus(Qt::TabFocusReason);
   key(root, Qt::Key_Return);
   EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
   EXPECT_EQ(item(root, "shell")->property("model").value<shell::AppShellModel*>()->index(), 8);
-  const Node* fifth = find(readTree(root.get()), "Boekingen", QAccessible::PageTab);
+  const auto fifthNodes = readTree(root.get());
+  const Node* fifth = find(fifthNodes, "Boekingen", QAccessible::PageTab);
   ASSERT_TRUE(fifth);
   EXPECT_TRUE(fifth->state.selected);
 }
@@ -363,7 +366,9 @@ TEST_F(ShellAccessibilityTest, UserMenuAndLocationDialogAreReadable) {
   const auto root = shellWindow(1280);
   ASSERT_TRUE(root);
   QObject* menu = object(root, "userMenu");
-  const Node* button = find(readTree(root.get()), "Anna de Vries", QAccessible::Button);
+  // The nodes must outlive the pointer find() returns into them.
+  const auto before = readTree(root.get());
+  const Node* button = find(before, "Anna de Vries", QAccessible::Button);
   ASSERT_TRUE(button);
   doAction(button->object, QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
@@ -398,7 +403,8 @@ TEST_F(ShellAccessibilityTest, ErrorFaceAndEmptyStateAreRead) {
       "blijft gebeuren, laat "
       "het weten.");
   ASSERT_TRUE(waitUntil([&] { return find(readTree(root.get()), failure); }));
-  const Node* retry = find(readTree(root.get()), "Opnieuw proberen");
+  const auto retryNodes = readTree(root.get());
+  const Node* retry = find(retryNodes, "Opnieuw proberen");
   ASSERT_TRUE(retry);
 
   peer.locations({});

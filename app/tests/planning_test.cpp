@@ -77,12 +77,17 @@ TEST(PlanningPageModel, TheDayBarAsksForTheDayItShowsAndKeepsToThePickersWindow)
   ASSERT_TRUE(waitUntil([&] { return model.bookings().count() == 2; }));
   EXPECT_EQ(model.bookings().records().front().overview.booking.id, 2);
 
+  // Requests on separate connections may arrive out of order: count them, then read the last.
+  const auto dayCalls = [&] { return peer.calls("/booking/forLocationAndDay"); };
   const auto lastDay = [&] { return peer.requests().back().body; };
+  const int loaded = dayCalls();
   model.pickDay(QStringLiteral("2026-12-16"));
-  ASSERT_TRUE(waitUntil([&] { return lastDay().contains("2026-12-16"); }));
+  ASSERT_TRUE(waitUntil([&] { return dayCalls() == loaded + 1; }));
+  EXPECT_TRUE(lastDay().contains("2026-12-16"));
   EXPECT_EQ(model.dayText(), "Vandaag — 16-12-2026");
   model.nextDay();
-  ASSERT_TRUE(waitUntil([&] { return lastDay().contains("2026-12-17"); }));
+  ASSERT_TRUE(waitUntil([&] { return dayCalls() == loaded + 2; }));
+  EXPECT_TRUE(lastDay().contains("2026-12-17"));
   EXPECT_EQ(model.dayText(), "17-12-2026");
   EXPECT_EQ(model.firstDay(), "2025-12-16");
   EXPECT_EQ(model.lastDay(), "2027-12-16");
