@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Dazururare.Controls
 
-// A thin indeterminate progress bar: a primary segment running along a faint track while
-// `running`. It keeps its height when stopped, so the layout below it does not jump.
+// A thin progress bar: a primary segment running along a faint track while `running`, or, with
+// `indeterminate: false`, the track filled up to `value` (0 to 1). It keeps its height when
+// stopped, so the layout below it does not jump.
 T.ProgressBar {
     id: control
 
@@ -20,7 +21,15 @@ T.ProgressBar {
         clip: true
         visible: control.running
         Rectangle {
+            visible: !control.indeterminate
+            width: parent.width * control.position
+            height: parent.height
+            radius: height / 2
+            color: Theme.scheme.primary
+        }
+        Rectangle {
             id: bar
+            visible: control.indeterminate
             width: parent.width * 0.35
             height: parent.height
             radius: height / 2
@@ -30,7 +39,7 @@ T.ProgressBar {
                 to: control.width
                 duration: 1100
                 loops: Animation.Infinite
-                running: control.running && control.visible
+                running: control.running && control.visible && control.indeterminate
             }
         }
     }

@@ -2,28 +2,64 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// The running version of the client, at the foot of Instellingen.
-Column {
+// The running version of the client and what the release feed offers, at the foot of
+// Instellingen; "Nu bijwerken" opens the update dialog, and once it closes the feed is asked
+// again.
+Item {
     id: section
 
     objectName: "versionSection"
-    topPadding: 12
-    bottomPadding: 12
-    spacing: 2
+    implicitHeight: Math.max(texts.implicitHeight, updateButton.implicitHeight) + 24
 
-    Row {
-        spacing: 16
-        leftPadding: 8
-        Icon {
-            name: "info"
-            color: Theme.text
-            anchors.verticalCenter: parent.verticalCenter
-        }
+    VersionSectionModel {
+        id: versionModel
+    }
+    UpdateDialogOpener {
+        id: opener
+        host: section
+        onClosed: versionModel.reload()
+    }
+
+    Icon {
+        id: icon
+        name: "info"
+        color: Theme.text
+        x: 8
+        anchors.verticalCenter: parent.verticalCenter
+    }
+    Column {
+        id: texts
+        anchors.left: icon.right
+        anchors.leftMargin: 16
+        anchors.right: updateButton.visible ? updateButton.left : parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
         Label {
             objectName: "versionText"
-            text: "Versie " + VersionInfo.version
+            width: parent.width
+            text: versionModel.versionText
             font: Theme.bodyLarge
-            anchors.verticalCenter: parent.verticalCenter
+        }
+        Label {
+            objectName: "versionStatus"
+            width: parent.width
+            text: versionModel.statusText
+            color: Theme.mutedText
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+    }
+    TextButton {
+        id: updateButton
+        objectName: "versionUpdateNow"
+        visible: versionModel.hasRelease
+        text: "Nu bijwerken"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        onClicked: {
+            const model = versionModel.updateDialog()
+            if (model) opener.open(model)
         }
     }
 }

@@ -41,6 +41,15 @@ Item {
         onPageSwitched: pushed.clear(T.StackView.Immediate)
     }
 
+    // Once now and every two hours: a new version is offered once by this shell.
+    UpdateSchedule {
+        onOffered: dialog => updateOpener.open(dialog)
+    }
+    UpdateDialogOpener {
+        id: updateOpener
+        host: shell
+    }
+
     NavigationRail {
         id: rail
         objectName: "navigationRail"

@@ -37,6 +37,15 @@ void AppGlobals::setClient(std::unique_ptr<dzr::client::Client> client) {
   client_ = std::move(client);
 }
 
+update::UpdateChecker& AppGlobals::updates() {
+  if (!updates_) updates_ = std::make_unique<update::UpdateChecker>(update::builtInUpdateSettings());
+  return *updates_;
+}
+
+void AppGlobals::setUpdateChecker(std::unique_ptr<update::UpdateChecker> checker) {
+  updates_ = std::move(checker);
+}
+
 void AppGlobals::setSelectedLocationId(std::optional<std::int64_t> id) {
   if (selectedLocationId_ == id) return;
   selectedLocationId_ = id;

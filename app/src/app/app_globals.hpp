@@ -16,6 +16,7 @@
 #include <QtQml/qqml.h>
 
 #include "common/typed_text_saves.hpp"
+#include "update/update_checker.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/protocol/models.hpp"
 
@@ -50,6 +51,10 @@ class AppGlobals : public QObject {
 
   /// The saves of fields that save as the user types; they outlive the page that typed them.
   TypedTextSaves& textSaves() { return textSaves_; }
+
+  /// The application update, with this build's settings unless one was set before.
+  update::UpdateChecker& updates();
+  void setUpdateChecker(std::unique_ptr<update::UpdateChecker> checker);
 
   std::optional<std::int64_t> selectedLocationId() const { return selectedLocationId_; }
   /// Listeners hear of it only when the value changes.
@@ -94,6 +99,7 @@ class AppGlobals : public QObject {
   AppGlobals* previous_ = nullptr;
   std::unique_ptr<dzr::client::Client> client_;
   TypedTextSaves textSaves_;
+  std::unique_ptr<update::UpdateChecker> updates_;
   std::optional<std::int64_t> selectedLocationId_;
   std::optional<AppUser> currentUser_;
   std::optional<MyAccess> currentAccess_;
