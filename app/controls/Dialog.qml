@@ -25,6 +25,8 @@ T.Dialog {
     header: Text {
         visible: control.title !== ""
         text: control.title
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         font: Theme.headlineSmall
         color: Theme.text
         wrapMode: Text.Wrap

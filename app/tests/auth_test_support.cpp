@@ -18,8 +18,6 @@ namespace dzr::auth::test {
 
 // --- Child processes
 
-namespace {
-
 /// Starts program and waits for the output line that contains ready; that line, or empty.
 QByteArray startAndWait(QProcess& process, const QString& program, const QStringList& arguments,
                         const QByteArray& ready, QByteArray& output) {
@@ -37,14 +35,13 @@ QByteArray startAndWait(QProcess& process, const QString& program, const QString
   return output.mid(lineStart, output.indexOf('\n', at) - lineStart).trimmed();
 }
 
-void stop(QProcess& process) {
+void stopProcess(QProcess& process) {
   if (process.state() == QProcess::NotRunning) return;
   process.terminate();
   if (!process.waitForFinished(5000)) process.kill();
   process.waitForFinished(1000);
 }
 
-}  // namespace
 
 // --- LocalIdentityProvider
 
@@ -67,7 +64,7 @@ LocalIdentityProvider::LocalIdentityProvider() {
 }
 
 LocalIdentityProvider::~LocalIdentityProvider() {
-  stop(process_);
+  stopProcess(process_);
 }
 
 // --- LocalServer
@@ -96,7 +93,7 @@ LocalServer::LocalServer(const QUrl& issuer) {
 }
 
 LocalServer::~LocalServer() {
-  stop(process_);
+  stopProcess(process_);
 }
 
 RedirectPortLock::RedirectPortLock()

@@ -105,6 +105,13 @@ class RedirectPortLock {
 /// The source tree (set by app/tests/with-keyring), empty when unknown.
 QString sourceDir();
 
+/// Starts program and waits up to 15 s for the output line that contains ready; that line, or
+/// empty (output holds what it said).
+QByteArray startAndWait(QProcess& process, const QString& program, const QStringList& arguments,
+                        const QByteArray& ready, QByteArray& output);
+/// Ends a child process: terminated, killed when it lingers.
+void stopProcess(QProcess& process);
+
 /// An ID token for account from the provider, signed in by tools/idp/get-token.mjs.
 std::string idTokenFor(const QUrl& issuer, const QString& account);
 

@@ -83,6 +83,10 @@ TEST_F(SettingsOnScreen, InstellingenShowsItsFivePartsAndTheThemeChipsFollowTheM
       })");
   ASSERT_TRUE(root);
   ASSERT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("linkRow_Wiki")); }));
+  // The version shows once the release feed has answered (here: nobody listens).
+  ASSERT_TRUE(waitUntil([&] {
+    return item(root, "versionText")->property("text").toString() == "Versie 0.1.0";
+  }));
 
   const auto nodes = readTree(root.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});

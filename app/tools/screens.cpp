@@ -39,6 +39,7 @@
 #include <QLockFile>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -57,6 +58,7 @@
 #include "scripted_browser.hpp"  // app/tests: the one scripted browser
 #include "settings/my_quick_links_model.hpp"
 #include "theme.hpp"
+#include "update/update_models.hpp"
 
 Q_IMPORT_QML_PLUGIN(DazururarePlugin)
 
@@ -1222,6 +1224,30 @@ int main(int argc, char** argv) {
         }
       }
       tabs->setProperty("currentIndex", 0);
+    }
+  }
+
+  // ==== The update dialog, offered by the shell: as offered, then failed ====
+  if (QObject* shell = driver.shell()) {
+    QObject* opener = shell->findChild<QObject*>(QStringLiteral("updateOpener"));
+    // Nobody listens at the installer's address: pressing "Nu bijwerken" fails at once.
+    auto* model = new dzr::update::UpdateDialogModel(
+        {QStringLiteral("0.2.0"),
+         QStringLiteral("Dozenagenda: zoeken op barcode gaat sneller.\nReceptie: de sleutels van "
+                        "een boeking in één oogopslag."),
+         QStringLiteral("http://127.0.0.1:9/dazuRurare-Setup-0.2.0.exe")},
+        dzr::app::AppGlobals::current().updates());
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    if (opener) {
+      QMetaObject::invokeMethod(opener, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(model)));
+      QObject* dialog = shell->findChild<QObject*>(QStringLiteral("updateDialog"));
+      if (dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 3000)) {
+        saveEveryLook(QStringLiteral("update"));
+        model->install();
+        waitUntil([&] { return !model->errorText().isEmpty(); }, 10000);
+        saveEveryLook(QStringLiteral("update-mislukt"));
+        QMetaObject::invokeMethod(dialog, "close");
+      }
     }
   }
 

@@ -47,6 +47,7 @@ Item {
     }
     UpdateDialogOpener {
         id: updateOpener
+        objectName: "updateOpener"
         host: shell
     }
 

@@ -82,7 +82,7 @@ class Installation : public QObject {
   /// Writes what has arrived; false when the download has failed.
   bool writeArrived() {
     if (statusOf(download_) != 200) {
-      download_->abort();  // its body is not an installer; finished() reports the status
+      download_->readAll();  // not an installer: dropped; finished() reports the status
       return false;
     }
     if (length_ < 0) {
