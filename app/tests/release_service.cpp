@@ -42,7 +42,8 @@ bool TestAuthority::sign(const QString& file) const {
 
 LocalReleaseService::LocalReleaseService() {
   if (auth::test::sourceDir().isEmpty()) {
-    error_ = QStringLiteral("DZR_SOURCE_DIR is not set (run the tests through app/tests/with-keyring)");
+    error_ =
+        QStringLiteral("DZR_SOURCE_DIR is not set (run the tests through app/tests/with-keyring)");
     return;
   }
   const quint16 port = auth::test::freePort();
@@ -58,13 +59,15 @@ LocalReleaseService::LocalReleaseService() {
   base_ = QUrl(QString::fromUtf8(line.mid(line.indexOf("http://"))));
 }
 
-LocalReleaseService::~LocalReleaseService() { auth::test::stopProcess(process_); }
+LocalReleaseService::~LocalReleaseService() {
+  auth::test::stopProcess(process_);
+}
 
 bool LocalReleaseService::publish(const TestAuthority& authority, const QString& version,
                                   const QString& installer, const QString& notes) {
-  QStringList arguments{QStringLiteral("--root"), root_.path(), QStringLiteral("--ca"),
-                        authority.dir(),          QStringLiteral("--base"), base_.toString(),
-                        QStringLiteral("--version"), version};
+  QStringList arguments{
+      QStringLiteral("--root"), root_.path(),     QStringLiteral("--ca"),      authority.dir(),
+      QStringLiteral("--base"), base_.toString(), QStringLiteral("--version"), version};
   if (!notes.isEmpty()) arguments << QStringLiteral("--notes") << notes;
   arguments << installer;
   error_ = run(QStringLiteral("publish"), arguments);
@@ -81,8 +84,9 @@ QString writeTestInstaller(const QString& folder, const QString& logFile) {
   const QString path = QDir(folder).filePath(QStringLiteral("installer.sh"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
-  file.write("#!/bin/sh\n# The test installer: says how it was started.\nprintf '%s\\n' \"$@\" > '" +
-             QFile::encodeName(logFile) + "'\n");
+  file.write(
+      "#!/bin/sh\n# The test installer: says how it was started.\nprintf '%s\\n' \"$@\" > '" +
+      QFile::encodeName(logFile) + "'\n");
   return path;
 }
 

@@ -150,8 +150,8 @@ TEST_F(UpdateCheckerTest, AFeedThatAnnouncesNothingValidOffersNothing) {
   UpdateChecker wrongOs(otherQuery);
   EXPECT_FALSE(check(wrongOs));
   UpdateSettings unreachable = settings();
-  unreachable.feedUrl = releaseFeedUrl(
-      QStringLiteral("http://127.0.0.1:%1/").arg(auth::test::freePort()));
+  unreachable.feedUrl =
+      releaseFeedUrl(QStringLiteral("http://127.0.0.1:%1/").arg(auth::test::freePort()));
   UpdateChecker nobody(unreachable);
   EXPECT_FALSE(check(nobody));
 }
@@ -212,7 +212,8 @@ TEST_F(UpdateCheckerTest, NothingStartsWithoutAValidSignatureOfThePublisher) {
   UpdateChecker checker(settings());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(service_.publish(authority_, "1.2.0", installer_)) << service_.error().toStdString();
+    ASSERT_TRUE(service_.publish(authority_, "1.2.0", installer_))
+        << service_.error().toStdString();
     c.arrange();
     const Attempt attempt = install(checker, release);
     EXPECT_TRUE(attempt.failed);
@@ -245,7 +246,8 @@ class UnmeasuredFileServer : public QTcpServer {
           const QString name = QString::fromLatin1(request.split(' ').value(1)).mid(1);
           QFile file(QDir(root_).filePath(name));
           if (name.contains(u'/') || !file.open(QIODevice::ReadOnly)) {
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->write(
+                "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
           } else {
             socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
             socket->write(file.readAll());
@@ -270,7 +272,8 @@ TEST_F(UpdateCheckerTest, WithoutAnAnnouncedLengthNoProgressIsReported) {
   ASSERT_TRUE(server.isListening());
   UpdateChecker checker(settings());
   const Attempt attempt = install(
-      checker, {"1.2.0", "", server.fileUrl(QStringLiteral("dazuRurare-Setup-1.2.0.exe")).toString()});
+      checker,
+      {"1.2.0", "", server.fileUrl(QStringLiteral("dazuRurare-Setup-1.2.0.exe")).toString()});
   EXPECT_FALSE(attempt.failed) << attempt.failure.toStdString();
   EXPECT_TRUE(attempt.progress.empty());
   EXPECT_EQ(installerArguments().size(), 3);

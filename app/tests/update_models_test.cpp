@@ -24,12 +24,12 @@ class UpdateModelsTest : public ::testing::Test {
     ASSERT_TRUE(service_.error().isEmpty()) << service_.error().toStdString();
     ASSERT_TRUE(authority_.error().isEmpty()) << authority_.error().toStdString();
     installer_ = test::writeTestInstaller(work_.path(), work_.filePath(QStringLiteral("log")));
-    globals_.setUpdateChecker(std::make_unique<UpdateChecker>(UpdateSettings{
-        .feedUrl = releaseFeedUrl(service_.base().toString()),
-        .runningVersion = QStringLiteral("1.0.0"),
-        .publisher = QStringLiteral("dazuRurare (development)"),
-        .trustAnchorsPem = authority_.certificatePem(),
-        .endClient = [this] { ++clientEnded_; }}));
+    globals_.setUpdateChecker(std::make_unique<UpdateChecker>(
+        UpdateSettings{.feedUrl = releaseFeedUrl(service_.base().toString()),
+                       .runningVersion = QStringLiteral("1.0.0"),
+                       .publisher = QStringLiteral("dazuRurare (development)"),
+                       .trustAnchorsPem = authority_.certificatePem(),
+                       .endClient = [this] { ++clientEnded_; }}));
   }
 
   bool publish(const QString& version, const QString& notes = {}) {
@@ -51,9 +51,10 @@ TEST_F(UpdateModelsTest, DialogShowsProgressThenTheFailureAndGivesTheButtonsBack
   const QString exe = QDir(service_.root()).filePath(QStringLiteral("dazuRurare-Setup-1.2.0.exe"));
   QFile::remove(exe + ".p7s");  // unsigned: it must fail after the download
 
-  UpdateDialogModel dialog({"1.2.0", "\n  Nieuwe dozenagenda.  \n",
-                            service_.fileUrl(QStringLiteral("dazuRurare-Setup-1.2.0.exe")).toString()},
-                           globals_.updates());
+  UpdateDialogModel dialog(
+      {"1.2.0", "\n  Nieuwe dozenagenda.  \n",
+       service_.fileUrl(QStringLiteral("dazuRurare-Setup-1.2.0.exe")).toString()},
+      globals_.updates());
   EXPECT_EQ(dialog.title(), "Nieuwe versie beschikbaar — 1.2.0");
   EXPECT_EQ(dialog.notes(), "Nieuwe dozenagenda.");
   EXPECT_FALSE(dialog.installing());

@@ -25,12 +25,12 @@ class UpdateOnScreen : public app::test::WindowTest {
     WindowTest::SetUp();
     ASSERT_TRUE(service.error().isEmpty()) << service.error().toStdString();
     ASSERT_TRUE(authority.error().isEmpty()) << authority.error().toStdString();
-    globals.setUpdateChecker(std::make_unique<UpdateChecker>(UpdateSettings{
-        .feedUrl = releaseFeedUrl(service.base().toString()),
-        .runningVersion = QStringLiteral("1.0.0"),
-        .publisher = QStringLiteral("dazuRurare (development)"),
-        .trustAnchorsPem = authority.certificatePem(),
-        .endClient = [] {}}));
+    globals.setUpdateChecker(std::make_unique<UpdateChecker>(
+        UpdateSettings{.feedUrl = releaseFeedUrl(service.base().toString()),
+                       .runningVersion = QStringLiteral("1.0.0"),
+                       .publisher = QStringLiteral("dazuRurare (development)"),
+                       .trustAnchorsPem = authority.certificatePem(),
+                       .endClient = [] {}}));
   }
 
   test::LocalReleaseService service;
@@ -83,10 +83,12 @@ TEST_F(UpdateOnScreen, TheVersionSectionOpensTheDialogWhichShowsAFailedInstallat
 
   // "Later" closes it; the section asks the feed again, which announces nothing any more.
   service.writeFeed("{}");
-  doAction(findItem(root.get(), QStringLiteral("updateLater")), QAccessibleActionInterface::pressAction());
+  doAction(findItem(root.get(), QStringLiteral("updateLater")),
+           QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return !findItem(root.get(), QStringLiteral("updateNotes")); }));
   ASSERT_TRUE(waitUntil([&] { return !updateNow->isVisible(); }, 20000));
-  EXPECT_TRUE(find(readTree(root.get()), "Je gebruikt de laatste versie.", QAccessible::StaticText));
+  EXPECT_TRUE(
+      find(readTree(root.get()), "Je gebruikt de laatste versie.", QAccessible::StaticText));
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ TEST(UpdateRules, NewerByTheFirstThreeNumbers) {
 }
 
 TEST(UpdateRules, FeedAnnouncesAReleaseOnlyWhenWellFormed) {
-  const QByteArray good = R"({"version":"1.2.3","apk":"https://r.example/dazuRurare-Setup-1.2.3.exe",)"
-                          R"("notes":"  Sneller  ","other":[1]})";
+  const QByteArray good =
+      R"({"version":"1.2.3","apk":"https://r.example/dazuRurare-Setup-1.2.3.exe",)"
+      R"("notes":"  Sneller  ","other":[1]})";
   const std::optional<LumoraRelease> release = parseReleaseFeed(good);
   ASSERT_TRUE(release);
   EXPECT_EQ(release->version, "1.2.3");
@@ -93,10 +94,11 @@ TEST(UpdateRules, Texts) {
     std::optional<double> progress;
     const char* caption;
   } captions[] = {
-      {std::nullopt, "Downloaden…"}, {0.0, "Downloaden… 0%"},     {0.125, "Downloaden… 13%"},
-      {0.004, "Downloaden… 0%"},     {0.5, "Downloaden… 50%"},    {1.0, "Downloaden… 100%"},
+      {std::nullopt, "Downloaden…"}, {0.0, "Downloaden… 0%"},  {0.125, "Downloaden… 13%"},
+      {0.004, "Downloaden… 0%"},     {0.5, "Downloaden… 50%"}, {1.0, "Downloaden… 100%"},
   };
-  for (const auto& c : captions) EXPECT_EQ(progressCaption(c.progress), QString::fromUtf8(c.caption));
+  for (const auto& c : captions)
+    EXPECT_EQ(progressCaption(c.progress), QString::fromUtf8(c.caption));
 
   EXPECT_EQ(updateDialogTitle("2.4.1"), "Nieuwe versie beschikbaar — 2.4.1");
   const LumoraRelease release{"2.4.1", "", "https://r.example/a.exe"};

@@ -42,7 +42,7 @@ Dialog {
             text: dialog.model.caption
             wrapMode: Text.Wrap
             color: Theme.mutedText
-            font.pixelSize: 12
+            font.pointSize: 12.5 * 72 / 96
         }
     }
     Label {

@@ -29,7 +29,9 @@ using Cms = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo_free>>;
 using Store = std::unique_ptr<X509_STORE, Deleter<X509_STORE_free>>;
 using Certificate = std::unique_ptr<X509, Deleter<X509_free>>;
 
-void freeCertificates(STACK_OF(X509) * certificates) { sk_X509_free(certificates); }
+void freeCertificates(STACK_OF(X509) * certificates) {
+  sk_X509_free(certificates);
+}
 using Signers = std::unique_ptr<STACK_OF(X509), Deleter<freeCertificates>>;
 
 QString withOpenSslReason(const QString& what) {

@@ -40,9 +40,10 @@ int statusOf(const QNetworkReply* reply) {
 
 /// Aborts a reply whose body outgrows a small document.
 void limitToSmallDocument(QNetworkReply* reply) {
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-    if (received > kSmallDocumentLimit) reply->abort();
-  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [reply](qint64 received, qint64) {
+                     if (received > kSmallDocumentLimit) reply->abort();
+                   });
 }
 
 /// One download and installation; it deletes itself when it fails. On success the client ends.
@@ -145,8 +146,8 @@ class Installation : public QObject {
 #ifdef _WIN32
     const QString problem = authenticodeProblem(file_.fileName(), settings_.publisher);
 #else
-    const QString problem = detachedSignatureProblem(file_.fileName(), detachedSignature,
-                                                     settings_.trustAnchorsPem, settings_.publisher);
+    const QString problem = detachedSignatureProblem(
+        file_.fileName(), detachedSignature, settings_.trustAnchorsPem, settings_.publisher);
 #endif
     if (!problem.isEmpty()) {
       fail(QStringLiteral("the installer is not trusted: ") + problem);

@@ -20,9 +20,14 @@ UpdateDialogModel* newDialog(const LumoraRelease& release, UpdateChecker& checke
 }  // namespace
 
 UpdateDialogModel::UpdateDialogModel(LumoraRelease release, UpdateChecker& checker, QObject* parent)
-    : QObject(parent), release_(std::move(release)), checker_(checker), notes_(release_.notes.trimmed()) {}
+    : QObject(parent),
+      release_(std::move(release)),
+      checker_(checker),
+      notes_(release_.notes.trimmed()) {}
 
-QString UpdateDialogModel::title() const { return updateDialogTitle(release_.version); }
+QString UpdateDialogModel::title() const {
+  return updateDialogTitle(release_.version);
+}
 
 QString UpdateDialogModel::caption() const {
   if (starting_) return QStringLiteral("De installatie start; dazuRurare sluit zo af.");
@@ -68,7 +73,9 @@ void UpdateDialogModel::install() {
       });
 }
 
-void UpdateDialogModel::markClosed() { shown_ = false; }
+void UpdateDialogModel::markClosed() {
+  shown_ = false;
+}
 
 VersionSectionModel::VersionSectionModel(QObject* parent)
     : QObject(parent), checker_(app::AppGlobals::current().updates()) {

@@ -43,7 +43,8 @@ std::optional<LumoraRelease> parseReleaseFeed(const QByteArray& body) {
   return LumoraRelease{version.toString(), notes.toString(), apk.toString()};
 }
 
-std::optional<LumoraRelease> offeredRelease(const QByteArray& feedBody, QStringView runningVersion) {
+std::optional<LumoraRelease> offeredRelease(const QByteArray& feedBody,
+                                            QStringView runningVersion) {
   std::optional<LumoraRelease> release = parseReleaseFeed(feedBody);
   if (release && !isNewer(release->version, runningVersion)) release.reset();
   return release;
