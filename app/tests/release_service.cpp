@@ -80,6 +80,15 @@ void LocalReleaseService::writeFeed(const QByteArray& body) {
   feed.setPermissions(feed.permissions() | QFileDevice::ReadOther);
 }
 
+UpdateSettings updateSettingsFor(const LocalReleaseService& service, const TestAuthority& authority,
+                                 const QString& running, std::function<void()> endClient) {
+  return {.feedUrl = releaseFeedUrl(service.base().toString()),
+          .runningVersion = running,
+          .publisher = QStringLiteral("dazuRurare (development)"),
+          .trustAnchorsPem = authority.certificatePem(),
+          .endClient = std::move(endClient)};
+}
+
 QString writeTestInstaller(const QString& folder, const QString& logFile) {
   const QString path = QDir(folder).filePath(QStringLiteral("installer.sh"));
   QFile file(path);

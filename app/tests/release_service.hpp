@@ -3,11 +3,15 @@
 // authority, the feed and installers served by nginx on a free loopback port, and a small
 // signed script as the installer.
 
+#include <functional>
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include "update/update_checker.hpp"
 
 namespace dzr::update::test {
 
@@ -53,6 +57,12 @@ class LocalReleaseService {
   QUrl base_;
   QString error_;
 };
+
+/// Settings that read service's feed and trust authority's signatures for the publisher
+/// "dazuRurare (development)", running as version; endClient stands in for ending the client.
+UpdateSettings updateSettingsFor(
+    const LocalReleaseService& service, const TestAuthority& authority,
+    const QString& running = QStringLiteral("1.0.0"), std::function<void()> endClient = [] {});
 
 /// A shell script in folder that writes its arguments, one per line, into logFile.
 QString writeTestInstaller(const QString& folder, const QString& logFile);

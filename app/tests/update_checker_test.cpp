@@ -54,11 +54,7 @@ class UpdateCheckerTest : public ::testing::Test {
   }
 
   UpdateSettings settings(const QString& running = QStringLiteral("1.0.0")) {
-    return {.feedUrl = releaseFeedUrl(service_.base().toString()),
-            .runningVersion = running,
-            .publisher = kPublisher,
-            .trustAnchorsPem = authority_.certificatePem(),
-            .endClient = [this] { ++clientEnded_; }};
+    return test::updateSettingsFor(service_, authority_, running, [this] { ++clientEnded_; });
   }
 
   std::optional<LumoraRelease> check(UpdateChecker& checker) {

@@ -24,12 +24,8 @@ class UpdateModelsTest : public ::testing::Test {
     ASSERT_TRUE(service_.error().isEmpty()) << service_.error().toStdString();
     ASSERT_TRUE(authority_.error().isEmpty()) << authority_.error().toStdString();
     installer_ = test::writeTestInstaller(work_.path(), work_.filePath(QStringLiteral("log")));
-    globals_.setUpdateChecker(std::make_unique<UpdateChecker>(
-        UpdateSettings{.feedUrl = releaseFeedUrl(service_.base().toString()),
-                       .runningVersion = QStringLiteral("1.0.0"),
-                       .publisher = QStringLiteral("dazuRurare (development)"),
-                       .trustAnchorsPem = authority_.certificatePem(),
-                       .endClient = [this] { ++clientEnded_; }}));
+    globals_.setUpdateChecker(std::make_unique<UpdateChecker>(test::updateSettingsFor(
+        service_, authority_, QStringLiteral("1.0.0"), [this] { ++clientEnded_; })));
   }
 
   bool publish(const QString& version, const QString& notes = {}) {

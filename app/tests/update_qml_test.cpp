@@ -25,12 +25,8 @@ class UpdateOnScreen : public app::test::WindowTest {
     WindowTest::SetUp();
     ASSERT_TRUE(service.error().isEmpty()) << service.error().toStdString();
     ASSERT_TRUE(authority.error().isEmpty()) << authority.error().toStdString();
-    globals.setUpdateChecker(std::make_unique<UpdateChecker>(
-        UpdateSettings{.feedUrl = releaseFeedUrl(service.base().toString()),
-                       .runningVersion = QStringLiteral("1.0.0"),
-                       .publisher = QStringLiteral("dazuRurare (development)"),
-                       .trustAnchorsPem = authority.certificatePem(),
-                       .endClient = [] {}}));
+    globals.setUpdateChecker(
+        std::make_unique<UpdateChecker>(test::updateSettingsFor(service, authority)));
   }
 
   test::LocalReleaseService service;
