@@ -12,6 +12,7 @@
 #include "common/local_date.hpp"
 #include "dagverslag/dagverslag_page_model.hpp"
 #include "live_system.hpp"
+#include "page_end_to_end.hpp"
 #include "qml_test.hpp"
 
 namespace dzr::dagverslag {
@@ -20,17 +21,7 @@ namespace {
 using app::test::waitUntil;
 using auth::test::await;
 
-class DagverslagEndToEnd : public app::test::QmlTest {
- protected:
-  void TearDown() override {
-    window.reset();
-    globals.reset();
-    QmlTest::TearDown();
-  }
-
-  std::unique_ptr<app::AppGlobals> globals;
-  std::unique_ptr<QObject> window;
-};
+using DagverslagEndToEnd = app::test::PageEndToEnd;
 
 TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
   auth::test::SignedInSystem system;
@@ -46,32 +37,17 @@ TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
   const auto keys = await(desk->reportSectionItemDefinition.create(
       *section.value->id, "Sleutels", ReportSectionItemKind::textField));
   ASSERT_TRUE(keys.value) << keys.failure;
-  ASSERT_TRUE(await(desk->reportSectionItemDefinition.create(
-                        *section.value->id, "Kassa geteld", ReportSectionItemKind::checkbox))
+  ASSERT_TRUE(await(desk->reportSectionItemDefinition.create(*section.value->id, "Kassa geteld",
+                                                             ReportSectionItemKind::checkbox))
                   .value);
 
-  globals = std::make_unique<app::AppGlobals>();
-  globals->setClient(system.newClient());
-  globals->setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna.devries@example.com"});
-  window = create(R"(
-    import QtQuick
-    import QtQuick.Window
-    import Dazururare
-    Window {
-      width: 1000
-      height: 900
-      visible: true
-      DagverslagPage { anchors.fill: parent }
-    })");
-  ASSERT_TRUE(window);
-  auto* model = window->findChild<DagverslagPageModel*>();
+  auto* model = openPage<DagverslagPageModel>(system.newClient(), "DagverslagPage", 900);
   ASSERT_TRUE(model);
   ASSERT_TRUE(waitUntil([&] { return model->overview() && !model->noSections(); }, 15000))
       << model->errorText().toStdString();
   const auto& sections = model->overview()->sections;
-  const auto own = std::find_if(sections.begin(), sections.end(), [](const auto& v) {
-    return v.definitionTitle == "Overdracht";
-  });
+  const auto own = std::find_if(sections.begin(), sections.end(),
+                                [](const auto& v) { return v.definitionTitle == "Overdracht"; });
   ASSERT_NE(own, sections.end());
   const DailyReportSectionView view = *own;
   ASSERT_EQ(view.items.size(), 2u);
@@ -81,7 +57,8 @@ TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
   const std::int64_t reportId = *model->overview()->report.id;
 
   // Filled in through the page: typed faster than the server answers, a point, the section done.
-  for (const QString text : {"3", "3 ", "3 u", "3 ui", "3 uit"}) model->typeItemText(textItemId, text);
+  for (const QString text : {"3", "3 ", "3 u", "3 ui", "3 uit"})
+    model->typeItemText(textItemId, text);
   model->addPoint(sectionId, "Lamp in de Serre kapot");
   ASSERT_TRUE(waitUntil([&] { return globals->textSaves().idle(); }, 10000));
   ASSERT_TRUE(waitUntil([&] { return model->overview()->sections.back().points.size() == 1; }));

@@ -18,6 +18,7 @@
 #include "date_picker_rules.hpp"
 #include "dozenagenda/dozenagenda_page_model.hpp"
 #include "live_system.hpp"
+#include "page_end_to_end.hpp"
 #include "qml_test.hpp"
 
 namespace dzr::dozenagenda {
@@ -26,17 +27,7 @@ namespace {
 using app::test::waitUntil;
 using auth::test::await;
 
-class DozenagendaEndToEnd : public app::test::QmlTest {
- protected:
-  void TearDown() override {
-    window.reset();
-    globals.reset();
-    QmlTest::TearDown();
-  }
-
-  std::unique_ptr<app::AppGlobals> globals;
-  std::unique_ptr<QObject> window;
-};
+using DozenagendaEndToEnd = app::test::PageEndToEnd;
 
 TEST_F(DozenagendaEndToEnd, SearchLookUpRegisterMoveDeleteAndFollowAnotherDesk) {
   auth::test::SignedInSystem system;
@@ -47,21 +38,7 @@ TEST_F(DozenagendaEndToEnd, SearchLookUpRegisterMoveDeleteAndFollowAnotherDesk) 
   ASSERT_TRUE(demo) << failure;
   const std::int64_t locationId = *demo;
 
-  globals = std::make_unique<app::AppGlobals>();
-  globals->setClient(system.newClient());
-  globals->setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna.devries@example.com"});
-  window = create(R"(
-    import QtQuick
-    import QtQuick.Window
-    import Dazururare
-    Window {
-      width: 1000
-      height: 800
-      visible: true
-      DozenagendaPage { anchors.fill: parent }
-    })");
-  ASSERT_TRUE(window);
-  auto* model = window->findChild<DozenagendaPageModel*>();
+  auto* model = openPage<DozenagendaPageModel>(system.newClient(), "DozenagendaPage");
   ASSERT_TRUE(model);
   // The demo day's two deliveries, both today.
   ASSERT_TRUE(waitUntil([&] { return model->entries().count() == 2; }, 15000))

@@ -16,6 +16,7 @@
 #include "auth_test_support.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
+#include "page_end_to_end.hpp"
 #include "qml_test.hpp"
 #include "receptie/receptie_page_model.hpp"
 #include "receptie/receptie_rules.hpp"
@@ -37,17 +38,7 @@ class FixedToken : public client::AuthenticationKeyProvider {
   QString header_;
 };
 
-class ReceptieEndToEnd : public app::test::QmlTest {
- protected:
-  void TearDown() override {
-    window.reset();
-    globals.reset();
-    QmlTest::TearDown();
-  }
-
-  std::unique_ptr<app::AppGlobals> globals;
-  std::unique_ptr<QObject> window;
-};
+using ReceptieEndToEnd = app::test::PageEndToEnd;
 
 TEST_F(ReceptieEndToEnd, AKeyBadgeClickShowsTheAnsweredStatusAndReachesAnotherClientLive) {
   auth::test::LocalIdentityProvider idp;
@@ -67,23 +58,10 @@ TEST_F(ReceptieEndToEnd, AKeyBadgeClickShowsTheAnsweredStatusAndReachesAnotherCl
   const auto seeded = await(other.demoData.seedDemoData(locationId), 30000);
   ASSERT_TRUE(seeded.value) << seeded.failure;
 
-  globals = std::make_unique<app::AppGlobals>();
-  globals->setClient(std::make_unique<client::Client>(server.url(), keys));
-  globals->setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna.devries@example.com"});
-  window = create(R"(
-    import QtQuick
-    import QtQuick.Window
-    import Dazururare
-    Window {
-      width: 1000
-      height: 800
-      visible: true
-      ReceptiePage { anchors.fill: parent }
-    })");
-  ASSERT_TRUE(window);
-  auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
-  auto* model = window->findChild<ReceptiePageModel*>();
+  auto* model = openPage<ReceptiePageModel>(std::make_unique<client::Client>(server.url(), keys),
+                                            "ReceptiePage");
   ASSERT_TRUE(model);
+  auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
   ASSERT_TRUE(waitUntil([&] { return model->rows()->rowCount() > 0; }, 15000))
       << model->errorText().toStdString();
 

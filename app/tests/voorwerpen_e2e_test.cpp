@@ -13,6 +13,7 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "live_system.hpp"
+#include "page_end_to_end.hpp"
 #include "qml_test.hpp"
 #include "voorwerpen/voorwerpen_page_model.hpp"
 
@@ -22,17 +23,7 @@ namespace {
 using app::test::waitUntil;
 using auth::test::await;
 
-class VoorwerpenEndToEnd : public app::test::QmlTest {
- protected:
-  void TearDown() override {
-    window.reset();
-    globals.reset();
-    QmlTest::TearDown();
-  }
-
-  std::unique_ptr<app::AppGlobals> globals;
-  std::unique_ptr<QObject> window;
-};
+using VoorwerpenEndToEnd = app::test::PageEndToEnd;
 
 TEST_F(VoorwerpenEndToEnd, RegisterClaimPickUpShowInTheHistoryAndReachAnotherDeskLive) {
   auth::test::SignedInSystem system;
@@ -43,21 +34,7 @@ TEST_F(VoorwerpenEndToEnd, RegisterClaimPickUpShowInTheHistoryAndReachAnotherDes
   ASSERT_TRUE(demo) << failure;
   const std::int64_t locationId = *demo;
 
-  globals = std::make_unique<app::AppGlobals>();
-  globals->setClient(system.newClient());
-  globals->setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna.devries@example.com"});
-  window = create(R"(
-    import QtQuick
-    import QtQuick.Window
-    import Dazururare
-    Window {
-      width: 1000
-      height: 800
-      visible: true
-      VoorwerpenPage { anchors.fill: parent }
-    })");
-  ASSERT_TRUE(window);
-  auto* model = window->findChild<VoorwerpenPageModel*>();
+  auto* model = openPage<VoorwerpenPageModel>(system.newClient(), "VoorwerpenPage");
   ASSERT_TRUE(model);
   // The demo day's open and claimed items.
   ASSERT_TRUE(waitUntil([&] { return model->items().count() >= 2; }, 15000))
