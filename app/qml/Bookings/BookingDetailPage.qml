@@ -3,13 +3,16 @@ import Dazururare
 import Dazururare.Controls
 
 // A booking's detail page, pushed over Boekingen or Planning: its fields, catering and
-// materials; a planner changes its room from the app bar. It loads nothing by itself.
+// materials; a planner changes its room from the app bar, whose title is the M-number alone
+// (no user menu). It loads nothing by itself.
 PushedPage {
     id: page
 
     required property BookingDetailModel detail
 
     title: detail.title
+    plainTitle: true
+    userMenu: false
     actions: [
         IconButton {
             objectName: "changeRoomButton"

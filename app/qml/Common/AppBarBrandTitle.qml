@@ -13,6 +13,7 @@ Row {
 
     Image {
         id: wordmark
+        objectName: "brandWordmark"
         anchors.verticalCenter: parent.verticalCenter
         source: "qrc:/Dazururare/assets/brand/brand_wordmark_white.svg"
         height: 30

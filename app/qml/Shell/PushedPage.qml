@@ -11,6 +11,8 @@ FocusScope {
     property string title
     /// The title as plain text, without the brand wordmark.
     property bool plainTitle: false
+    /// The user menu at the right end of the app bar.
+    property bool userMenu: true
     /// More app-bar actions, placed before the user menu.
     property list<Item> actions
     default property alias content: body.data
@@ -54,7 +56,10 @@ FocusScope {
         titleItem: page.plainTitle ? null : brandTitle
 
         Row { children: page.actions }
-        UserMenuButton { objectName: "userMenuButton" }
+        UserMenuButton {
+            objectName: "userMenuButton"
+            visible: page.userMenu
+        }
     }
 
     Component {

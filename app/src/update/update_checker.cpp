@@ -18,7 +18,8 @@
 #include "dzr_update_trust_anchor.hpp"
 #include "update/installer_signature.hpp"
 
-Q_LOGGING_CATEGORY(lcUpdate, "dzr.update")
+// An unreachable feed is ordinary (offline, no release service): said only at debug level.
+Q_LOGGING_CATEGORY(lcUpdate, "dzr.update", QtInfoMsg)
 
 namespace dzr::update {
 namespace {
@@ -223,7 +224,7 @@ QFuture<std::optional<LumoraRelease>> UpdateChecker::checkForUpdate() {
     if (reply->error() == QNetworkReply::NoError && statusOf(reply) == 200)
       release = offeredRelease(reply->readAll(), settings_.runningVersion);
     else
-      qCInfo(lcUpdate) << "release feed not read:" << statusOf(reply) << reply->errorString();
+      qCDebug(lcUpdate) << "release feed not read:" << statusOf(reply) << reply->errorString();
     promise->addResult(std::move(release));
     promise->finish();
   });
