@@ -2,8 +2,9 @@
 // meet it: with no location only the locations tab, its empty text and "+", and after the first
 // location is made through the text dialog the seven tabs with it current; a refused switch
 // showing its stored value again; the rename dialog filled and saving; the report sections with
-// their buttons off at the ends, the items dialog and its form with the kind's segments. Every
-// control is named. Any QML warning fails the test.
+// their buttons off at the ends, the items dialog and its form with the kind's segments; for a
+// user who does not manage settings (the shell makes the page for everyone) no tab loads until
+// they may. Every control is named. Any QML warning fails the test.
 #include <vector>
 
 #include <QJsonDocument>
@@ -210,6 +211,25 @@ TEST_F(LocatieOnScreen, ReportSectionsOfferTheirButtonsAndTheItemsDialogItsForm)
     return first->mapToScene({0, 0}).y() > last->mapToScene({0, 0}).y();
   }));
   ASSERT_TRUE(waitUntil([&] { return !findItem(first, "downButton")->isEnabled(); }));
+}
+
+TEST_F(LocatieOnScreen, NoTabLoadsForAUserWhoDoesNotManageSettings) {
+  globals.setCurrentAccess(MyAccess{.locationPermissions = {{1, {"receptie"}}}});
+  peer.answer("/location/list", std::vector<Location>{{.id = 1, .name = "Utrecht"}});
+  peer.answer("/location/listAll", std::vector<Location>{{.id = 1, .name = "Utrecht"}});
+  const auto root = page();
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(waitUntil([&] { return !model->locations().empty(); }));
+  const auto askedForAll = [&] {
+    for (const auto& request : peer.requests())
+      if (request.path == "/location/listAll") return true;
+    return false;
+  };
+  EXPECT_FALSE(waitUntil(askedForAll, 300));
+
+  // Given the right, the page is offered and its first tab loads.
+  globals.setCurrentAccess(MyAccess{.locationPermissions = {{1, {"instellingen"}}}});
+  EXPECT_TRUE(waitUntil(askedForAll));
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ MainPage {
         // Only the chosen tab exists, so a tab loads when it is shown and forgets when it is left.
         Loader {
             objectName: "locatieTab"
+            active: pageModel.offered
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: pageModel.noLocations ? locationsTab

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_globals.hpp"
+#include "auth/permissions.hpp"
 #include "location/location_bound_model.hpp"
 #include "settings/settings_rules.hpp"
 
@@ -10,7 +11,13 @@ namespace dzr::settings {
 
 LocatiePageModel::LocatiePageModel(QObject* parent)
     : PageViewModel(QStringLiteral("Locatie-instellingen"), parent) {
+  connect(&app::AppGlobals::current(), &app::AppGlobals::currentAccessChanged, this,
+          &LocatiePageModel::offeredChanged);
   reload();
+}
+
+bool LocatiePageModel::offered() const {
+  return auth::hasPermissionAnywhere("instellingen");
 }
 
 client::Client& LocatiePageModel::client() const {

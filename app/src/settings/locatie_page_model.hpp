@@ -36,6 +36,9 @@ class LocatiePageModel : public app::PageViewModel {
   Q_PROPERTY(bool showLocationChips READ showLocationChips NOTIFY locationsChanged)
   /// No active location at all: the page shows the locations tab alone.
   Q_PROPERTY(bool noLocations READ noLocations NOTIFY locationsChanged)
+  /// The user manages settings somewhere, so the shell offers the page; the shell makes it for
+  /// everyone, and only then do its tabs load (the server refuses them to anyone else).
+  Q_PROPERTY(bool offered READ offered NOTIFY offeredChanged)
 
  public:
   explicit LocatiePageModel(QObject* parent = nullptr);
@@ -61,6 +64,7 @@ class LocatiePageModel : public app::PageViewModel {
   QString locationName() const;
   bool showLocationChips() const { return locations_.size() >= 2; }
   bool noLocations() const { return loaded_ && locations_.empty(); }
+  bool offered() const;
 
   client::Client& client() const;
 
@@ -68,6 +72,7 @@ class LocatiePageModel : public app::PageViewModel {
   void locationsChanged();
   /// The current location is another one (or none), or its record changed.
   void currentLocationChanged();
+  void offeredChanged();
 
  private:
   void apply(PageLocations next);
