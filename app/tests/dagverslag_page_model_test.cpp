@@ -68,19 +68,10 @@ class DagverslagPageModelTest : public ::testing::Test {
     return model;
   }
 
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
-
   /// The texts sent for an item, in order.
   QStringList textsSentFor(std::int64_t itemId) const {
     QStringList texts;
-    for (const auto& body : sent(kItemText)) {
+    for (const auto& body : peer.sent(kItemText)) {
       if (body.value("itemId").toInteger() == itemId) texts << body.value("text").toString();
     }
     return texts;
@@ -96,7 +87,7 @@ TEST_F(DagverslagPageModelTest, LoadsTheReportOfTodayWithItsWarnings) {
   const auto model = started();
   EXPECT_EQ(peer.calls(kOverview), 1);
   EXPECT_EQ(peer.calls("/appUser/list"), 1);
-  const auto asked = sent(kOverview).front();
+  const auto asked = peer.sent(kOverview).front();
   EXPECT_EQ(asked.value("locationId").toInteger(), 1);
   EXPECT_EQ(asked.value("day").toString(),
             QString::fromStdString(encodeToString(app::todayAsUtc())).remove(u'"'));
@@ -128,7 +119,7 @@ TEST_F(DagverslagPageModelTest, MarkingTheLastSectionDoneEnablesClosingWithoutAR
               DailyReportSection{.id = 2, .dailyReportId = 9, .status = ReportSectionStatus::done});
   model->toggleSection(2);
   ASSERT_TRUE(waitUntil([&] { return model->canCloseReport(); }));
-  EXPECT_EQ(sent("/dailyReport/setSectionStatus").front().value("status").toString(), "done");
+  EXPECT_EQ(peer.sent("/dailyReport/setSectionStatus").front().value("status").toString(), "done");
   EXPECT_EQ(peer.calls(kOverview), 1);
 
   DailyReport closed = report().report;
@@ -160,8 +151,8 @@ TEST_F(DagverslagPageModelTest, PointsAreAddedAssignedAndDeletedByTheAnswer) {
   model->addPoint(2, "   ");  // blank: nothing
   model->addPoint(2, "  Vaatwasser lekt ");
   ASSERT_TRUE(waitUntil([&] { return model->rows().find(22 * 8 + 3) != nullptr; }));
-  EXPECT_EQ(sent("/dailyReport/addPoint").size(), 1u);
-  EXPECT_EQ(sent("/dailyReport/addPoint").front().value("text").toString(), "Vaatwasser lekt");
+  EXPECT_EQ(peer.sent("/dailyReport/addPoint").size(), 1u);
+  EXPECT_EQ(peer.sent("/dailyReport/addPoint").front().value("text").toString(), "Vaatwasser lekt");
   // At the end of its own section, before its "Punt toevoegen".
   const auto& rows = model->rows().records();
   EXPECT_EQ(rows[rows.size() - 2].id, 22);
@@ -172,13 +163,13 @@ TEST_F(DagverslagPageModelTest, PointsAreAddedAssignedAndDeletedByTheAnswer) {
   EXPECT_TRUE(choices[0].toMap().value("marked").toBool());
   EXPECT_TRUE(choices[0].toMap().value("userId").isNull());
   peer.answer("/dailyReport/setPointAssignee",
-              DailyReportPoint{.id = 21, .dailyReportSectionId = 1, .text = "Lamp kapot",
-                               .assignedUserId = 7});
+              DailyReportPoint{
+                  .id = 21, .dailyReportSectionId = 1, .text = "Lamp kapot", .assignedUserId = 7});
   model->assignPoint(21, QVariant::fromValue<qint64>(7));
   ASSERT_TRUE(waitUntil([&] { return model->rows().find(21 * 8 + 3)->assignee == "Bram Jansen"; }));
   model->assignPoint(21, QVariant());
-  ASSERT_TRUE(waitUntil([&] { return sent("/dailyReport/setPointAssignee").size() == 2; }));
-  EXPECT_TRUE(sent("/dailyReport/setPointAssignee").back().value("userId").isNull());
+  ASSERT_TRUE(waitUntil([&] { return peer.sent("/dailyReport/setPointAssignee").size() == 2; }));
+  EXPECT_TRUE(peer.sent("/dailyReport/setPointAssignee").back().value("userId").isNull());
 
   peer.answerNothing("/dailyReport/deletePoint");
   model->deletePoint(21);
@@ -230,7 +221,8 @@ TEST_F(DagverslagPageModelTest, AReloadWhileTypingKeepsTheTextInItsOwnItem) {
   reordered.sections[0].items[0].item.text = "Iets anders";
   peer.answer(kOverview, reordered);
   peer.pushChange(1);
-  ASSERT_TRUE(waitUntil([&] { return peer.calls(kOverview) == 2 && model->rows().records()[1].id == 12; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return peer.calls(kOverview) == 2 && model->rows().records()[1].id == 12; }));
   EXPECT_EQ(model->itemText(11), "3 uit");
   EXPECT_EQ(model->itemText(12), "Iets anders");
 }

@@ -56,15 +56,6 @@ class DozenagendaPageModelTest : public ::testing::Test {
     return model;
   }
 
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
-
   ServerPeer peer;
   app::AppGlobals globals;
   QObject receiver;
@@ -85,10 +76,11 @@ TEST_F(DozenagendaPageModelTest, EachPeriodSendsItsBounds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.range);
-    const auto before = sent(kSearch).size();
+    const auto before = peer.sent(kSearch).size();
     model->setRangeIndex(c.range);
-    ASSERT_TRUE(waitUntil([&] { return sent(kSearch).size() == before + 1 && !model->loading(); }));
-    const QJsonObject args = sent(kSearch).back();
+    ASSERT_TRUE(
+        waitUntil([&] { return peer.sent(kSearch).size() == before + 1 && !model->loading(); }));
+    const QJsonObject args = peer.sent(kSearch).back();
     if (c.from) {
       EXPECT_TRUE(args["from"].toString().startsWith(c.from))
           << args["from"].toString().toStdString();
@@ -113,7 +105,7 @@ TEST_F(DozenagendaPageModelTest, AMoveSendsOnlyTheDayAndARefusalChangesNothing) 
   EXPECT_EQ(move->pickerStart(), "2026-12-16");
   model->saveMove(move.get(), QStringLiteral("2026-12-18"));
   ASSERT_TRUE(waitUntil([&] { return model->entries().records().back().entry.id == 1; }));
-  const QJsonObject args = sent(kUpdate).back();
+  const QJsonObject args = peer.sent(kUpdate).back();
   EXPECT_EQ(args["boxAgendaEntryId"].toInt(), 1);
   EXPECT_TRUE(args["date"].toString().startsWith("2026-12-18T00:00:00"));
   EXPECT_TRUE(args["mNumber"].isNull());
@@ -145,7 +137,7 @@ TEST_F(DozenagendaPageModelTest, ABarcodeWithoutDeliverySaysSo) {
   EXPECT_EQ(messages.back(), "Geen doos gevonden voor barcode \"XYZ 9\".");
   EXPECT_FALSE(model->lookingUp());
   EXPECT_EQ(bookings.count(), 0);
-  EXPECT_EQ(sent("/boxAgenda/findByBarcode").back()["code"].toString(), "XYZ 9");
+  EXPECT_EQ(peer.sent("/boxAgenda/findByBarcode").back()["code"].toString(), "XYZ 9");
 }
 
 }  // namespace

@@ -51,15 +51,6 @@ class LocationsTabTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return tab->cards().count() == 3; }));
   }
 
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
-
   std::vector<std::string> cardNames() const {
     std::vector<std::string> out;
     for (const Location& l : tab->cards().records()) out.push_back(l.name);
@@ -118,7 +109,7 @@ TEST_F(LocationsTabTest, AnAnsweredSwitchPatchesTheCardARefusedOneLeavesItAndAnn
   QSignalSpy pageCurrent(page.get(), &LocatiePageModel::currentLocationChanged);
   tab->setOpenOnSaturday(3, false);
   ASSERT_TRUE(waitUntil([&] { return role(3, "openOnSaturday") == false; }));
-  EXPECT_EQ(sent("/location/setOpenOnSaturday").back(),
+  EXPECT_EQ(peer.sent("/location/setOpenOnSaturday").back(),
             (QJsonObject{{"locationId", 3}, {"openOnSaturday", false}}));
   // The page holds the changed record; its current location (Utrecht) did not change.
   EXPECT_EQ(page->locations().back().openOnSaturday, false);
@@ -144,7 +135,7 @@ TEST_F(LocationsTabTest, ARenameSendsOnlyATrimmedOtherName) {
 
   tab->rename(3, QStringLiteral("  Zeist Noord "));
   ASSERT_TRUE(waitUntil([&] { return role(3, "name") == "Zeist Noord"; }));
-  EXPECT_EQ(sent("/location/rename").back(),
+  EXPECT_EQ(peer.sent("/location/rename").back(),
             (QJsonObject{{"locationId", 3}, {"name", "Zeist Noord"}}));
   EXPECT_EQ(pageNames(), (std::vector<std::string>{"Utrecht", "Zeist Noord"}));
   EXPECT_EQ(tab->nameOf(3), "Zeist Noord");
@@ -191,7 +182,7 @@ TEST_F(LocationsTabTest, ANewLocationJoinsInNameOrderAndBecomesCurrentOnlyWithou
   peer.answer("/location/create", location(5, "zeist"));
   tab->create(QStringLiteral(" zeist "));
   ASSERT_TRUE(waitUntil([&] { return page->currentLocationId() == 5; }));
-  EXPECT_EQ(sent("/location/create").back(), (QJsonObject{{"name", "zeist"}}));
+  EXPECT_EQ(peer.sent("/location/create").back(), (QJsonObject{{"name", "zeist"}}));
   EXPECT_FALSE(page->noLocations());
 
   // Code-value order: "Zwolle" before "zeist"; the current location stays.

@@ -46,19 +46,10 @@ class SettingsTabTest : public ::testing::Test {
                      [this](const QString& text) { messages << text; });
   }
 
-  /// The JSON arguments of the requests to path, in order.
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
   /// The notes sent for that organisation, in order ("null" for none).
   std::vector<std::string> notesSent(std::int64_t organizationId) const {
     std::vector<std::string> out;
-    for (const QJsonObject& args : sent(kSetNote)) {
+    for (const QJsonObject& args : peer.sent(kSetNote)) {
       if (args["organizationId"].toInteger() != organizationId) continue;
       const QJsonValue note = args["standingMaterialsNote"];
       out.push_back(note.isNull() ? "null" : note.toString().toStdString());
@@ -188,10 +179,10 @@ TEST_F(OrganizationsTabTest, ANewAgreementForAFoundOrANewOrganisationJoinsTheCar
   model->saveAgreement(fresh.get());
   ASSERT_TRUE(waitUntil([&] { return cards(*model).size() == 4; }));
   EXPECT_EQ(cards(*model), (std::vector<std::int64_t>{3, 9, 2, 1}));
-  ASSERT_EQ(sent(kCreate).size(), 1u);
-  EXPECT_EQ(sent(kCreate)[0], (QJsonObject{{"debtorNumber", "9001"},
-                                           {"name", "Nieuw BV"},
-                                           {"standingMaterialsNote", QJsonValue::Null}}));
+  ASSERT_EQ(peer.sent(kCreate).size(), 1u);
+  EXPECT_EQ(peer.sent(kCreate)[0], (QJsonObject{{"debtorNumber", "9001"},
+                                                {"name", "Nieuw BV"},
+                                                {"standingMaterialsNote", QJsonValue::Null}}));
 
   // Made, but its note refused: the organisation exists without an agreement and shows no card.
   std::unique_ptr<AgreementDraft> refused(model->newAgreement());
@@ -251,7 +242,7 @@ TEST_F(ArrangementsTabTest, RulesAreSetAddedInTextOrderAndDeletedAndARefusalChan
   ASSERT_TRUE(waitUntil([&] {
     return model.rules().data(model.rules().index(0), model.rules().role("category")) == "diner";
   }));
-  EXPECT_EQ(sent("/arrangementRule/setCategory")[0],
+  EXPECT_EQ(peer.sent("/arrangementRule/setCategory")[0],
             (QJsonObject{{"ruleId", 1}, {"category", "diner"}}));
 
   std::unique_ptr<ArrangementRuleDraft> draft(model.newRule());
@@ -262,7 +253,7 @@ TEST_F(ArrangementsTabTest, RulesAreSetAddedInTextOrderAndDeletedAndARefusalChan
   model.saveRule(draft.get());
   ASSERT_TRUE(waitUntil([&] { return model.rules().count() == 3; }));
   EXPECT_EQ(ids(model), (std::vector<std::int64_t>{2, 3, 1})) << "by article text";
-  EXPECT_EQ(sent("/arrangementRule/create")[0],
+  EXPECT_EQ(peer.sent("/arrangementRule/create")[0],
             (QJsonObject{{"articleText", "Koek"}, {"category", "koeken"}}));
 
   peer.answerNothing("/arrangementRule/delete");

@@ -49,15 +49,6 @@ class QuickLinksTest : public ::testing::Test {
                      [this](const QString& text) { messages << text; });
   }
 
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
-
   static std::vector<std::int64_t> ids(const QuickLinkListModel& model) {
     std::vector<std::int64_t> out;
     for (const auto& l : model.links().records()) out.push_back(*l.id);
@@ -101,8 +92,8 @@ class RoleLinksTest : public QuickLinksTest {
 TEST_F(RoleLinksTest, TheFirstRoleIsChosenAtEachLoadAndAnotherLocationLoadsItsRoles) {
   const auto tab = started();
   EXPECT_EQ(tab->selectedRoleId(), 11);
-  EXPECT_EQ(sent("/role/forLocation")[0], (QJsonObject{{"locationId", 1}}));
-  EXPECT_EQ(sent("/quickLink/forRole")[0], (QJsonObject{{"roleId", 11}}));
+  EXPECT_EQ(peer.sent("/role/forLocation")[0], (QJsonObject{{"locationId", 1}}));
+  EXPECT_EQ(peer.sent("/quickLink/forRole")[0], (QJsonObject{{"roleId", 11}}));
   const QVariantList groups = tab->groups();
   ASSERT_EQ(groups.size(), 2);
   EXPECT_EQ(groups[0].toMap()["heading"], "Orvo");
@@ -113,7 +104,7 @@ TEST_F(RoleLinksTest, TheFirstRoleIsChosenAtEachLoadAndAnotherLocationLoadsItsRo
   peer.answer("/quickLink/forRole", std::vector<QuickLink>{link(7, std::nullopt)});
   tab->chooseRole(12);
   ASSERT_TRUE(waitUntil([&] { return ids(*tab) == std::vector<std::int64_t>{7}; }));
-  EXPECT_EQ(sent("/quickLink/forRole").back(), (QJsonObject{{"roleId", 12}}));
+  EXPECT_EQ(peer.sent("/quickLink/forRole").back(), (QJsonObject{{"roleId", 12}}));
 
   // Zeist: its first role, whichever was chosen before.
   peer.answer("/role/forLocation", std::vector<Role>{role(21, "Bar", 2)});
@@ -121,7 +112,7 @@ TEST_F(RoleLinksTest, TheFirstRoleIsChosenAtEachLoadAndAnotherLocationLoadsItsRo
   page->chooseLocation(2);
   ASSERT_TRUE(waitUntil([&] { return tab->selectedRoleId() == 21; }));
   ASSERT_TRUE(waitUntil([&] { return ids(*tab) == std::vector<std::int64_t>{8}; }));
-  EXPECT_EQ(sent("/role/forLocation").back(), (QJsonObject{{"locationId", 2}}));
+  EXPECT_EQ(peer.sent("/role/forLocation").back(), (QJsonObject{{"locationId", 2}}));
   EXPECT_FALSE(tab->noRoles());
 
   // Back to Utrecht, which has no roles now: the text, and no links at all.
@@ -142,7 +133,7 @@ TEST_F(RoleLinksTest, AMoveShowsTheGroupLastAtOnceAndARefusedOneLoadsTheServersO
   tab->moveLink("Orvo", 0, 2);
   EXPECT_EQ(ids(*tab), (std::vector<std::int64_t>{2, 3, 4, 1})) << "before the answer";
   ASSERT_TRUE(waitUntil([&] { return peer.calls("/quickLink/reorder") == 1; }));
-  EXPECT_EQ(sent("/quickLink/reorder")[0], (QJsonObject{{"orderedIds", QJsonArray{3, 4, 1}}}));
+  EXPECT_EQ(peer.sent("/quickLink/reorder")[0], (QJsonObject{{"orderedIds", QJsonArray{3, 4, 1}}}));
   peer.release("/quickLink/reorder");
   settle();
   EXPECT_EQ(peer.calls("/quickLink/forRole"), 1) << "an accepted move loads nothing";
@@ -171,10 +162,10 @@ TEST_F(RoleLinksTest, AddingListsTheLinkOnlyForTheChosenRoleEditingLoadsTheLinks
   ASSERT_TRUE(waitUntil([&] { return peer.calls("/quickLink/create") == 1; }));
   settle();
   EXPECT_EQ(tab->links().count(), 4) << "made for Keuken only: not listed under Receptie";
-  EXPECT_EQ(sent("/quickLink/create")[0], (QJsonObject{{"roleIds", QJsonArray{12}},
-                                                       {"label", "Rooster"},
-                                                       {"url", "https://rooster.example"},
-                                                       {"groupLabel", QJsonValue::Null}}));
+  EXPECT_EQ(peer.sent("/quickLink/create")[0], (QJsonObject{{"roleIds", QJsonArray{12}},
+                                                            {"label", "Rooster"},
+                                                            {"url", "https://rooster.example"},
+                                                            {"groupLabel", QJsonValue::Null}}));
 
   std::unique_ptr<QuickLinkDraft> mine(tab->newLink());
   mine->setLabel("Wiki");
@@ -183,7 +174,7 @@ TEST_F(RoleLinksTest, AddingListsTheLinkOnlyForTheChosenRoleEditingLoadsTheLinks
   peer.answer("/quickLink/create", link(6, "Kelmo"));
   tab->saveLink(mine.get());
   ASSERT_TRUE(waitUntil([&] { return tab->links().count() == 5; }));
-  EXPECT_EQ(sent("/quickLink/create")[1]["groupLabel"].toString(), "Kelmo");
+  EXPECT_EQ(peer.sent("/quickLink/create")[1]["groupLabel"].toString(), "Kelmo");
 
   // Editing: the link's roles first, then the dialog.
   peer.answer("/quickLink/roleIdsFor", std::vector<std::int64_t>{11});
@@ -201,7 +192,7 @@ TEST_F(RoleLinksTest, AddingListsTheLinkOnlyForTheChosenRoleEditingLoadsTheLinks
                                                            link(4, "Orvo"), link(6, "Kelmo")});
   tab->saveLink(edit.get());
   ASSERT_TRUE(waitUntil([&] { return tab->links().count() == 4 && !tab->links().find(3); }));
-  EXPECT_EQ(sent("/quickLink/setRoles")[0],
+  EXPECT_EQ(peer.sent("/quickLink/setRoles")[0],
             (QJsonObject{{"quickLinkId", 3}, {"roleIds", QJsonArray{12}}}));
   EXPECT_EQ(peer.calls("/quickLink/setGroup"), 0) << "the group stayed";
 
@@ -216,7 +207,7 @@ TEST_F(RoleLinksTest, AddingListsTheLinkOnlyForTheChosenRoleEditingLoadsTheLinks
   tab->saveLink(regroup.get());
   ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
   settle();
-  EXPECT_EQ(sent("/quickLink/setGroup")[0],
+  EXPECT_EQ(peer.sent("/quickLink/setGroup")[0],
             (QJsonObject{{"quickLinkId", 1}, {"groupLabel", QJsonValue::Null}}));
   EXPECT_EQ(peer.calls("/quickLink/forRole"), loads);
 
@@ -241,9 +232,10 @@ TEST_F(QuickLinksTest, OwnLinksAreAddedRegroupedOnlyWhenChangedAndDeleted) {
   peer.answer("/quickLink/createPersonal", link(3, std::nullopt));
   model.saveLink(adding.get());
   ASSERT_TRUE(waitUntil([&] { return model.links().count() == 3; }));
-  EXPECT_EQ(sent("/quickLink/createPersonal")[0], (QJsonObject{{"label", "Rooster"},
-                                                               {"url", "https://rooster.example"},
-                                                               {"groupLabel", QJsonValue::Null}}));
+  EXPECT_EQ(peer.sent("/quickLink/createPersonal")[0],
+            (QJsonObject{{"label", "Rooster"},
+                         {"url", "https://rooster.example"},
+                         {"groupLabel", QJsonValue::Null}}));
 
   std::unique_ptr<QuickLinkDraft> same(model.editLink(1));
   EXPECT_EQ(same->title(), "Groep bewerken");
@@ -263,14 +255,14 @@ TEST_F(QuickLinksTest, OwnLinksAreAddedRegroupedOnlyWhenChangedAndDeleted) {
     const QVariantList groups = model.groups();
     return groups.size() == 2 && groups[0].toMap()["links"].toList().size() == 2;
   }));
-  EXPECT_EQ(sent("/quickLink/setGroup")[0],
+  EXPECT_EQ(peer.sent("/quickLink/setGroup")[0],
             (QJsonObject{{"quickLinkId", 2}, {"groupLabel", "Orvo"}}));
   EXPECT_EQ(peer.calls("/quickLink/mine"), 2);
 
   peer.answerNothing("/quickLink/delete");
   model.deleteLink(3);
   ASSERT_TRUE(waitUntil([&] { return model.links().count() == 2; }));
-  EXPECT_EQ(sent("/quickLink/delete")[0], (QJsonObject{{"quickLinkId", 3}}));
+  EXPECT_EQ(peer.sent("/quickLink/delete")[0], (QJsonObject{{"quickLinkId", 3}}));
   EXPECT_EQ(model.groups().size(), 1);
   EXPECT_TRUE(messages.isEmpty());
 }

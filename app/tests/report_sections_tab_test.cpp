@@ -63,15 +63,6 @@ class ReportSectionsTabTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return tab->sections().size() == 3; }));
   }
 
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
-
   template <class T>
   static std::vector<std::string> titles(const std::vector<T>& list) {
     std::vector<std::string> out;
@@ -100,13 +91,13 @@ class ReportSectionsTabTest : public ::testing::Test {
 
 TEST_F(ReportSectionsTabTest, LoadsTheCurrentLocationsSectionsAndAgainForAnotherLocation) {
   start();
-  EXPECT_EQ(sent(kSections).back(), (QJsonObject{{"locationId", 1}}));
+  EXPECT_EQ(peer.sent(kSections).back(), (QJsonObject{{"locationId", 1}}));
   EXPECT_TRUE(tab->canAdd());
 
   peer.answer(kSections, std::vector{section(21, "Receptie", 0, 2)});
   page->chooseLocation(2);
   ASSERT_TRUE(waitUntil([&] { return tab->sections().size() == 1; }));
-  EXPECT_EQ(sent(kSections).back(), (QJsonObject{{"locationId", 2}}));
+  EXPECT_EQ(peer.sent(kSections).back(), (QJsonObject{{"locationId", 2}}));
   // The same location again loads nothing.
   page->chooseLocation(2);
   settle();
@@ -121,7 +112,7 @@ TEST_F(ReportSectionsTabTest, AMoveShowsAtOnceSendsEveryIdAndTakesTheAnswer) {
   tab->move(12, -1);
   EXPECT_EQ(titles(tab->sections()), (std::vector<std::string>{"Keuken", "Opening", "Sluiting"}));
   ASSERT_TRUE(waitUntil([&] { return peer.calls(kReorder) == 1; }));
-  EXPECT_EQ(sent(kReorder).back(),
+  EXPECT_EQ(peer.sent(kReorder).back(),
             (QJsonObject{{"locationId", 1}, {"orderedIds", QJsonArray{12, 11, 13}}}));
   peer.release(kReorder);
   ASSERT_TRUE(waitUntil([&] { return tab->sections()[1].sortOrder == 1; }));
@@ -155,7 +146,7 @@ TEST_F(ReportSectionsTabTest, AddsATrimmedTitleAtTheEndAndRemovesADeactivatedSec
   peer.answer("/reportSectionDefinition/create", section(14, "Techniek", 3));
   tab->create(QStringLiteral(" Techniek "));
   ASSERT_TRUE(waitUntil([&] { return tab->sections().size() == 4; }));
-  EXPECT_EQ(sent("/reportSectionDefinition/create").back(),
+  EXPECT_EQ(peer.sent("/reportSectionDefinition/create").back(),
             (QJsonObject{{"locationId", 1}, {"title", "Techniek"}}));
   EXPECT_EQ(tab->sections().back().title, "Techniek");
 
@@ -164,7 +155,7 @@ TEST_F(ReportSectionsTabTest, AddsATrimmedTitleAtTheEndAndRemovesADeactivatedSec
   peer.answer("/reportSectionDefinition/setActive", gone);
   tab->deactivate(12);
   ASSERT_TRUE(waitUntil([&] { return tab->sections().size() == 3; }));
-  EXPECT_EQ(sent("/reportSectionDefinition/setActive").back(),
+  EXPECT_EQ(peer.sent("/reportSectionDefinition/setActive").back(),
             (QJsonObject{{"sectionDefinitionId", 12}, {"active", false}}));
   EXPECT_EQ(titles(tab->sections()), (std::vector<std::string>{"Opening", "Sluiting", "Techniek"}));
 
@@ -182,7 +173,7 @@ TEST_F(ReportSectionsTabTest, TheItemsOfASectionAreAddedWithTheirKindAndMovedThe
   ASSERT_TRUE(items);
   EXPECT_EQ(items->title(), QStringLiteral("Vaste onderdelen — Opening"));
   ASSERT_TRUE(waitUntil([&] { return items->items().size() == 1; }));
-  EXPECT_EQ(sent("/reportSectionItemDefinition/forSection").back(),
+  EXPECT_EQ(peer.sent("/reportSectionItemDefinition/forSection").back(),
             (QJsonObject{{"sectionDefinitionId", 11}}));
 
   std::unique_ptr<SectionItemDraft> draft(items->newItem());
@@ -198,7 +189,7 @@ TEST_F(ReportSectionsTabTest, TheItemsOfASectionAreAddedWithTheirKindAndMovedThe
   items->add(draft.get());
   ASSERT_TRUE(waitUntil([&] { return items->items().size() == 2; }));
   ASSERT_EQ(peer.calls("/reportSectionItemDefinition/create"), 1);
-  EXPECT_EQ(sent("/reportSectionItemDefinition/create").back(),
+  EXPECT_EQ(peer.sent("/reportSectionItemDefinition/create").back(),
             (QJsonObject{
                 {"sectionDefinitionId", 11}, {"label", "Bijzonderheden"}, {"kind", "textField"}}));
 
@@ -207,7 +198,7 @@ TEST_F(ReportSectionsTabTest, TheItemsOfASectionAreAddedWithTheirKindAndMovedThe
   EXPECT_EQ(titles(items->items()), (std::vector<std::string>{"Bijzonderheden", "Kassa geteld"}));
   ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
   EXPECT_EQ(messages.back(), "Actie mislukt: De volgorde klopt niet meer.");
-  EXPECT_EQ(sent("/reportSectionItemDefinition/reorder").back(),
+  EXPECT_EQ(peer.sent("/reportSectionItemDefinition/reorder").back(),
             (QJsonObject{{"sectionDefinitionId", 11}, {"orderedIds", QJsonArray{32, 31}}}));
   // Loaded again: the server's order (only Kassa geteld, as the stand-in answers).
   ASSERT_TRUE(waitUntil([&] { return items->items().size() == 1; }));
@@ -218,7 +209,7 @@ TEST_F(ReportSectionsTabTest, TheItemsOfASectionAreAddedWithTheirKindAndMovedThe
   ASSERT_TRUE(waitUntil([&] { return tab->sections().empty(); }));
   items->reload();
   ASSERT_TRUE(waitUntil([&] { return !items->loading(); }));
-  EXPECT_EQ(sent("/reportSectionItemDefinition/forSection").back(),
+  EXPECT_EQ(peer.sent("/reportSectionItemDefinition/forSection").back(),
             (QJsonObject{{"sectionDefinitionId", 11}}));
 }
 

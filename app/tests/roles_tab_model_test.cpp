@@ -81,16 +81,6 @@ class TabModelTest : public ::testing::Test {
     return tab;
   }
 
-  /// The JSON arguments of the requests to path, in order.
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
-
   /// Waits until the call to path has been answered and its answer handled.
   bool answered(const QByteArray& path, int calls = 1) {
     return waitUntil([&] { return peer.calls(path) >= calls; }) &&
@@ -117,8 +107,8 @@ TEST_F(TabModelTest, RolesLoadForTheCurrentLocationAndAgainOnlyForAnotherOne) {
   const auto tab = rolesTab();
   EXPECT_EQ(tab->loadedFor(), 1);
   EXPECT_EQ(roleIds(*tab), (std::vector<std::int64_t>{1, 2}));
-  EXPECT_EQ(sent("/role/forLocation").at(0), (QJsonObject{{"locationId", 1}}));
-  EXPECT_EQ(sent("/userRoleAssignment/forLocation").at(0), (QJsonObject{{"locationId", 1}}));
+  EXPECT_EQ(peer.sent("/role/forLocation").at(0), (QJsonObject{{"locationId", 1}}));
+  EXPECT_EQ(peer.sent("/userRoleAssignment/forLocation").at(0), (QJsonObject{{"locationId", 1}}));
   EXPECT_EQ(tab->cards().records()[0].lines,
             (std::vector<AssignmentLine>{{10, 4, "anna (anna@example.com)"}}));
   EXPECT_TRUE(tab->canManage());
@@ -131,7 +121,7 @@ TEST_F(TabModelTest, RolesLoadForTheCurrentLocationAndAgainOnlyForAnotherOne) {
   peer.answer("/userRoleAssignment/forLocation", std::vector<UserRoleAssignment>{});
   page->chooseLocation(2);
   ASSERT_TRUE(waitUntil([&] { return roleIds(*tab) == std::vector<std::int64_t>{3}; }));
-  EXPECT_EQ(sent("/role/forLocation").back(), (QJsonObject{{"locationId", 2}}));
+  EXPECT_EQ(peer.sent("/role/forLocation").back(), (QJsonObject{{"locationId", 2}}));
   EXPECT_EQ(peer.calls("/userRoleAssignment/forLocation"), 2);
   EXPECT_EQ(peer.calls("/appUser/list"), 2);
 }
@@ -148,7 +138,7 @@ TEST_F(TabModelTest, NewRolesAndTheirRightsArePutInByIdFromTheAnswer) {
   peer.answer("/role/create", made);
   tab->saveRole(draft.get());
   ASSERT_TRUE(waitUntil([&] { return tab->cards().count() == 3; }));
-  EXPECT_EQ(sent("/role/create").at(0),
+  EXPECT_EQ(peer.sent("/role/create").at(0),
             (QJsonObject{{"name", "Zaalzet"},
                          {"scope", "location"},
                          {"locationId", 1},
@@ -161,7 +151,7 @@ TEST_F(TabModelTest, NewRolesAndTheirRightsArePutInByIdFromTheAnswer) {
   peer.answer("/role/create", role(6, "Directie", RoleScope::crossLocation));
   tab->saveRole(everywhere.get());
   ASSERT_TRUE(answered("/role/create", 2));
-  EXPECT_EQ(sent("/role/create").at(1)["locationId"], QJsonValue::Null);
+  EXPECT_EQ(peer.sent("/role/create").at(1)["locationId"], QJsonValue::Null);
 
   std::unique_ptr<RoleDraft> rights(tab->editPermissions(1));
   ASSERT_TRUE(rights);
@@ -171,7 +161,7 @@ TEST_F(TabModelTest, NewRolesAndTheirRightsArePutInByIdFromTheAnswer) {
   peer.answer("/role/setPermissions", edited);
   tab->saveRole(rights.get());
   ASSERT_TRUE(waitUntil([&] { return tab->cards().records()[0].permissionLabels.size() == 2; }));
-  EXPECT_EQ(sent("/role/setPermissions").at(0),
+  EXPECT_EQ(peer.sent("/role/setPermissions").at(0),
             (QJsonObject{{"roleId", 1}, {"permissions", QJsonArray{"receptie", "import"}}}));
 
   Role notRequired = receptie;
@@ -179,11 +169,12 @@ TEST_F(TabModelTest, NewRolesAndTheirRightsArePutInByIdFromTheAnswer) {
   peer.answer("/role/setRequireSetupChecklistOverride", notRequired);
   tab->setRoleChecklist(1, 2);
   ASSERT_TRUE(waitUntil([&] { return tab->cards().records()[0].checklistIndex == 2; }));
-  EXPECT_EQ(sent("/role/setRequireSetupChecklistOverride").at(0),
+  EXPECT_EQ(peer.sent("/role/setRequireSetupChecklistOverride").at(0),
             (QJsonObject{{"roleId", 1}, {"override", false}}));
   tab->setRoleChecklist(1, 0);
   ASSERT_TRUE(answered("/role/setRequireSetupChecklistOverride", 2));
-  EXPECT_EQ(sent("/role/setRequireSetupChecklistOverride").at(1)["override"], QJsonValue::Null);
+  EXPECT_EQ(peer.sent("/role/setRequireSetupChecklistOverride").at(1)["override"],
+            QJsonValue::Null);
 }
 
 TEST_F(TabModelTest, AssigningSendsTheLocationOnlyForALocationRoleAndTheDaysOnlyWhenTemporary) {
@@ -202,7 +193,7 @@ TEST_F(TabModelTest, AssigningSendsTheLocationOnlyForALocationRoleAndTheDaysOnly
   peer.answer("/userRoleAssignment/assign", given);
   tab->saveAssignment(draft.get());
   ASSERT_TRUE(waitUntil([&] { return tab->cards().records()[0].lines.size() == 2; }));
-  const QJsonObject args = sent("/userRoleAssignment/assign").at(0);
+  const QJsonObject args = peer.sent("/userRoleAssignment/assign").at(0);
   EXPECT_EQ(args["userId"], 5);
   EXPECT_EQ(args["roleId"], 1);
   EXPECT_EQ(args["locationId"], 1) << "the current location";
@@ -218,12 +209,12 @@ TEST_F(TabModelTest, AssigningSendsTheLocationOnlyForALocationRoleAndTheDaysOnly
   peer.answer("/userRoleAssignment/assign", UserRoleAssignment{.id = 12, .userId = 4, .roleId = 2});
   tab->saveAssignment(everywhere.get());
   ASSERT_TRUE(waitUntil([&] { return tab->cards().records()[1].lines.size() == 1; }));
-  EXPECT_EQ(sent("/userRoleAssignment/assign").at(1)["locationId"], QJsonValue::Null);
+  EXPECT_EQ(peer.sent("/userRoleAssignment/assign").at(1)["locationId"], QJsonValue::Null);
 
   peer.answerNothing("/userRoleAssignment/revoke");
   tab->revoke(10);
   ASSERT_TRUE(waitUntil([&] { return tab->cards().records()[0].lines.size() == 1; }));
-  EXPECT_EQ(sent("/userRoleAssignment/revoke").at(0), (QJsonObject{{"assignmentId", 10}}));
+  EXPECT_EQ(peer.sent("/userRoleAssignment/revoke").at(0), (QJsonObject{{"assignmentId", 10}}));
 
   peer.answerNothing("/role/delete");
   tab->deleteRole(1);
@@ -266,7 +257,7 @@ TEST_F(TabModelTest, InvitingReplacesTheKnownUserOrAppendsAndSaysSo) {
   peer.answer("/appUser/invite", user(6, "Eva Visser", false));
   tab->saveInvite(draft.get());
   ASSERT_TRUE(waitUntil([&] { return tab->users().size() == 3; }));
-  EXPECT_EQ(sent("/appUser/invite").at(0),
+  EXPECT_EQ(peer.sent("/appUser/invite").at(0),
             (QJsonObject{{"name", "Eva Visser"}, {"email", "eva@example.com"}, {"locationId", 1}}));
   EXPECT_EQ(messages, QStringList{"Eva Visser aangemaakt — ken hieronder direct een rol toe."});
 
@@ -342,7 +333,7 @@ TEST_F(TabModelTest, UsersLoadTogetherAndTheirChipsFollowEachAnswer) {
   peer.answer("/userRoleAssignment/assign", UserRoleAssignment{.id = 12, .userId = 5, .roleId = 2});
   tab->saveAssignment(draft.get());
   ASSERT_TRUE(waitUntil([&] { return tab->cards().records()[1].chips.size() == 1; }));
-  EXPECT_EQ(sent("/userRoleAssignment/assign").at(0),
+  EXPECT_EQ(peer.sent("/userRoleAssignment/assign").at(0),
             (QJsonObject{{"userId", 5},
                          {"roleId", 2},
                          {"locationId", QJsonValue::Null},
@@ -356,7 +347,7 @@ TEST_F(TabModelTest, UsersLoadTogetherAndTheirChipsFollowEachAnswer) {
               UserRoleAssignment{.id = 13, .userId = 5, .roleId = 1, .locationId = 1});
   tab->saveAssignment(located.get());
   ASSERT_TRUE(answered("/userRoleAssignment/assign", 2));
-  EXPECT_EQ(sent("/userRoleAssignment/assign").at(1)["locationId"], 1) << "the role's own";
+  EXPECT_EQ(peer.sent("/userRoleAssignment/assign").at(1)["locationId"], 1) << "the role's own";
 
   peer.refuse("/appUser/delete", "Je kunt jezelf niet verwijderen.");
   tab->deleteUser(4, false);
@@ -367,7 +358,7 @@ TEST_F(TabModelTest, UsersLoadTogetherAndTheirChipsFollowEachAnswer) {
   peer.answerNothing("/appUser/delete");
   tab->deleteUser(5, false);
   ASSERT_TRUE(waitUntil([&] { return tab->cards().count() == 1; }));
-  EXPECT_EQ(sent("/appUser/delete").back(),
+  EXPECT_EQ(peer.sent("/appUser/delete").back(),
             (QJsonObject{{"userId", 5}, {"alsoDeleteZitadelAccount", false}}));
   EXPECT_TRUE(std::none_of(tab->assignments().begin(), tab->assignments().end(),
                            [](const UserRoleAssignment& a) { return a.userId == 5; }));

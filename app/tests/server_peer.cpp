@@ -114,6 +114,15 @@ int ServerPeer::calls(const QByteArray& path) const {
                     [&](const Request& request) { return withoutQuery(request.path) == path; }));
 }
 
+std::vector<QJsonObject> ServerPeer::sent(const QByteArray& path) const {
+  std::vector<QJsonObject> out;
+  for (const Request& request : requests_) {
+    if (request.path.startsWith(path))
+      out.push_back(QJsonDocument::fromJson(request.body).object());
+  }
+  return out;
+}
+
 void ServerPeer::readHttp(QTcpSocket* socket) {
   QByteArray& buffer = buffers_[socket];
   if (buffer.isEmpty()) {

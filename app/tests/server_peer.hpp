@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -77,6 +78,8 @@ class ServerPeer : public QObject {
   const std::vector<Request>& requests() const { return requests_; }
   /// Requests made to path so far (query ignored).
   int calls(const QByteArray& path) const;
+  /// The JSON arguments of the requests whose path starts with path, in order.
+  std::vector<QJsonObject> sent(const QByteArray& path) const;
 
   /// The locations of the open live streams, one entry per stream.
   std::vector<std::int64_t> watchedLocations() const;

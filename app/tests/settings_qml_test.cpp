@@ -50,15 +50,6 @@ class SettingsOnScreen : public app::test::WindowTest {
     WindowTest::TearDown();
   }
 
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
-
   /// A tab of the location settings on its own, with the page model it takes.
   std::unique_ptr<QObject> tab(const char* type) {
     return window(QByteArray(R"(
@@ -84,9 +75,8 @@ TEST_F(SettingsOnScreen, InstellingenShowsItsFivePartsAndTheThemeChipsFollowTheM
   ASSERT_TRUE(root);
   ASSERT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("linkRow_Wiki")); }));
   // The version shows once the release feed has answered (here: nobody listens).
-  ASSERT_TRUE(waitUntil([&] {
-    return item(root, "versionText")->property("text").toString() == "Versie 0.1.0";
-  }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return item(root, "versionText")->property("text").toString() == "Versie 0.1.0"; }));
 
   const auto nodes = readTree(root.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
@@ -145,9 +135,10 @@ TEST_F(SettingsOnScreen, ACardsNoteIsSavedAsTypedAndLeavingItEmptyTakesTheCardAw
           .id = 1, .debtorNumber = "4711", .name = "Acme BV", .standingMaterialsNote = "Beamer!"});
   type(root, "!");
   ASSERT_TRUE(
-      waitUntil([&] { return sent("/organization/setStandingMaterialsNote").size() == 1; }));
-  EXPECT_EQ(sent("/organization/setStandingMaterialsNote")[0]["standingMaterialsNote"].toString(),
-            "Beamer!");
+      waitUntil([&] { return peer.sent("/organization/setStandingMaterialsNote").size() == 1; }));
+  EXPECT_EQ(
+      peer.sent("/organization/setStandingMaterialsNote")[0]["standingMaterialsNote"].toString(),
+      "Beamer!");
 
   // Cleared to retype: the card stays while the field has the focus.
   peer.answer("/organization/setStandingMaterialsNote",
@@ -155,13 +146,13 @@ TEST_F(SettingsOnScreen, ACardsNoteIsSavedAsTypedAndLeavingItEmptyTakesTheCardAw
   field->setProperty("text", QString());
   waitUntil([] { return false; }, 200);
   EXPECT_TRUE(findItem(root.get(), QStringLiteral("organizationCard_1")));
-  EXPECT_EQ(sent("/organization/setStandingMaterialsNote").size(), 1u);
+  EXPECT_EQ(peer.sent("/organization/setStandingMaterialsNote").size(), 1u);
   // Left empty: the agreement ends.
   key(root, Qt::Key_Tab);
   ASSERT_TRUE(
       waitUntil([&] { return !findItem(root.get(), QStringLiteral("organizationCard_1")); }));
   EXPECT_TRUE(
-      sent("/organization/setStandingMaterialsNote").back()["standingMaterialsNote"].isNull());
+      peer.sent("/organization/setStandingMaterialsNote").back()["standingMaterialsNote"].isNull());
   EXPECT_TRUE(findItem(root.get(), QStringLiteral("noAgreements"))->isVisible());
 }
 
@@ -198,7 +189,7 @@ TEST_F(SettingsOnScreen, NewAgreementSearchesThenTakesTheNote) {
   doAction(item(root, "agreementSave"), QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(
       waitUntil([&] { return findItem(root.get(), QStringLiteral("organizationCard_2")); }));
-  EXPECT_EQ(sent("/organization/setStandingMaterialsNote")[0],
+  EXPECT_EQ(peer.sent("/organization/setStandingMaterialsNote")[0],
             (QJsonObject{{"organizationId", 2}, {"standingMaterialsNote", "2 flipovers"}}));
 }
 
@@ -219,8 +210,8 @@ TEST_F(SettingsOnScreen, ArrangementChipsSetTheCategoryAndTheDialogAddsARule) {
               ArrangementRule{
                   .id = 1, .articleText = "Lunch buffet", .category = ArrangementCategory::diner});
   doAction(diner->object, QAccessibleActionInterface::pressAction());
-  ASSERT_TRUE(waitUntil([&] { return sent("/arrangementRule/setCategory").size() == 1; }));
-  EXPECT_EQ(sent("/arrangementRule/setCategory")[0],
+  ASSERT_TRUE(waitUntil([&] { return peer.sent("/arrangementRule/setCategory").size() == 1; }));
+  EXPECT_EQ(peer.sent("/arrangementRule/setCategory")[0],
             (QJsonObject{{"ruleId", 1}, {"category", "diner"}}));
 
   QObject* dialog = object(root, "newRuleDialog");
@@ -235,7 +226,7 @@ TEST_F(SettingsOnScreen, ArrangementChipsSetTheCategoryAndTheDialogAddsARule) {
                   .id = 2, .articleText = "Borrelplank", .category = ArrangementCategory::borrel});
   doAction(item(root, "ruleConfirm"), QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("ruleCard_2")); }));
-  EXPECT_EQ(sent("/arrangementRule/create")[0],
+  EXPECT_EQ(peer.sent("/arrangementRule/create")[0],
             (QJsonObject{{"articleText", "Borrelplank"}, {"category", "borrel"}}));
 }
 
@@ -262,8 +253,8 @@ TEST_F(SettingsOnScreen, QuickLinksShowTheirGroupsMoveByButtonAndTheDialogCloses
 
   doAction(find(nodes, "Omlaag: Rooster", QAccessible::Button)->object,
            QAccessibleActionInterface::pressAction());
-  ASSERT_TRUE(waitUntil([&] { return sent("/quickLink/reorder").size() == 1; }));
-  EXPECT_EQ(sent("/quickLink/reorder")[0], (QJsonObject{{"orderedIds", QJsonArray{3, 1}}}));
+  ASSERT_TRUE(waitUntil([&] { return peer.sent("/quickLink/reorder").size() == 1; }));
+  EXPECT_EQ(peer.sent("/quickLink/reorder")[0], (QJsonObject{{"orderedIds", QJsonArray{3, 1}}}));
 
   // Orvo now shows last, Mail first: dragging Mail's handle one row down moves it there.
   ASSERT_TRUE(waitUntil([&] {
@@ -282,8 +273,8 @@ TEST_F(SettingsOnScreen, QuickLinksShowTheirGroupsMoveByButtonAndTheDialogCloses
   QTest::mousePress(quickWindow, Qt::LeftButton, {}, from);
   for (int dy = 8; dy <= 72; dy += 8) QTest::mouseMove(quickWindow, from + QPoint(0, dy), 10);
   QTest::mouseRelease(quickWindow, Qt::LeftButton, {}, from + QPoint(0, 72));
-  ASSERT_TRUE(waitUntil([&] { return sent("/quickLink/reorder").size() == 2; }));
-  EXPECT_EQ(sent("/quickLink/reorder")[1], (QJsonObject{{"orderedIds", QJsonArray{1, 3}}}));
+  ASSERT_TRUE(waitUntil([&] { return peer.sent("/quickLink/reorder").size() == 2; }));
+  EXPECT_EQ(peer.sent("/quickLink/reorder")[1], (QJsonObject{{"orderedIds", QJsonArray{1, 3}}}));
 
   QObject* dialog = object(root, "quickLinkDialog");
   doAction(item(root, "addLinkButton"), QAccessibleActionInterface::pressAction());

@@ -68,16 +68,6 @@ class VoorwerpenPageModelTest : public ::testing::Test {
     return model;
   }
 
-  /// The JSON arguments of the requests to path, in order.
-  std::vector<QJsonObject> sent(const QByteArray& path) const {
-    std::vector<QJsonObject> out;
-    for (const auto& request : peer.requests()) {
-      if (request.path.startsWith(path))
-        out.push_back(QJsonDocument::fromJson(request.body).object());
-    }
-    return out;
-  }
-
   static std::vector<std::int64_t> ids(const VoorwerpenPageModel& model) {
     std::vector<std::int64_t> out;
     for (const auto& item : model.items().records()) out.push_back(item.id.value_or(0));
@@ -110,15 +100,15 @@ TEST_F(VoorwerpenPageModelTest, ListsInTheServersOrderAndTheFilterLoadsAgainWith
   EXPECT_EQ(role(*model, 2, "claimLine"), "Geclaimd door J. de Vries");
   EXPECT_EQ(role(*model, 1, "canClaim"), true);
   EXPECT_EQ(role(*model, 2, "canClaim"), false);
-  ASSERT_EQ(sent(kList).size(), 1u);
-  EXPECT_EQ(sent(kList)[0], (QJsonObject{{"locationId", 1}, {"includeResolved", false}}));
+  ASSERT_EQ(peer.sent(kList).size(), 1u);
+  EXPECT_EQ(peer.sent(kList)[0], (QJsonObject{{"locationId", 1}, {"includeResolved", false}}));
 
   LostFoundItem sjaal = found(3, "Grijze sjaal", LostFoundStatus::pickedUp);
   peer.answer(kList, std::vector<LostFoundItem>{sjaal, paraplu, lader});
   QSignalSpy loading(model.get(), &app::PageViewModel::loadingChanged);
   model->setShowPickedUp(true);
   ASSERT_TRUE(waitUntil([&] { return model->items().count() == 3; }));
-  EXPECT_EQ(sent(kList).back(), (QJsonObject{{"locationId", 1}, {"includeResolved", true}}));
+  EXPECT_EQ(peer.sent(kList).back(), (QJsonObject{{"locationId", 1}, {"includeResolved", true}}));
   EXPECT_EQ(ids(*model), (std::vector<std::int64_t>{3, 1, 2}));
   EXPECT_GE(loading.size(), 2) << "a full load, with the spinner";
 }
@@ -140,8 +130,8 @@ TEST_F(VoorwerpenPageModelTest, RegisteringSendsTheMomentAndPutsTheAnswerInFront
 
   EXPECT_EQ(ids(*model), (std::vector<std::int64_t>{3, 1, 2}));
   EXPECT_EQ(peer.calls(kList), 1) << "no reload";
-  ASSERT_EQ(sent(kCreate).size(), 1u);
-  const QJsonObject args = sent(kCreate)[0];
+  ASSERT_EQ(peer.sent(kCreate).size(), 1u);
+  const QJsonObject args = peer.sent(kCreate)[0];
   EXPECT_EQ(args["locationId"].toInt(), 1);
   EXPECT_EQ(args["itemDescription"].toString(), "Oplader laptop (USB-C)");
   EXPECT_EQ(args["employeeName"].toString(), "Zaalzet");
@@ -167,7 +157,7 @@ TEST_F(VoorwerpenPageModelTest, EditClaimAndPickUpPutTheAnswerInPlaceByIdOnly) {
   model->saveItem(edit.get());
   ASSERT_TRUE(
       waitUntil([&] { return role(*model, 1, "foundLine").toString().indexOf("Zaal") < 0; }));
-  const QJsonObject update = sent(kUpdate).at(0);
+  const QJsonObject update = peer.sent(kUpdate).at(0);
   EXPECT_EQ(update["itemId"].toInt(), 1);
   EXPECT_TRUE(update["zaal"].isNull());
   EXPECT_EQ(update["date"].toString(), "2026-12-15T14:37:00.000Z");
@@ -187,10 +177,10 @@ TEST_F(VoorwerpenPageModelTest, EditClaimAndPickUpPutTheAnswerInPlaceByIdOnly) {
   QSignalSpy changes(&model->items(), &QAbstractItemModel::dataChanged);
   model->saveClaim(claim.get());
   ASSERT_TRUE(waitUntil([&] { return role(*model, 1, "statusText") == "Geclaimd"; }));
-  EXPECT_EQ(sent(kClaim).at(0), (QJsonObject{{"itemId", 1},
-                                             {"claimedByName", "Jan"},
-                                             {"claimedByContact", QJsonValue::Null},
-                                             {"pickupNote", "laat opsturen"}}));
+  EXPECT_EQ(peer.sent(kClaim).at(0), (QJsonObject{{"itemId", 1},
+                                                  {"claimedByName", "Jan"},
+                                                  {"claimedByContact", QJsonValue::Null},
+                                                  {"pickupNote", "laat opsturen"}}));
   ASSERT_EQ(changes.size(), 1);
   EXPECT_EQ(changes[0][0].toModelIndex().row(), 0);
   EXPECT_EQ(role(*model, 1, "pickupNoteLine"), "Ophalen: laat opsturen");
@@ -211,7 +201,8 @@ TEST_F(VoorwerpenPageModelTest, EditClaimAndPickUpPutTheAnswerInPlaceByIdOnly) {
   peer.answer(kPickup, handedOver);
   model->savePickup(pickup.get());
   ASSERT_TRUE(waitUntil([&] { return role(*model, 2, "statusText") == "Opgehaald"; }));
-  EXPECT_EQ(sent(kPickup).at(0), (QJsonObject{{"itemId", 2}, {"pickedUpByEmployeeName", "Sanne"}}));
+  EXPECT_EQ(peer.sent(kPickup).at(0),
+            (QJsonObject{{"itemId", 2}, {"pickedUpByEmployeeName", "Sanne"}}));
   EXPECT_EQ(ids(*model), (std::vector<std::int64_t>{1, 2}));
   EXPECT_EQ(role(*model, 2, "pickedUpLine"), "Opgehaald door Sanne op —");
   EXPECT_EQ(role(*model, 2, "canPickUp"), false);
@@ -271,7 +262,7 @@ TEST_F(VoorwerpenPageModelTest, HistoryIsReadyOnlyOnceItsEntriesAreIn) {
   QSignalSpy ready(model->history(), &app::ChangeHistory::ready);
   model->showHistory(1);
   ASSERT_TRUE(ready.wait(5000));
-  EXPECT_EQ(sent(kHistory).at(0),
+  EXPECT_EQ(peer.sent(kHistory).at(0),
             (QJsonObject{{"locationId", 1}, {"entityType", "lost_found_item"}, {"entityId", 1}}));
   EXPECT_EQ(model->history()->title(), "Historie — Zwarte paraplu");
   const auto& entries = model->history()->entries();

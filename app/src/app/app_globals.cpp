@@ -4,13 +4,17 @@
 
 #include <QQmlEngine>
 
+#include "update/update_checker.hpp"
+
 namespace dzr::app {
 
 namespace {
 AppGlobals* currentInstance = nullptr;
 }
 
-AppGlobals::AppGlobals() : previous_(currentInstance) { currentInstance = this; }
+AppGlobals::AppGlobals() : previous_(currentInstance) {
+  currentInstance = this;
+}
 
 AppGlobals::~AppGlobals() {
   if (currentInstance == this) currentInstance = previous_;
@@ -38,7 +42,8 @@ void AppGlobals::setClient(std::unique_ptr<dzr::client::Client> client) {
 }
 
 update::UpdateChecker& AppGlobals::updates() {
-  if (!updates_) updates_ = std::make_unique<update::UpdateChecker>(update::builtInUpdateSettings());
+  if (!updates_)
+    updates_ = std::make_unique<update::UpdateChecker>(update::builtInUpdateSettings());
   return *updates_;
 }
 

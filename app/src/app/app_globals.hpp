@@ -11,25 +11,28 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqml.h>
 #include <QObject>
 #include <QVariant>
-#include <QtQml/qqml.h>
 
 #include "common/typed_text_saves.hpp"
-#include "update/update_checker.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/protocol/models.hpp"
 
 class QJSEngine;
 class QQmlEngine;
 
+namespace dzr::update {
+class UpdateChecker;
+}
+
 namespace dzr::app {
 
 class AppGlobals : public QObject {
   Q_OBJECT
   /// The selected location's id, null when none is selected yet.
-  Q_PROPERTY(QVariant selectedLocationId READ selectedLocationIdValue WRITE setSelectedLocationIdValue
-                 NOTIFY selectedLocationIdChanged)
+  Q_PROPERTY(QVariant selectedLocationId READ selectedLocationIdValue WRITE
+                 setSelectedLocationIdValue NOTIFY selectedLocationIdChanged)
   Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY currentUserChanged)
   Q_PROPERTY(QString currentUserName READ currentUserName NOTIFY currentUserChanged)
   Q_PROPERTY(QString currentUserEmail READ currentUserEmail NOTIFY currentUserChanged)

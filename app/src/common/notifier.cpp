@@ -22,8 +22,16 @@ void Notifier::failed(const QString& prefix, const std::exception_ptr& error) {
   show(prefix + friendlyError(error));
 }
 
-void Notifier::actionFailed(const std::exception_ptr& error) { show(actionFailedText(error)); }
+void Notifier::actionFailed(const std::exception_ptr& error) {
+  show(actionFailedText(error));
+}
 
-void Notifier::show(const QString& text) { Q_EMIT message(text); }
+void announceActionFailure(const std::exception_ptr& error) {
+  Notifier::instance().actionFailed(error);
+}
+
+void Notifier::show(const QString& text) {
+  Q_EMIT message(text);
+}
 
 }  // namespace dzr::app

@@ -2,14 +2,13 @@
 // The one place every view-model's failed action goes through: it turns the failure into the
 // friendly text behind the screen's prefix, and the window's snack bar shows what it announces.
 //
-//   whenDone(client.booking.setKeyStatus(id, next), this, onStatus,
-//            [](std::exception_ptr error) { Notifier::instance().actionFailed(error); });
+//   whenDone(client.booking.setKeyStatus(id, next), this, onStatus, announceActionFailure);
 
 #include <exception>
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
 class QQmlEngine;
@@ -40,5 +39,9 @@ class Notifier : public QObject {
   /// For the snack bar.
   void message(const QString& text);
 };
+
+/// "Actie mislukt: " + the friendly text of error, through the process-wide notifier: the
+/// failure handler of a view-model's action.
+void announceActionFailure(const std::exception_ptr& error);
 
 }  // namespace dzr::app

@@ -12,17 +12,18 @@ namespace {
 
 constexpr int kPickerDays = 365;
 
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
 QString kindName(ReportRow::Kind kind) {
   switch (kind) {
-    case ReportRow::Kind::Section: return QStringLiteral("section");
-    case ReportRow::Kind::CheckItem: return QStringLiteral("checkItem");
-    case ReportRow::Kind::TextItem: return QStringLiteral("textItem");
-    case ReportRow::Kind::Point: return QStringLiteral("point");
-    case ReportRow::Kind::AddPoint: return QStringLiteral("addPoint");
+    case ReportRow::Kind::Section:
+      return QStringLiteral("section");
+    case ReportRow::Kind::CheckItem:
+      return QStringLiteral("checkItem");
+    case ReportRow::Kind::TextItem:
+      return QStringLiteral("textItem");
+    case ReportRow::Kind::Point:
+      return QStringLiteral("point");
+    case ReportRow::Kind::AddPoint:
+      return QStringLiteral("addPoint");
   }
   return {};
 }
@@ -152,7 +153,7 @@ void DagverslagPageModel::act(QFuture<T> call, Apply apply) {
         // A reload that finished first may have taken the record away: then it stays away.
         if (overview_ && apply(*overview_, answer)) rebuild();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void DagverslagPageModel::toggleSection(qint64 sectionId) {
@@ -190,7 +191,7 @@ void DagverslagPageModel::typeItemText(qint64 itemId, const QString& text) {
                      done();
                    },
                    [done](const std::exception_ptr& error) {
-                     announceFailure(error);
+                     app::announceActionFailure(error);
                      done();
                    });
              });
@@ -243,8 +244,8 @@ QVariantList DagverslagPageModel::assigneeChoices(qint64 pointId) const {
   const DailyReportPoint* point = overview_ ? findPoint(*overview_, pointId) : nullptr;
   if (!point) return {};
   QVariantList choices{QVariantMap{{"userId", QVariant()},
-                                    {"name", QStringLiteral("Niemand")},
-                                    {"marked", !point->assignedUserId.has_value()}}};
+                                   {"name", QStringLiteral("Niemand")},
+                                   {"marked", !point->assignedUserId.has_value()}}};
   for (const AppUser& user : users_) {
     if (!user.id) continue;
     choices.append(QVariantMap{{"userId", QVariant::fromValue<qint64>(*user.id)},
@@ -256,9 +257,9 @@ QVariantList DagverslagPageModel::assigneeChoices(qint64 pointId) const {
 
 void DagverslagPageModel::assignPoint(qint64 pointId, const QVariant& userId) {
   if (!editable() || !findPoint(*overview_, pointId)) return;
-  const std::optional<std::int64_t> id =
-      userId.isNull() || !userId.isValid() ? std::nullopt
-                                           : std::optional<std::int64_t>(userId.toLongLong());
+  const std::optional<std::int64_t> id = userId.isNull() || !userId.isValid()
+                                             ? std::nullopt
+                                             : std::optional<std::int64_t>(userId.toLongLong());
   act(client().dailyReport.setPointAssignee(pointId, id), putPoint);
 }
 
@@ -269,7 +270,7 @@ void DagverslagPageModel::deletePoint(qint64 pointId) {
       [this, pointId] {
         if (overview_ && removePoint(*overview_, pointId)) rebuild();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void DagverslagPageModel::closeReport() {

@@ -15,10 +15,6 @@ constexpr const char* kEntityType = "box_agenda_entry";
 
 using app::handedToQml;
 
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
 // A failed look-up is not reported: nothing opens.
 void ignoreFailure(const std::exception_ptr&) {}
 
@@ -166,14 +162,16 @@ void DozenagendaPageModel::saveBox(BoxDraft* draft) {
     client::whenDone(
         boxAgenda.update(*entryId, draft->day(), std::move(r.mNumber),
                          std::move(r.organizationName), r.boxCount),
-        this, [this](BoxAgendaEntryOverview o) { place(std::move(o), true); }, announceFailure);
+        this, [this](BoxAgendaEntryOverview o) { place(std::move(o), true); },
+        app::announceActionFailure);
     return;
   }
   if (!canRegister()) return;
   client::whenDone(
       boxAgenda.create(*location()->id, draft->day(), std::move(r.mNumber),
                        std::move(r.organizationName), r.boxCount, std::move(r.barcodes)),
-      this, [this](BoxAgendaEntryOverview o) { place(std::move(o), false); }, announceFailure);
+      this, [this](BoxAgendaEntryOverview o) { place(std::move(o), false); },
+      app::announceActionFailure);
 }
 
 void DozenagendaPageModel::saveMove(MoveDraft* draft, const QString& date) {
@@ -183,7 +181,7 @@ void DozenagendaPageModel::saveMove(MoveDraft* draft, const QString& date) {
   // Only the day: the other fields, sent as null, stay as they are.
   client::whenDone(
       client().boxAgenda.update(draft->entryId(), *day), this,
-      [this](BoxAgendaEntryOverview o) { place(std::move(o), true); }, announceFailure);
+      [this](BoxAgendaEntryOverview o) { place(std::move(o), true); }, app::announceActionFailure);
 }
 
 void DozenagendaPageModel::place(BoxAgendaEntryOverview overview, bool onlyHeld) {
@@ -209,7 +207,7 @@ void DozenagendaPageModel::deleteBox(qint64 entryId) {
   if (!entries_.find(entryId)) return;
   client::whenDone(
       client().boxAgenda.delete_(entryId), this, [this, entryId] { entries_.removeById(entryId); },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void DozenagendaPageModel::showHistory(qint64 entryId) {

@@ -247,13 +247,13 @@ void ReceptiePageModel::saveMealTimes(MealTimesDraft* draft) {
         applyStatus(status);
         sendDinner();
       },
-      [](const std::exception_ptr& error) { app::Notifier::instance().actionFailed(error); });
+      app::announceActionFailure);
 }
 
 void ReceptiePageModel::act(QFuture<ReceptionStatus> call) {
   client::whenDone(
       call, this, [this](ReceptionStatus status) { applyStatus(status); },
-      [](const std::exception_ptr& error) { app::Notifier::instance().actionFailed(error); });
+      app::announceActionFailure);
 }
 
 bool ReceptiePageModel::applyStatus(const ReceptionStatus& status) {

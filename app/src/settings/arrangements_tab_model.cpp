@@ -10,10 +10,6 @@
 namespace dzr::settings {
 namespace {
 
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
 client::Client& theClient() {
   return app::AppGlobals::current().client();
 }
@@ -55,13 +51,13 @@ void ArrangementsTabModel::setCategory(qint64 ruleId, const QString& category) {
   client::whenDone(
       theClient().arrangementRule.setCategory(ruleId, *chosen), this,
       [this](ArrangementRule rule) { rules_.patchById(std::move(rule), {"category"}); },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void ArrangementsTabModel::deleteRule(qint64 ruleId) {
   client::whenDone(
       theClient().arrangementRule.delete_(ruleId), this,
-      [this, ruleId] { rules_.removeById(ruleId); }, announceFailure);
+      [this, ruleId] { rules_.removeById(ruleId); }, app::announceActionFailure);
 }
 
 ArrangementRuleDraft* ArrangementsTabModel::newRule() {
@@ -80,7 +76,7 @@ void ArrangementsTabModel::saveRule(ArrangementRuleDraft* draft) {
         sortByArticleText(rules);
         rules_.replaceInOrder(std::move(rules));
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 }  // namespace dzr::settings

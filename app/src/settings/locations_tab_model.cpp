@@ -10,14 +10,6 @@
 
 namespace dzr::settings {
 
-namespace {
-
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
-}  // namespace
-
 LocationsTabModel::LocationsTabModel(QObject* parent)
     : PageViewModel(QStringLiteral("de locaties"), parent),
       cards_({
@@ -93,7 +85,7 @@ void LocationsTabModel::create(const QString& typedName) {
         show();
         if (page_) page_->locationCreated(created);
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void LocationsTabModel::rename(qint64 locationId, const QString& typedName) {
@@ -124,7 +116,7 @@ void LocationsTabModel::change(qint64 locationId, QFuture<Location> call) {
   client::whenDone(
       call, this, [this](Location location) { applyUpdate(location); },
       [this, locationId](const std::exception_ptr& error) {
-        announceFailure(error);
+        app::announceActionFailure(error);
         Q_EMIT changeRefused(locationId);
       });
 }

@@ -1,5 +1,6 @@
 #include "settings/my_quick_links_model.hpp"
 
+#include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
 #include "settings/quick_links_rules.hpp"
 
@@ -45,12 +46,12 @@ void MyQuickLinksModel::saveLink(QuickLinkDraft* draft) {
     if (result->group == before) return;  // nothing changed: nothing is sent
     client::whenDone(
         client().quickLink.setGroup(link->id.value_or(0), result->group), this,
-        [this] { reloadLinks(); }, announceFailure);
+        [this] { reloadLinks(); }, app::announceActionFailure);
     return;
   }
   client::whenDone(
       client().quickLink.createPersonal(result->label, result->url, result->group), this,
-      [this](QuickLink created) { links_.append(std::move(created)); }, announceFailure);
+      [this](QuickLink created) { links_.append(std::move(created)); }, app::announceActionFailure);
 }
 
 }  // namespace dzr::settings

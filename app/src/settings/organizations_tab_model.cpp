@@ -10,10 +10,6 @@
 namespace dzr::settings {
 namespace {
 
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
 client::Client& theClient() {
   return app::AppGlobals::current().client();
 }
@@ -98,7 +94,7 @@ void OrganizationsTabModel::noteFailed(std::int64_t organizationId,
                                        const std::exception_ptr& error) {
   // A card's save only while its card is still shown; the typed text stays in the field.
   const bool fromDialog = dialogSaves_.erase(organizationId) > 0;
-  if (fromDialog || agreements_.find(organizationId)) announceFailure(error);
+  if (fromDialog || agreements_.find(organizationId)) app::announceActionFailure(error);
 }
 
 AgreementDraft* OrganizationsTabModel::newAgreement() {
@@ -126,7 +122,7 @@ void OrganizationsTabModel::saveAgreement(AgreementDraft* draft) {
         dialogSaves_.insert(*organizationId);
         setNote(*organizationId, std::move(note));
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void OrganizationsTabModel::apply(Organization organization) {

@@ -28,10 +28,6 @@ client::Client& QuickLinkListModel::client() {
   return app::AppGlobals::current().client();
 }
 
-void QuickLinkListModel::announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
 QVariantList QuickLinkListModel::groups() const {
   QVariantList out;
   for (const LinkGroup& group : groupedLinks(links_.records())) {
@@ -58,7 +54,7 @@ void QuickLinkListModel::moveLink(const QString& group, int from, int to) {
   client::whenDone(
       client().quickLink.reorder(std::move(moved->orderedIds)), this, [] {},
       [this](std::exception_ptr error) {
-        announceFailure(error);
+        app::announceActionFailure(error);
         // The server keeps its own order: show that one again.
         reloadLinks();
       });
@@ -67,7 +63,7 @@ void QuickLinkListModel::moveLink(const QString& group, int from, int to) {
 void QuickLinkListModel::deleteLink(qint64 linkId) {
   client::whenDone(
       client().quickLink.delete_(linkId), this, [this, linkId] { links_.removeById(linkId); },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 }  // namespace dzr::settings

@@ -49,7 +49,6 @@ class QuickLinkListModel : public app::PageViewModel {
   virtual void reloadLinks() = 0;
 
   static client::Client& client();
-  static void announceFailure(const std::exception_ptr& error);
 
   app::RecordListModel<QuickLink> links_;
 };

@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 
+#include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
 #include "settings/quick_links_rules.hpp"
 
@@ -121,7 +122,7 @@ void QuickLinksTabModel::editLink(qint64 linkId) {
         Q_EMIT editReady(app::handedToQml(new QuickLinkDraft(
             *link, roleChoices(), std::move(roleIds), existingGroups(links_.records()))));
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void QuickLinksTabModel::saveLink(QuickLinkDraft* draft) {
@@ -142,7 +143,7 @@ void QuickLinksTabModel::saveLink(QuickLinkDraft* draft) {
                              : setRoles;
     // A refused group leaves the roles set and the list as it is.
     client::whenDone(
-        both, this, [this] { reloadLinks(); }, announceFailure);
+        both, this, [this] { reloadLinks(); }, app::announceActionFailure);
     return;
   }
   const std::vector<std::int64_t> roleIds = *result->roleIds;
@@ -155,7 +156,7 @@ void QuickLinksTabModel::saveLink(QuickLinkDraft* draft) {
           links_.append(std::move(created));
         }
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 }  // namespace dzr::settings

@@ -8,14 +8,6 @@
 
 namespace dzr::settings {
 
-namespace {
-
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
-}  // namespace
-
 ReportSectionsTabModel::ReportSectionsTabModel(QObject* parent)
     : PageViewModel(QStringLiteral("de dagverslag-secties"), parent),
       rows_(orderedRowRoles("sectionId")) {}
@@ -79,7 +71,7 @@ void ReportSectionsTabModel::create(const QString& typedTitle) {
         sections_.push_back(std::move(section));
         show();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void ReportSectionsTabModel::deactivate(qint64 sectionId) {
@@ -89,7 +81,7 @@ void ReportSectionsTabModel::deactivate(qint64 sectionId) {
         std::erase_if(sections_, [&](const auto& section) { return section.id == sectionId; });
         show();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void ReportSectionsTabModel::move(qint64 sectionId, int step) {
@@ -113,7 +105,7 @@ void ReportSectionsTabModel::move(qint64 sectionId, int step) {
         show();
       },
       [this, locationId](const std::exception_ptr& error) {
-        announceFailure(error);
+        app::announceActionFailure(error);
         if (loadedFor_ == locationId) load(true);
       });
 }

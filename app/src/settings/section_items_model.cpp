@@ -10,10 +10,6 @@ namespace dzr::settings {
 
 namespace {
 
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
 template <class T>
 std::optional<int> indexOf(const std::vector<T>& list, qint64 id) {
   const auto found =
@@ -86,7 +82,7 @@ void SectionItemsModel::add(SectionItemDraft* draft) {
         items_.push_back(std::move(item));
         show();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void SectionItemsModel::deactivate(qint64 itemId) {
@@ -96,7 +92,7 @@ void SectionItemsModel::deactivate(qint64 itemId) {
         std::erase_if(items_, [&](const auto& item) { return item.id == itemId; });
         show();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void SectionItemsModel::move(qint64 itemId, int step) {
@@ -115,7 +111,7 @@ void SectionItemsModel::move(qint64 itemId, int step) {
         show();
       },
       [this](const std::exception_ptr& error) {
-        announceFailure(error);
+        app::announceActionFailure(error);
         load(true);
       });
 }

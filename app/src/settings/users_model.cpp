@@ -24,10 +24,6 @@ QVariantList chipsValue(const std::vector<AssignmentChip>& chips) {
   return out;
 }
 
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
 }  // namespace
 
 UsersTabModel::UsersTabModel(QObject* parent)
@@ -111,7 +107,7 @@ void UsersTabModel::saveAssignment(AssignDraft* draft) {
         replaceOrAppend(assignments_, std::move(answer));
         rebuild();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 void UsersTabModel::revoke(qint64 assignmentId) {
@@ -122,7 +118,7 @@ void UsersTabModel::revoke(qint64 assignmentId) {
         removeById(assignments_, assignmentId);
         rebuild();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 QString UsersTabModel::deleteQuestion(qint64 userId) const {
@@ -142,7 +138,7 @@ void UsersTabModel::deleteUser(qint64 userId, bool alsoDeleteZitadelAccount) {
                       [&](const UserRoleAssignment& a) { return a.userId == userId; });
         rebuild();
       },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 }  // namespace dzr::settings

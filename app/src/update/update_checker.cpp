@@ -107,16 +107,10 @@ class Installation : public QObject {
 
   void downloadFinished() {
     download_->deleteLater();
-    if (download_->error() != QNetworkReply::NoError && statusOf(download_) == 0) {
-      fail(QStringLiteral("the download failed: ") + download_->errorString());
-      return;
-    }
-    if (const int status = statusOf(download_); status != 200) {
-      fail(QStringLiteral("the download answered status %1").arg(status));
-      return;
-    }
-    if (download_->error() != QNetworkReply::NoError) {
-      fail(QStringLiteral("the download failed: ") + download_->errorString());
+    if (download_->error() != QNetworkReply::NoError || statusOf(download_) != 200) {
+      fail(QStringLiteral("the download failed (status %1): %2")
+               .arg(statusOf(download_))
+               .arg(download_->errorString()));
       return;
     }
     if (!writeArrived()) return;  // what is left after the last readyRead

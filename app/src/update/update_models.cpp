@@ -45,27 +45,27 @@ void UpdateDialogModel::install() {
   progress_.reset();
   errorText_.clear();
   Q_EMIT stateChanged();
-  const int attempt = ++attempt_;
   // The download belongs to the checker and outlives this dialog; what it reports reaches the
-  // dialog only while the dialog exists and is shown.
+  // dialog only while the dialog exists and is shown. A new attempt starts only after the last
+  // one has failed, so nothing of an old attempt arrives.
   QPointer<UpdateDialogModel> self(this);
-  auto shownFor = [self, attempt] { return self && self->shown_ && self->attempt_ == attempt; };
+  auto stillShown = [self] { return self && self->shown_; };
   client::whenDone(
       checker_.downloadAndInstall(
           release_,
-          [self, shownFor](double fraction) {
-            if (!shownFor()) return;
+          [self, stillShown](double fraction) {
+            if (!stillShown()) return;
             self->progress_ = fraction;
             Q_EMIT self->stateChanged();
           },
-          [self, shownFor] {
-            if (!shownFor()) return;
+          [self, stillShown] {
+            if (!stillShown()) return;
             self->starting_ = true;
             Q_EMIT self->stateChanged();
           }),
       this, [] {},
-      [this, shownFor](const std::exception_ptr& error) {
-        if (!shownFor()) return;
+      [this, stillShown](const std::exception_ptr& error) {
+        if (!stillShown()) return;
         installing_ = false;
         starting_ = false;
         errorText_ = QStringLiteral("Bijwerken mislukt: ") + app::friendlyError(error);

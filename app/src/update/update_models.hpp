@@ -64,7 +64,6 @@ class UpdateDialogModel : public QObject {
   bool starting_ = false;
   std::optional<double> progress_;
   QString errorText_;
-  int attempt_ = 0;
 };
 
 /// The version row of Instellingen: the running version and what the feed offers.

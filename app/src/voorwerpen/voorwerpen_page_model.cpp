@@ -16,10 +16,6 @@ constexpr const char* kEntityType = "lost_found_item";
 
 using app::handedToQml;
 
-void announceFailure(const std::exception_ptr& error) {
-  app::Notifier::instance().actionFailed(error);
-}
-
 }  // namespace
 
 VoorwerpenPageModel::VoorwerpenPageModel(QObject* parent)
@@ -105,7 +101,8 @@ void VoorwerpenPageModel::saveItem(NewItemDraft* draft) {
       lostFound.create(*location()->id, app::nowAsUtc(), std::move(r.employeeName),
                        std::move(r.itemDescription), std::move(r.zaal), std::move(r.notes),
                        std::move(r.mNumber)),
-      this, [this](LostFoundItem item) { items_.prepend(std::move(item)); }, announceFailure);
+      this, [this](LostFoundItem item) { items_.prepend(std::move(item)); },
+      app::announceActionFailure);
 }
 
 void VoorwerpenPageModel::saveClaim(ClaimDraft* draft) {
@@ -133,7 +130,7 @@ void VoorwerpenPageModel::act(QFuture<LostFoundItem> call) {
   // An item a reload took away meanwhile is not brought back.
   client::whenDone(
       call, this, [this](LostFoundItem item) { items_.patchById(std::move(item)); },
-      announceFailure);
+      app::announceActionFailure);
 }
 
 }  // namespace dzr::voorwerpen

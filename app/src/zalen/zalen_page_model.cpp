@@ -288,7 +288,7 @@ void ZalenPageModel::act(QFuture<T> call, Apply apply) {
         // A reload that finished first may have taken the record away: nothing to show then.
         if (apply(answer)) rebuild();
       },
-      [](const std::exception_ptr& error) { app::Notifier::instance().actionFailed(error); });
+      app::announceActionFailure);
 }
 
 bool ZalenPageModel::applyTasks(const RoomTaskStatus& tasks) {
