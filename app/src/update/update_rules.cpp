@@ -33,7 +33,9 @@ std::optional<LumoraRelease> parseReleaseFeed(const QByteArray& body) {
   if (!version.isString() || !apk.isString()) return std::nullopt;
   if (!notes.isUndefined() && !notes.isString()) return std::nullopt;
 
-  static const QRegularExpression digitsAndDots(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+  // Anchored at both ends of the whole text: `$` alone would also match before a final line feed.
+  static const QRegularExpression digitsAndDots(
+      QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+)*")));
   if (!digitsAndDots.match(version.toString()).hasMatch()) return std::nullopt;
   const QUrl installer(apk.toString(), QUrl::StrictMode);
   const QString scheme = installer.scheme();
