@@ -177,23 +177,21 @@ std::string excerpt(std::string_view text) {
   return storedText(out, kChars) + "\u2026";
 }
 
+// A sheet may list its rows in any order (each names its number), so the kept errors are kept
+// sorted and a lower row pushes out the highest.
 void RowErrors::add(RowError error) {
-  if (kept_.size() < kKept) {
-    kept_.push_back(std::move(error));
-  } else {
+  const auto byRow = [](std::size_t row, const RowError& kept) { return row < kept.row; };
+  if (kept_.size() == kKept) {
     ++dropped_;
+    if (error.row >= kept_.back().row) return;
+    kept_.pop_back();
   }
+  kept_.insert(std::upper_bound(kept_.begin(), kept_.end(), error.row, byRow), std::move(error));
 }
 
 void RowErrors::merge(const RowErrors& other) {
-  kept_.insert(kept_.end(), other.kept_.begin(), other.kept_.end());
-  std::stable_sort(kept_.begin(), kept_.end(),
-                   [](const RowError& a, const RowError& b) { return a.row < b.row; });
+  for (const RowError& error : other.kept_) add(error);
   dropped_ += other.dropped_;
-  if (kept_.size() > kKept) {
-    dropped_ += kept_.size() - kKept;
-    kept_.resize(kKept);
-  }
 }
 
 std::vector<std::string> RowErrors::lines() const {

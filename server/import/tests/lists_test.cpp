@@ -185,6 +185,30 @@ TEST(Draaiboek, OfManyBadRowsTheFirst500AreToldAndTheRestCounted) {
   EXPECT_EQ(listOfBadRows(500).errors.lines().back(), "Rij 501: ongeldige datum \"morgen\"");
 }
 
+// Each row names its number, and a file may list them in any order: errors still come in row
+// order, and those kept are the lowest rows.
+TEST(Draaiboek, RowsListedOutOfOrderAreToldInRowOrder) {
+  const auto row = [](std::size_t number, const std::vector<std::string>& cells) {
+    std::string xml = "<row r=\"" + std::to_string(number) + "\">";
+    for (const std::string& cell : cells) {
+      xml += "<c t=\"inlineStr\"><is><t>" + cell + "</t></is></c>";
+    }
+    return xml + "</row>";
+  };
+  std::string sheet = row(1, {"M-nummer", "Datum", "Begintijd", "Eindtijd", "Zaal"});
+  for (std::size_t number = 1001; number >= 2; --number) {
+    sheet += row(number, {"M-" + std::to_string(number), "morgen", "09:00", "17:00", "Zaal 1"});
+  }
+  const auto list =
+      readDraaiboek(testing::zipOf(testing::minimalWorkbook(sheet)), kWindow, kLengths);
+  const std::vector<std::string> lines = list.errors.lines();
+  ASSERT_EQ(lines.size(), 501u);
+  EXPECT_EQ(lines[0], "Rij 2: ongeldige datum \"morgen\"");
+  EXPECT_EQ(lines[1], "Rij 3: ongeldige datum \"morgen\"");
+  EXPECT_EQ(lines[499], "Rij 501: ongeldige datum \"morgen\"");
+  EXPECT_EQ(lines.back(), "\u2026 en nog 500 fouten.");
+}
+
 TEST(RowErrors, MergedKeepTheFirst500InRowOrderAndCountAll) {
   RowErrors read, applied;
   for (std::size_t row = 2; row < 1'000; row += 2) read.add(rowError(row, "a"));     // 499
