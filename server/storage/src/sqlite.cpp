@@ -1,8 +1,11 @@
 // SQLite engine: one file in WAL mode; each pooled connection is used by one thread at a time.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unordered_map>
 
 #include "drivers.hpp"
@@ -203,18 +206,40 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, const Options& o
   }
   auto connection = std::make_unique<SqliteConnection>(db);
   sqlite3_extended_result_codes(db, 1);
+  // In force before the first statement, so that the pragmas below wait for a lock as well.
   sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
-  try {
-    connection->exec("PRAGMA foreign_keys = ON");
-    if (!memory) {
-      connection->exec("PRAGMA journal_mode = WAL");
-      connection->exec("PRAGMA synchronous = NORMAL");
+  // Switching a new file to WAL, or opening it while another process recovers or migrates it,
+  // can report busy without waiting in the busy handler (SQLite refuses to wait where waiting
+  // could deadlock). A restart that overlaps the old process hits this, so keep trying until
+  // the open timeout has passed.
+  const auto deadline = std::chrono::steady_clock::now() + options.openTimeout;
+  auto pause = std::chrono::milliseconds(5);
+  for (;;) {
+    try {
+      connection->exec("PRAGMA foreign_keys = ON");
+      if (!memory) {
+        connection->exec("PRAGMA journal_mode = WAL");
+        // FULL: a commit is on disk (the WAL synced) before the call is answered.
+        connection->exec("PRAGMA synchronous = FULL");
+      }
+      return connection;
+    } catch (const StorageError& e) {
+      if (e.kind() == ErrorKind::conflict && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(200));
+        continue;
+      }
+      if (e.kind() == ErrorKind::conflict) {
+        throw StorageError(ErrorKind::connection,
+                           "cannot open SQLite database " + path +
+                               ": another process holds its lock (waited " +
+                               std::to_string(options.openTimeout.count()) + " ms)",
+                           e.code());
+      }
+      throw StorageError(ErrorKind::connection,
+                         "cannot open SQLite database " + path + ": " + e.what(), e.code());
     }
-  } catch (const StorageError& e) {
-    throw StorageError(e.kind() == ErrorKind::conflict ? e.kind() : ErrorKind::connection,
-                       "cannot open SQLite database " + path + ": " + e.what(), e.code());
   }
-  return connection;
 }
 
 }  // namespace dzr::db::detail

@@ -1,5 +1,6 @@
 // Statements and transactions, on both engines.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cmath>
@@ -266,6 +267,47 @@ TEST(Sqlite, BusyWriterIsRetriedUntilTheLockIsFree) {
   EXPECT_GE(retries, 1);
   EXPECT_EQ(
       waiter.read([](Transaction& tx) { return tx.queryOne("SELECT SUM(n) FROM t"); }).int64(0), 3);
+}
+
+// Another process (a server that is still stopping, say) holds the file's lock while this one
+// opens it: opening waits for the lock instead of failing at once, and says so when it gives up.
+TEST(Sqlite, OpeningWaitsForALockHeldByAnotherProcess) {
+  TemporaryFolder folder;
+  const std::string path = folder.path() + "/held.sqlite";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  const auto sql = [&](const char* text) {
+    ASSERT_EQ(sqlite3_exec(other, text, nullptr, nullptr, nullptr), SQLITE_OK) << text;
+  };
+  sql("PRAGMA journal_mode = DELETE");  // a rollback journal: its exclusive lock stops readers
+  sql("CREATE TABLE t (n BIGINT)");
+  sql("BEGIN EXCLUSIVE");
+  sql("INSERT INTO t (n) VALUES (1)");
+
+  Options options;
+  options.busyTimeout = 10ms;  // far shorter than the lock is held
+  options.openTimeout = 100ms;
+  try {
+    Database::open("sqlite:" + path, options);
+    ADD_FAILURE() << "opened while the lock was held";
+  } catch (const StorageError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::connection);
+    EXPECT_NE(std::string(e.what()).find("another process holds its lock"), std::string::npos)
+        << e.what();
+  }
+
+  options.openTimeout = 10s;
+  std::thread release([&] {
+    std::this_thread::sleep_for(300ms);
+    sql("COMMIT");
+  });
+  auto db = Database::open("sqlite:" + path, options);
+  release.join();
+  EXPECT_EQ(db.read([](Transaction& tx) { return tx.queryOne("SELECT n FROM t"); }).int64(0), 1);
+  EXPECT_EQ(db.read([](Transaction& tx) { return tx.queryOne("PRAGMA synchronous"); }).int64(0),
+            2)  // FULL: an answered commit is on disk
+      << "commits must be durable";
+  sqlite3_close(other);
 }
 
 TEST(Sqlite, MemoryDatabaseWorks) {

@@ -50,6 +50,9 @@ struct Options {
   std::size_t poolSize = 8;
   // SQLite: how long a statement waits for another connection's lock before it reports busy.
   std::chrono::milliseconds busyTimeout{5000};
+  // SQLite: how long opening a connection keeps trying while another connection or process
+  // holds a lock that the opening needs (a new file switched to WAL, a migration under way).
+  std::chrono::milliseconds openTimeout{10000};
   // PostgreSQL: how long opening a connection may take.
   std::chrono::seconds connectTimeout{10};
   // PostgreSQL: longest run of one statement, and longest wait for a lock, before the statement
