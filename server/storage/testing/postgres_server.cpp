@@ -13,11 +13,13 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -240,7 +242,15 @@ std::string PostgresServer::urlOf(std::string_view database) const {
 }
 
 std::string PostgresServer::createDatabase() {
-  const std::string name = "test_" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+  // Test processes come and go by the thousand in one run and process ids come round again, so
+  // the id alone could name a database that an earlier process left behind.
+  static const std::string processTag = [] {
+    std::random_device random;
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%08x%08x", random(), random());
+    return std::to_string(getpid()) + "_" + tag;
+  }();
+  const std::string name = "test_" + processTag + "_" + std::to_string(++databases_);
   PGconn* conn = PQconnectdb(url_.c_str());
   std::string error;
   if (PQstatus(conn) != CONNECTION_OK) {
