@@ -123,7 +123,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     keepAlive_ = request.keep_alive();
     const std::string_view path = wire::pathOf(request.target());
     std::optional<wire::CallTarget> target;
-    if (request.method() == http::verb::post && path != kHealthPath && path != kWebSocketPath) {
+    if (request.method() == http::verb::post && path != kHealthPath && path != kReadyPath &&
+        path != kWebSocketPath) {
       target = wire::parseCallTarget(path);
       if (target)
         callLabel_ =
