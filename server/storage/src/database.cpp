@@ -295,7 +295,7 @@ void Database::runTransaction(bool readOnly, Isolation isolation,
     detail::NestingGuard guard(impl_.get());
     const Options& options = impl_->options;
     const int maxAttempts = std::max(1, options.maxAttempts);
-    const auto windowEnd = detail::Clock::now() + options.reconnectWindow;
+    auto windowEnd = detail::Clock::now() + options.reconnectWindow;
     int conflicts = 0, unreachable = 0;
     for (int attempt = 1;; ++attempt) {
       enum class Phase { acquire, begin, body, commit, done } phase = Phase::acquire;
@@ -333,6 +333,10 @@ void Database::runTransaction(bool readOnly, Isolation isolation,
                              std::string("the link broke during COMMIT: ") + e.what(), e.code());
         }
         if (e.kind() == ErrorKind::connection) {
+          // A long transaction whose link broke under it gets the whole window still.
+          if (unreachable == 0 && phase != Phase::acquire) {
+            windowEnd = std::max(windowEnd, detail::Clock::now() + options.reconnectWindow);
+          }
           delay = detail::reconnectDelay(++unreachable);
           again = detail::Clock::now() + delay < windowEnd;
         } else if (e.kind() == ErrorKind::conflict) {
