@@ -9,10 +9,10 @@
 #include <future>
 #include <thread>
 
-#include "src/drivers.hpp"
 #include "dzr/storage/testing/postgres_server.hpp"
-#include "test_support.hpp"
+#include "src/drivers.hpp"
 #include "src/url.hpp"
+#include "test_support.hpp"
 
 namespace dzr::db::tests {
 namespace {
@@ -45,8 +45,8 @@ class PostgresOutage : public ::testing::Test {
 // Waits, up to a bound, for `condition`.
 template <class F>
 bool eventually(F condition, std::chrono::milliseconds bound = 15s) {
-  for (auto end = std::chrono::steady_clock::now() + bound;
-       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms)) {
+  for (auto end = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(20ms)) {
     if (condition()) return true;
   }
   return condition();
@@ -69,9 +69,13 @@ TEST_F(PostgresOutage, WhileStoppedEveryTransactionFailsUnreachableAndStoresNoth
     std::function<void()> run;
   } const cases[] = {
       {"write on the pool's old connection",
-       [&] { db.transaction([](Transaction& tx) { tx.execute("INSERT INTO t (n) VALUES (2)"); }); }},
+       [&] {
+         db.transaction([](Transaction& tx) { tx.execute("INSERT INTO t (n) VALUES (2)"); });
+       }},
       {"write that must open a connection",
-       [&] { db.transaction([](Transaction& tx) { tx.execute("INSERT INTO t (n) VALUES (3)"); }); }},
+       [&] {
+         db.transaction([](Transaction& tx) { tx.execute("INSERT INTO t (n) VALUES (3)"); });
+       }},
       {"read", [&] { db.read([](Transaction& tx) { tx.query("SELECT n FROM t"); }); }},
       {"probe", [&] { db.probe(300ms); }},
   };
