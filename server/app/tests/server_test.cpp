@@ -2,6 +2,8 @@
 // WebSocket connections.
 #include <chrono>
 #include <future>
+#include <set>
+#include <thread>
 
 #include <boost/asio.hpp>
 
@@ -681,6 +683,175 @@ TEST(ServerInstances, WatchersReloadWhenTheServerMayHaveMissedChanges) {
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
         " WHERE datname = current_database() AND query LIKE 'LISTEN%'");
   });
+  const json::value event = nextMessage(ws);
+  ASSERT_TRUE(event.is_object()) << json::serialize(event);
+  EXPECT_EQ(event.at("type"), "msm");
+  EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), loc);
+}
+
+}  // namespace
+}  // namespace dzr::server::testing
+
+namespace dzr::server::testing {
+namespace {
+
+constexpr const char* kBusyText = "De server is even te druk. Probeer het zo dadelijk opnieuw.";
+
+// Creates locations "<prefix> 1", "<prefix> 2", ... one after another until stopped, and keeps
+// every answer.
+class LocationWriter {
+ public:
+  struct Answer {
+    std::string name;
+    unsigned status;
+    std::string body;
+  };
+
+  LocationWriter(std::uint16_t port, std::string token, std::string prefix)
+      : port_(port), token_(std::move(token)), prefix_(std::move(prefix)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~LocationWriter() { stop(); }
+
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // Waits, up to a bound, until `count` answers have had `status` since the last mark().
+  bool waitFor(unsigned status, std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] {
+      std::size_t n = 0;
+      for (std::size_t i = mark_; i < answers_.size(); ++i) n += answers_[i].status == status;
+      return n >= count;
+    });
+  }
+  void mark() {
+    std::lock_guard lock(mutex_);
+    mark_ = answers_.size();
+  }
+  std::vector<Answer> answers() {
+    std::lock_guard lock(mutex_);
+    return answers_;
+  }
+
+ private:
+  void run() {
+    auto http = std::make_unique<transport::testing::HttpClient>(port_);
+    const transport::testing::Headers auth{{"Authorization", "Bearer " + token_}};
+    for (int i = 1; !stop_; ++i) {
+      Answer answer{prefix_ + " " + std::to_string(i), 0, {}};
+      const auto reply =
+          http->post("/location/create", R"({"name":")" + answer.name + R"("})", auth);
+      answer.status = reply.status;
+      answer.body = reply.body;
+      if (!reply.keepAlive) http = std::make_unique<transport::testing::HttpClient>(port_);
+      {
+        std::lock_guard lock(mutex_);
+        answers_.push_back(std::move(answer));
+      }
+      changed_.notify_all();
+    }
+  }
+
+  std::uint16_t port_;
+  std::string token_, prefix_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Answer> answers_;
+  std::size_t mark_ = 0;
+  std::thread thread_;
+};
+
+// Waits, up to a bound, until GET /readyz answers `status`; returns the last answer.
+HttpReply readyAnswer(std::uint16_t port, unsigned status) {
+  HttpReply reply;
+  for (int i = 0; i < 300; ++i) {
+    reply = transport::testing::HttpClient(port).get("/readyz");
+    if (reply.status == status) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return reply;
+}
+
+// PostgreSQL stopped under a stream of writes, on two instances, then started again: every
+// answer is a success or the Dutch "try again", what was answered so is not stored, and both
+// instances work again, live events across them included, without being restarted.
+TEST(ServerOutage, AStoppedDatabaseAnswers503TryAgainAndTheServersRecoverWhenItIsBack) {
+  DZR_SKIP_WITHOUT_POSTGRES();
+  // A server of this test's own: the shared one serves the tests running beside it.
+  const auto postgres = db::testsupport::PostgresServer::start();
+  const std::string url = postgres->createDatabase();
+  IdentityProvider idp;
+  ServerProcess first(idp.issuer(), url), second(idp.issuer(), url);
+  const std::string anna = idp.token("anna");
+  transport::testing::HttpClient viaFirst(first.port());
+  const std::int64_t loc = superadminWithLocation(viaFirst, anna);
+  WsClient ws(first.port());
+  ws.sendJson(omsc("x", R"({"locationId":)" + std::to_string(loc) + "}", anna));
+  ASSERT_EQ(openResult(ws, "x"), "success");
+  EXPECT_EQ(readyAnswer(first.port(), 200).body, "ok");
+
+  LocationWriter toFirst(first.port(), anna, "first"), toSecond(second.port(), anna, "second");
+  ASSERT_TRUE(toFirst.waitFor(200, 3));
+  ASSERT_TRUE(toSecond.waitFor(200, 3));
+
+  postgres->stop();
+  toFirst.mark();
+  toSecond.mark();
+  EXPECT_TRUE(toFirst.waitFor(503, 2));
+  EXPECT_TRUE(toSecond.waitFor(503, 2));
+  const HttpReply notReady = readyAnswer(first.port(), 503);
+  EXPECT_EQ(notReady.status, 503u);
+  EXPECT_EQ(notReady.body, "database: unreachable");
+
+  postgres->resume();
+  toFirst.mark();
+  toSecond.mark();
+  EXPECT_TRUE(toFirst.waitFor(200, 3));
+  EXPECT_TRUE(toSecond.waitFor(200, 3));
+  toFirst.stop();
+  toSecond.stop();
+
+  std::set<std::string> stored;
+  db::Database::open(url).read([&](db::Transaction& tx) {
+    for (const auto& row : tx.query("SELECT name FROM location")) stored.insert(row.text(0));
+  });
+  std::size_t refused = 0;
+  for (LocationWriter* writer : {&toFirst, &toSecond}) {
+    for (const auto& answer : writer->answers()) {
+      SCOPED_TRACE(answer.name);
+      if (answer.status == 200) {
+        EXPECT_TRUE(stored.contains(answer.name));
+        continue;
+      }
+      ASSERT_EQ(answer.status, 503u) << answer.body;
+      const json::value body = json::parse(answer.body);
+      ASSERT_EQ(body.at("className"), "AppException") << answer.body;
+      const std::string message(body.at("data").at("message").as_string());
+      if (message != kBusyText) {
+        // The link broke during COMMIT: the answer says it may or may not be stored.
+        EXPECT_NE(message.find("Kijk of de wijziging is bewaard"), std::string::npos) << message;
+        continue;
+      }
+      ++refused;
+      EXPECT_FALSE(stored.contains(answer.name)) << "answered 503 but stored";
+    }
+  }
+  EXPECT_GE(refused, 4u);
+
+  // Once the first instance listens again, a change made through the second reaches its stream.
+  EXPECT_EQ(readyAnswer(first.port(), 200).status, 200u);
+  while (ws.next(std::chrono::milliseconds(1500))) {
+  }
+  const transport::testing::Headers auth{{"Authorization", "Bearer " + anna}};
+  transport::testing::HttpClient viaSecond(second.port());
+  ASSERT_EQ(viaSecond
+                .post("/location/rename",
+                      R"({"locationId":)" + std::to_string(loc) + R"(,"name":"Utrecht CS"})", auth)
+                .status,
+            200u);
   const json::value event = nextMessage(ws);
   ASSERT_TRUE(event.is_object()) << json::serialize(event);
   EXPECT_EQ(event.at("type"), "msm");

@@ -81,10 +81,13 @@ class Hub {
   std::uint64_t lastId_ = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+
 // Connections opened on demand up to a limit, reused afterwards.
 class Pool {
  public:
-  using Factory = std::function<std::unique_ptr<Connection>()>;
+  // Opens a connection, giving up at the deadline.
+  using Factory = std::function<std::unique_ptr<Connection>(Clock::time_point)>;
 
   Pool(Factory factory, std::size_t size, std::chrono::milliseconds acquireTimeout)
       : factory_(std::move(factory)),
@@ -106,7 +109,9 @@ class Pool {
     bool discard_ = false;
   };
 
-  Lease acquire() {
+  // Waits up to the acquire timeout for a free place; a connection it must open has until
+  // `openBy`.
+  Lease acquire(Clock::time_point openBy) {
     std::unique_lock lock(mutex_);
     if (!available_.wait_for(lock, timeout_, [&] { return !idle_.empty() || open_ < size_; })) {
       throw StorageError(ErrorKind::connection, "no database connection became free within " +
@@ -121,7 +126,7 @@ class Pool {
     ++open_;
     lock.unlock();
     try {
-      return Lease(*this, factory_());
+      return Lease(*this, factory_(openBy));
     } catch (...) {
       lock.lock();
       --open_;
@@ -192,11 +197,31 @@ class NestingGuard {
   const void* db_;
 };
 
-std::chrono::milliseconds retryDelay(int attempt) {
+std::chrono::milliseconds jittered(int ceiling) {
   thread_local std::minstd_rand random{std::random_device{}()};
-  const int ceiling = std::min(5 << std::min(attempt, 6), 200);
   return std::chrono::milliseconds(
       std::uniform_int_distribution<int>(ceiling / 2, ceiling)(random));
+}
+
+std::chrono::milliseconds retryDelay(int attempt) {
+  return jittered(std::min(5 << std::min(attempt, 6), 200));
+}
+
+// After the `failures`-th unreachable try in a row. The first comes at once: most often only an
+// idle connection of the pool was stale (the server restarted since), and a new one will do.
+// Then 50 ms doubling up to 500 ms, so that a restart of a fraction of a second costs little and
+// a server that stays down is not hammered by every waiting call.
+std::chrono::milliseconds reconnectDelay(int failures) {
+  if (failures <= 1) return std::chrono::milliseconds(0);
+  return jittered(std::min(25 << std::min(failures - 1, 5), 500));
+}
+
+// How long one try may spend opening a connection.
+Clock::time_point openDeadline(Clock::time_point windowEnd, const Options& options) {
+  const auto now = Clock::now();
+  const auto latest = now + std::chrono::duration_cast<Clock::duration>(options.connectTimeout);
+  const auto earliest = now + std::chrono::milliseconds(500);
+  return std::min(latest, std::max(earliest, windowEnd));
 }
 
 }  // namespace
@@ -235,19 +260,24 @@ Database Database::open(std::string_view url, Options options) {
     // Every connection to :memory: would be a database of its own.
     const std::size_t size = sqlite->path == ":memory:" ? 1 : options.poolSize;
     impl->pool = std::make_unique<detail::Pool>(
-        [path = sqlite->path, options] { return detail::openSqlite(path, options); }, size,
-        options.acquireTimeout);
+        [path = sqlite->path, options](detail::Clock::time_point) {
+          return detail::openSqlite(path, options);
+        },
+        size, options.acquireTimeout);
   } else {
     auto& pg = std::get<detail::PostgresTarget>(target);
     impl->dialect = Dialect::postgresql;
     impl->displayUrl = pg.address;
     impl->postgres = pg;
-    impl->pool =
-        std::make_unique<detail::Pool>([pg, options] { return detail::openPostgres(pg, options); },
-                                       options.poolSize, options.acquireTimeout);
+    impl->pool = std::make_unique<detail::Pool>(
+        [pg, options](detail::Clock::time_point deadline) {
+          return detail::openPostgres(pg, options, deadline);
+        },
+        options.poolSize, options.acquireTimeout);
   }
   impl->options = std::move(options);
-  impl->pool->acquire();  // fail now, with a clear message, when the database cannot be opened
+  // Fail now, with a clear message, when the database cannot be opened.
+  impl->pool->acquire(detail::Clock::now() + impl->options.connectTimeout);
   return Database(std::move(impl));
 }
 
@@ -263,11 +293,17 @@ void Database::runTransaction(bool readOnly, Isolation isolation,
   std::vector<Notification> committed;
   {
     detail::NestingGuard guard(impl_.get());
-    const int maxAttempts = std::max(1, impl_->options.maxAttempts);
+    const Options& options = impl_->options;
+    const int maxAttempts = std::max(1, options.maxAttempts);
+    auto windowEnd = detail::Clock::now() + options.reconnectWindow;
+    int conflicts = 0, unreachable = 0;
     for (int attempt = 1;; ++attempt) {
-      enum class Phase { begin, body, commit, done } phase = Phase::begin;
-      {
-        auto connection = impl_->pool->acquire();
+      enum class Phase { acquire, begin, body, commit, done } phase = Phase::acquire;
+      std::chrono::milliseconds delay{0};
+      try {
+        // Inside the try: an unreachable database is one more reason to run again.
+        auto connection = impl_->pool->acquire(detail::openDeadline(windowEnd, options));
+        phase = Phase::begin;
         try {
           connection->begin(readOnly, isolation);
           phase = Phase::body;
@@ -279,23 +315,40 @@ void Database::runTransaction(bool readOnly, Isolation isolation,
           committed = std::move(tx.pending_);
         } catch (const StorageError& e) {
           connection->rollback();
-          // A broken link during COMMIT leaves open whether the transaction took effect.
-          const bool broken = e.kind() == ErrorKind::connection;
-          const bool again = attempt < maxAttempts && (e.kind() == ErrorKind::conflict ||
-                                                       (broken && phase != Phase::commit));
-          if (broken) {
+          if (e.kind() == ErrorKind::connection) {
             connection.discard();
-            impl_->pool->discardIdle();
+            impl_->pool->discardIdle();  // after a broken link they are likely broken too
           }
-          if (!again) throw;
-          if (impl_->options.onRetry) impl_->options.onRetry(attempt, e);
+          throw;
         } catch (...) {
           connection->rollback();
           throw;
         }
+      } catch (const StorageError& e) {
+        bool again = false;
+        if (e.kind() == ErrorKind::connection && phase == Phase::commit) {
+          // The COMMIT may have gone through before the link broke: running the function again
+          // could apply it twice, and "nothing was stored" cannot be said.
+          throw StorageError(ErrorKind::outcomeUnknown,
+                             std::string("the link broke during COMMIT: ") + e.what(), e.code());
+        }
+        if (e.kind() == ErrorKind::connection) {
+          // A long transaction whose link broke under it gets the whole window still.
+          if (unreachable == 0 && phase != Phase::acquire) {
+            windowEnd = std::max(windowEnd, detail::Clock::now() + options.reconnectWindow);
+          }
+          delay = detail::reconnectDelay(++unreachable);
+          again = detail::Clock::now() + delay < windowEnd;
+        } else if (e.kind() == ErrorKind::conflict) {
+          ++conflicts;
+          delay = detail::retryDelay(conflicts);
+          again = conflicts < maxAttempts;
+        }
+        if (!again) throw;
+        if (options.onRetry) options.onRetry(attempt, e);
       }
       if (phase == Phase::done) break;
-      std::this_thread::sleep_for(detail::retryDelay(attempt));
+      if (delay.count() > 0) std::this_thread::sleep_for(delay);
     }
   }
   // After the guard: a subscriber may start a transaction of its own.
@@ -322,6 +375,25 @@ Subscription Database::subscribe(std::string channel,
     listener->listen(channel, impl_->options.connectTimeout);
   }
   return subscription;
+}
+
+void Database::probe(std::chrono::milliseconds wait) {
+  auto connection = impl_->pool->acquire(detail::Clock::now() + wait);
+  try {
+    std::vector<Row> rows;
+    connection->run("SELECT 1", {}, &rows, true);
+  } catch (const StorageError& e) {
+    if (e.kind() == ErrorKind::connection) {
+      connection.discard();
+      impl_->pool->discardIdle();
+    }
+    throw;
+  }
+}
+
+bool Database::listening() const {
+  std::lock_guard lock(impl_->listenerMutex);
+  return !impl_->listener || impl_->listener->listening();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,7 +19,9 @@ namespace dzr::db::detail {
 
 std::unique_ptr<Connection> openSqlite(const std::string& path, const Options& options);
 
-std::unique_ptr<Connection> openPostgres(const PostgresTarget& target, const Options& options);
+// Gives up with StorageError(connection) when the connection is not open by `deadline`.
+std::unique_ptr<Connection> openPostgres(const PostgresTarget& target, const Options& options,
+                                         std::chrono::steady_clock::time_point deadline);
 
 // Runs one parameterless statement (BEGIN, LISTEN, ...) on a raw PostgreSQL connection.
 void pgExec(pg_conn* conn, const std::string& sql, const std::string& password);
@@ -37,6 +39,8 @@ class PgListener {
   // Returns once LISTEN on `channel` is in force (at once when called on the listener thread).
   // Throws StorageError(connection) when that does not happen within `wait`.
   void listen(const std::string& channel, std::chrono::milliseconds wait);
+  // Whether every channel asked for is listened to now.
+  bool listening();
 
  private:
   void loop();

@@ -85,7 +85,11 @@ Value parseValue(Oid type, const char* text, std::size_t size) {
   return std::string(text, size);
 }
 
-PGconn* connect(const PostgresTarget& target, const Options& options, bool keepalive) {
+// Opens a connection without blocking past `deadline`: a server that is down, restarting or
+// unreachable must not hold a call for the whole connect_timeout (and libpq rounds that to whole
+// seconds). Only the host name lookup inside PQconnectStartParams may still block.
+PGconn* connect(const PostgresTarget& target, const Options& options, bool keepalive,
+                std::chrono::steady_clock::time_point deadline) {
   std::vector<std::pair<std::string, std::string>> kw = target.keywords;
   kw.emplace_back("connect_timeout",
                   std::to_string(std::max<long>(2, options.connectTimeout.count())));
@@ -105,15 +109,32 @@ PGconn* connect(const PostgresTarget& target, const Options& options, bool keepa
   }
   keys.push_back(nullptr);
   values.push_back(nullptr);
-  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+  PGconn* conn = PQconnectStartParams(keys.data(), values.data(), 0);
   if (!conn) {
     throw StorageError(ErrorKind::connection,
                        "cannot connect to " + target.display + ": out of memory");
   }
-  if (PQstatus(conn) != CONNECTION_OK) {
-    std::string why = redact(PQerrorMessage(conn), target.password);
+  const auto fail = [&](std::string why) {
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    why = redact(why, target.password);
     PQfinish(conn);
     throw StorageError(ErrorKind::connection, "cannot connect to " + target.display + ": " + why);
+  };
+  // As the libpq manual has it: start as if PQconnectPoll had asked to wait for writing.
+  PostgresPollingStatusType state =
+      PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+  while (state != PGRES_POLLING_OK) {
+    if (state == PGRES_POLLING_FAILED) fail(PQerrorMessage(conn));
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) fail("timed out");
+    // The socket may change from one step to the next (another address of the host).
+    pollfd fd{PQsocket(conn), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT),
+              0};
+    const int ready = poll(&fd, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 60000)));
+    if (ready < 0 && errno != EINTR) fail(std::string("poll: ") + std::strerror(errno));
+    if (ready <= 0) continue;  // interrupted or timed out: the deadline check decides
+    state = PQconnectPoll(conn);
   }
   return conn;
 }
@@ -243,8 +264,9 @@ std::string sessionLimits(const Options& options) {
 
 }  // namespace
 
-std::unique_ptr<Connection> openPostgres(const PostgresTarget& target, const Options& options) {
-  PGconn* conn = connect(target, options, true);
+std::unique_ptr<Connection> openPostgres(const PostgresTarget& target, const Options& options,
+                                         std::chrono::steady_clock::time_point deadline) {
+  PGconn* conn = connect(target, options, true, deadline);
   auto connection = std::make_unique<PostgresConnection>(conn, target.password);
   pgExec(conn, sessionLimits(options), target.password);
   return connection;
@@ -302,6 +324,11 @@ void PgListener::listen(const std::string& channel, std::chrono::milliseconds wa
   }
 }
 
+bool PgListener::listening() {
+  std::lock_guard lock(mutex_);
+  return active_ == wanted_;
+}
+
 bool PgListener::pause(std::chrono::milliseconds delay) {
   std::unique_lock lock(mutex_);
   return !changed_.wait_for(lock, delay, [&] { return stop_; });
@@ -326,7 +353,8 @@ void PgListener::loop() {
     }
     if (!conn) {
       try {
-        conn = connect(target_, options_, true);
+        conn = connect(target_, options_, true,
+                       std::chrono::steady_clock::now() + options_.connectTimeout);
         PQsetnonblocking(conn, 0);
         backoff = std::chrono::milliseconds{100};
         if (lost) logLine("notification listener connected again to " + target_.display);

@@ -125,9 +125,22 @@ int freePort() {
   return port;
 }
 
-std::vector<std::string> stopCommand(const std::string& folder) {
-  return asServerUser(
-      {binDir() + "/pg_ctl", "-D", folder + "/data", "-m", "immediate", "-w", "stop"});
+std::vector<std::string> stopCommand(const std::string& folder,
+                                     const std::string& mode = "immediate") {
+  return asServerUser({binDir() + "/pg_ctl", "-D", folder + "/data", "-m", mode, "-w", "stop"});
+}
+
+std::string settingsFor(const std::string& folder, int port) {
+  return "-p " + std::to_string(port) + " -k " + folder +
+         " -c listen_addresses=127.0.0.1 -c fsync=off"
+         " -c full_page_writes=off -c synchronous_commit=off";
+}
+
+// Starts the cluster's server; returns whether it runs.
+bool startServer(const std::string& folder, const std::string& settings, const std::string& log) {
+  return run(asServerUser({binDir() + "/pg_ctl", "-D", folder + "/data", "-l",
+                           folder + "/server.log", "-w", "-t", "30", "-o", settings, "start"}),
+             log) == 0;
 }
 
 // Creates a cluster in a new folder and starts it; returns URL and folder.
@@ -161,13 +174,10 @@ DetachedServer startCluster() {
       const std::string serverLog = folder + "/server.log";
       std::error_code ignored;
       fs::remove(serverLog, ignored);
-      const std::string settings = "-p " + std::to_string(port) + " -k " + folder +
-                                   " -c listen_addresses=127.0.0.1 -c fsync=off"
-                                   " -c full_page_writes=off -c synchronous_commit=off";
-      if (run(asServerUser({binDir() + "/pg_ctl", "-D", folder + "/data", "-l", serverLog, "-w",
-                            "-t", "30", "-o", settings, "start"}),
-              log) == 0) {
-        return {"postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/postgres", folder};
+      const std::string settings = settingsFor(folder, port);
+      if (startServer(folder, settings, log)) {
+        return {"postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/postgres", folder,
+                settings};
       }
       const std::string why = tail(serverLog);
       if (attempt == 3 || why.find("in use") == std::string::npos) {
@@ -204,6 +214,7 @@ std::unique_ptr<PostgresServer> PostgresServer::start() {
   std::unique_ptr<PostgresServer> server(new PostgresServer());
   server->url_ = cluster.url;
   server->folder_ = cluster.folder;
+  server->settings_ = cluster.settings;
   // A watchdog stops the server once this process is gone, however it ends: it waits for the
   // end of a pipe whose only writer is this process.
   int fds[2];
@@ -232,6 +243,22 @@ PostgresServer::~PostgresServer() {
   if (watchdogPipe_ >= 0) {
     close(watchdogPipe_);  // the watchdog stops the server and removes the folder
     wait(watchdogPid_);
+  }
+}
+
+void PostgresServer::stop() {
+  if (folder_.empty()) throw std::logic_error("only a server started by this process can stop");
+  const std::string log = folder_ + "/setup.log";
+  if (run(stopCommand(folder_, "fast"), log) != 0) {
+    throw std::runtime_error("the server did not stop: " + tail(log));
+  }
+}
+
+void PostgresServer::resume() {
+  if (folder_.empty()) throw std::logic_error("only a server started by this process can start");
+  const std::string log = folder_ + "/setup.log";
+  if (!startServer(folder_, settings_, log)) {
+    throw std::runtime_error("the server did not start again: " + tail(folder_ + "/server.log"));
   }
 }
 

@@ -34,6 +34,7 @@ namespace {
 namespace beast = boost::beast;
 
 constexpr std::string_view kHealthPath = "/healthz";
+constexpr std::string_view kReadyPath = "/readyz";
 constexpr std::string_view kWebSocketPath = "/v1/websocket";
 
 bool validStatus(unsigned status) {
@@ -122,7 +123,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     keepAlive_ = request.keep_alive();
     const std::string_view path = wire::pathOf(request.target());
     std::optional<wire::CallTarget> target;
-    if (request.method() == http::verb::post && path != kHealthPath && path != kWebSocketPath) {
+    if (request.method() == http::verb::post && path != kHealthPath && path != kReadyPath &&
+        path != kWebSocketPath) {
       target = wire::parseCallTarget(path);
       if (target)
         callLabel_ =
@@ -259,6 +261,22 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     return response;
   }
 
+  // Worker pool.
+  CallResponse runReadinessCheck() {
+    const CallResponse notReady{
+        .status = 503, .body = "not ready", .contentType = "text/plain; charset=utf-8"};
+    try {
+      CallResponse response = core_.calls.ready();
+      if (validStatus(response.status)) return response;
+      core_.log("readiness check answered an invalid status");
+    } catch (const std::exception& e) {
+      core_.log("readiness check failed: " + wire::describeException(e));
+    } catch (...) {
+      core_.log("readiness check failed");
+    }
+    return notReady;
+  }
+
   // Worker pool: compressing a large answer is work for a worker, not for an I/O thread.
   void finishOnStrand(CallResponse response) {
     const BodyCoding coding = encodeBody(response);
@@ -341,10 +359,19 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     const std::string_view path = wire::pathOf(request.target());
     const http::verb verb = request.method();
 
-    if (path == kHealthPath) {
+    if (path == kHealthPath || (path == kReadyPath && !core_.calls.ready)) {
       if (verb == http::verb::get)
         return respond(http::status::ok, "ok", "text/plain; charset=utf-8");
       return respond(http::status::not_found);
+    }
+    if (path == kReadyPath) {
+      if (verb != http::verb::get) return respond(http::status::not_found);
+      // The check may wait for the database: a job for a worker, not for an I/O thread.
+      const bool queued = core_.tryPost([self = shared_from_this()] {
+        self->finishOnStrand(self->runReadinessCheck());
+      });
+      if (!queued) answerBusy(false);
+      return;
     }
     if (path == kWebSocketPath) {
       if (verb != http::verb::get || !beast::websocket::is_upgrade(request))

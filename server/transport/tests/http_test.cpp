@@ -33,6 +33,35 @@ TEST(Http, HealthCheckAnswersOk) {
   EXPECT_EQ(reply.contentType, "text/plain; charset=utf-8");
 }
 
+// The application's readiness check decides /readyz; it runs on a worker, so it may wait for
+// the database. Without one, /readyz is as /healthz.
+TEST(Http, ReadinessIsTheApplicationsAnswer) {
+  const CallResponse notReady{
+      .status = 503, .body = "database: unreachable", .contentType = "text/plain; charset=utf-8"};
+  struct Case {
+    const char* name;
+    ReadinessCheck check;
+    unsigned status;
+    const char* body;
+  } const cases[] = {
+      {"no check", {}, 200, "ok"},
+      {"ready", [] { return CallResponse{.status = 200, .body = "ok"}; }, 200, "ok"},
+      {"not ready", [&] { return notReady; }, 503, "database: unreachable"},
+      {"check throws", []() -> CallResponse { throw std::runtime_error("boom"); }, 503,
+       "not ready"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(testOptions(), Calls{admitCall, echoCall, c.check});
+    HttpClient client(server.port());
+    const HttpReply reply = client.get("/readyz");
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.body, c.body);
+    EXPECT_EQ(client.get("/healthz").status, 200u);  // same connection: kept alive
+    EXPECT_EQ(client.post("/readyz").status, 404u);
+  }
+}
+
 TEST(Http, CallIsRoutedWithBearerTokenFromAuthorizationHeader) {
   struct Case {
     std::optional<std::string> header;

@@ -121,7 +121,8 @@ transport::Admission CallService::admit(const transport::CallHead& head) const {
       // Told before the file is sent, not after: it may be tens of megabytes.
       if (ImportGate::full()) return {.refusal = appException(503, ImportGate::kBusyMessage)};
     } catch (const db::StorageError& e) {
-      if (e.kind() != db::ErrorKind::conflict) throw;
+      if (e.kind() != db::ErrorKind::conflict && e.kind() != db::ErrorKind::connection) throw;
+      logStorageTrouble("admission of " + entry->name, e);
       return {.refusal = busyResponse()};
     }
   }
@@ -164,9 +165,15 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
     if (e.kind() == db::ErrorKind::uniqueViolation) {
       return withUser(appException(400, refusal::forUniqueViolation(e)));
     }
-    if (e.kind() == db::ErrorKind::conflict) {  // still conflicting after the retries
-      if (log_) log_(entry->name + " gave up: " + e.what());
+    // Still conflicting after the retries, or the database out of reach for the whole reconnect
+    // window: nothing was stored.
+    if (e.kind() == db::ErrorKind::conflict || e.kind() == db::ErrorKind::connection) {
+      logStorageTrouble(entry->name, e);
       return withUser(busyResponse());
+    }
+    if (e.kind() == db::ErrorKind::outcomeUnknown) {
+      logStorageTrouble(entry->name, e);
+      return withUser(appException(503, refusal::kOutcomeUnknown));
     }
     if (log_) log_(entry->name + " failed: " + e.what());
     return withUser({.status = 500});
@@ -186,13 +193,39 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
   }
 }
 
+void CallService::logStorageTrouble(const std::string& what, const db::StorageError& e) const {
+  if (!log_) return;
+  if (e.kind() == db::ErrorKind::conflict) {
+    log_(what + " gave up: " + e.what());
+    return;
+  }
+  // During an outage every call fails alike: a line a second tells as much as thousands.
+  outages_.log("database unreachable", what + " failed: " + e.what(), log_);
+}
+
+transport::CallResponse CallService::readiness() const {
+  std::string reason;
+  try {
+    database_.probe(kReadinessWait);
+    if (!database_.listening()) reason = "live events: not listening to the database";
+  } catch (const db::StorageError& e) {
+    reason = e.kind() == db::ErrorKind::connection ? "database: unreachable"
+             : e.kind() == db::ErrorKind::conflict ? "database: busy"
+                                                   : "database: failing";
+    outages_.log("readiness", std::string("not ready: ") + e.what(), log_);
+  }
+  if (reason.empty()) return plainText(200, "ok");
+  return plainText(503, std::move(reason));
+}
+
 transport::CallResponse CallService::busyResponse() {
   return appException(503, refusal::kBusy);
 }
 
 transport::Calls CallService::transportCalls() const {
   return {.admit = [this](const transport::CallHead& head) { return admit(head); },
-          .handle = [this](const transport::CallRequest& request) { return handle(request); }};
+          .handle = [this](const transport::CallRequest& request) { return handle(request); },
+          .ready = [this] { return readiness(); }};
 }
 
 }  // namespace dzr::server

@@ -53,7 +53,8 @@ struct Options {
   // SQLite: how long opening a connection keeps trying while another connection or process
   // holds a lock that the opening needs (a new file switched to WAL, a migration under way).
   std::chrono::milliseconds openTimeout{10000};
-  // PostgreSQL: how long opening a connection may take.
+  // PostgreSQL: how long opening a connection may take (at start-up, for the notification
+  // listener); inside a transaction the reconnect window bounds it too.
   std::chrono::seconds connectTimeout{10};
   // PostgreSQL: longest run of one statement, and longest wait for a lock, before the statement
   // fails with StorageError(general); such a failure is not retried. Zero: no limit. Set for each
@@ -63,8 +64,14 @@ struct Options {
   // How long a transaction waits for a free connection when all are in use.
   std::chrono::milliseconds acquireTimeout{30000};
   // Runs of a transaction function, the first included, when the database reports a conflict
-  // (SQLite busy/locked, PostgreSQL serialization failure or deadlock) or a broken connection.
+  // (SQLite busy/locked, PostgreSQL serialization failure or deadlock).
   int maxAttempts = 5;
+  // How long a transaction keeps trying when the database cannot be reached (refused, reset,
+  // restarting, stopped) before StorageError(connection) goes to its caller. Taking and opening a
+  // connection is part of each try; one try opens a connection for at most what is left of the
+  // window (but at least half a second, at most connectTimeout). Nothing of a failed try is
+  // stored. Zero: the first failure goes to the caller.
+  std::chrono::milliseconds reconnectWindow{3000};
   // Called before a transaction runs again; `attempt` is the run that failed (1 = first).
   std::function<void(int attempt, const StorageError& error)> onRetry;
   // Warnings from background work: listener connection lost or restored, a subscriber that threw.
@@ -159,8 +166,10 @@ class Database {
 
   // Runs `fn(Transaction&)` between BEGIN and COMMIT and returns its result. Rolls back and
   // rethrows when it throws. Runs it again (up to Options::maxAttempts) after a conflict with a
-  // concurrent transaction. Transactions do not nest: starting one inside another on the same
-  // Database and thread throws std::logic_error.
+  // concurrent transaction, and within Options::reconnectWindow while the database cannot be
+  // reached; a link that breaks during COMMIT is not run again but reported as
+  // StorageError(outcomeUnknown). Transactions do not nest: starting one inside another on the
+  // same Database and thread throws std::logic_error.
   template <class F>
   std::invoke_result_t<F&, Transaction&> transaction(
       F&& fn, Isolation isolation = Isolation::serializable) {
@@ -179,6 +188,14 @@ class Database {
   // the commit; PostgreSQL on a listener thread of this Database. Throws StorageError(connection)
   // when PostgreSQL cannot start listening within Options::connectTimeout.
   Subscription subscribe(std::string channel, std::function<void(const Notification&)> callback);
+
+  // Whether the database answers now: takes a connection (opening one, within `wait`, when none
+  // is idle) and runs a trivial statement, once, without retries. Throws StorageError like a
+  // transaction would; a broken connection is dropped from the pool.
+  void probe(std::chrono::milliseconds wait);
+  // False while the PostgreSQL notification listener, once a subscription started it, has lost
+  // its connection and not yet listens again; always true on SQLite.
+  bool listening() const;
 
  private:
   struct Impl;

@@ -25,6 +25,8 @@ enum class ErrorKind {
   foreignKeyViolation,  // foreign key constraint
   constraintViolation,  // NOT NULL, CHECK and other constraints
   connection,           // the database cannot be reached or the link broke
+  outcomeUnknown,       // the link broke during COMMIT: the transaction may or may not have taken
+                        // effect
   notFound,             // queryOne found no row
   typeMismatch,         // a column holds another type than the getter asks for
 };

@@ -4,6 +4,8 @@
 //
 // Routes:
 //   GET  /healthz                 200 "ok" (text/plain)
+//   GET  /readyz                  Calls::ready's answer (on the worker pool); without one as
+//                                 /healthz
 //   POST /{endpoint}/{method}     a call (POST /{endpoint} has an empty method), see below
 //   GET  /v1/websocket            WebSocket upgrade carrying live method streams
 // Everything else, including a known path with another HTTP method, answers 404 with an empty
@@ -86,9 +88,14 @@ struct CallRequest {
 using CallAdmitter = std::function<Admission(const CallHead&)>;
 using CallHandler = std::function<CallResponse(const CallRequest&)>;
 
+// Whether the server can do its work now (its database answers): 200, or 503 with a short
+// plain reason. Runs on the worker pool; an exception answers 503 "not ready".
+using ReadinessCheck = std::function<CallResponse()>;
+
 struct Calls {
   CallAdmitter admit;
   CallHandler handle;
+  ReadinessCheck ready;
 };
 
 // Receives one line per call ("POST booking/setKeyStatus 200 12 user=42") and the occasional

@@ -162,6 +162,12 @@ class CallService {
   /// The answer when the server has more work waiting than it takes on.
   static transport::CallResponse busyResponse();
 
+  /// GET /readyz: 200 "ok" when the database answers (and, on PostgreSQL, the listener for
+  /// other instances' changes is connected), else 503 with a short plain reason.
+  transport::CallResponse readiness() const;
+  /// How long readiness waits for a connection to open: a prober asks again soon anyway.
+  static constexpr std::chrono::milliseconds kReadinessWait{2000};
+
   /// Both halves, for the HTTP server.
   transport::Calls transportCalls() const;
 
@@ -184,6 +190,8 @@ class CallService {
   std::variant<SignedIn, transport::CallResponse> signIn(
       const std::optional<std::string>& token) const;
   void logRefusal(std::string_view reason) const;
+  /// A call given up on for a conflict or an unreachable database.
+  void logStorageTrouble(const std::string& what, const db::StorageError& e) const;
   /// Whether the caller is a registered user who holds one of the rule's keys somewhere.
   bool mayUploadLarge(const SignedIn& who, const Rule& rule) const;
 
@@ -193,6 +201,7 @@ class CallService {
   std::unordered_map<std::string, Entry> methods_;
   std::shared_ptr<AnswerCache> answers_ = std::make_shared<AnswerCache>();
   mutable oidc::LogThrottle refusals_;  // a flood of bad tokens costs a line a second
+  mutable oidc::LogThrottle outages_;   // and so do the calls of a database outage
 };
 
 }  // namespace dzr::server

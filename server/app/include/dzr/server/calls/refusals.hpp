@@ -23,8 +23,13 @@ inline constexpr const char* kEmptyName = "Vul een naam in.";
 inline constexpr const char* kEmptyLocationName = "De naam van een locatie mag niet leeg zijn.";
 inline constexpr const char* kEmptyRoleName = "De naam van een rol mag niet leeg zijn.";
 
-/// A write that kept conflicting with others, and more work than the server takes on.
+/// A write that kept conflicting with others, more work than the server takes on, and a
+/// database that cannot be reached for a moment: nothing was stored, so trying again is safe.
 inline constexpr const char* kBusy = "De server is even te druk. Probeer het zo dadelijk opnieuw.";
+/// The database link broke while a write was being committed: it may or may not be stored.
+inline constexpr const char* kOutcomeUnknown =
+    "De verbinding met de database viel weg tijdens het opslaan. Kijk of de wijziging is "
+    "bewaard voordat je het opnieuw probeert.";
 
 // Texts and lists over their limits; `field` is the field's Dutch name, capitalised.
 std::string tooLong(std::string_view field, std::size_t mostChars);

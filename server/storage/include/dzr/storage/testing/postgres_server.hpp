@@ -44,10 +44,18 @@ class PostgresServer {
   // Creates an empty database with a name unique on this server and returns its URL.
   std::string createDatabase();
 
+  // For outages, on a server of start() only (never the shared one: other tests use it):
+  // stop() shuts it down as an administrator would (sessions are ended, new connections
+  // refused), resume() starts it again on the same port with the same data. Both wait until
+  // done; both throw std::runtime_error when pg_ctl fails.
+  void stop();
+  void resume();
+
  private:
   PostgresServer() = default;
   std::string url_;
   std::string folder_;  // empty for a server we did not start
+  std::string settings_;  // the server's options, for resume()
   int watchdogPid_ = -1;
   int watchdogPipe_ = -1;
   std::atomic<int> databases_{0};
@@ -58,6 +66,7 @@ class PostgresServer {
 struct DetachedServer {
   std::string url;
   std::string folder;
+  std::string settings;  // postgres options it was started with
 };
 DetachedServer startDetached();
 void stopDetached(const std::string& folder);
