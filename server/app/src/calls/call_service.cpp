@@ -150,8 +150,9 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
   const Entry* entry = find(request.endpoint, request.method);
   if (!entry) return {.status = 404};
   auto caller = std::static_pointer_cast<const SignedIn>(request.caller);
-  std::optional<ImportGate::Pass> pass;  // an admitted call holds its own
-  if (!caller) {                         // not admitted by admit(): check the token now
+  // An admitted call that carries a file holds its place in the ImportGate already.
+  std::optional<ImportGate::Pass> pass;
+  if (!caller) {  // not admitted by admit(): check the token now
     auto who = signIn(request.bearerToken);
     if (auto* refusal = std::get_if<transport::CallResponse>(&who)) return std::move(*refusal);
     caller = std::make_shared<const SignedIn>(std::get<SignedIn>(std::move(who)));
