@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
+#include "dzr/protocol/endpoints.hpp"
 #include "dzr/protocol/protocol.hpp"
 
 namespace {
@@ -35,11 +37,31 @@ void checkWrapped(std::string_view text) {
   protocol.deserializeByClassName(wrapped);  // must not throw
 }
 
+// The text of a call's arguments reads as its parsed value does.
+void checkArguments(std::string_view text) {
+  using dzr::api::import_::importDraaiboek;
+  std::optional<importDraaiboek> fromText, fromValue;
+  try {
+    fromText = dzr::decodeArguments<importDraaiboek>(text);
+  } catch (const dzr::DecodeError&) {
+  }
+  try {
+    fromValue = dzr::decodeArguments<importDraaiboek>(dzr::Protocol::parse(text));
+  } catch (const dzr::DecodeError&) {
+  }
+  // The text may refuse what costs too much; it never takes what the value refuses.
+  if (fromText && (!fromValue || fromText->locationId != fromValue->locationId ||
+                   fromText->bytes != fromValue->bytes)) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkBookingList(text);
   checkWrapped(text);
+  checkArguments(text);
   return 0;
 }

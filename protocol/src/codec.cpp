@@ -117,18 +117,20 @@ Duration readDuration(const json::value& v) {
   return Duration{millis * 1000};
 }
 
-ByteData readByteData(const json::value& v) {
-  if (const json::string* s = v.if_string()) {
-    std::string_view text = *s;
-    if (text.size() < kBytesPrefix.size() + kBytesSuffix.size() ||
-        !text.starts_with(kBytesPrefix) || !text.ends_with(kBytesSuffix)) {
-      throw DecodeError("Expected bytes in the form decode('…', 'base64')");
-    }
-    text.remove_prefix(kBytesPrefix.size());
-    text.remove_suffix(kBytesSuffix.size());
-    return ByteData{decodeBase64(text)};
+ByteData readByteDataText(std::string_view text) {
+  if (text.size() < kBytesPrefix.size() + kBytesSuffix.size() || !text.starts_with(kBytesPrefix) ||
+      !text.ends_with(kBytesSuffix)) {
+    throw DecodeError("Expected bytes in the form decode('…', 'base64')");
   }
+  text.remove_prefix(kBytesPrefix.size());
+  text.remove_suffix(kBytesSuffix.size());
+  return ByteData{decodeBase64(text)};
+}
+
+ByteData readByteData(const json::value& v) {
+  if (const json::string* s = v.if_string()) return readByteDataText(*s);
   if (const json::array* a = v.if_array()) {
+    if (a->size() > kMaxByteListLength) throw ByteListTooLong();
     ByteData out;
     out.bytes.reserve(a->size());
     for (const json::value& element : *a) out.bytes.push_back(readByte(element));
@@ -235,3 +237,11 @@ void TextSink::number(double number) {
 }
 
 }  // namespace dzr::detail
+
+namespace dzr {
+
+ByteListTooLong::ByteListTooLong()
+    : DecodeError("Bytes as a list of more than " + std::to_string(kMaxByteListLength) +
+                  " numbers; send them in the form decode('…', 'base64')") {}
+
+}  // namespace dzr

@@ -222,6 +222,29 @@ TEST_P(Imports, AFileThatCannotBeReadIsRefusedInDutchAndChangesNothing) {
   EXPECT_FALSE(cancelled("M-1"));
 }
 
+TEST_P(Imports, AFileComesAsBase64OrAsAShortListOfNumbers) {
+  const std::vector<std::uint8_t> file = draaiboek({{"M-1", 1}});
+  ASSERT_LE(file.size(), kMaxByteListLength);
+  const auto arguments = [&](const std::vector<std::uint8_t>& bytes) {
+    std::string list;
+    for (const std::uint8_t byte : bytes) list += (list.empty() ? "" : ",") + std::to_string(byte);
+    return R"({"locationId":)" + std::to_string(utrecht) + R"(,"bytes":[)" + list + "]}";
+  };
+  using Import = api::import_::importDraaiboek;
+  const Reply refused = as(anna).callWithText<Import>(
+      arguments(std::vector<std::uint8_t>(kMaxByteListLength + 1, 0)));
+  EXPECT_EQ(refused.status, 400u);
+  EXPECT_EQ(refused.message(),
+            "Het veld bytes is te groot als lijst van getallen (hoogstens 65536); stuur het als "
+            "base64.");
+  EXPECT_TRUE(booking("M-1").bookings.empty());
+
+  const Reply asList = as(anna).callWithText<Import>(arguments(file));
+  ASSERT_EQ(asList.status, 200u) << asList.body;
+  expectResult(asList.as<ImportResult>(), result(1, 0, 0));
+  expectResult(importDraaiboek(file), result(0, 0, 0));  // the same file in Base64
+}
+
 TEST_P(Imports, AKeukenlijstReplacesCateringAndSetsMealTimesNobodyAgreed) {
   importDraaiboek(draaiboek({{"M-1", 1}, {"M-2", 1}}));
   as(anna).ok(api::booking::setDinnerTime{idOf("M-2"), at(1, 19h)});

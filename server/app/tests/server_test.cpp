@@ -19,6 +19,7 @@ namespace dzr::server::testing {
 namespace {
 
 namespace json = boost::json;
+using transport::testing::HttpClient;
 using transport::testing::HttpReply;
 using transport::testing::WsClient;
 
@@ -189,6 +190,51 @@ TEST_P(Server, RefusesCallsFromTheirHeadBeforeReadingTheBody) {
               std::string::npos)
         << c.what;
   }
+}
+
+// An import holds its place from its head on: while two files are on their way, a third is
+// refused before a byte of it is sent, and a place comes back once a file is imported or its
+// sender goes away.
+TEST_P(Server, AThirdImportIsRefusedFromItsHeadWhileTwoFilesAreOnTheirWay) {
+  const std::string anna = stack().signIn("anna");
+  ASSERT_EQ(stack().call(anna, "auth", "bootstrapSuperadmin").status, 200u);
+  const std::int64_t utrecht =
+      idOf(stack().call(anna, "location", "create", R"({"name":"Utrecht"})"));
+  const std::string body =
+      R"({"locationId":)" + std::to_string(utrecht) + R"j(,"bytes":"decode('', 'base64')"})j";
+  // Its head only, asking to be told before it sends the body.
+  const auto upload = [&] {
+    auto client = std::make_unique<HttpClient>(stack().server().port());
+    client->sendRaw(
+        "POST /import/importDraaiboek HTTP/1.1\r\nHost: localhost\r\n"
+        "Authorization: Bearer " +
+        anna + "\r\nContent-Type: application/json\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n");
+    return client;
+  };
+  const auto admitted = [](HttpClient& client) { return client.receive().status == 100; };
+
+  auto first = upload(), second = upload();
+  ASSERT_TRUE(admitted(*first));
+  ASSERT_TRUE(admitted(*second));
+  const HttpReply third = upload()->receive();
+  EXPECT_EQ(third.status, 503u);
+  EXPECT_EQ(appMessage(third), "Er lopen al twee imports. Probeer het over een minuut opnieuw.");
+
+  first->sendRaw(body);
+  const HttpReply imported = first->receive();
+  EXPECT_EQ(imported.status, 400u);
+  EXPECT_EQ(appMessage(imported), "Het bestand is leeg.");
+  auto fourth = upload();
+  EXPECT_TRUE(admitted(*fourth));  // in the place of the first
+
+  second.reset();  // gone without its file: the server sees it go a moment later
+  bool placeFree = false;
+  for (int attempt = 0; attempt < 100 && !placeFree; ++attempt) {
+    placeFree = admitted(*upload());
+    if (!placeFree) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(placeFree);
 }
 
 TEST_P(Server, RefusesEveryTokenThatFailsVerification) {

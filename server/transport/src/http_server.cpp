@@ -225,7 +225,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
       });
     }
     call.body = parser_->release().body();
-    finishOnStrand(runHandler(call));
+    finishOnStrand(runHandler(std::move(call)));
   }
 
   // Feeds what the buffer holds after the header to the parser. Worker pool, see above.
@@ -241,7 +241,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   }
 
   // Worker pool.
-  CallResponse runHandler(const CallRequest& call) {
+  CallResponse runHandler(CallRequest call) {
     CallResponse response;
     bool failed = false;
     try {
@@ -252,6 +252,11 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     } catch (...) {
       failed = true;
       core_.log(callLabel_ + " handler failed");
+    }
+    {
+      // The body and what the admission holds for the call (an import's place) are let go
+      // before the answer goes out: a client that has its answer may count on them.
+      const CallRequest done = std::move(call);
     }
     if (!failed && !validStatus(response.status)) {
       core_.log(callLabel_ + " handler answered an invalid status");
@@ -308,7 +313,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         core_.tryPost([self = shared_from_this(), call = std::move(call)]() mutable {
           if (Clock::now() > call.deadline)
             return self->onStrand([](HttpSession& s) { s.answerBusy(false); });
-          self->finishOnStrand(self->runHandler(call));
+          self->finishOnStrand(self->runHandler(std::move(call)));
         });
     if (!queued) answerBusy(false);
   }
@@ -344,7 +349,10 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   void onBody(beast::error_code ec, std::size_t) {
     if (ec == http::error::body_limit)
       return reject(http::status::payload_too_large);  // chunked body over the limit
-    if (ec) return stream_.close();
+    if (ec) {
+      call_.reset();  // what its admission holds is free again at once
+      return stream_.close();
+    }
     if (call_) {
       CallRequest call = std::move(*call_);
       call_.reset();
@@ -388,6 +396,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
   // An answer before the body was read: the connection cannot be reused.
   void reject(http::status status) {
+    call_.reset();
     version_ = parser_->get().version();
     keepAlive_ = false;
     respond(status, {}, {}, true);

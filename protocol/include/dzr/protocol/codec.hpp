@@ -78,6 +78,16 @@ std::string toString(E value) {
   return std::string(classNameOf<E>()) + "." + std::string(enumName(value));
 }
 
+/// The longest byte buffer read from a list of numbers; a longer one comes only as Base64 text,
+/// which costs what it weighs (a list costs some twenty times as much while it is read).
+inline constexpr std::size_t kMaxByteListLength = 64 * 1024;
+
+/// A byte buffer sent as a list of more than kMaxByteListLength numbers; path() names it.
+class ByteListTooLong : public DecodeError {
+ public:
+  ByteListTooLong();
+};
+
 namespace detail {
 std::string_view kindName(const json::value& v);
 [[noreturn]] void throwEnumError(std::string_view text, std::string_view enumName);
@@ -93,6 +103,8 @@ std::string readString(const json::value& v);
 DateTime readDateTime(const json::value& v);
 Duration readDuration(const json::value& v);
 ByteData readByteData(const json::value& v);
+/// The bytes of the text form "decode('…', 'base64')".
+ByteData readByteDataText(std::string_view text);
 Uuid readUuid(const json::value& v);
 Uri readUri(const json::value& v);
 BigInt readBigInt(const json::value& v);

@@ -4,10 +4,12 @@
 // names, parameters and results cannot drift apart.
 //
 // Arguments travel as a JSON object with one member per parameter, every parameter present
-// (null when absent): encodeArguments / decodeArguments.
+// (null when absent): encodeArguments / decodeArguments. A call's text is read at the cost of
+// what it carries (decodeArguments of the text): see ArgumentText.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -376,6 +378,73 @@ M decodeArguments(const json::value& value) {
   const json::object* object = value.if_object();
   if (!object) detail::throwTypeError("an object of arguments", value);
   return fieldsFromJson<M>(*object);
+}
+
+/// The text of a call's arguments is not a JSON object (or not JSON).
+class NotAnArgumentObject : public DecodeError {
+ public:
+  NotAnArgumentObject() : DecodeError("The arguments must be a JSON object.") {}
+};
+
+/// The most JSON values (members, entries and scalars, nested ones too) in one call's arguments:
+/// room for a byte list at its limit and the rest of a call. Each costs some sixteen bytes
+/// parsed, whatever it weighed as text.
+inline constexpr std::size_t kMaxArgumentValues = 2 * kMaxByteListLength;
+
+namespace detail {
+
+template <class T>
+inline constexpr bool isBytes =
+    std::is_same_v<T, ByteData> || std::is_same_v<T, std::optional<ByteData>>;
+
+/// A call's argument object read from its text without building what would cost more than the
+/// text: more than kMaxArgumentValues values, or a byte member's list over kMaxByteListLength,
+/// are refused as soon as they are seen; a byte member given as text stays in the call's text
+/// (copied only when it holds escapes) and is an empty list in `object`.
+struct ArgumentText {
+  struct Bytes {
+    std::string_view member;
+    std::string_view inPlace;         // in the call's text
+    std::optional<std::string> copy;  // instead, when the text held escapes
+    std::string_view text() const { return copy ? std::string_view(*copy) : inPlace; }
+  };
+  json::object object;
+  std::vector<Bytes> bytes;  // the last of a member given twice, as in `object`
+};
+
+/// `byteMembers` are the names of the members that hold bytes. Throws NotAnArgumentObject,
+/// ByteListTooLong (its path the member) and DecodeError.
+ArgumentText readArgumentText(std::string_view text, std::span<const std::string_view> byteMembers);
+
+}  // namespace detail
+
+/// Reads the argument object of a call from its JSON text, as decodeArguments(json::parse(text))
+/// would, at the cost of what the text carries (see ArgumentText). Throws NotAnArgumentObject,
+/// ByteListTooLong and DecodeError.
+template <Method M>
+M decodeArguments(std::string_view text) {
+  std::vector<std::string_view> byteMembers;
+  boost::mp11::mp_for_each<FieldsOf<M>>([&](auto D) {
+    if constexpr (detail::isBytes<std::remove_cvref_t<decltype(std::declval<M&>().*D.pointer)>>) {
+      byteMembers.push_back(D.name);
+    }
+  });
+  const detail::ArgumentText read = detail::readArgumentText(text, byteMembers);
+  M out = fieldsFromJson<M>(read.object);
+  for (const detail::ArgumentText::Bytes& bytes : read.bytes) {
+    boost::mp11::mp_for_each<FieldsOf<M>>([&](auto D) {
+      if constexpr (detail::isBytes<std::remove_cvref_t<decltype(out.*D.pointer)>>) {
+        if (bytes.member != D.name) return;
+        try {
+          out.*D.pointer = detail::readByteDataText(bytes.text());
+        } catch (DecodeError& e) {
+          e.prependField(D.name);
+          throw;
+        }
+      }
+    });
+  }
+  return out;
 }
 
 }  // namespace dzr

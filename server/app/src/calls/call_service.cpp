@@ -21,6 +21,23 @@ transport::CallResponse plainText(unsigned status, std::string text) {
   return {.status = status, .body = std::move(text), .contentType = "text/plain; charset=utf-8"};
 }
 
+/// The caller of an admitted call, and the place in the ImportGate that a call carrying a file
+/// holds from its head on: while its body comes in, while it is decoded and imported.
+struct Admitted {
+  SignedIn who;
+  std::optional<ImportGate::Pass> pass;
+};
+
+/// Takes a place in the ImportGate, or answers why not.
+std::optional<transport::CallResponse> enterImportGate(std::optional<ImportGate::Pass>& pass) {
+  try {
+    pass.emplace(ImportGate::enter());
+    return std::nullopt;
+  } catch (const Busy& e) {
+    return appException(503, e.what());
+  }
+}
+
 }  // namespace
 
 CallContext CallStages::open(db::Transaction& tx) {
@@ -63,14 +80,13 @@ EncodedAnswer CallService::cachedAnswer(AnswerCache& answers, CallContext& ctx,
 CallService::CallService(db::Database& database, TokenVerifier verifier, Log log)
     : database_(database), verifier_(std::move(verifier)), log_(std::move(log)) {}
 
-void CallService::add(MethodName name, Invoke invoke) {
+void CallService::add(MethodName name, bool carriesFile, Invoke invoke) {
   const Rule* rule = ruleFor(name.endpoint, name.method);
   if (!rule) throw std::logic_error("no rule for " + key(name.endpoint, name.method));
-  methods_[key(name.endpoint, name.method)] =
-      Entry{.invoke = std::move(invoke),
-            .rule = rule,
-            .name = key(name.endpoint, name.method),
-            .maxBodyBytes = name.endpoint == std::string_view("import") ? kImportBodyBytes : 0};
+  methods_[key(name.endpoint, name.method)] = Entry{.invoke = std::move(invoke),
+                                                    .rule = rule,
+                                                    .name = key(name.endpoint, name.method),
+                                                    .carriesFile = carriesFile};
 }
 
 const CallService::Entry* CallService::find(std::string_view endpoint,
@@ -113,37 +129,37 @@ transport::Admission CallService::admit(const transport::CallHead& head) const {
   if (auto* refusal = std::get_if<transport::CallResponse>(&who)) {
     return {.refusal = std::move(*refusal)};
   }
-  if (entry->maxBodyBytes > 0) {
+  auto admitted = std::make_shared<Admitted>(std::get<SignedIn>(std::move(who)));
+  if (entry->carriesFile) {
     try {
-      if (!mayUploadLarge(std::get<SignedIn>(who), *entry->rule)) {
+      if (!mayUploadLarge(admitted->who, *entry->rule)) {
         return {.refusal = appException(403, Forbidden().what())};
       }
-      // Told before the file is sent, not after: it may be tens of megabytes.
-      if (ImportGate::full()) return {.refusal = appException(503, ImportGate::kBusyMessage)};
     } catch (const db::StorageError& e) {
       if (e.kind() != db::ErrorKind::conflict && e.kind() != db::ErrorKind::connection) throw;
       logStorageTrouble("admission of " + entry->name, e);
       return {.refusal = busyResponse()};
     }
+    // Counted before the file is sent, not once it is read: it may be tens of megabytes.
+    if (auto refusal = enterImportGate(admitted->pass)) return {.refusal = std::move(refusal)};
   }
-  return {.maxBodyBytes = entry->maxBodyBytes,
-          .caller = std::make_shared<const SignedIn>(std::get<SignedIn>(std::move(who)))};
+  return {.maxBodyBytes = entry->carriesFile ? kImportBodyBytes : 0,
+          .caller = std::shared_ptr<const SignedIn>(admitted, &admitted->who)};
 }
 
 transport::CallResponse CallService::handle(const transport::CallRequest& request) const {
   const Entry* entry = find(request.endpoint, request.method);
   if (!entry) return {.status = 404};
   auto caller = std::static_pointer_cast<const SignedIn>(request.caller);
+  // An admitted call that carries a file holds its place in the ImportGate already.
+  std::optional<ImportGate::Pass> pass;
   if (!caller) {  // not admitted by admit(): check the token now
     auto who = signIn(request.bearerToken);
     if (auto* refusal = std::get_if<transport::CallResponse>(&who)) return std::move(*refusal);
     caller = std::make_shared<const SignedIn>(std::get<SignedIn>(std::move(who)));
-  }
-
-  boost::system::error_code parseError;
-  const json::value arguments = json::parse(request.body, parseError);
-  if (parseError || !arguments.is_object()) {
-    return plainText(400, "The arguments must be a JSON object.");
+    if (entry->carriesFile) {
+      if (auto refusal = enterImportGate(pass)) return std::move(*refusal);
+    }
   }
 
   CallStages stages(database_, *caller, *entry->rule, entry->name);
@@ -152,9 +168,13 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
     return response;
   };
   try {
-    EncodedAnswer answer = entry->invoke(stages, arguments);
+    EncodedAnswer answer = entry->invoke(stages, request.body);
     return withUser(
         {.status = 200, .body = std::move(answer.body), .gzipBody = std::move(answer.gzipped)});
+  } catch (const NotAnArgumentObject& e) {
+    return plainText(400, e.what());
+  } catch (const ByteListTooLong& e) {
+    return appException(400, refusal::byteListTooLong(e.path()));
   } catch (const DecodeError& e) {
     std::string message = std::string("Invalid arguments: ") + e.what();
     if (!e.path().empty()) message += " (" + e.path() + ")";

@@ -24,8 +24,4 @@ ImportGate::Pass ImportGate::enter() {
   return Pass();
 }
 
-bool ImportGate::full() {
-  return running.load() >= kMaxRunning;
-}
-
 }  // namespace dzr::server

@@ -1,5 +1,4 @@
 #include "dzr/import/lists.hpp"
-#include "dzr/server/calls/import_gate.hpp"
 #include "dzr/server/calls/limits.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/identity.hpp"
@@ -29,11 +28,10 @@ ImportResult resultOf(import::RowErrors errors, const store::ImportCounts& count
 
 /// Checks the caller's rights, reads the file outside any transaction (so that no lock waits
 /// for it) and applies all its good rows in one transaction. A file that cannot be read
-/// changes nothing. Only a few imports run at once: each holds its file and rows in memory.
+/// changes nothing. The call holds its place in the ImportGate (see CallService) throughout.
 template <class Read, class Apply>
 ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, Apply apply) {
   stages.read([&](CallContext& ctx) { authorizedLocation(ctx, locationId); });
-  const ImportGate::Pass pass = ImportGate::enter();
   const auto list = [&] {
     try {
       return read(dayWindow(), kStoredLengths);

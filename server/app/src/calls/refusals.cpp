@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "dzr/protocol/codec.hpp"
+
 namespace dzr::server::refusal {
 
 std::string tooLong(std::string_view field, std::size_t mostChars) {
@@ -18,6 +20,11 @@ std::string tooMany(std::string_view what, std::size_t most) {
 
 std::string rangeTooLong(int mostDays) {
   return "Kies een periode van hoogstens " + std::to_string(mostDays) + " dagen.";
+}
+
+std::string byteListTooLong(std::string_view field) {
+  return "Het veld " + std::string(field) + " is te groot als lijst van getallen (hoogstens " +
+         std::to_string(kMaxByteListLength) + "); stuur het als base64.";
 }
 
 std::string forUniqueViolation(const db::StorageError& error) {

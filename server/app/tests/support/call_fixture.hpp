@@ -73,6 +73,12 @@ class CallFixture : public EngineTest {
 
     template <Method M>
     Reply call(const M& arguments) const {
+      return callWithText<M>(encodeArguments(arguments));
+    }
+
+    /// A call of M whose arguments are written otherwise than the client writes them.
+    template <Method M>
+    Reply callWithText(std::string arguments) const {
       constexpr MethodName name = methodNameOf<M>();
       const transport::CallHead head{std::string(name.endpoint), std::string(name.method), token_,
                                      "127.0.0.1"};
@@ -80,7 +86,7 @@ class CallFixture : public EngineTest {
       if (admission.refusal) return {admission.refusal->status, admission.refusal->body};
       const transport::CallResponse response = calls_.handle({.endpoint = head.endpoint,
                                                               .method = head.method,
-                                                              .body = encodeArguments(arguments),
+                                                              .body = std::move(arguments),
                                                               .bearerToken = token_,
                                                               .caller = admission.caller});
       return {response.status, response.body, response.gzipBody};

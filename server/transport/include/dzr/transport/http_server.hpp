@@ -65,7 +65,8 @@ struct Admission {
   // The body limit of this call; 0 means ServerOptions::maxBodyBytes. Never more than
   // ServerOptions::maxLargeBodyBytes.
   std::size_t maxBodyBytes = 0;
-  // Handed unchanged to the CallHandler with the body (for instance the verified caller).
+  // Handed unchanged to the CallHandler with the body (for instance the verified caller). The
+  // transport lets go of it before it sends the answer, or as soon as the call fails to come in.
   std::shared_ptr<const void> caller;
 };
 

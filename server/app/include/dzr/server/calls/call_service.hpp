@@ -78,9 +78,10 @@ class CallStages {
 
 class CallService {
  public:
-  /// Bodies up to this size are accepted by the import methods (spreadsheets), and only from
-  /// callers who hold the import right somewhere; every other method keeps the transport's small
-  /// default.
+  /// Bodies up to this size are accepted by the methods that carry a file (the spreadsheet
+  /// imports), and only from callers who hold the import right somewhere; every other method
+  /// keeps the transport's small default. Such a call holds a place in the ImportGate from its
+  /// head on, so that no more files come in at once than may be imported at once.
   static constexpr std::size_t kImportBodyBytes = 32 * 1024 * 1024;
 
   CallService(db::Database& database, TokenVerifier verifier, Log log);
@@ -121,34 +122,36 @@ class CallService {
                   std::function<Timed<typename M::Result>(CallContext&, const M&)> method) {
     constexpr MethodName name = methodNameOf<M>();
     const std::string prefix = key(name.endpoint, name.method) + '/';
-    add(name, [answers = answers_, prefix, scope = std::move(scope), method = std::move(method)](
-                  CallStages& stages, const json::value& arguments) {
-      const M decoded = decodeArguments<M>(arguments);
-      return stages.read([&](CallContext& ctx) {
-        const AnswerScope what = scope(ctx, decoded);
-        return cachedAnswer(*answers, ctx,
-                            prefix + std::to_string(what.locationId) + '/' + what.arguments,
-                            what.locationId, [&] {
-                              Timed<typename M::Result> fresh = method(ctx, decoded);
-                              return Timed<std::string>{encodeToString(fresh.value), fresh.until};
-                            });
-      });
-    });
+    add(name, carriesFile<M>(),
+        [answers = answers_, prefix, scope = std::move(scope), method = std::move(method)](
+            CallStages& stages, std::string_view arguments) {
+          const M decoded = decodeArguments<M>(arguments);
+          return stages.read([&](CallContext& ctx) {
+            const AnswerScope what = scope(ctx, decoded);
+            return cachedAnswer(
+                *answers, ctx, prefix + std::to_string(what.locationId) + '/' + what.arguments,
+                what.locationId, [&] {
+                  Timed<typename M::Result> fresh = method(ctx, decoded);
+                  return Timed<std::string>{encodeToString(fresh.value), fresh.until};
+                });
+          });
+        });
   }
 
   /// Registers a method that runs its own transactions (see CallStages).
   template <Method M>
   void staged(std::function<typename M::Result(CallStages&, const M&)> method) {
     constexpr MethodName name = methodNameOf<M>();
-    add(name, [method = std::move(method)](CallStages& stages, const json::value& arguments) {
-      const M decoded = decodeArguments<M>(arguments);
-      if constexpr (std::is_void_v<typename M::Result>) {
-        method(stages, decoded);
-        return EncodedAnswer{};
-      } else {
-        return EncodedAnswer{.body = encodeToString(method(stages, decoded))};
-      }
-    });
+    add(name, carriesFile<M>(),
+        [method = std::move(method)](CallStages& stages, std::string_view arguments) {
+          const M decoded = decodeArguments<M>(arguments);
+          if constexpr (std::is_void_v<typename M::Result>) {
+            method(stages, decoded);
+            return EncodedAnswer{};
+          } else {
+            return EncodedAnswer{.body = encodeToString(method(stages, decoded))};
+          }
+        });
   }
 
   /// Decides from the head of a call alone: unknown methods, missing and failing tokens, and
@@ -172,19 +175,30 @@ class CallService {
   transport::Calls transportCalls() const;
 
  private:
-  using Invoke = std::function<EncodedAnswer(CallStages&, const json::value&)>;
+  /// Decodes the arguments from the call's text and runs the method.
+  using Invoke = std::function<EncodedAnswer(CallStages&, std::string_view arguments)>;
   struct Entry {
     Invoke invoke;
     const Rule* rule = nullptr;
-    std::string name;              // "endpoint.method"
-    std::size_t maxBodyBytes = 0;  // 0: the transport's default
+    std::string name;  // "endpoint.method"
+    bool carriesFile = false;
   };
+
+  /// Whether a method's arguments carry bytes: a file.
+  template <Method M>
+  static bool carriesFile() {
+    bool any = false;
+    boost::mp11::mp_for_each<FieldsOf<M>>([&](auto D) {
+      any = any || detail::isBytes<std::remove_cvref_t<decltype(std::declval<M&>().*D.pointer)>>;
+    });
+    return any;
+  }
 
   static std::string key(std::string_view endpoint, std::string_view method);
   static EncodedAnswer cachedAnswer(AnswerCache& answers, CallContext& ctx, const std::string& key,
                                     std::int64_t locationId,
                                     const std::function<Timed<std::string>()>& compute);
-  void add(MethodName name, Invoke invoke);
+  void add(MethodName name, bool carriesFile, Invoke invoke);
   const Entry* find(std::string_view endpoint, std::string_view method) const;
   /// The caller of a token, or the response that refuses it.
   std::variant<SignedIn, transport::CallResponse> signIn(

@@ -1,5 +1,6 @@
 // How many spreadsheet imports this server runs at once: each may hold a few hundred megabytes
-// while it reads its file, so a third is asked to come back a little later.
+// while it reads its file, so a third is asked to come back a little later. An import counts
+// from its call's head on, before its file is sent (CallService).
 #pragma once
 
 #include <cstddef>
@@ -27,8 +28,6 @@ class ImportGate {
 
   /// A place for one import, or Busy (answered 503) when `kMaxRunning` already run.
   static Pass enter();
-  /// Whether `kMaxRunning` run now: a new import would be refused.
-  static bool full();
 };
 
 }  // namespace dzr::server

@@ -37,6 +37,8 @@ std::string forbiddenCharacter(std::string_view field);
 /// `what` names the entries in the plural: "rollen".
 std::string tooMany(std::string_view what, std::size_t most);
 std::string rangeTooLong(int mostDays);
+/// Bytes sent as a list of numbers over its limit; `field` is the member's name in the call.
+std::string byteListTooLong(std::string_view field);
 
 // Bookings.
 inline constexpr const char* kBookingNotFound = "Boeking niet gevonden.";
