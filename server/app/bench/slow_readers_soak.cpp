@@ -3,11 +3,13 @@
 // Talks to a dazururare-server on 127.0.0.1 (scripts/soak-slow-readers starts one) in four
 // phases and samples the server's VmRSS and VmHWM (/proc/PID/status) all along:
 //   1. before:  only the callers, for --settle seconds: the server's working size;
-//   2. stalled: --connections WebSockets, each with a small receive buffer, send --streams
-//               "omsc" each and then only a ping every 10 s, reading nothing, until the server
-//               has closed all of them (at most --stall-max seconds), then they are closed here;
+//   2. stalled: --connections WebSockets, each with a small receive buffer and Ethernet-sized
+//               segments, send --streams "omsc" each and then only a ping every 10 s, reading
+//               nothing, until the server has closed all of them (at most --stall-max seconds),
+//               then they are closed here;
 //   3. after:   the callers go on for --after seconds;
 //   4. summary: before, peak, after, the callers' answers (503s above all) and the goals.
+// One more client, a screen, holds one stream and reads it: it counts the events it gets.
 // The callers (--callers, one keep-alive connection each) call location.list,
 // booking.forLocationAndDay and, now and then, booking.setKeyStatus: the writes make the
 // location's streams, those of the stalled clients too, get change events.
@@ -110,7 +112,8 @@ Args parseArgs(int argc, char** argv) {
   a.settle = static_cast<int>(number("--settle", 10, 1, 600));
   a.stallMax = static_cast<int>(number("--stall-max", 150, 1, 600));
   a.after = static_cast<int>(number("--after", 120, 1, 600));
-  if (!values.contains("--token") || !values.contains("--day")) usage("--token and --day are required");
+  if (!values.contains("--token") || !values.contains("--day"))
+    usage("--token and --day are required");
   a.token = values["--token"];
   a.day = values["--day"];
   return a;
@@ -190,8 +193,8 @@ class Sampler {
 struct Answers {
   std::atomic<long> calls{0};
   std::atomic<long> ok{0};
-  std::atomic<long> busy{0};   // 503
-  std::atomic<long> other{0};  // any other status
+  std::atomic<long> busy{0};    // 503
+  std::atomic<long> other{0};   // any other status
   std::atomic<long> failed{0};  // no answer (connection failures)
 };
 
@@ -286,6 +289,10 @@ class Stalled {
       auto& socket = ws_.next_layer();
       socket.open(tcp::v4());
       socket.set_option(asio::socket_base::receive_buffer_size(4096));
+      // Segments of an Ethernet path rather than loopback's 64 KiB, which would let the
+      // server's kernel buffer megabytes per connection before the server itself holds any.
+      const int segment = 1448;
+      setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
       socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), args.port));
       ws_.text(true);
       ws_.handshake("127.0.0.1", "/v1/websocket");
@@ -335,6 +342,75 @@ class Stalled {
   websocket::stream<tcp::socket> ws_;
 };
 
+// An ordinary screen: one stream, read all along; counts the change events it gets.
+class Watcher {
+ public:
+  explicit Watcher(const Args& args) {
+    thread_ = std::thread([this, &args] { run(args); });
+  }
+  ~Watcher() {
+    stop_ = true;
+    beast::error_code ec;
+    ws_.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+    thread_.join();
+  }
+
+  std::string result() const {
+    std::lock_guard lock(mutex_);
+    return result_;
+  }
+  long events() const { return events_; }
+
+ private:
+  void run(const Args& args) {
+    try {
+      ws_.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), args.port));
+      ws_.text(true);
+      ws_.handshake("127.0.0.1", "/v1/websocket");
+      const json::object data{
+          {"en", "realtime"},
+          {"m", "watchLocation"},
+          {"cid", "watcher"},
+          {"args", json::serialize(json::object{{"locationId", args.location}})},
+          {"is", json::array{}},
+          {"auth", "Bearer " + args.token}};
+      ws_.write(asio::buffer(json::serialize(json::object{{"type", "omsc"}, {"data", data}})));
+      auto lastPing = Clock::now();
+      while (!stop_) {
+        beast::flat_buffer buffer;
+        ws_.read(buffer);
+        const json::value frame = json::parse(beast::buffers_to_string(buffer.data()));
+        const json::string& type = frame.at("type").as_string();
+        if (type == "omsr") {
+          std::lock_guard lock(mutex_);
+          result_ = frame.at("data").at("res").as_string();
+        } else if (type == "msm") {
+          ++events_;
+        } else if (type == "ping") {
+          ws_.write(asio::buffer(std::string_view(R"({"type":"pong"})")));
+        }
+        if (Clock::now() - lastPing > 10s) {
+          ws_.write(asio::buffer(std::string_view(R"({"type":"ping"})")));
+          lastPing = Clock::now();
+        }
+      }
+    } catch (const std::exception& e) {
+      if (!stop_) {
+        std::lock_guard lock(mutex_);
+        result_ += std::string(result_.empty() ? "" : ", then ") + "failed: " + e.what();
+      }
+    }
+  }
+
+  asio::io_context ioc_;
+  websocket::stream<tcp::socket> ws_{ioc_};
+  mutable std::mutex mutex_;
+  std::string result_ = "no answer";
+  std::atomic<long> events_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 void raiseFileLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
@@ -366,11 +442,14 @@ int main(int argc, char** argv) {
   for (int i = 0; i < args.callers; ++i)
     callers.push_back(std::make_unique<Caller>(args, i, answers, stopCallers));
 
+  Watcher watcher(args);
+
   // 1. The working size under the callers alone.
   log("start");
   std::this_thread::sleep_for(std::chrono::seconds(args.settle));
   const double before = sampler.now().rss;
   const long busyBefore = answers.busy;
+  const long eventsBefore = watcher.events();
   log("before (callers only)");
 
   // 2. Stalled clients.
@@ -414,6 +493,7 @@ int main(int argc, char** argv) {
   const double peak = sampler.peakSinceReset();
   const double hwm = sampler.now().hwm;
   const long busyStalled = answers.busy - busyBefore;
+  const long eventsStalled = watcher.events() - eventsBefore;
   if (allClosedAfter)
     std::printf("  the server closed every stalled connection within %.1f s\n", *allClosedAfter);
   else
@@ -432,6 +512,7 @@ int main(int argc, char** argv) {
   }
   stopCallers = true;
   callers.clear();
+  const long events = watcher.events();
 
   // 4. Summary.
   const bool alive = sampler.alive();
@@ -446,10 +527,13 @@ int main(int argc, char** argv) {
     std::printf(", within 100 MiB of before after %.1f s\n", *backAfter);
   else
     std::printf(", never within 100 MiB of before\n");
-  std::printf("  calls               %ld: %ld ok, %ld 503 (%ld while stalled), %ld other, %ld "
-              "without answer\n",
-              answers.calls.load(), answers.ok.load(), answers.busy.load(), busyStalled,
-              answers.other.load(), answers.failed.load());
+  std::printf(
+      "  calls               %ld: %ld ok, %ld 503 (%ld while stalled), %ld other, %ld "
+      "without answer\n",
+      answers.calls.load(), answers.ok.load(), answers.busy.load(), busyStalled,
+      answers.other.load(), answers.failed.load());
+  std::printf("  watching screen     opening %s; %ld events (%ld while stalled)\n",
+              watcher.result().c_str(), events, eventsStalled);
   std::printf("  goal peak <= before + 300 MiB: %s\n", peakOk ? "met" : "MISSED");
   std::printf("  goal no 503:                   %s\n", busyOk ? "met" : "MISSED");
   std::printf("  goal back within 100 MiB:      %s\n", afterOk ? "met" : "MISSED");

@@ -170,7 +170,8 @@ std::size_t parseBytes(std::string_view option, const std::string& text, std::si
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   const bool number = !digits.empty() && ec == std::errc() && end == digits.data() + digits.size();
   if (!number || value > std::numeric_limits<std::size_t>::max() / unit || value * unit < minimum) {
-    throw ConfigError(std::string(option) + " must be a number of bytes (such as 1048576, 512KiB or 2MiB) of at least " +
+    throw ConfigError(std::string(option) +
+                      " must be a number of bytes (such as 1048576, 512KiB or 2MiB) of at least " +
                       std::to_string(minimum / 1024) + "KiB, got \"" + text + "\"");
   }
   return value * unit;

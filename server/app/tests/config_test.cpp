@@ -206,7 +206,7 @@ TEST(Config, RefusesMalformedBootstrapEmailAndLimits) {
 TEST(Config, UnsentBytesPerConnection) {
   EXPECT_EQ(load(kRequired).maxUnsentPerConnection, 1024u * 1024u);
   const std::pair<std::string, std::size_t> accepted[] = {
-      {"1048576", 1048576}, {"65536", 65536}, {"512KiB", 512 * 1024},
+      {"1048576", 1048576},      {"65536", 65536},     {"512KiB", 512 * 1024},
       {"2MiB", 2 * 1024 * 1024}, {"64KiB", 64 * 1024},
   };
   for (const auto& [text, bytes] : accepted) {
