@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -42,6 +43,9 @@ constexpr Setting kSettings[] = {
      "most client connections open at once (default 4096)"},
     {"--max-connections-per-address", "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS",
      "most client connections open at once from one address (default 256)"},
+    {"--max-unsent-per-connection", "DAZURURARE_MAX_UNSENT_PER_CONNECTION",
+     "most bytes a WebSocket connection may leave unread before it is closed, e.g. 1048576, "
+     "512KiB or 2MiB (default 1MiB, at least 64KiB)"},
 };
 
 std::map<std::string, std::string> environmentMap(const char* const* environment) {
@@ -152,6 +156,27 @@ std::size_t parseCount(std::string_view option, const std::string& text) {
   return value;
 }
 
+// A number of bytes, plain or with the unit KiB or MiB; at least `minimum`.
+std::size_t parseBytes(std::string_view option, const std::string& text, std::size_t minimum) {
+  std::string_view digits(text);
+  std::size_t unit = 1;
+  if (digits.ends_with("KiB")) {
+    unit = 1024;
+  } else if (digits.ends_with("MiB")) {
+    unit = 1024 * 1024;
+  }
+  if (unit != 1) digits.remove_suffix(3);
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const bool number = !digits.empty() && ec == std::errc() && end == digits.data() + digits.size();
+  if (!number || value > std::numeric_limits<std::size_t>::max() / unit || value * unit < minimum) {
+    throw ConfigError(std::string(option) +
+                      " must be a number of bytes (such as 1048576, 512KiB or 2MiB) of at least " +
+                      std::to_string(minimum / 1024) + "KiB, got \"" + text + "\"");
+  }
+  return value * unit;
+}
+
 std::string parseEmail(std::string_view option, std::string_view text) {
   const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
   while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -256,6 +281,10 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
   }
   if (auto it = values.find("--max-connections-per-address"); it != values.end()) {
     config.maxConnectionsPerAddress = parseCount("--max-connections-per-address", it->second);
+  }
+  if (auto it = values.find("--max-unsent-per-connection"); it != values.end()) {
+    config.maxUnsentPerConnection =
+        parseBytes("--max-unsent-per-connection", it->second, kMinUnsentPerConnection);
   }
 
   if (!config.databaseUrl.starts_with("sqlite:") &&

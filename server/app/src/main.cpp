@@ -45,6 +45,14 @@ void keepLargeBuffersInTheHeap() {
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
+// After a burst of closed connections (clients that did not read leave their unsent frames
+// behind) the freed memory lies all over the heaps, not only at their tops where the trim
+// threshold would give it back: hand every free page back. (With 200 such connections a 32 MiB
+// trim threshold alone still held all of their 250 MiB two minutes later; this gives it back.)
+void returnFreedMemory() {
+  malloc_trim(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,12 +120,14 @@ int main(int argc, char** argv) {
     ClockEvents clockEvents(database, feed, logLine);
     auto live = std::make_shared<LiveStreams>(database, calls, feed, logLine);
     raiseOpenFileLimit();
-    transport::HttpServer server({.address = config.listenHost,
-                                  .port = config.listenPort,
-                                  .maxConnections = config.maxConnections,
-                                  .maxConnectionsPerAddress = config.maxConnectionsPerAddress,
-                                  .busy = CallService::busyResponse()},
-                                 calls.transportCalls(), live, logLine);
+    transport::ServerOptions options{.address = config.listenHost,
+                                     .port = config.listenPort,
+                                     .maxConnections = config.maxConnections,
+                                     .maxConnectionsPerAddress = config.maxConnectionsPerAddress,
+                                     .busy = CallService::busyResponse()};
+    options.webSocket.maxQueuedBytes = config.maxUnsentPerConnection;
+    options.returnMemory = returnFreedMemory;
+    transport::HttpServer server(std::move(options), calls.transportCalls(), live, logLine);
     server.start();
     logLine("dazururare-server: listening on " + config.listenHost + ":" +
             std::to_string(server.port()) + ", database " + database.displayUrl());

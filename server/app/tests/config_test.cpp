@@ -203,6 +203,30 @@ TEST(Config, RefusesMalformedBootstrapEmailAndLimits) {
   EXPECT_THROW(load(kRequired, {"DAZURURARE_BOOTSTRAP_EMAIL=nobody"}), ConfigError);
 }
 
+TEST(Config, UnsentBytesPerConnection) {
+  EXPECT_EQ(load(kRequired).maxUnsentPerConnection, 1024u * 1024u);
+  const std::pair<std::string, std::size_t> accepted[] = {
+      {"1048576", 1048576},      {"65536", 65536},     {"512KiB", 512 * 1024},
+      {"2MiB", 2 * 1024 * 1024}, {"64KiB", 64 * 1024},
+  };
+  for (const auto& [text, bytes] : accepted) {
+    SCOPED_TRACE(text);
+    auto args = kRequired;
+    args.insert(args.end(), {"--max-unsent-per-connection", text});
+    EXPECT_EQ(load(args).maxUnsentPerConnection, bytes);
+  }
+  EXPECT_EQ(load(kRequired, {"DAZURURARE_MAX_UNSENT_PER_CONNECTION=3MiB"}).maxUnsentPerConnection,
+            3u * 1024u * 1024u);
+
+  for (const char* wrong : {"", "0", "65535", "63KiB", "-1MiB", "1.5MiB", "1 MiB", "1mib", "1MB",
+                            "MiB", "99999999999999999999MiB", "18014398509481984MiB"}) {
+    SCOPED_TRACE(wrong);
+    auto args = kRequired;
+    args.insert(args.end(), {"--max-unsent-per-connection", wrong});
+    EXPECT_THROW(load(args), ConfigError);
+  }
+}
+
 TEST(Config, TimeZoneMustBeKnown) {
   EXPECT_EQ(load(kRequired).timeZone, "");
   auto with = kRequired;
@@ -238,7 +262,8 @@ TEST(Config, UsageNamesEveryOption) {
   const std::string usage = configUsage();
   for (const char* name : {"--bootstrap-email", "DAZURURARE_BOOTSTRAP_EMAIL", "--max-connections",
                            "DAZURURARE_MAX_CONNECTIONS", "--max-connections-per-address",
-                           "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS"}) {
+                           "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS", "--max-unsent-per-connection",
+                           "DAZURURARE_MAX_UNSENT_PER_CONNECTION"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

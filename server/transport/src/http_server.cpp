@@ -561,6 +561,9 @@ ServerOptions sanitized(ServerOptions options) {
   options.ioThreads = std::max(1u, options.ioThreads);
   options.workerThreads = std::max(1u, options.workerThreads);
   options.maxLargeBodyBytes = std::max(options.maxLargeBodyBytes, options.maxBodyBytes);
+  options.maxRunningOpenings = std::max<std::size_t>(1, options.maxRunningOpenings);
+  options.webSocket.maxRunningOpenings =
+      std::max<std::size_t>(1, options.webSocket.maxRunningOpenings);
   if (!detail::validStatus(options.busy.status)) options.busy.status = 503;
   return options;
 }

@@ -10,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +42,15 @@ class Session {
   virtual ~Session() = default;
   virtual void beginShutdown() = 0;  // finish what is in progress, then close
   virtual void abort() = 0;          // close the socket now
+};
+
+// A connection whose stream openings wait for a turn on the worker pool.
+class OpeningQueue {
+ public:
+  virtual ~OpeningQueue() = default;
+  // The turn is the connection's (any thread may say so): it runs one opening and gives the
+  // turn back with ServerCore::endTurn() once that is done, at once when it has none left.
+  virtual void takeTurn() = 0;
 };
 
 // One accepted connection's place under the connection limits; given back when destroyed. An
@@ -150,6 +161,55 @@ struct ServerCore {
     return true;
   }
 
+  // Asks for a turn to run one stream opening: given at once while fewer than
+  // maxRunningOpenings run, else as turns end, to the connections in the order they asked.
+  void askTurn(const std::shared_ptr<OpeningQueue>& queue) {
+    {
+      std::lock_guard lock(turnsMutex);
+      if (runningOpenings >= options.maxRunningOpenings) {
+        turnQueue.push_back(queue);
+        return;
+      }
+      ++runningOpenings;
+    }
+    queue->takeTurn();
+  }
+
+  void endTurn() {
+    std::shared_ptr<OpeningQueue> next;
+    {
+      std::lock_guard lock(turnsMutex);
+      while (!next && !turnQueue.empty()) {
+        next = turnQueue.front().lock();  // a connection that is gone has no use for it
+        turnQueue.pop_front();
+      }
+      if (!next) {
+        --runningOpenings;
+        return;
+      }
+    }
+    next->takeTurn();
+  }
+
+  // A closed WebSocket connection gave up `bytes` of unsent frames. Once enough has been given
+  // up, memory is handed back a second later: by then the rest of a burst of closes is in.
+  void noteReleased(std::size_t bytes) {
+    if (!options.returnMemory) return;
+    std::lock_guard lock(releaseMutex);
+    releasedBytes += bytes;
+    if (releasedBytes < options.returnMemoryAfterBytes || returnArmed) return;
+    returnArmed = true;
+    returnTimer.expires_after(std::chrono::seconds(1));
+    returnTimer.async_wait([this](boost::system::error_code ec) {
+      {
+        std::lock_guard lock(releaseMutex);
+        returnArmed = false;
+        releasedBytes = 0;
+      }
+      if (!ec) asio::post(workers, [this] { options.returnMemory(); });
+    });
+  }
+
   // Declared first so that they outlive the io_context and the pool, whose destructors may
   // still destroy sessions (handlers that never ran).
   std::mutex logMutex;
@@ -167,6 +227,14 @@ struct ServerCore {
   LogThrottle queueRefusals;
   LogThrottle streamLimitRefusals;  // a client may send openings as fast as it likes
 
+  std::mutex turnsMutex;
+  std::size_t runningOpenings = 0;  // turns given out
+  std::deque<std::weak_ptr<OpeningQueue>> turnQueue;
+
+  std::mutex releaseMutex;
+  std::size_t releasedBytes = 0;
+  bool returnArmed = false;
+
   const ServerOptions options;
   const Calls calls;
   const std::shared_ptr<StreamOpener> streams;
@@ -174,6 +242,7 @@ struct ServerCore {
 
   asio::io_context ioc;
   asio::thread_pool workers;
+  asio::steady_timer returnTimer{ioc};  // guarded by releaseMutex
 };
 
 inline void ConnectionSlot::release() noexcept {

@@ -19,6 +19,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -67,10 +68,19 @@ class Stream final : public StreamSink, public std::enable_shared_from_this<Stre
   // Strand only.
   std::unique_ptr<StreamHandle> handle;
   bool opening = true;    // the opener has not answered yet
-  bool detached = false;  // cancelled by the client while opening: out of the table, still counted
+  bool detached = false;  // cancelled by the client while its opener ran: still counted
 };
 
-class WsSession final : public Session, public std::enable_shared_from_this<WsSession> {
+// An opening waiting in its connection for a turn on the worker pool.
+struct WaitingOpen {
+  std::shared_ptr<Stream> stream;
+  StreamOpen request;
+  Clock::time_point deadline;
+};
+
+class WsSession final : public Session,
+                        public OpeningQueue,
+                        public std::enable_shared_from_this<WsSession> {
  public:
   WsSession(ServerCore& core, tcp::socket socket, ConnectionSlot slot)
       : core_(core),
@@ -87,6 +97,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   ~WsSession() override {
     releaseAll();
     core_.remove(this);
+    core_.noteReleased(queuedPeak_);
   }
 
   void run(http::request<http::string_body> request) {
@@ -113,6 +124,10 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     asio::post(executor_, [self = shared_from_this()] { self->abortSocket(); });
   }
 
+  void takeTurn() override {
+    asio::post(executor_, [self = shared_from_this()] { self->onTurn(); });
+  }
+
   // ---- called by Stream, from any thread ----
 
   bool sendOnStream(Stream& stream, std::string frame) {
@@ -130,6 +145,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
             overflowLocked(after);
           } else {
             queuedBytes_ += costOf(frame);
+            queuedPeak_ = std::max(queuedPeak_, queuedBytes_);
             stream.pending.push_back(std::move(frame));
             queued = true;
           }
@@ -182,6 +198,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
       return false;
     }
     queuedBytes_ += costOf(frame);
+    queuedPeak_ = std::max(queuedPeak_, queuedBytes_);
     queue_.push_back(std::move(frame));
     if (!writeScheduled_) {
       writeScheduled_ = true;
@@ -332,24 +349,47 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     if (frame.auth) request.bearerToken = wire::bearerToken(*frame.auth);
     request.remoteAddress = remote_;
 
-    const auto deadline = arrived + core_.options.callDeadline;
-    const bool queued = core_.tryPost(
-        [self = shared_from_this(), stream, request = std::move(request), deadline]() mutable {
-          OpenOutcome outcome = Clock::now() > deadline
-                                    ? OpenOutcome::refused(OpenResult::authorizationDeclined)
-                                    : self->runOpener(request, stream);
-          auto executor = self->executor_;
-          asio::post(executor, [self = std::move(self), stream = std::move(stream),
-                                outcome = std::move(outcome)]() mutable {
-            self->completeOpen(stream, std::move(outcome));
-          });
+    // The opening waits here for its turn rather than in the worker pool's queue: calls, and
+    // other connections' openings, never wait behind the openings of one connection.
+    waiting_.push_back({stream, std::move(request), arrived + core_.options.callDeadline});
+    addStream(key, std::move(stream));
+    askTurn();
+  }
+
+  // Asks for a turn when an opening waits and this connection may run one more.
+  void askTurn() {
+    if (turnAsked_ || waiting_.empty() || runningOpenings_ >= opts_.maxRunningOpenings) return;
+    turnAsked_ = true;
+    core_.askTurn(shared_from_this());
+  }
+
+  void onTurn() {
+    turnAsked_ = false;
+    while (!waiting_.empty()) {
+      WaitingOpen next = std::move(waiting_.front());
+      waiting_.pop_front();
+      if (Clock::now() > next.deadline) {
+        completeOpen(next.stream, OpenOutcome::refused(OpenResult::authorizationDeclined));
+        continue;
+      }
+      ++runningOpenings_;
+      asio::post(core_.workers, [self = shared_from_this(), next = std::move(next)]() mutable {
+        OpenOutcome outcome = Clock::now() > next.deadline
+                                  ? OpenOutcome::refused(OpenResult::authorizationDeclined)
+                                  : self->runOpener(next.request, next.stream);
+        self->core_.endTurn();
+        auto executor = self->executor_;
+        asio::post(executor, [self = std::move(self), stream = std::move(next.stream),
+                              outcome = std::move(outcome)]() mutable {
+          --self->runningOpenings_;
+          self->completeOpen(stream, std::move(outcome));
+          self->askTurn();
         });
-    if (!queued) {
-      enqueue(
-          wire::omsrFrame(stream->cid, OpenResult::authorizationDeclined, stream->en, stream->m));
+      });
+      askTurn();
       return;
     }
-    addStream(key, std::move(stream));
+    core_.endTurn();  // cancelled meanwhile, or the connection is gone: nothing to run
   }
 
   // Worker pool.
@@ -413,7 +453,11 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     if (it == streams_.end()) return;  // unknown or already ended: nothing to do
     std::shared_ptr<Stream> stream = std::move(it->second);
     eraseStream(it);
-    if (stream->opening) {
+    const auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
+                                      [&](const WaitingOpen& w) { return w.stream == stream; });
+    if (waiting != waiting_.end()) {
+      waiting_.erase(waiting);  // its opener never runs
+    } else if (stream->opening) {
       stream->detached = true;
       ++detachedOpenings_;
     }
@@ -571,6 +615,7 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
     for (auto& [key, stream] : streams_)
       if (stream->handle) handles.push_back(std::move(stream->handle));
     streams_.clear();
+    waiting_.clear();
     handles.clear();
   }
 
@@ -596,12 +641,16 @@ class WsSession final : public Session, public std::enable_shared_from_this<WsSe
   bool ignoringInput_ = false;  // after a "brm"
   std::unordered_map<std::string, std::shared_ptr<Stream>> streams_;  // open and opening
   std::size_t detachedOpenings_ = 0;
+  std::deque<WaitingOpen> waiting_;  // openings without a turn yet, in the order they came
+  std::size_t runningOpenings_ = 0;  // openings of this connection on the worker pool
+  bool turnAsked_ = false;
   std::uint64_t streamlessGeneration_ = 0;
 
   // Guarded by mutex_.
   std::mutex mutex_;
   std::deque<std::string> queue_;
   std::size_t queuedBytes_ = 0;  // queue_, pending frames of opening streams, the frame in flight
+  std::size_t queuedPeak_ = 0;   // the most queuedBytes_ has been
   bool writeScheduled_ = false;  // a doWrite() is posted or the write loop runs
   bool sendsClosed_ = false;     // overflow, closing or closed: drop whatever comes
   bool closeAfterFlush_ = false;

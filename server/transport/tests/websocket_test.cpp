@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -265,10 +268,10 @@ TEST(WebSocket, OpeningsCountAgainstTheLimitsFromTheirArrival) {
     int refused;  // the last ones sent
   };
   const Case cases[] = {
-      // Two openers run, two wait for a worker: four opening streams.
+      // Two openers run, two wait for their turn: four opening streams.
       {"streams per connection", 2, 100, 4, 10, 6},
-      // One opener runs, one waits in the queue.
-      {"work queue", 1, 1, 100, 5, 3},
+      // One opener runs, the others wait in the connection, not in the calls' queue.
+      {"not the calls' queue", 1, 1, 100, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,11 +307,13 @@ TEST(WebSocket, CancelledOpeningCountsUntilItsOpenerAnswers) {
   options.webSocket.maxStreams = 2;
   TestServer server(options);
   WsClient client(server.port());
+  // Cancelled once their openers run (one still waiting for its turn would simply be dropped).
+  int arrived = 0;
   for (const std::string cid : {"a", "b"}) {
     client.sendJson(omsc(cid, held()));
+    ASSERT_TRUE(server.opener->gate.waitArrivals(++arrived));
     client.sendJson(cmsc(cid));
   }
-  ASSERT_TRUE(server.opener->gate.waitArrivals(2));
   client.sendJson(omsc("c", json::object{}));
   EXPECT_EQ(client.nextJson(), omsrOf("c", "authorizationDeclined"));
 
@@ -322,6 +327,104 @@ TEST(WebSocket, CancelledOpeningCountsUntilItsOpenerAnswers) {
     opened = client.nextJson() == omsrOf(cid, "success");
   }
   EXPECT_TRUE(opened);
+}
+
+TEST(WebSocket, ConnectionIsClosedOnceItsUnsentBytesPassTheLimit) {
+  const json::object big{{"className", "Blob"}, {"data", std::string(1000, 'x')}};
+  // What one such frame counts for: its 1000 characters and at most 200 around them.
+  const std::size_t leastBytes = 1000;
+  const std::size_t mostBytes = 1200;
+  for (const std::size_t limit : {std::size_t{64 * 1024}, std::size_t{256 * 1024}}) {
+    SCOPED_TRACE(limit);
+    ServerOptions options = testOptions();
+    options.webSocket.maxQueuedBytes = limit;
+    TestServer server(options);
+    WsClient stalled(server.port(), {.read = false, .receiveBuffer = 4096});
+    stalled.sendJson(omsc("stalled", json::object{}));
+    const auto sink = server.opener->sink("stalled");
+    ASSERT_TRUE(sink);
+
+    std::size_t sent = 0;
+    while (sent < 10'000 && sink->send(big)) ++sent;
+    // The queue took the limit's worth before giving up; past it only what the sockets' buffers
+    // on this machine held (a few hundred KiB at most).
+    EXPECT_GE(sent * mostBytes, limit - 2 * mostBytes);
+    EXPECT_LE(sent * leastBytes, limit + 1024 * 1024);
+    EXPECT_TRUE(server.opener->waitLiveHandles(0));
+    stalled.startReading();
+    EXPECT_TRUE(stalled.waitClosed());
+    const auto log = server.log(1);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.find("does not keep up") != std::string::npos;
+    }));
+  }
+}
+
+TEST(WebSocket, OpeningsOfOneConnectionWaitTheirTurnWhileOthersAreServed) {
+  ServerOptions options = testOptions();
+  options.workerThreads = 4;
+  options.maxQueuedJobs = 1;
+  options.maxRunningOpenings = 3;
+  options.webSocket.maxRunningOpenings = 2;
+  options.webSocket.maxStreams = 8;
+  TestServer server(options);
+  const auto cid = [](int i) { return "g-" + std::to_string(i); };
+
+  WsClient greedy(server.port());
+  for (int i = 0; i < 10; ++i) greedy.sendJson(omsc(cid(i), held()));
+  // Beyond its streams: refused at once, while its held openers keep the others waiting.
+  EXPECT_EQ(greedy.nextJson(), omsrOf(cid(8), "authorizationDeclined"));
+  EXPECT_EQ(greedy.nextJson(), omsrOf(cid(9), "authorizationDeclined"));
+  ASSERT_TRUE(server.opener->gate.waitArrivals(2));
+  // One that still waits for its turn is cancelled: its opener never runs.
+  greedy.sendJson(cmsc(cid(7)));
+  greedy.send(R"({"type":"ping"})");
+  EXPECT_EQ(greedy.nextJson(), json::parse(R"({"type":"pong"})"));
+
+  // Calls find the workers and their queue free, and another connection opens its stream.
+  HttpClient caller(server.port());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(caller.post("/echo/call", "{}").status, 200u);
+  WsClient other(server.port());
+  open(other, "other");
+  EXPECT_EQ(server.opener->gate.arrivals(), 2);  // the greedy connection's bound
+
+  server.opener->gate.open();
+  std::set<std::string> opened;
+  for (int i = 0; i < 7; ++i) {
+    const json::value answer = greedy.nextJson();
+    ASSERT_EQ(answer.at("data").at("res"), "success") << answer;
+    opened.insert(std::string(answer.at("data").at("cid").as_string()));
+  }
+  EXPECT_EQ(opened.size(), 7u);
+  EXPECT_FALSE(opened.contains(cid(7)));
+  EXPECT_TRUE(server.opener->waitLiveHandles(8));
+  EXPECT_EQ(server.opener->gate.arrivals(), 7);
+}
+
+TEST(WebSocket, ClosedConnectionsHandTheirMemoryBack) {
+  std::mutex mutex;
+  std::condition_variable called;
+  int returns = 0;
+  ServerOptions options = testOptions();
+  options.returnMemoryAfterBytes = 1;
+  options.returnMemory = [&] {
+    {
+      std::lock_guard lock(mutex);
+      ++returns;
+    }
+    called.notify_all();
+  };
+  TestServer server(options);
+  {
+    WsClient client(server.port());
+    open(client, "s");
+    ASSERT_TRUE(server.opener->sink("s")->send(event(1)));
+    EXPECT_EQ(client.nextJson().at("data").at("o"), event(1));
+    client.drop();
+  }
+  EXPECT_TRUE(server.opener->waitLiveHandles(0));
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(called.wait_for(lock, 5s, [&] { return returns > 0; }));
 }
 
 // Keeps pinging until the connection closes; false when it is still open after about 3 s.

@@ -28,7 +28,13 @@ struct Config {
   std::string timeZone;
   std::size_t maxConnections = 4096;
   std::size_t maxConnectionsPerAddress = 256;
+  // Bytes a WebSocket connection may hold unsent (a client that does not read) before it is
+  // closed; at least kMinUnsentPerConnection.
+  std::size_t maxUnsentPerConnection = 1024 * 1024;
 };
+
+/// Below this, the answers to a screenful of stream openings alone would close a connection.
+inline constexpr std::size_t kMinUnsentPerConnection = 64 * 1024;
 
 /// A setting is missing or wrong; the message is one line for the operator.
 class ConfigError : public std::runtime_error {

@@ -110,9 +110,14 @@ struct WebSocketOptions {
   std::chrono::milliseconds closeTimeout{
       std::chrono::seconds(5)};            // close handshake, then the socket goes
   std::size_t maxFrameBytes = 256 * 1024;  // larger incoming messages close the connection
-  std::size_t maxQueuedBytes =
-      4 * 1024 * 1024;           // outgoing backlog per connection before it is closed
-  std::size_t maxStreams = 256;  // open and opening streams per connection
+  // Unsent bytes (frames queued or being written) a connection may hold; one that holds more,
+  // a client that does not read, is closed.
+  std::size_t maxQueuedBytes = 1024 * 1024;
+  // Open and opening streams per connection; openings beyond it are answered
+  // "authorizationDeclined". The desktop client opens one per screen, nine in all.
+  std::size_t maxStreams = 32;
+  // Openings of one connection on the worker pool at once; its others wait in the connection.
+  std::size_t maxRunningOpenings = 2;
   // A connection that holds no open stream this long is closed; frames alone (pings included)
   // do not keep it.
   std::chrono::milliseconds streamlessTimeout{std::chrono::seconds(60)};
@@ -129,11 +134,15 @@ struct ServerOptions {
   // Connections beyond either limit are closed at once (refusals logged at most once a second).
   std::size_t maxConnections = 4096;
   std::size_t maxConnectionsPerAddress = 256;
-  // Calls, admissions and stream openings waiting for a worker; beyond it a call is answered
-  // `busy` and a stream opening is refused, at once.
+  // Calls and admissions waiting for a worker; beyond it a call is answered `busy` at once.
   std::size_t maxQueuedJobs = 1024;
-  // A job that waited this long for a worker is answered `busy` (a stream opening: refused)
-  // without running; see CallRequest::deadline.
+  // Stream openings (each a token check and a database read) on the worker pool at once, of all
+  // connections together. The others wait in their connection and the connections take turns,
+  // so that openings never take the workers or the queue from calls, and a client that opens
+  // streams by the hundred delays other clients' openings little.
+  std::size_t maxRunningOpenings = 4;
+  // A job that waited this long for a worker is answered `busy` (a stream opening, counted from
+  // its arrival: refused) without running; see CallRequest::deadline.
   std::chrono::milliseconds callDeadline{std::chrono::seconds(20)};
   // The answer under load; the connection closes after it unless the body had been read.
   CallResponse busy{.status = 503, .body = {}, .contentType = {}};
@@ -145,6 +154,11 @@ struct ServerOptions {
   std::chrono::milliseconds writeTimeout{std::chrono::seconds(30)};
   std::chrono::milliseconds drainTimeout{std::chrono::seconds(10)};  // stop(): for in-flight work
   WebSocketOptions webSocket;
+  // Called on the worker pool a second after closed WebSocket connections have given up at
+  // least `returnMemoryAfterBytes` of unsent frames (counted at each one's peak), so that the
+  // application can have the allocator hand the freed memory back to the system.
+  std::function<void()> returnMemory;
+  std::size_t returnMemoryAfterBytes = 16 * 1024 * 1024;
 };
 
 class HttpServer {
