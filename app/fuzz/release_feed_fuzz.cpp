@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)dzr::update::signatureUrl(release->apk);
   }
   const auto offered = dzr::update::offeredRelease(body, u"1.4.2");
-  require(!offered || (release && *offered == *release &&
-                       dzr::update::isNewer(offered->version, u"1.4.2")));
+  require(!offered ||
+          (release && *offered == *release && dzr::update::isNewer(offered->version, u"1.4.2")));
   return 0;
 }

@@ -52,8 +52,8 @@ void check(const ReadList<DraaiboekRow>& list) {
     checkKey(row.key);
     require(row.start <= row.end);
     require(!row.zaal.empty());
-    for (const std::string* name : {&row.zaal, &row.monitorText, &row.organization,
-                                    &row.debtorNumber, &row.setupOption})
+    for (const std::string* name :
+         {&row.zaal, &row.monitorText, &row.organization, &row.debtorNumber, &row.setupOption})
       checkName(*name);
     checkNote(row.reservationNote);
     checkNote(row.debtorNote);

@@ -55,24 +55,24 @@ std::string relationships(bool withStrings) {
   return out + "</Relationships>";
 }
 
-Parts wrappedParts(const std::vector<std::string_view>& pieces, bool dates1904, bool withRelations) {
+Parts wrappedParts(const std::vector<std::string_view>& pieces, bool dates1904,
+                   bool withRelations) {
   const std::string main(kMain);
   Parts parts{
-      {"xl/workbook.xml",
-       "<?xml version=\"1.0\"?><workbook xmlns=\"" + main + "\" xmlns:r=\"" +
-           std::string(kRelations) + "\">" +
-           (dates1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") +
-           "<sheets><sheet name=\"Blad1\" sheetId=\"1\" r:id=\"rId1\"/>" + piece(pieces, 2) +
-           "</sheets></workbook>"},
+      {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"" + main + "\" xmlns:r=\"" +
+                              std::string(kRelations) + "\">" +
+                              (dates1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") +
+                              "<sheets><sheet name=\"Blad1\" sheetId=\"1\" r:id=\"rId1\"/>" +
+                              piece(pieces, 2) + "</sheets></workbook>"},
       {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" +
                                        main + "\"><sheetData>" + piece(pieces, 0) +
                                        "</sheetData></worksheet>"},
   };
   if (pieces.size() > 1)
-    parts.emplace_back("xl/sharedStrings.xml",
-                       "<?xml version=\"1.0\"?><sst xmlns=\"" + main + "\">" + piece(pieces, 1) +
-                           "</sst>");
-  if (withRelations) parts.emplace_back("xl/_rels/workbook.xml.rels", relationships(pieces.size() > 1));
+    parts.emplace_back("xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst xmlns=\"" + main +
+                                                   "\">" + piece(pieces, 1) + "</sst>");
+  if (withRelations)
+    parts.emplace_back("xl/_rels/workbook.xml.rels", relationships(pieces.size() > 1));
   return parts;
 }
 
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Parts parts =
       has('x') ? wholeParts(pieces, !has('n')) : wrappedParts(pieces, has('4'), !has('n'));
   const std::vector<std::uint8_t> file = dzr::import::testing::zipOf(parts);
-  dzr::import::fuzz::readAndCheck(file, reading,
-                                  has('t') ? dzr::import::fuzz::tightLimits() : dzr::import::Limits{});
+  dzr::import::fuzz::readAndCheck(
+      file, reading, has('t') ? dzr::import::fuzz::tightLimits() : dzr::import::Limits{});
   return 0;
 }

@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using dzr::import::fuzz::Reading;
   const std::span<const std::uint8_t> bytes(data, size);
-  for (const Reading reading : {Reading::rows, Reading::draaiboek, Reading::keukenlijst,
-                                Reading::hulpmiddelenlijst})
+  for (const Reading reading :
+       {Reading::rows, Reading::draaiboek, Reading::keukenlijst, Reading::hulpmiddelenlijst})
     dzr::import::fuzz::readAndCheck(bytes, reading, {});
   return 0;
 }

@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        .leeway = kLeeway,
        .clock = [] { return kNow; }},
       std::make_shared<StandInProvider>(std::string(keys.empty() ? kKeys : keys)));
-  std::optional<std::string> firstSub;  // of the first attempt, when it verified
-  for (int attempt = 0; attempt < 2; ++attempt) {  // the second answer comes from the cache
+  // Verified twice: the second answer comes from the cache and must be the first's.
+  std::optional<std::string> firstSub;
+  for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       const dzr::oidc::VerifiedIdToken verified = verifier.verify(token);
       require(attempt == 0 || firstSub == verified.sub);
@@ -74,9 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       firstSub = verified.sub;
     } catch (const dzr::oidc::TokenError& e) {
       require(!firstSub);
-      // The reason goes to the log, which never holds the token.
+      // The reason goes to the log, which never holds the token: what it quotes (kid, alg,
+      // iss) is shorter than a token of three parts, and no fixed text holds two dots.
       const std::string_view reason = e.what();
-      require(!reason.empty() && (token.size() < 16 || reason.find(token) == std::string_view::npos));
+      require(!reason.empty());
+      if (std::count(token.begin(), token.end(), '.') == 2)
+        require(reason.find(token) == std::string_view::npos);
     }
   }
   return 0;

@@ -39,15 +39,15 @@ void checkFrame(std::string_view text) {
       frame->type == wire::FrameType::omsr || frame->type == wire::FrameType::brm)
     return;
 
-  const auto closing = wire::parseFrame(wire::cmscFrame(frame->en, frame->m, frame->cid,
-                                                        frame->cancelledWithError, frame->p));
+  const auto closing = wire::parseFrame(
+      wire::cmscFrame(frame->en, frame->m, frame->cid, frame->cancelledWithError, frame->p));
   requireNames(closing, wire::FrameType::cmsc, *frame);
   require(closing->p == frame->p && closing->cancelledWithError == frame->cancelledWithError);
 
   requireNames(wire::parseFrame(wire::msmPrefix(frame->en, frame->m, frame->cid) + "null}}"),
                wire::FrameType::msm, *frame);
-  requireNames(wire::parseFrame(wire::msseFrame(frame->en, frame->m, frame->cid,
-                                                boost::json::value(nullptr))),
+  requireNames(wire::parseFrame(
+                   wire::msseFrame(frame->en, frame->m, frame->cid, boost::json::value(nullptr))),
                wire::FrameType::msse, *frame);
   const auto answer = wire::parseFrame(
       wire::omsrFrame(frame->cid, dzr::transport::OpenResult::success, frame->en, frame->m));
@@ -70,8 +70,8 @@ void checkHeaders(std::string_view text) {
   require(line.size() <= 53);
   for (const char c : line) require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
   // A refused message goes back quoted; any ASCII text must survive that.
-  const bool ascii =
-      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   const auto bounced = wire::parseFrame(wire::brmFrame(text));
   require(!ascii || (bounced && bounced->type == wire::FrameType::brm));
 }

@@ -19,8 +19,7 @@ struct SourceFree {
 std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, std::string>>& files) {
   zip_error_t error;
   zip_error_init(&error);
-  std::unique_ptr<zip_source_t, SourceFree> buffer(
-      zip_source_buffer_create(nullptr, 0, 0, &error));
+  std::unique_ptr<zip_source_t, SourceFree> buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
   zip_t* archive = buffer ? zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error) : nullptr;
   zip_error_fini(&error);
   if (!archive) throw std::runtime_error("libzip could not start an archive");
