@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,54 +55,6 @@ std::vector<std::uint8_t> xlsx(const WorkbookSpec& spec) {
     throw std::runtime_error("libxlsxwriter could not write the workbook");
   }
   return slurp(path);
-}
-
-std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, std::string>>& files) {
-  const auto path = scratchFile(".zip");
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!archive) throw std::runtime_error("libzip could not start an archive");
-  for (const auto& [name, content] : files) {
-    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-    if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
-      zip_discard(archive);
-      throw std::runtime_error("libzip could not add " + name);
-    }
-  }
-  if (zip_close(archive) != 0) throw std::runtime_error("libzip could not write the archive");
-  return slurp(path);
-}
-
-std::string noise(std::size_t bytes) {
-  std::string out(bytes, ' ');
-  std::uint32_t state = 12345;
-  for (char& c : out) {
-    state = state * 1'103'515'245u + 12'345u;
-    c = static_cast<char>('a' + (state >> 16) % 26);
-  }
-  return out;
-}
-
-std::vector<std::pair<std::string, std::string>> minimalWorkbook(const std::string& sheetData,
-                                                                 const std::string& prolog) {
-  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  return {
-      {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"" + main + "\" xmlns:r=\"" +
-                              rel +
-                              "\"><sheets><sheet name=\"Blad1\" sheetId=\"1\" r:id=\"rId1\"/>"
-                              "</sheets></workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       "<?xml version=\"1.0\"?><Relationships "
-       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"" +
-           rel +
-           "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-           "</Relationships>"},
-      {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?>" + prolog + "<worksheet xmlns=\"" +
-                                       main + "\"><sheetData>" + sheetData +
-                                       "</sheetData></worksheet>"},
-  };
 }
 
 }  // namespace dzr::import::testing

@@ -2,6 +2,8 @@
 // libxlsxwriter, and hand-made zips for files no spreadsheet program would write.
 #pragma once
 
+#include "archives.hpp"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -25,16 +27,5 @@ std::vector<std::uint8_t> xlsx(const WorkbookSpec& spec);
 inline std::vector<std::uint8_t> xlsx(const Rows& rows) {
   return xlsx(WorkbookSpec{{rows}});
 }
-
-/// A zip archive holding these files (name, content), deflated.
-std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, std::string>>& files);
-
-/// Letters that deflate poorly (the same each time), for large parts that must not be refused
-/// for their compression ratio.
-std::string noise(std::size_t bytes);
-
-/// The parts of a minimal workbook around this sheet XML (the <sheetData> content).
-std::vector<std::pair<std::string, std::string>> minimalWorkbook(const std::string& sheetData,
-                                                                 const std::string& prolog = {});
 
 }  // namespace dzr::import::testing
