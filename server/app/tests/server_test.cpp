@@ -851,6 +851,17 @@ TEST(ServerOutage, AStoppedDatabaseAnswers503TryAgainAndTheServersRecoverWhenItI
   const HttpReply notReady = readyAnswer(first.port(), 503);
   EXPECT_EQ(notReady.status, 503u);
   EXPECT_EQ(notReady.body, "database: unreachable");
+  {
+    // A live stream asked for meanwhile ends with the same "try again".
+    WsClient late(first.port());
+    late.sendJson(omsc("y", R"({"locationId":)" + std::to_string(loc) + "}", anna));
+    ASSERT_EQ(openResult(late, "y"), "success");
+    const json::value refusal = nextMessage(late);
+    ASSERT_TRUE(refusal.is_object()) << json::serialize(refusal);
+    EXPECT_EQ(refusal.at("type"), "msse") << json::serialize(refusal);
+    EXPECT_EQ(refusal.at("data").at("ex").at("data").at("message"), kBusyText)
+        << json::serialize(refusal);
+  }
 
   postgres->resume();
   toFirst.mark();

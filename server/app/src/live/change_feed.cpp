@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dzr/protocol/protocol.hpp"
+#include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "dzr/server/store/users.hpp"
 #include "dzr/server/venue_clock.hpp"
@@ -264,12 +265,21 @@ transport::OpenOutcome LiveStreams::open(const transport::StreamOpen& request,
     }
     return OpenOutcome::refused(OpenResult::authorizationDeclined);
   };
-  if (const Verdict verdict = check(); verdict != Verdict::ok) return refusal(verdict);
-  // Rights revoked between the check and the watch would go unnoticed by the recheck, which
-  // only sees registered watches: check once more now that the watch is there.
-  auto handle = feed_.watch(args.locationId, userId, std::move(sink));
-  if (const Verdict verdict = check(); verdict != Verdict::ok) return refusal(verdict);
-  return OpenOutcome::accepted(std::move(handle));
+  try {
+    if (const Verdict verdict = check(); verdict != Verdict::ok) return refusal(verdict);
+    // Rights revoked between the check and the watch would go unnoticed by the recheck, which
+    // only sees registered watches: check once more now that the watch is there.
+    auto handle = feed_.watch(args.locationId, userId, sink);
+    if (const Verdict verdict = check(); verdict != Verdict::ok) return refusal(verdict);
+    return OpenOutcome::accepted(std::move(handle));
+  } catch (const db::StorageError& e) {
+    if (e.kind() != db::ErrorKind::connection && e.kind() != db::ErrorKind::conflict) throw;
+    // The database out of reach (or too busy): the client hears the same "try again" as a call.
+    refusals_.log("live stream while the database is out of reach",
+                  std::string("live stream not opened: ") + e.what(), log_);
+    sink->fail(Protocol::instance().wrapWithClassName(AppException{refusal::kBusy}));
+    return OpenOutcome::accepted();
+  }
 }
 
 }  // namespace dzr::server
