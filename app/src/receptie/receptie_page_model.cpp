@@ -5,7 +5,7 @@
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "lunch_diner/meal_displays.hpp"
+#include "maaltijd/meal_displays.hpp"
 
 namespace dzr::receptie {
 
@@ -123,12 +123,12 @@ QFuture<ReceptiePageModel::Commit> ReceptiePageModel::fetch(const Location& loca
       commitWith(booking.multiDayBookingsFor(*location.id, day),
                  [this](std::vector<MultiDayBooking> rows) {
                    multiDay_ = std::move(rows);
-                   doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+                   doorzitters_ = maaltijd::doorzittersValue(multiDay_);
                  }),
       commitWith(booking.lunchQuarterOverviewFor(*location.id, day),
                  [this](LunchQuarterOverview overview) {
                    quarters_ = std::move(overview);
-                   quarterBars_ = lunch_diner::quarterBarsValue(quarters_);
+                   quarterBars_ = maaltijd::quarterBarsValue(quarters_);
                    // The last part of the commit: both cards are in.
                    Q_EMIT displaysChanged();
                  }),
@@ -139,8 +139,8 @@ void ReceptiePageModel::clearData() {
   showBookings({});
   multiDay_.clear();
   quarters_.reset();
-  doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
-  quarterBars_ = lunch_diner::quarterBarsValue(quarters_);
+  doorzitters_ = maaltijd::doorzittersValue(multiDay_);
+  quarterBars_ = maaltijd::quarterBarsValue(quarters_);
   Q_EMIT displaysChanged();
 }
 

@@ -1,8 +1,8 @@
-#include "lunch_diner/meal_displays.hpp"
+#include "maaltijd/meal_displays.hpp"
 
-#include "lunch_diner/maaltijd_rules.hpp"
+#include "maaltijd/maaltijd_rules.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 QString stateName(DayState state) {
@@ -65,4 +65,4 @@ QVariantList doorzittersValue(const std::vector<MultiDayBooking>& bookings) {
   return rows;
 }
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -15,12 +15,12 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
-#include "lunch_diner/lunch_diner_page_model.hpp"
-#include "lunch_diner/week_rules.hpp"
+#include "maaltijd/maaltijd_page_model.hpp"
+#include "maaltijd/week_rules.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using app::PageViewModel;
@@ -94,7 +94,7 @@ QStringList column(app::RecordListModelBase& list, const QByteArray& role) {
   return values;
 }
 
-class LunchDinerPageModelTest : public ::testing::Test {
+class MaaltijdPageModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     peer.locations({{1, QStringLiteral("Zeist")}});
@@ -105,8 +105,8 @@ class LunchDinerPageModelTest : public ::testing::Test {
   }
 
   /// A started model, once its first load is stored and its stream is open.
-  std::unique_ptr<LunchDinerPageModel> started() {
-    auto model = std::make_unique<LunchDinerPageModel>();
+  std::unique_ptr<MaaltijdPageModel> started() {
+    auto model = std::make_unique<MaaltijdPageModel>();
     QObject::connect(model.get(), &PageViewModel::loadingChanged, model.get(),
                      [this, raw = model.get()] { showedLoading |= raw->loading(); });
     QObject::connect(model.get(), &location::LocationBoundModel::loaded, model.get(),
@@ -124,11 +124,11 @@ class LunchDinerPageModelTest : public ::testing::Test {
   int loads = 0;
 };
 
-TEST_F(LunchDinerPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
+TEST_F(MaaltijdPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
   peer.hold(kOverview);
-  auto model = std::make_unique<LunchDinerPageModel>();
+  auto model = std::make_unique<MaaltijdPageModel>();
   int changes = 0;
-  QObject::connect(model.get(), &LunchDinerPageModel::todayChanged, [&] { ++changes; });
+  QObject::connect(model.get(), &MaaltijdPageModel::todayChanged, [&] { ++changes; });
   model->start();
   ASSERT_TRUE(waitUntil([&] { return peer.calls(kBookings) == 1 && peer.calls(kMultiDay) == 1; }));
   waitUntil([] { return false; }, 100);
@@ -171,7 +171,7 @@ TEST_F(LunchDinerPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
             (QVariantList{QVariantMap{{"count", qint64(32)}, {"timeText", "12:30"}}}));
 }
 
-TEST_F(LunchDinerPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysSo) {
+TEST_F(MaaltijdPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysSo) {
   const auto model = started();
   ASSERT_EQ(model->cakes().rowCount(), 1);
   peer.fail(kMultiDay, 500);
@@ -193,7 +193,7 @@ TEST_F(LunchDinerPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysS
   EXPECT_EQ(model->cakes().rowCount(), 1);
 }
 
-TEST_F(LunchDinerPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
+TEST_F(MaaltijdPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
   auto day = aFullDay();
   for (auto& overview : day) overview.booking.cancelled = true;
   auto dinner = booking(4, "Teamdag", 16, {catering("Diner", "R Restaurant", 16)});
@@ -226,7 +226,7 @@ TEST_F(LunchDinerPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
   EXPECT_FALSE(model->showsDinnerQuarters());
 }
 
-class LunchDinerPageOnScreen : public app::test::WindowTest {
+class MaaltijdPageOnScreen : public app::test::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
@@ -256,9 +256,9 @@ class LunchDinerPageOnScreen : public app::test::WindowTest {
 
   /// The page in a window, once its first load is stored.
   std::unique_ptr<QObject> shownPage(int width = 800) {
-    auto root = window(R"(LunchDinerPage { objectName: "page"; anchors.fill: parent })", width);
+    auto root = window(R"(MaaltijdPage { objectName: "page"; anchors.fill: parent })", width);
     if (root) {
-      model = qobject_cast<LunchDinerPageModel*>(
+      model = qobject_cast<MaaltijdPageModel*>(
           item(root, "page")->property("model").value<QObject*>());
       EXPECT_TRUE(model);
       EXPECT_TRUE(waitUntil([&] {
@@ -271,10 +271,10 @@ class LunchDinerPageOnScreen : public app::test::WindowTest {
 
   ServerPeer peer;
   app::AppGlobals globals;
-  LunchDinerPageModel* model = nullptr;
+  MaaltijdPageModel* model = nullptr;
 };
 
-TEST_F(LunchDinerPageOnScreen, ALongDayScrollsAndTheLocationChipsScrollAwayWithIt) {
+TEST_F(MaaltijdPageOnScreen, ALongDayScrollsAndTheLocationChipsScrollAwayWithIt) {
   const auto root = shownPage();
   ASSERT_TRUE(root);
   auto* list = qobject_cast<QQuickItem*>(object(root, "todayList"));
@@ -310,7 +310,7 @@ TEST_F(LunchDinerPageOnScreen, ALongDayScrollsAndTheLocationChipsScrollAwayWithI
   EXPECT_TRUE(app::test::find(nodes, "09:00 · Zaal 49 · Overleg 49"));
 }
 
-TEST_F(LunchDinerPageOnScreen, ADayWithoutMealsShowsOnlyItsEmptyState) {
+TEST_F(MaaltijdPageOnScreen, ADayWithoutMealsShowsOnlyItsEmptyState) {
   peer.answer(kBookings, std::vector<BookingOverview>{booking(1, "Vergadering", 10, {})});
   const auto root = shownPage();
   ASSERT_TRUE(root);
@@ -327,7 +327,7 @@ TEST_F(LunchDinerPageOnScreen, ADayWithoutMealsShowsOnlyItsEmptyState) {
   EXPECT_FALSE(app::test::find(nodes, "Doorzitters"));
 }
 
-TEST_F(LunchDinerPageOnScreen, PullingTheListDownReloadsVisibly) {
+TEST_F(MaaltijdPageOnScreen, PullingTheListDownReloadsVisibly) {
   const auto root = shownPage();
   ASSERT_TRUE(root);
   bool showedLoading = false;
@@ -347,7 +347,7 @@ TEST_F(LunchDinerPageOnScreen, PullingTheListDownReloadsVisibly) {
   EXPECT_TRUE(showedLoading);
 }
 
-TEST_F(LunchDinerPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
+TEST_F(MaaltijdPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
   const DateTime monday = mondayOf(app::todayAsUtc());
   WeekOverview week{.weekNumber = 51, .weekStart = monday};
   for (int i = 0; i < 6; ++i) {
@@ -416,4 +416,4 @@ TEST_F(LunchDinerPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
 }
 
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

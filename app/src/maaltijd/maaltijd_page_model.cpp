@@ -1,15 +1,15 @@
-#include "lunch_diner/lunch_diner_page_model.hpp"
+#include "maaltijd/maaltijd_page_model.hpp"
 
 #include "common/local_date.hpp"
-#include "lunch_diner/meal_displays.hpp"
+#include "maaltijd/meal_displays.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using Line = QString (*)(const BookingOverview&);
 
 /// A list block's rows: the block's own line over the shared subtitle.
-std::vector<LunchDinerPageModel::BlockList::Role> blockRoles(Line line) {
+std::vector<MaaltijdPageModel::BlockList::Role> blockRoles(Line line) {
   return {
       {"line", [line](const BookingOverview& booking) { return QVariant(line(booking)); }},
       {"subtitle", [](const BookingOverview& booking) { return QVariant(listSubtitle(booking)); }}};
@@ -30,7 +30,7 @@ QVariantList quartersValue(const std::vector<QuarterCount>& counts) {
 
 }  // namespace
 
-LunchDinerPageModel::LunchDinerPageModel(QObject* parent)
+MaaltijdPageModel::MaaltijdPageModel(QObject* parent)
     : LocationBoundModel(QStringLiteral("Maaltijd"), parent),
       zaalarrangementen_(blockRoles(zaalarrangementLine), bookingId),
       diets_(blockRoles(dietLine), bookingId),
@@ -43,7 +43,7 @@ LunchDinerPageModel::LunchDinerPageModel(QObject* parent)
   rebuild();
 }
 
-QFuture<LunchDinerPageModel::Commit> LunchDinerPageModel::fetch(const Location& location) {
+QFuture<MaaltijdPageModel::Commit> MaaltijdPageModel::fetch(const Location& location) {
   const auto id = *location.id;
   const DateTime day = app::todayAsUtc();
   auto& booking = client().booking;
@@ -64,14 +64,14 @@ QFuture<LunchDinerPageModel::Commit> LunchDinerPageModel::fetch(const Location& 
   });
 }
 
-void LunchDinerPageModel::clearData() {
+void MaaltijdPageModel::clearData() {
   bookings_.clear();
   multiDayBookings_.clear();
   overview_.reset();
   rebuild();
 }
 
-void LunchDinerPageModel::rebuild() {
+void MaaltijdPageModel::rebuild() {
   const TodayGroups groups = todayGroups(bookings_);
   sections_ = todaySections(groups, multiDayBookings_, overview_);
   quarterBars_ = quarterBarsValue(overview_);
@@ -84,4 +84,4 @@ void LunchDinerPageModel::rebuild() {
   Q_EMIT todayChanged();
 }
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

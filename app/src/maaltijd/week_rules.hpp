@@ -11,7 +11,7 @@
 
 #include "dzr/protocol/models.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
 /// The Monday of the day's week, at midnight UTC (the day's time of day is dropped).
 DateTime mondayOf(DateTime day);
@@ -60,4 +60,4 @@ std::chrono::year_month monthOf(DateTime day);
 /// the Monday is not after the month's last day.
 std::vector<DateTime> pickerMondays(std::chrono::year_month month);
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

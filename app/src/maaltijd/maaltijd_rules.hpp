@@ -12,7 +12,7 @@
 
 #include "dzr/protocol/models.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
 /// The catering room of a meal in the shared restaurant.
 inline constexpr std::string_view kRestaurantRoom = "R Restaurant";
@@ -125,4 +125,4 @@ struct LegendEntry {
 /// "geweest", "vandaag", "nog te komen".
 std::vector<LegendEntry> doorzittersLegend();
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

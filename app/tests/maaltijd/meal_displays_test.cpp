@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "accessible_tree.hpp"
-#include "lunch_diner/meal_displays.hpp"
+#include "maaltijd/meal_displays.hpp"
 #include "theme.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 DateTime at(unsigned hour, unsigned minute) {
@@ -159,4 +159,4 @@ TEST_F(MealDisplaysWindowTest, CardsDrawTheirValuesReadablyAndTakeNoRoomWhenEmpt
 }
 
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

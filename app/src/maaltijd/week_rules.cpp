@@ -1,8 +1,8 @@
-#include "lunch_diner/week_rules.hpp"
+#include "maaltijd/week_rules.hpp"
 
 #include <array>
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using std::chrono::days;
@@ -134,4 +134,4 @@ std::vector<DateTime> pickerMondays(std::chrono::year_month month) {
   return mondays;
 }
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -3,9 +3,9 @@
 // week picker's rows of a month.
 #include <gtest/gtest.h>
 
-#include "lunch_diner/week_rules.hpp"
+#include "maaltijd/week_rules.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using namespace std::chrono;
@@ -193,4 +193,4 @@ TEST(WeekRulesTest, PickerRowsRunMondayToSundayOverTheMonth) {
 }
 
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -2,9 +2,9 @@
 // the blocks and their lines, the quarter bars, the doorzitters band, badge and legend.
 #include <gtest/gtest.h>
 
-#include "lunch_diner/maaltijd_rules.hpp"
+#include "maaltijd/maaltijd_rules.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 DateTime at(unsigned hour, unsigned minute, unsigned second = 0) {
@@ -262,4 +262,4 @@ TEST(Doorzitters, BadgeSubtitleAndLegend) {
 }
 
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

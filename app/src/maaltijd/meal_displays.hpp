@@ -11,7 +11,7 @@
 
 #include "dzr/protocol/models.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
 /// What QuarterBarsCard draws: { shown, doneTotal, ofText, bars: [{ timeText, done, expected,
 /// total, height, doneHeight, expectedHeight, doneCountInside, expectedCountInside }] }.
@@ -25,4 +25,4 @@ QVariantList dayBandValue(std::int64_t dayIndex, std::int64_t totalDays);
 /// marks: [{ day, state: "past" | "today" | "toCome", lineBeforePast }] }.
 QVariantList doorzittersValue(const std::vector<MultiDayBooking>& bookings);
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -12,7 +12,7 @@ MainPage {
 
     title: "Maaltijd"
 
-    LunchDinerPageModel {
+    MaaltijdPageModel {
         id: pageModel
     }
 

@@ -1,4 +1,4 @@
-#include "lunch_diner/week_tab_model.hpp"
+#include "maaltijd/week_tab_model.hpp"
 
 #include <QVariantMap>
 
@@ -6,10 +6,10 @@
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/client/future.hpp"
-#include "lunch_diner/meal_displays.hpp"
-#include "lunch_diner/week_rules.hpp"
+#include "maaltijd/meal_displays.hpp"
+#include "maaltijd/week_rules.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using Days = std::chrono::days;
@@ -153,7 +153,7 @@ QString WeekTabModel::title() const {
 }
 
 QString WeekTabModel::rangeLabel() const {
-  return overview_ ? lunch_diner::rangeLabel(*overview_) : QString();
+  return overview_ ? maaltijd::rangeLabel(*overview_) : QString();
 }
 
 QString WeekTabModel::pickerTitle() const {
@@ -179,4 +179,4 @@ QVariantList WeekTabModel::pickerRows() const {
   return rows;
 }
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -11,12 +11,12 @@
 
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
-#include "lunch_diner/maaltijd_rules.hpp"
-#include "lunch_diner/week_tab_model.hpp"
+#include "maaltijd/maaltijd_rules.hpp"
+#include "maaltijd/week_tab_model.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
-class LunchDinerPageModel : public location::LocationBoundModel {
+class MaaltijdPageModel : public location::LocationBoundModel {
   Q_OBJECT
   QML_ELEMENT
 
@@ -45,10 +45,10 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   Q_PROPERTY(dzr::app::RecordListModelBase* cakes READ cakesList CONSTANT)
 
   /// The "Week" tab, shown on the location this page shows.
-  Q_PROPERTY(dzr::lunch_diner::WeekTabModel* week READ weekTab CONSTANT)
+  Q_PROPERTY(dzr::maaltijd::WeekTabModel* week READ weekTab CONSTANT)
 
  public:
-  explicit LunchDinerPageModel(QObject* parent = nullptr);
+  explicit MaaltijdPageModel(QObject* parent = nullptr);
 
   const TodaySections& sections() const { return sections_; }
   bool nothingToday() const { return sections_.empty; }
@@ -102,4 +102,4 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   WeekTabModel week_;
 };
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -1,4 +1,4 @@
-#include "lunch_diner/maaltijd_rules.hpp"
+#include "maaltijd/maaltijd_rules.hpp"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 
 #include "common/local_date.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 QString lowerArticle(const BookingCateringItem& item) {
@@ -198,4 +198,4 @@ std::vector<LegendEntry> doorzittersLegend() {
           {DayState::toCome, QStringLiteral("nog te komen")}};
 }
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

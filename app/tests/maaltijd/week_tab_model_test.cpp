@@ -8,13 +8,13 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
-#include "lunch_diner/lunch_diner_page_model.hpp"
-#include "lunch_diner/week_rules.hpp"
-#include "lunch_diner/week_tab_model.hpp"
+#include "maaltijd/maaltijd_page_model.hpp"
+#include "maaltijd/week_rules.hpp"
+#include "maaltijd/week_tab_model.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using app::PageViewModel;
@@ -171,7 +171,7 @@ TEST_F(WeekTabModelTest, FailedSilentRefreshKeepsTheWeekAndAVisibleOneSaysSo) {
 TEST_F(WeekTabModelTest, FollowsTheMaaltijdPagesLocationAndLiveChanges) {
   peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
   peer.emptyDay();
-  LunchDinerPageModel page;
+  MaaltijdPageModel page;
   WeekTabModel& week = *page.weekTab();
   page.start();
   ASSERT_TRUE(waitUntil([&] { return !peer.watchedLocations().empty(); }));
@@ -194,4 +194,4 @@ TEST_F(WeekTabModelTest, FollowsTheMaaltijdPagesLocationAndLiveChanges) {
 }
 
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

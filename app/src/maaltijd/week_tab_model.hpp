@@ -14,7 +14,7 @@
 #include "common/page_view_model.hpp"
 #include "dzr/protocol/models.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
 class WeekTabModel : public app::PageViewModel {
   Q_OBJECT
@@ -97,4 +97,4 @@ class WeekTabModel : public app::PageViewModel {
   std::chrono::year_month pickerMonth_;
 };
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd
