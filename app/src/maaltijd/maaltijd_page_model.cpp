@@ -1,40 +1,33 @@
 #include "maaltijd/maaltijd_page_model.hpp"
 
 #include "common/local_date.hpp"
-#include "maaltijd/meal_displays.hpp"
 
 namespace dzr::maaltijd {
 namespace {
 
-using Line = QString (*)(const BookingOverview&);
-
-/// A list block's rows: the block's own line over the shared subtitle.
-std::vector<MaaltijdPageModel::BlockList::Role> blockRoles(Line line) {
-  return {
-      {"line", [line](const BookingOverview& booking) { return QVariant(line(booking)); }},
-      {"subtitle", [](const BookingOverview& booking) { return QVariant(listSubtitle(booking)); }}};
+std::vector<MaaltijdPageModel::BlockList::Role> blockRoles() {
+  return {{"line", [](const BlockRow& row) { return QVariant(row.line); }},
+          {"subtitle", [](const BlockRow& row) { return QVariant(row.subtitle); }}};
 }
 
-std::optional<std::int64_t> bookingId(const BookingOverview& booking) {
-  return booking.booking.id;
+std::vector<MaaltijdPageModel::QuarterList::Role> quarterRoles() {
+  return {{"count", [](const QuarterCount& count) { return QVariant::fromValue<qint64>(count.guests); }},
+          {"timeText", [](const QuarterCount& count) { return QVariant(app::fmtTime(count.quarter)); }}};
 }
 
-QVariantList quartersValue(const std::vector<QuarterCount>& counts) {
-  QVariantList tiles;
-  for (const QuarterCount& count : counts) {
-    tiles.append(QVariantMap{{QStringLiteral("count"), QVariant::fromValue<qint64>(count.guests)},
-                             {QStringLiteral("timeText"), app::fmtTime(count.quarter)}});
-  }
-  return tiles;
+std::optional<std::int64_t> idOfQuarter(const QuarterCount& count) {
+  return quarterId(count);
 }
 
 }  // namespace
 
 MaaltijdPageModel::MaaltijdPageModel(QObject* parent)
     : LocationBoundModel(QStringLiteral("Maaltijd"), parent),
-      zaalarrangementen_(blockRoles(zaalarrangementLine), bookingId),
-      diets_(blockRoles(dietLine), bookingId),
-      cakes_(blockRoles(cakeLine), bookingId) {
+      lunchQuarters_(quarterRoles(), idOfQuarter),
+      dinnerQuarters_(quarterRoles(), idOfQuarter),
+      zaalarrangementen_(blockRoles()),
+      diets_(blockRoles()),
+      cakes_(blockRoles()) {
   connect(this, &LocationBoundModel::locationChanged, this, [this] {
     const std::optional<Location>& shown = location();
     week_.setLocation(shown ? shown->id : std::nullopt,
@@ -74,13 +67,15 @@ void MaaltijdPageModel::clearData() {
 void MaaltijdPageModel::rebuild() {
   const TodayGroups groups = todayGroups(bookings_);
   sections_ = todaySections(groups, multiDayBookings_, overview_);
-  quarterBars_ = quarterBarsValue(overview_);
-  doorzitters_ = doorzittersValue(multiDayBookings_);
-  lunchQuarters_ = quartersValue(quarterCounts(groups.lunch, Meal::lunch));
-  dinnerQuarters_ = quartersValue(quarterCounts(groups.dinner, Meal::dinner));
-  zaalarrangementen_.reset(groups.zaalarrangementen);
-  diets_.reset(groups.diets);
-  cakes_.reset(groups.cakes);
+  // A silent reload keeps every row that stays, so the cards keep their place while guests
+  // come in; the lists are in time or server order, which replaceInOrder keeps.
+  quarterBars_.show(overview_);
+  doorzitters_.show(multiDayBookings_);
+  lunchQuarters_.replaceInOrder(quarterCounts(groups.lunch, Meal::lunch));
+  dinnerQuarters_.replaceInOrder(quarterCounts(groups.dinner, Meal::dinner));
+  zaalarrangementen_.replaceInOrder(blockRows(groups.zaalarrangementen, zaalarrangementLine));
+  diets_.replaceInOrder(blockRows(groups.diets, dietLine));
+  cakes_.replaceInOrder(blockRows(groups.cakes, cakeLine));
   Q_EMIT todayChanged();
 }
 

@@ -141,12 +141,26 @@ QString listSubtitle(const BookingOverview& booking) {
          QString::fromStdString(booking.booking.monitorText);
 }
 
+std::vector<BlockRow> blockRows(const std::vector<BookingOverview>& bookings, BlockLine line) {
+  std::vector<BlockRow> rows;
+  rows.reserve(bookings.size());
+  for (const BookingOverview& booking : bookings) {
+    rows.push_back({booking.booking.id, line(booking), listSubtitle(booking)});
+  }
+  return rows;
+}
+
+std::int64_t quarterId(const QuarterCount& count) {
+  return std::chrono::floor<std::chrono::minutes>(count.quarter).time_since_epoch().count();
+}
+
 std::vector<QuarterBar> quarterBars(const LunchQuarterOverview& overview) {
   std::int64_t max = 0;
   for (const auto& slot : overview.slots) max = std::max(max, slot.doneCount + slot.expectedCount);
   std::vector<QuarterBar> bars;
   for (const auto& slot : overview.slots) {
-    QuarterBar bar{.timeText = app::fmtTime(slot.time),
+    QuarterBar bar{.id = quarterId({.quarter = slot.time}),
+                   .timeText = app::fmtTime(slot.time),
                    .done = slot.doneCount,
                    .expected = slot.expectedCount,
                    .total = slot.doneCount + slot.expectedCount};
@@ -190,6 +204,27 @@ QString doorzitterSubtitle(const MultiDayBooking& booking) {
   if (booking.organizationName)
     text += QStringLiteral(" · ") + QString::fromStdString(*booking.organizationName);
   return text;
+}
+
+std::vector<DoorzitterRow> doorzitterRows(const std::vector<MultiDayBooking>& bookings) {
+  std::vector<DoorzitterRow> rows;
+  rows.reserve(bookings.size());
+  for (const MultiDayBooking& booking : bookings) {
+    rows.push_back({.id = static_cast<std::int64_t>(rows.size()),
+                    .monitorText = QString::fromStdString(booking.monitorText),
+                    .subtitle = doorzitterSubtitle(booking),
+                    .badgeText = dayBadgeText(booking),
+                    .marks = dayBand(booking.dayIndex, booking.totalDays)});
+  }
+  return rows;
+}
+
+DoorzittersFold doorzittersFold(int count, bool expanded) {
+  if (count <= kDoorzittersFoldedCount + 1) return {.shownRows = count};
+  if (expanded) return {.shownRows = count, .folds = true, .toggleText = QStringLiteral("Minder tonen")};
+  return {.shownRows = kDoorzittersFoldedCount,
+          .folds = true,
+          .toggleText = QStringLiteral("Alle %1 doorzitters tonen").arg(count)};
 }
 
 std::vector<LegendEntry> doorzittersLegend() {

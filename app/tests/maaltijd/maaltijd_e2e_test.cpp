@@ -14,6 +14,7 @@
 #include "auth_test_support.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
+#include "list_rows.hpp"
 #include "maaltijd/maaltijd_page_model.hpp"
 #include "maaltijd/week_rules.hpp"
 
@@ -83,7 +84,7 @@ TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
   EXPECT_TRUE(model->showsDoorzitters());
   EXPECT_TRUE(model->showsQuarterBars());
   EXPECT_TRUE(model->showsDinnerQuarters());
-  EXPECT_TRUE(model->dinnerQuarters().isEmpty());
+  EXPECT_EQ(model->dinnerQuarters().rowCount(), 0);
   const auto nodes = app::test::readTree(page.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
   for (const char* text :
@@ -113,7 +114,7 @@ TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
   ASSERT_TRUE(eaten.value) << eaten.failure;
 
   EXPECT_TRUE(app::test::waitUntil(
-      [&] { return model->quarterBars().value("doneTotal").toInt() == 24; }, 10000));
+      [&] { return model->quarterBars().doneTotal() == 24; }, 10000));
   EXPECT_TRUE(app::test::waitUntil([&] {
     return app::test::find(app::test::readTree(page.get()),
                            "12:30: 24 geweest, 0 nog te verwachten");
@@ -145,11 +146,13 @@ TEST_F(MaaltijdEndToEnd, WeekTabShowsTheDemoWeekAsTheServerCountsIt) {
   EXPECT_EQ(week->weekStart(), maaltijd::mondayOf(app::todayAsUtc()));
   EXPECT_TRUE(week->title().startsWith("Week "));
   bool todayShown = false;
-  for (const QVariant& day : week->days()) todayShown |= day.toMap().value("today").toBool();
+  for (const QVariant& day : app::test::rowsOf(week->days())) {
+    todayShown |= day.toMap().value("today").toBool();
+  }
   EXPECT_EQ(todayShown, app::todayAsUtc() < week->weekStart() + std::chrono::days{6});
   const MultiDayBooking& running = today.value->front();
   bool found = false;
-  for (const QVariant& value : week->doorzitters()) {
+  for (const QVariant& value : app::test::rowsOf(week->doorzitters())) {
     const QVariantMap row = value.toMap();
     if (row.value("monitorText").toString().toStdString() != running.monitorText) continue;
     found = true;

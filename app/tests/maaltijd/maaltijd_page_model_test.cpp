@@ -17,6 +17,7 @@
 #include "dzr/client/client.hpp"
 #include "maaltijd/maaltijd_page_model.hpp"
 #include "maaltijd/week_rules.hpp"
+#include "list_rows.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
@@ -24,6 +25,8 @@ namespace dzr::maaltijd {
 namespace {
 
 using app::PageViewModel;
+using app::test::rowOf;
+using app::test::rowsOf;
 using app::test::ServerPeer;
 using app::test::waitUntil;
 
@@ -156,10 +159,10 @@ TEST_F(MaaltijdPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
   EXPECT_TRUE(model->showsQuarterBars());
   EXPECT_FALSE(model->showsLunchQuarters());  // the live bars take its place
   EXPECT_FALSE(model->showsDinnerQuarters());
-  EXPECT_EQ(model->quarterBars().value("doneTotal").toInt(), 8);
-  EXPECT_EQ(model->quarterBars().value("ofText").toString(), " van 32 binnen");
-  ASSERT_EQ(model->doorzitters().size(), 1);
-  EXPECT_EQ(model->doorzitters()[0].toMap().value("badgeText").toString(), "dag 2 van 3");
+  EXPECT_EQ(model->quarterBars().doneTotal(), 8);
+  EXPECT_EQ(model->quarterBars().ofText(), " van 32 binnen");
+  ASSERT_EQ(model->doorzitters().rows().rowCount(), 1);
+  EXPECT_EQ(rowOf(model->doorzitters().rows(), 0).value("badgeText").toString(), "dag 2 van 3");
   EXPECT_EQ(column(model->zaalarrangementen(), "line"), QStringList{"24× Koffie/thee doorlopend"});
   EXPECT_EQ(column(model->zaalarrangementen(), "subtitle"),
             QStringList{"12:40 · Zaal 1 · Jaarvergadering"});
@@ -167,7 +170,7 @@ TEST_F(MaaltijdPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
   EXPECT_EQ(column(model->cakes(), "line"), QStringList{"6× Koffie met koek"});
   EXPECT_EQ(column(model->cakes(), "subtitle"), QStringList{"09:00 · Zaal 3 · Bestuur"});
   // Counted here all the same: two restaurant lunches of 24 and 8 in the 12:30 quarter.
-  EXPECT_EQ(model->lunchQuarters(),
+  EXPECT_EQ(rowsOf(model->lunchQuarters()),
             (QVariantList{QVariantMap{{"count", qint64(32)}, {"timeText", "12:30"}}}));
 }
 
@@ -184,7 +187,7 @@ TEST_F(MaaltijdPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysSo)
   EXPECT_FALSE(showedLoading);
   EXPECT_FALSE(model->nothingToday());
   EXPECT_EQ(model->cakes().rowCount(), 1);
-  EXPECT_EQ(model->doorzitters().size(), 1);
+  EXPECT_EQ(model->doorzitters().rows().rowCount(), 1);
 
   model->reload();
   ASSERT_TRUE(waitUntil([&] { return model->hasError(); }));
@@ -207,8 +210,8 @@ TEST_F(MaaltijdPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
   EXPECT_FALSE(model->showsQuarterBars());
   EXPECT_FALSE(model->showsLunchQuarters());
   EXPECT_TRUE(model->showsDinnerQuarters());
-  EXPECT_TRUE(model->lunchQuarters().isEmpty());
-  EXPECT_EQ(model->dinnerQuarters(),
+  EXPECT_EQ(model->lunchQuarters().rowCount(), 0);
+  EXPECT_EQ(rowsOf(model->dinnerQuarters()),
             (QVariantList{QVariantMap{{"count", qint64(16)}, {"timeText", "18:00"}}}));
   EXPECT_FALSE(model->showsZaalarrangementen());
   EXPECT_FALSE(model->showsDiets());
@@ -383,7 +386,7 @@ TEST_F(MaaltijdPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
   EXPECT_TRUE(app::test::find(nodes, "Doorzitters deze week", QAccessible::StaticText));
   EXPECT_TRUE(app::test::find(nodes,
                               QString::fromUtf8("Driedaagse training, Zaal 5, ") +
-                                  weekTab->doorzitters()[0].toMap().value("badge").toString(),
+                                  rowOf(weekTab->doorzitters(), 0).value("badge").toString(),
                               QAccessible::StaticText));
   EXPECT_TRUE(app::test::find(nodes, "vandaag", QAccessible::StaticText));  // the legend
 
