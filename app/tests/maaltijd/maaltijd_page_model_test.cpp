@@ -7,6 +7,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,43 @@ TEST_F(MaaltijdPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysSo)
   EXPECT_EQ(model->face(), PageViewModel::Face::Error);
   EXPECT_TRUE(model->errorText().startsWith("Kan Maaltijd niet laden:\n"));
   EXPECT_EQ(model->cakes().rowCount(), 1);
+}
+
+TEST_F(MaaltijdPageModelTest, SilentReloadChangesOnlyTheRowsThatChangedWithoutAReset) {
+  const auto model = started();
+  std::vector<QAbstractItemModel*> lists{&model->zaalarrangementen(), &model->diets(),
+                                         &model->cakes(),
+                                         &model->lunchQuarters(),
+                                         &model->dinnerQuarters(),
+                                         model->doorzittersModel()->rowsList(),
+                                         model->quarterBarsModel()->barsList()};
+  int resets = 0;
+  for (QAbstractItemModel* list : lists) {
+    QObject::connect(list, &QAbstractItemModel::modelAboutToBeReset, [&] { ++resets; });
+  }
+  QSignalSpy cakesChanged(&model->cakes(), &QAbstractItemModel::dataChanged);
+  QSignalSpy roomsChanged(&model->zaalarrangementen(), &QAbstractItemModel::dataChanged);
+  QSignalSpy doorzittersAdded(model->doorzittersModel()->rowsList(),
+                              &QAbstractItemModel::rowsInserted);
+
+  // The cake booking orders more, and a second doorzitter comes in.
+  auto day = aFullDay();
+  day[2].cateringItems[0].quantity = 8;
+  peer.answer(kBookings, day);
+  auto doorzitters = kDoorzitters;
+  doorzitters.push_back({.mNumber = "M10", .zaal = "Zaal 6", .monitorText = "Tweedaagse",
+                         .dayIndex = 1, .totalDays = 2});
+  peer.answer(kMultiDay, doorzitters);
+  peer.pushChange(1);
+  ASSERT_TRUE(waitUntil([&] { return model->doorzitters().rows().rowCount() == 2; }));
+
+  EXPECT_FALSE(showedLoading);
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(cakesChanged.count(), 1);
+  EXPECT_EQ(column(model->cakes(), "line"), QStringList{"8× Koffie met koek"});
+  EXPECT_EQ(roomsChanged.count(), 0) << "an unchanged row is not named";
+  EXPECT_EQ(doorzittersAdded.count(), 1);
+  EXPECT_EQ(rowOf(model->doorzitters().rows(), 0).value("monitorText"), "Driedaagse training");
 }
 
 TEST_F(MaaltijdPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {

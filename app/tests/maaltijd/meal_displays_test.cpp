@@ -171,5 +171,41 @@ TEST_F(MealDisplaysWindowTest, CardsDrawTheirValuesReadablyAndTakeNoRoomWhenEmpt
   theme.setMode(theme::ThemeMode::system);
 }
 
+TEST_F(MealDisplaysWindowTest, ABusyDayShowsItsFirstRunsAndAButtonForTheRest) {
+  DoorzittersModel runs;
+  std::vector<MultiDayBooking> bookings;
+  for (int i = 1; i <= 6; ++i) {
+    bookings.push_back({.zaal = "Zaal " + std::to_string(i),
+                        .monitorText = "Cursus " + std::to_string(i),
+                        .dayIndex = 1,
+                        .totalDays = 2});
+  }
+  runs.show(bookings);
+  const auto root = window(R"(DoorzittersCard { objectName: "doorzitters"; width: 500 })");
+  ASSERT_TRUE(root);
+  item(root, "doorzitters")->setProperty("doorzitters", QVariant::fromValue(&runs));
+  const auto shown = [&] {
+    QStringList names;
+    for (const auto& node : app::test::readTree(root.get())) {
+      if (node.name.startsWith("Cursus ")) names << node.name.section(',', 0, 0);
+    }
+    return names;
+  };
+  EXPECT_EQ(shown(), (QStringList{"Cursus 1", "Cursus 2", "Cursus 3", "Cursus 4"}));
+  QQuickItem* more = item(root, "doorzittersMore");
+  ASSERT_TRUE(more);
+  EXPECT_TRUE(more->isVisible());
+  EXPECT_EQ(more->property("text").toString(), "Alle 6 doorzitters tonen");
+
+  doAction(more, QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(app::test::waitUntil([&] { return shown().size() == 6; }));
+  EXPECT_EQ(more->property("text").toString(), "Minder tonen");
+  // A reload down to five runs keeps them all: nothing left to fold.
+  bookings.pop_back();
+  runs.show(bookings);
+  EXPECT_TRUE(app::test::waitUntil([&] { return shown().size() == 5; }));
+  EXPECT_FALSE(more->isVisible());
+}
+
 }  // namespace
 }  // namespace dzr::maaltijd
