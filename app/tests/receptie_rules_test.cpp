@@ -386,7 +386,7 @@ TEST(ReceptieMealTimes, TimeTextReadsBackWhatTimeTextWritesAndNothingElse) {
     std::optional<TimeOfDay> time;
   };
   const Case cases[] = {
-      {"12:30", TimeOfDay{12, 30}}, {"09:05", TimeOfDay{9, 5}},  {"9:05", TimeOfDay{9, 5}},
+      {"12:30", TimeOfDay{12, 30}}, {"09:05", TimeOfDay{9, 5}},   {"9:05", TimeOfDay{9, 5}},
       {"00:00", TimeOfDay{0, 0}},   {"23:59", TimeOfDay{23, 59}}, {"24:00", std::nullopt},
       {"12:60", std::nullopt},      {"12:5", std::nullopt},       {"123:00", std::nullopt},
       {":30", std::nullopt},        {"12:", std::nullopt},        {"1230", std::nullopt},

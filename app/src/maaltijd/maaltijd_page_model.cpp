@@ -11,8 +11,10 @@ std::vector<MaaltijdPageModel::BlockList::Role> blockRoles() {
 }
 
 std::vector<MaaltijdPageModel::QuarterList::Role> quarterRoles() {
-  return {{"count", [](const QuarterCount& count) { return QVariant::fromValue<qint64>(count.guests); }},
-          {"timeText", [](const QuarterCount& count) { return QVariant(app::fmtTime(count.quarter)); }}};
+  return {{"count",
+           [](const QuarterCount& count) { return QVariant::fromValue<qint64>(count.guests); }},
+          {"timeText",
+           [](const QuarterCount& count) { return QVariant(app::fmtTime(count.quarter)); }}};
 }
 
 std::optional<std::int64_t> idOfQuarter(const QuarterCount& count) {

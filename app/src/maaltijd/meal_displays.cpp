@@ -62,18 +62,18 @@ void DoorzittersModel::refold() {
 
 QuarterBarsModel::QuarterBarsModel(QObject* parent)
     : QObject(parent),
-      bars_({{"timeText", [](const QuarterBar& bar) { return QVariant(bar.timeText); }},
-             {"done", [](const QuarterBar& bar) { return count(bar.done); }},
-             {"expected", [](const QuarterBar& bar) { return count(bar.expected); }},
-             {"total", [](const QuarterBar& bar) { return count(bar.total); }},
-             {"height", [](const QuarterBar& bar) { return QVariant(bar.height); }},
-             {"doneHeight", [](const QuarterBar& bar) { return QVariant(bar.doneHeight); }},
-             {"expectedHeight", [](const QuarterBar& bar) { return QVariant(bar.expectedHeight); }},
-             {"doneCountInside",
-              [](const QuarterBar& bar) { return QVariant(bar.doneCountInside); }},
-             {"expectedCountInside",
-              [](const QuarterBar& bar) { return QVariant(bar.expectedCountInside); }}},
-            [](const QuarterBar& bar) -> std::optional<std::int64_t> { return bar.id; }) {}
+      bars_(
+          {{"timeText", [](const QuarterBar& bar) { return QVariant(bar.timeText); }},
+           {"done", [](const QuarterBar& bar) { return count(bar.done); }},
+           {"expected", [](const QuarterBar& bar) { return count(bar.expected); }},
+           {"total", [](const QuarterBar& bar) { return count(bar.total); }},
+           {"height", [](const QuarterBar& bar) { return QVariant(bar.height); }},
+           {"doneHeight", [](const QuarterBar& bar) { return QVariant(bar.doneHeight); }},
+           {"expectedHeight", [](const QuarterBar& bar) { return QVariant(bar.expectedHeight); }},
+           {"doneCountInside", [](const QuarterBar& bar) { return QVariant(bar.doneCountInside); }},
+           {"expectedCountInside",
+            [](const QuarterBar& bar) { return QVariant(bar.expectedCountInside); }}},
+          [](const QuarterBar& bar) -> std::optional<std::int64_t> { return bar.id; }) {}
 
 void QuarterBarsModel::show(const std::optional<LunchQuarterOverview>& overview) {
   const bool shown = showsQuarterBars(overview);

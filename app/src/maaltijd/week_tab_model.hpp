@@ -30,8 +30,8 @@ class WeekTabModel : public app::PageViewModel {
   Q_PROPERTY(QString rangeLabel READ rangeLabel NOTIFY weekChanged)
   /// The day tiles: rows with the roles label, lunchCount, dinnerCount, open and today.
   Q_PROPERTY(dzr::app::RecordListModelBase* days READ daysList CONSTANT)
-  /// The doorzitter rows: roles monitorText, subtitle, badge, tone, accented, dayIndex, totalDays and marks
-  /// (marksValue).
+  /// The doorzitter rows: roles monitorText, subtitle, badge, tone, accented, dayIndex, totalDays
+  /// and marks (marksValue).
   Q_PROPERTY(dzr::app::RecordListModelBase* doorzitters READ doorzittersList CONSTANT)
 
   /// The picker's shown month: "december 2025".

@@ -113,8 +113,7 @@ TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
       await(restaurant.booking.setLunchStatus(*meeting->booking.id, MealStatus::done));
   ASSERT_TRUE(eaten.value) << eaten.failure;
 
-  EXPECT_TRUE(app::test::waitUntil(
-      [&] { return model->quarterBars().doneTotal() == 24; }, 10000));
+  EXPECT_TRUE(app::test::waitUntil([&] { return model->quarterBars().doneTotal() == 24; }, 10000));
   EXPECT_TRUE(app::test::waitUntil([&] {
     return app::test::find(app::test::readTree(page.get()),
                            "12:30: 24 geweest, 0 nog te verwachten");

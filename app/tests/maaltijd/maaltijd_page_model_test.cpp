@@ -16,9 +16,9 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
+#include "list_rows.hpp"
 #include "maaltijd/maaltijd_page_model.hpp"
 #include "maaltijd/week_rules.hpp"
-#include "list_rows.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
@@ -199,7 +199,8 @@ TEST_F(MaaltijdPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysSo)
 
 TEST_F(MaaltijdPageModelTest, SilentReloadChangesOnlyTheRowsThatChangedWithoutAReset) {
   const auto model = started();
-  std::vector<QAbstractItemModel*> lists{&model->zaalarrangementen(), &model->diets(),
+  std::vector<QAbstractItemModel*> lists{&model->zaalarrangementen(),
+                                         &model->diets(),
                                          &model->cakes(),
                                          &model->lunchQuarters(),
                                          &model->dinnerQuarters(),
@@ -219,8 +220,11 @@ TEST_F(MaaltijdPageModelTest, SilentReloadChangesOnlyTheRowsThatChangedWithoutAR
   day[2].cateringItems[0].quantity = 8;
   peer.answer(kBookings, day);
   auto doorzitters = kDoorzitters;
-  doorzitters.push_back({.mNumber = "M10", .zaal = "Zaal 6", .monitorText = "Tweedaagse",
-                         .dayIndex = 1, .totalDays = 2});
+  doorzitters.push_back({.mNumber = "M10",
+                         .zaal = "Zaal 6",
+                         .monitorText = "Tweedaagse",
+                         .dayIndex = 1,
+                         .totalDays = 2});
   peer.answer(kMultiDay, doorzitters);
   peer.pushChange(1);
   ASSERT_TRUE(waitUntil([&] { return model->doorzitters().rows().rowCount() == 2; }));
@@ -299,8 +303,8 @@ class MaaltijdPageOnScreen : public app::test::WindowTest {
   std::unique_ptr<QObject> shownPage(int width = 800) {
     auto root = window(R"(MaaltijdPage { objectName: "page"; anchors.fill: parent })", width);
     if (root) {
-      model = qobject_cast<MaaltijdPageModel*>(
-          item(root, "page")->property("model").value<QObject*>());
+      model =
+          qobject_cast<MaaltijdPageModel*>(item(root, "page")->property("model").value<QObject*>());
       EXPECT_TRUE(model);
       EXPECT_TRUE(waitUntil([&] {
         return model && model->face() == PageViewModel::Face::Content &&

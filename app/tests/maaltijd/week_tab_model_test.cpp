@@ -8,10 +8,10 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
+#include "list_rows.hpp"
 #include "maaltijd/maaltijd_page_model.hpp"
 #include "maaltijd/week_rules.hpp"
 #include "maaltijd/week_tab_model.hpp"
-#include "list_rows.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
