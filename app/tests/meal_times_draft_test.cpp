@@ -52,6 +52,21 @@ TEST(MealTimesDraft, ChipAndClearAreSentOnTheDay) {
   EXPECT_EQ(r.dinnerTime, std::nullopt);
 }
 
+TEST(MealTimesDraft, AChipsTextSetsItsMealAndAnyOtherTextNothing) {
+  MealTimesDraft draft(status(std::nullopt, makeDateTime(2026, 12, 15, 18)));
+  EXPECT_FALSE(draft.chooseLunchTime("half een"));
+  EXPECT_FALSE(draft.lunchEdited());
+  EXPECT_TRUE(draft.chooseLunchTime(draft.lunchQuickTimes().at(4)));
+  EXPECT_EQ(draft.lunchTime(), "12:30");
+  EXPECT_TRUE(draft.chooseDinnerTime("18:45"));
+  EXPECT_EQ(draft.dinnerTime(), "18:45");
+  EXPECT_FALSE(draft.chooseDinnerTime("25:00"));
+  EXPECT_EQ(draft.dinnerTime(), "18:45");
+  const MealTimesResult r = draft.result(makeDateTime(2026, 12, 16));
+  EXPECT_EQ(r.lunchTime, makeDateTime(2026, 12, 16, 12, 30));
+  EXPECT_EQ(r.dinnerTime, makeDateTime(2026, 12, 16, 18, 45));
+}
+
 TEST(MealTimesDraft, SignalsFollowWhatChanged) {
   MealTimesDraft draft(status(makeDateTime(2026, 12, 15, 12, 30), makeDateTime(2026, 12, 15, 18)));
   QSignalSpy lunch(&draft, &MealTimesDraft::lunchTimeChanged);

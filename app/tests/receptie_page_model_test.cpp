@@ -265,10 +265,10 @@ TEST_F(ReceptiePageModelTest, DaysCardsComeWithTheSameLoad) {
                            .totalDone = 4,
                            .totalExpected = 6});
   const auto model = started();
-  ASSERT_EQ(model->doorzitters().size(), 1);
-  EXPECT_EQ(model->doorzitters()[0].toMap().value("monitorText"), "Congres");
-  EXPECT_TRUE(model->quarterBars().value("shown").toBool());
-  EXPECT_EQ(model->quarterBars().value("bars").toList().size(), 1);
+  ASSERT_EQ(model->doorzitters().rows().rowCount(), 1);
+  EXPECT_EQ(model->doorzitters().rows().records()[0].monitorText, "Congres");
+  EXPECT_TRUE(model->quarterBars().shown());
+  EXPECT_EQ(model->quarterBars().bars().rowCount(), 1);
 }
 
 TEST_F(ReceptiePageModelTest, CounterAndEmptyStatesFollowTheSwitchAndTheSearch) {

@@ -380,6 +380,25 @@ TEST(ReceptieMealTimes, QuickTimesArePerQuarterFromHalfPast) {
   EXPECT_EQ(timeOfDay(std::nullopt), std::nullopt);
 }
 
+TEST(ReceptieMealTimes, TimeTextReadsBackWhatTimeTextWritesAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<TimeOfDay> time;
+  };
+  const Case cases[] = {
+      {"12:30", TimeOfDay{12, 30}}, {"09:05", TimeOfDay{9, 5}},   {"9:05", TimeOfDay{9, 5}},
+      {"00:00", TimeOfDay{0, 0}},   {"23:59", TimeOfDay{23, 59}}, {"24:00", std::nullopt},
+      {"12:60", std::nullopt},      {"12:5", std::nullopt},       {"123:00", std::nullopt},
+      {":30", std::nullopt},        {"12:", std::nullopt},        {"1230", std::nullopt},
+      {"12.30", std::nullopt},      {" 12:30", std::nullopt},     {"12:30 ", std::nullopt},
+      {"-1:30", std::nullopt},      {"12:3x", std::nullopt},      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseTimeText(QString::fromLatin1(c.text)), c.time) << '"' << c.text << '"';
+  }
+  for (const TimeOfDay& time : dinnerQuickTimes()) EXPECT_EQ(parseTimeText(timeText(time)), time);
+}
+
 TEST(ReceptieMealTimes, ProblemAndCanSave) {
   const auto t = [](int h, int m) { return std::optional<TimeOfDay>(TimeOfDay{h, m}); };
   struct Case {

@@ -24,7 +24,7 @@ namespace {
 using app::test::waitUntil;
 
 const std::vector<QString> kLocationPages{"DashboardPage",  "ReceptiePage",    "ZalenPage",
-                                          "LunchDinerPage", "DozenagendaPage", "VoorwerpenPage",
+                                          "MaaltijdPage", "DozenagendaPage", "VoorwerpenPage",
                                           "DagverslagPage", "PlanningPage",    "BookingsPage"};
 
 class ShellOnScreen : public app::test::QmlTest {

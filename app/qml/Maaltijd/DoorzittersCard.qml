@@ -4,19 +4,15 @@ import Dazururare
 import Dazururare.Controls
 
 // The bookings that run on several days and are on today: per booking its day band, what the
-// monitor says over its room and organisation, and which day of the run it is. The rows are a
-// doorzittersValue list; without any the card takes no room. A busy day shows its first few
-// runs and a button for the rest, so the page's own list still starts on the first screen.
+// monitor says over its room and organisation, and which day of the run it is. The page's
+// DoorzittersModel holds the rows and how many show (a busy day folds); without any rows the
+// card takes no room.
 Card {
     id: card
 
-    property var rows: []
-    /// How many runs show before "Alle … tonen".
-    property int collapsedCount: 4
-    property bool expanded: false
+    property DoorzittersModel doorzitters
 
-    readonly property bool shown: !!rows && rows.length > 0
-    readonly property bool collapses: shown && rows.length > collapsedCount + 1
+    readonly property bool shown: !!doorzitters && doorzitters.rows.count > 0
 
     objectName: "doorzittersCard"
     visible: shown
@@ -31,16 +27,20 @@ Card {
         }
 
         Repeater {
-            model: !card.shown ? [] : card.collapses && !card.expanded
-                                       ? card.rows.slice(0, card.collapsedCount) : card.rows
+            model: card.doorzitters ? card.doorzitters.rows : null
             delegate: Item {
                 id: row
-                required property var modelData
+                required property int index
+                required property string monitorText
+                required property string subtitle
+                required property string badgeText
+                required property var marks
                 width: parent.width
+                visible: index < card.doorzitters.shownRows
                 implicitHeight: layout.implicitHeight
 
                 Accessible.role: Accessible.StaticText
-                Accessible.name: modelData.monitorText + ", " + modelData.subtitle + ", " + modelData.badgeText
+                Accessible.name: monitorText + ", " + subtitle + ", " + badgeText
 
                 RowLayout {
                     id: layout
@@ -48,14 +48,14 @@ Card {
                     spacing: 12
 
                     DagBand {
-                        marks: row.modelData.marks
-                        text: row.modelData.badgeText
+                        marks: row.marks
+                        text: row.badgeText
                     }
                     Column {
                         Layout.fillWidth: true
                         Text {
                             width: parent.width
-                            text: row.modelData.monitorText
+                            text: row.monitorText
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
@@ -66,7 +66,7 @@ Card {
                         Text {
                             width: parent.width
                             visible: text !== ""
-                            text: row.modelData.subtitle
+                            text: row.subtitle
                             font: Theme.bodySmall
                             color: Theme.mutedText
                             elide: Text.ElideRight
@@ -74,7 +74,7 @@ Card {
                         }
                     }
                     StatusPill {
-                        text: row.modelData.badgeText
+                        text: row.badgeText
                         tone: "warn"
                         Accessible.ignored: true  // read with the row
                     }
@@ -84,9 +84,9 @@ Card {
 
         TextButton {
             objectName: "doorzittersMore"
-            visible: card.collapses
-            text: card.expanded ? "Minder tonen" : "Alle " + card.rows.length + " doorzitters tonen"
-            onClicked: card.expanded = !card.expanded
+            visible: card.shown && card.doorzitters.folds
+            text: card.shown ? card.doorzitters.toggleText : ""
+            onClicked: card.doorzitters.expanded = !card.doorzitters.expanded
         }
 
         DoorzittersLegend {

@@ -3,14 +3,14 @@ import Dazururare
 import Dazururare.Controls
 
 // Lunch per quarter hour, live: per slot a bar of who has eaten (below) and who is still
-// expected (on top), its total above it and its time under it. The value is a
-// quarterBarsValue map; without slots the card takes no room.
+// expected (on top), its total above it and its time under it. The page's QuarterBarsModel
+// holds the heading and the bars; without slots the card takes no room.
 Card {
     id: card
 
-    property var value: ({ shown: false, doneTotal: 0, ofText: "", bars: [] })
+    property QuarterBarsModel overview
 
-    readonly property bool shown: !!value && value.shown === true
+    readonly property bool shown: !!overview && overview.shown
     readonly property color eatenColor: "#FFF8A911"
     readonly property color eatenText: "#FF4A3200"
     readonly property color expectedColor: "#FF0D5257"
@@ -33,16 +33,16 @@ Card {
 
             Text {
                 id: heading
-                readonly property string plainText: "Lunch per kwartier — " + (card.shown ? card.value.doneTotal : 0)
-                                                    + (card.shown ? card.value.ofText : "")
+                readonly property string plainText: "Lunch per kwartier — " + (card.shown ? card.overview.doneTotal : 0)
+                                                    + (card.shown ? card.overview.ofText : "")
                 anchors.left: parent.left
                 anchors.right: live.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.StyledText
                 text: "Lunch per kwartier — <b><font color=\"" + (Theme.dark ? Theme.scheme.primary : Theme.brandTeal)
-                      + "\">" + (card.shown ? card.value.doneTotal : 0) + "</font></b>"
-                      + (card.shown ? card.value.ofText : "")
+                      + "\">" + (card.shown ? card.overview.doneTotal : 0) + "</font></b>"
+                      + (card.shown ? card.overview.ofText : "")
                 font: Theme.titleSmall
                 color: Theme.text
                 elide: Text.ElideRight
@@ -70,21 +70,21 @@ Card {
 
             Row {
                 id: bars
-                readonly property int count: card.shown ? card.value.bars.length : 0
+                readonly property int count: card.shown ? card.overview.bars.count : 0
                 spacing: 6
 
                 Repeater {
-                    model: card.shown ? card.value.bars : []
+                    model: card.overview ? card.overview.bars : null
                     delegate: Column {
                         id: slot
-                        required property var modelData
+                        required property var model
                         width: Math.max(36, Math.min(56, (card.availableWidth - bars.spacing * (bars.count - 1))
                                                             / Math.max(1, bars.count)))
                         spacing: 4
 
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: modelData.timeText + ": " + modelData.done + " geweest, "
-                                         + modelData.expected + " nog te verwachten"
+                        Accessible.name: model.timeText + ": " + model.done + " geweest, "
+                                         + model.expected + " nog te verwachten"
 
                         Item {
                             width: parent.width
@@ -94,7 +94,7 @@ Card {
                                 anchors.bottom: bar.top
                                 anchors.bottomMargin: 2
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: slot.modelData.total
+                                text: slot.model.total
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 11
                                 font.weight: Font.DemiBold
@@ -108,29 +108,29 @@ Card {
 
                                 QuarterBarPart {
                                     width: parent.width
-                                    height: slot.modelData.expectedHeight
+                                    height: slot.model.expectedHeight
                                     color: card.expectedColor
                                     textColor: card.expectedText
-                                    count: slot.modelData.expected
-                                    countInside: slot.modelData.expectedCountInside
+                                    count: slot.model.expected
+                                    countInside: slot.model.expectedCountInside
                                     topRadius: 5
-                                    bottomRadius: slot.modelData.doneHeight > 0 ? 0 : 2
+                                    bottomRadius: slot.model.doneHeight > 0 ? 0 : 2
                                 }
                                 QuarterBarPart {
                                     width: parent.width
-                                    height: slot.modelData.doneHeight
+                                    height: slot.model.doneHeight
                                     color: card.eatenColor
                                     textColor: card.eatenText
-                                    count: slot.modelData.done
-                                    countInside: slot.modelData.doneCountInside
-                                    topRadius: slot.modelData.expectedHeight > 0 ? 0 : 5
+                                    count: slot.model.done
+                                    countInside: slot.model.doneCountInside
+                                    topRadius: slot.model.expectedHeight > 0 ? 0 : 5
                                     bottomRadius: 2
                                 }
                             }
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: slot.modelData.timeText
+                            text: slot.model.timeText
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             color: Theme.mutedText

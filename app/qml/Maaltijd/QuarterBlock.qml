@@ -3,12 +3,13 @@ import Dazururare
 import Dazururare.Controls
 
 // Guests per quarter hour, counted from the bookings: a tile per quarter with the number of
-// guests over its time. quarters: [{ count, timeText }] in time order.
+// guests over its time. quarters: a list with the roles count and timeText, in time order.
 Card {
     id: block
 
     property string title
-    property var quarters: []
+    property var quarters
+    readonly property int quarterCount: quarters ? quarters.count : 0
 
     contentItem: Column {
         spacing: 10
@@ -21,33 +22,35 @@ Card {
             font.letterSpacing: 0.4
         }
         Label {
-            visible: block.quarters.length === 0
+            visible: block.quarterCount === 0
             text: "Geen gemeenschappelijke lunch/diner."
             color: Theme.mutedText
         }
         Flow {
             width: parent.width
             spacing: 8
-            visible: block.quarters.length > 0
+            visible: block.quarterCount > 0
 
             Repeater {
                 model: block.quarters
                 delegate: Rectangle {
-                    required property var modelData
+                    id: quarter
+                    required property int count
+                    required property string timeText
                     width: Math.max(72, tile.implicitWidth + 24)
                     height: tile.implicitHeight + 16
                     radius: 10
                     color: Theme.dark ? "#FF162224" : "#FFEEF3F3"
 
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData.timeText + ": " + modelData.count + " gasten"
+                    Accessible.name: timeText + ": " + count + " gasten"
 
                     Column {
                         id: tile
                         anchors.centerIn: parent
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: modelData.count
+                            text: quarter.count
                             font.family: Theme.displayFontFamily
                             font.pixelSize: 22
                             font.weight: Font.DemiBold
@@ -55,7 +58,7 @@ Card {
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: modelData.timeText
+                            text: quarter.timeText
                             font: Theme.bodySmall
                             color: Theme.mutedText
                         }

@@ -2,7 +2,8 @@ import QtQuick
 import Dazururare.Controls
 
 // A day of the week tab: its label over the lunches and dinners the server expects. Today is
-// outlined in teal; a day the location is closed is dimmed. day is a WeekTabModel.days entry.
+// outlined in teal; a day the location is closed is dimmed. day is a WeekTabModel.days row (its
+// delegate's model).
 Rectangle {
     id: tile
 

@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Dazururare.Controls
 
 // A doorzitter of the shown week: its day band, what the monitor says over its room and
-// organisation, and whether it is over, still to start or running. row is a
-// WeekTabModel.doorzitters entry.
+// organisation, and whether it is over, still to start or running, in the tone the rules give
+// it. row is a WeekTabModel.doorzitters row (its delegate's model).
 Item {
     id: item
 
@@ -50,8 +50,8 @@ Item {
         }
         StatusPill {
             text: item.row.badge
-            tone: item.row.state === "finished" ? "ok" : item.row.state === "running" ? "warn" : "neutral"
-            accent: item.row.state === "notStarted" && !Theme.dark ? item.teal : "transparent"
+            tone: item.row.tone
+            accent: item.row.accented && !Theme.dark ? item.teal : "transparent"
             Accessible.ignored: true  // read with the row
         }
     }

@@ -69,16 +69,18 @@ BottomSheet {
             model: sheet.model.pickerRows
             delegate: T.AbstractButton {
                 id: week
-                required property var modelData
                 required property int index
+                required property string weekText
+                required property bool marked
+                required property var days
                 width: parent.width
                 implicitHeight: 40
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true
-                text: "Week van " + modelData.days[0].day + " tot " + modelData.days[6].day
+                text: weekText
 
                 Accessible.role: Accessible.Button
-                Accessible.name: text + (modelData.marked ? ", gekozen" : "")
+                Accessible.name: text + (marked ? ", gekozen" : "")
                 Accessible.onPressAction: ButtonActions.click(week)
                 Keys.onReturnPressed: ButtonActions.click(week)
                 Keys.onEnterPressed: ButtonActions.click(week)
@@ -89,7 +91,7 @@ BottomSheet {
 
                 contentItem: Row {
                     Repeater {
-                        model: week.modelData.days
+                        model: week.days
                         delegate: Item {
                             required property var modelData
                             width: week.width / 7
@@ -117,7 +119,7 @@ BottomSheet {
                 }
                 background: Rectangle {
                     radius: 20
-                    color: week.modelData.marked ? Qt.rgba(sheet.teal.r, sheet.teal.g, sheet.teal.b,
+                    color: week.marked ? Qt.rgba(sheet.teal.r, sheet.teal.g, sheet.teal.b,
                                                            Theme.dark ? 0.35 : 0.12)
                                                  : "transparent"
                     StateLayer {

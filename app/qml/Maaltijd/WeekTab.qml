@@ -145,19 +145,19 @@ Item {
                 readonly property bool narrow: width < 420
                 readonly property real tileWidth: (width - (columns - 1) * columnSpacing) / columns
                 width: parent.width
-                columns: narrow ? 3 : Math.max(1, tab.model.days.length)
+                columns: narrow ? 3 : Math.max(1, tab.model.days.count)
                 columnSpacing: 8
                 rowSpacing: 8
 
                 Repeater {
                     model: tab.model.days
                     delegate: WeekDayTile {
-                        required property var modelData
+                        required property var model
                         width: tiles.tileWidth
                         // The tile's shape, but never taller than what it holds: on a wide
                         // window the days would stand as empty columns.
                         height: Math.min(width / (tiles.narrow ? 1.05 : 0.72), implicitHeight)
-                        day: modelData
+                        day: model
                     }
                 }
             }
@@ -165,7 +165,7 @@ Item {
             Card {
                 objectName: "weekDoorzitters"
                 width: parent.width
-                visible: tab.model.doorzitters.length > 0
+                visible: tab.model.doorzitters.count > 0
 
                 contentItem: Column {
                     spacing: 12
@@ -177,9 +177,9 @@ Item {
                     Repeater {
                         model: tab.model.doorzitters
                         delegate: WeekDoorzitterRow {
-                            required property var modelData
+                            required property var model
                             width: parent.width
-                            row: modelData
+                            row: model
                         }
                     }
                     DoorzittersLegend {

@@ -27,13 +27,10 @@ Dialog {
         picker.open()
     }
     function choose(lunch, text) {
-        const parts = text.split(":")
-        const hour = parseInt(parts[0], 10)
-        const minute = parseInt(parts[1], 10)
         if (lunch)
-            draft.setLunchTime(hour, minute)
+            draft.chooseLunchTime(text)
         else
-            draft.setDinnerTime(hour, minute)
+            draft.chooseDinnerTime(text)
     }
 
     MealTimeRow {

@@ -161,12 +161,12 @@ MainPage {
                             DoorzittersCard {
                                 width: parent.width
                                 visible: shown && pageModel.empty === ReceptiePageModel.None
-                                rows: pageModel.doorzitters
+                                doorzitters: pageModel.doorzitters
                             }
                             QuarterBarsCard {
                                 width: parent.width
                                 visible: shown && pageModel.empty === ReceptiePageModel.None
-                                value: pageModel.quarterBars
+                                overview: pageModel.quarterBars
                             }
                         }
                     }

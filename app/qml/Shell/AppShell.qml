@@ -89,7 +89,7 @@ Item {
             onImportRequested: shell.pushPage(importPage)
         }
         ZalenPage { objectName: "ZalenPage" }
-        LunchDinerPage { objectName: "LunchDinerPage" }
+        MaaltijdPage { objectName: "MaaltijdPage" }
         DozenagendaPage { objectName: "DozenagendaPage" }
         VoorwerpenPage { objectName: "VoorwerpenPage" }
         DagverslagPage { objectName: "DagverslagPage" }

@@ -65,7 +65,7 @@ MainPage {
                             DoorzittersCard {
                                 width: parent.width
                                 visible: shown
-                                rows: pageModel.doorzitters
+                                doorzitters: pageModel.doorzitters
                             }
                             SummaryBar {
                                 width: parent.width

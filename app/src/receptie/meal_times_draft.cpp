@@ -53,6 +53,12 @@ void MealTimesDraft::setLunchTime(int hour, int minute) {
 void MealTimesDraft::setDinnerTime(int hour, int minute) {
   setTime(Meal::dinner, TimeOfDay{hour, minute});
 }
+bool MealTimesDraft::chooseLunchTime(const QString& text) {
+  return chooseTime(Meal::lunch, text);
+}
+bool MealTimesDraft::chooseDinnerTime(const QString& text) {
+  return chooseTime(Meal::dinner, text);
+}
 void MealTimesDraft::clearLunchTime() {
   setTime(Meal::lunch, std::nullopt);
 }
@@ -65,6 +71,12 @@ QVariantList MealTimesDraft::lunchPickerStart() const {
 }
 QVariantList MealTimesDraft::dinnerPickerStart() const {
   return pair(pickerStart(times_.dinner));
+}
+
+bool MealTimesDraft::chooseTime(Meal meal, const QString& text) {
+  const std::optional<TimeOfDay> time = parseTimeText(text);
+  if (time) setTime(meal, time);
+  return time.has_value();
 }
 
 void MealTimesDraft::setTime(Meal meal, std::optional<TimeOfDay> time) {

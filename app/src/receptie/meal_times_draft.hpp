@@ -51,6 +51,10 @@ class MealTimesDraft : public QObject {
   /// A chip or the time picker chose this time.
   Q_INVOKABLE void setLunchTime(int hour, int minute);
   Q_INVOKABLE void setDinnerTime(int hour, int minute);
+  /// A quick-time chip chose the time in its text ("12:30"); false, and nothing changes, for a
+  /// text that is no time.
+  Q_INVOKABLE bool chooseLunchTime(const QString& text);
+  Q_INVOKABLE bool chooseDinnerTime(const QString& text);
   /// The close button: the meal gets no time.
   Q_INVOKABLE void clearLunchTime();
   Q_INVOKABLE void clearDinnerTime();
@@ -71,6 +75,7 @@ class MealTimesDraft : public QObject {
 
  private:
   void setTime(Meal meal, std::optional<TimeOfDay> time);
+  bool chooseTime(Meal meal, const QString& text);
 
   std::int64_t bookingId_ = 0;
   MealTimes times_;

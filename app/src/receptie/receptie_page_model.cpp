@@ -5,7 +5,6 @@
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "lunch_diner/meal_displays.hpp"
 
 namespace dzr::receptie {
 
@@ -123,14 +122,12 @@ QFuture<ReceptiePageModel::Commit> ReceptiePageModel::fetch(const Location& loca
       commitWith(booking.multiDayBookingsFor(*location.id, day),
                  [this](std::vector<MultiDayBooking> rows) {
                    multiDay_ = std::move(rows);
-                   doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+                   doorzitters_.show(multiDay_);
                  }),
       commitWith(booking.lunchQuarterOverviewFor(*location.id, day),
                  [this](LunchQuarterOverview overview) {
                    quarters_ = std::move(overview);
-                   quarterBars_ = lunch_diner::quarterBarsValue(quarters_);
-                   // The last part of the commit: both cards are in.
-                   Q_EMIT displaysChanged();
+                   quarterBars_.show(quarters_);
                  }),
   });
 }
@@ -139,9 +136,8 @@ void ReceptiePageModel::clearData() {
   showBookings({});
   multiDay_.clear();
   quarters_.reset();
-  doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
-  quarterBars_ = lunch_diner::quarterBarsValue(quarters_);
-  Q_EMIT displaysChanged();
+  doorzitters_.show(multiDay_);
+  quarterBars_.show(quarters_);
 }
 
 QVariantList ReceptiePageModel::sortOptionsValue() const {

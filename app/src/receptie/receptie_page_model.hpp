@@ -19,6 +19,7 @@
 #include "common/minute_clock.hpp"
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
+#include "maaltijd/meal_displays.hpp"
 #include "receptie/meal_times_draft.hpp"
 #include "receptie/receptie_rules.hpp"
 #include "receptie/receptie_view.hpp"
@@ -43,9 +44,9 @@ class ReceptiePageModel : public location::LocationBoundModel {
   Q_PROPERTY(Empty empty READ empty NOTIFY shownChanged)
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY shownChanged)
   Q_PROPERTY(QString emptySubtitle READ emptySubtitle NOTIFY shownChanged)
-  /// The quarter-bars card (quarterBarsValue) and the doorzitters card (doorzittersValue).
-  Q_PROPERTY(QVariantMap quarterBars READ quarterBars NOTIFY displaysChanged)
-  Q_PROPERTY(QVariantList doorzitters READ doorzitters NOTIFY displaysChanged)
+  /// The quarter-bars card and the doorzitters card.
+  Q_PROPERTY(dzr::maaltijd::QuarterBarsModel* quarterBars READ quarterBarsModel CONSTANT)
+  Q_PROPERTY(dzr::maaltijd::DoorzittersModel* doorzitters READ doorzittersModel CONSTANT)
 
  public:
   enum class Empty { None, NoBookings, NothingFound, NothingOpen };
@@ -77,8 +78,10 @@ class ReceptiePageModel : public location::LocationBoundModel {
   Empty empty() const;
   QString emptyTitle() const;
   QString emptySubtitle() const;
-  const QVariantMap& quarterBars() const { return quarterBars_; }
-  const QVariantList& doorzitters() const { return doorzitters_; }
+  const maaltijd::QuarterBarsModel& quarterBars() const { return quarterBars_; }
+  maaltijd::QuarterBarsModel* quarterBarsModel() { return &quarterBars_; }
+  const maaltijd::DoorzittersModel& doorzitters() const { return doorzitters_; }
+  maaltijd::DoorzittersModel* doorzittersModel() { return &doorzitters_; }
 
   /// The key badge: hands the key out, in, or back to not handed out.
   Q_INVOKABLE void cycleKey(qint64 bookingId);
@@ -98,7 +101,6 @@ class ReceptiePageModel : public location::LocationBoundModel {
   void sortChanged();
   /// The rows shown or the day's bookings changed: counter and empty state.
   void shownChanged();
-  void displaysChanged();
 
  protected:
   QFuture<Commit> fetch(const Location& location) override;
@@ -118,8 +120,8 @@ class ReceptiePageModel : public location::LocationBoundModel {
   ReceptieView view_;
   std::vector<MultiDayBooking> multiDay_;
   std::optional<LunchQuarterOverview> quarters_;
-  QVariantMap quarterBars_;
-  QVariantList doorzitters_;
+  maaltijd::QuarterBarsModel quarterBars_;
+  maaltijd::DoorzittersModel doorzitters_;
 };
 
 }  // namespace dzr::receptie

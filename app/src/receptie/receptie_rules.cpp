@@ -285,6 +285,22 @@ QString timeText(TimeOfDay time) {
       .arg(time.minute, 2, 10, QLatin1Char('0'));
 }
 
+std::optional<TimeOfDay> parseTimeText(QStringView text) {
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  const QStringView hours = text.left(colon);
+  const QStringView minutes = text.mid(colon + 1);
+  const auto digits = [](QStringView part) {
+    return std::ranges::all_of(part, [](QChar c) { return c >= u'0' && c <= u'9'; });
+  };
+  if (colon < 0 || hours.isEmpty() || hours.size() > 2 || minutes.size() != 2 || !digits(hours) ||
+      !digits(minutes)) {
+    return std::nullopt;
+  }
+  const TimeOfDay time{hours.toInt(), minutes.toInt()};
+  if (!isValid(time)) return std::nullopt;
+  return time;
+}
+
 std::optional<TimeOfDay> timeOfDay(const std::optional<DateTime>& value) {
   if (!value) return std::nullopt;
   const auto minutes = minutesOfDay(*value).count();

@@ -145,6 +145,9 @@ struct TimeOfDay {
 bool isValid(TimeOfDay time);
 /// "09:05".
 QString timeText(TimeOfDay time);
+/// The time in a text as timeText writes it ("09:05", also "9:05"); none for any other text or
+/// a time outside the day.
+std::optional<TimeOfDay> parseTimeText(QStringView text);
 /// The hour and minute fields of a meal time as it travels.
 std::optional<TimeOfDay> timeOfDay(const std::optional<DateTime>& value);
 /// A meal time as it travels: the day (midnight UTC) with the time in its fields.

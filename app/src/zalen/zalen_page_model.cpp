@@ -7,7 +7,6 @@
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "lunch_diner/meal_displays.hpp"
 
 namespace dzr::zalen {
 
@@ -123,7 +122,7 @@ QFuture<ZalenPageModel::Commit> ZalenPageModel::fetch(const Location& location) 
       commitWith(client().booking.multiDayBookingsFor(id, day),
                  [this](std::vector<MultiDayBooking> rows) {
                    multiDay_ = std::move(rows);
-                   doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+                   doorzitters_.show(multiDay_);
                  }),
       commitWith(client().location.requireSetupChecklistForCurrentUser(id),
                  [this](bool required) { checklistRequired_ = required; }),
@@ -135,7 +134,7 @@ void ZalenPageModel::clearData() {
   today_.clear();
   boxes_.clear();
   multiDay_.clear();
-  doorzitters_ = lunch_diner::doorzittersValue(multiDay_);
+  doorzitters_.show(multiDay_);
   checklistRequired_ = false;
 }
 

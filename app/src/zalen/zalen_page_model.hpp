@@ -27,6 +27,7 @@
 #include "common/minute_clock.hpp"
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
+#include "maaltijd/meal_displays.hpp"
 #include "zalen/zalen_rules.hpp"
 #include "zalen/zalen_view.hpp"
 
@@ -47,7 +48,7 @@ class ZalenPageModel : public location::LocationBoundModel {
   Q_PROPERTY(QVariantList summary READ summaryValue NOTIFY roomsChanged)
   /// "(verplicht)" after "Zet-checklist".
   Q_PROPERTY(bool checklistRequired READ checklistRequired NOTIFY roomsChanged)
-  Q_PROPERTY(QVariantList doorzitters READ doorzitters NOTIFY roomsChanged)
+  Q_PROPERTY(dzr::maaltijd::DoorzittersModel* doorzitters READ doorzittersModel CONSTANT)
   /// Which empty state stands in for the cards; None while cards are shown.
   Q_PROPERTY(Empty empty READ empty NOTIFY shownChanged)
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY shownChanged)
@@ -80,7 +81,8 @@ class ZalenPageModel : public location::LocationBoundModel {
   const Summary& summary() const { return summary_; }
   QVariantList summaryValue() const;
   bool checklistRequired() const { return checklistRequired_; }
-  const QVariantList& doorzitters() const { return doorzitters_; }
+  const maaltijd::DoorzittersModel& doorzitters() const { return doorzitters_; }
+  maaltijd::DoorzittersModel* doorzittersModel() { return &doorzitters_; }
   Empty empty() const;
   QString emptyTitle() const;
   QString emptyIcon() const;
@@ -132,7 +134,7 @@ class ZalenPageModel : public location::LocationBoundModel {
   app::RecordListModel<RoomCard> cards_;
   ZalenView view_;
   Summary summary_;
-  QVariantList doorzitters_;
+  maaltijd::DoorzittersModel doorzitters_;
   /// The timeline chip chosen per room name.
   std::map<std::string, std::size_t> chosenFocus_;
   /// A stable card id per room name.

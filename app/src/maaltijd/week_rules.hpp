@@ -10,8 +10,9 @@
 #include <QString>
 
 #include "dzr/protocol/models.hpp"
+#include "maaltijd/maaltijd_rules.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
 /// The Monday of the day's week, at midnight UTC (the day's time of day is dropped).
 DateTime mondayOf(DateTime day);
@@ -28,6 +29,18 @@ QString rangeLabel(const WeekOverview& overview);
 
 /// "wo 17", and " · vandaag" when the day is today.
 QString dayTileLabel(const WeekDayOverview& day, DateTime today);
+
+/// A tile of the week: its label over the meals the server counts that day.
+struct DayTile {
+  std::int64_t id = 0;  // the day's days since the epoch
+  QString label;
+  std::int64_t lunchCount = 0;
+  std::int64_t dinnerCount = 0;
+  bool open = false;
+  bool today = false;
+  bool operator==(const DayTile&) const = default;
+};
+std::vector<DayTile> dayTiles(const WeekOverview& overview, DateTime today);
 
 /// Sunday is closed everywhere; Saturday unless the location opens on it.
 bool isOpenDay(DateTime day, bool openOnSaturday);
@@ -50,6 +63,30 @@ DoorzitterProgress doorzitterProgress(const WeekDoorzitter& run, DateTime today,
 /// The room, and " · " and the organisation when there is one.
 QString doorzitterSubtitle(const WeekDoorzitter& run);
 
+/// How a run's badge looks: "ok" when over, "warn" while running, "neutral" before it starts,
+/// then with the accent that tells it apart from a plain label.
+struct RunTone {
+  QString tone;
+  bool accented = false;
+  bool operator==(const RunTone&) const = default;
+};
+RunTone runTone(RunState state);
+
+/// A row of the week's doorzitters.
+struct WeekDoorzitterRow {
+  /// The row's place in the card: a run carries no id of its own.
+  std::int64_t id = 0;
+  QString monitorText;
+  QString subtitle;
+  std::int64_t totalDays = 0;
+  DoorzitterProgress progress;
+  RunTone tone;
+  std::vector<DayMark> marks;
+  bool operator==(const WeekDoorzitterRow&) const = default;
+};
+std::vector<WeekDoorzitterRow> weekDoorzitterRows(const std::vector<WeekDoorzitter>& runs,
+                                                  DateTime today, bool openOnSaturday);
+
 // --- Week picker
 
 /// "december 2025".
@@ -60,4 +97,25 @@ std::chrono::year_month monthOf(DateTime day);
 /// the Monday is not after the month's last day.
 std::vector<DateTime> pickerMondays(std::chrono::year_month month);
 
-}  // namespace dzr::lunch_diner
+/// "Week van 15 tot 21": the days of the month of the week's Monday and Sunday.
+QString pickerWeekText(DateTime monday);
+
+struct PickerDay {
+  unsigned day = 0;
+  bool inMonth = false;
+  bool today = false;
+  bool operator==(const PickerDay&) const = default;
+};
+/// A row of the picker: a week, Monday to Sunday.
+struct PickerWeek {
+  std::int64_t id = 0;  // its Monday's days since the epoch
+  QString text;
+  /// The week the tab shows.
+  bool marked = false;
+  std::vector<PickerDay> days;
+  bool operator==(const PickerWeek&) const = default;
+};
+std::vector<PickerWeek> pickerWeeks(std::chrono::year_month month, DateTime shownWeek,
+                                    DateTime today);
+
+}  // namespace dzr::maaltijd

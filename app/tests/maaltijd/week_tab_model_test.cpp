@@ -8,16 +8,19 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
-#include "lunch_diner/lunch_diner_page_model.hpp"
-#include "lunch_diner/week_rules.hpp"
-#include "lunch_diner/week_tab_model.hpp"
+#include "list_rows.hpp"
+#include "maaltijd/maaltijd_page_model.hpp"
+#include "maaltijd/week_rules.hpp"
+#include "maaltijd/week_tab_model.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using app::PageViewModel;
+using app::test::rowOf;
+using app::test::rowsOf;
 using app::test::ServerPeer;
 using app::test::waitUntil;
 using std::chrono::days;
@@ -105,12 +108,12 @@ TEST_F(WeekTabModelTest, AsksForThisWeeksMondayOnlyOnceShownAndWithALocation) {
   EXPECT_EQ(model.face(), PageViewModel::Face::Content);
   EXPECT_EQ(model.title(), "Week 51");
   EXPECT_EQ(model.rangeLabel(), rangeLabel(weekFrom(thisMonday(), 51)));
-  ASSERT_EQ(model.days().size(), 6);
-  const QVariantMap saturday = model.days()[5].toMap();
+  ASSERT_EQ(model.days().rowCount(), 6);
+  const QVariantMap saturday = rowOf(model.days(), 5);
   EXPECT_EQ(saturday.value("lunchCount").toInt(), 15);
   EXPECT_FALSE(saturday.value("open").toBool());
-  ASSERT_EQ(model.doorzitters().size(), 1);
-  const QVariantMap row = model.doorzitters()[0].toMap();
+  ASSERT_EQ(model.doorzitters().rowCount(), 1);
+  const QVariantMap row = rowOf(model.doorzitters(), 0);
   EXPECT_EQ(row.value("badge").toString(), "afgelopen");
   EXPECT_EQ(row.value("dayIndex").toInt(), 4);
   EXPECT_EQ(row.value("subtitle").toString(), QString::fromUtf8("Zaal 5 · Jansen BV"));
@@ -134,7 +137,9 @@ TEST_F(WeekTabModelTest, StepsAndPicksWeeksWithAVisibleLoad) {
   model.openPicker();
   EXPECT_EQ(model.pickerMonth(), monthOf(thisMonday() - days{7}));
   int marked = 0;
-  for (const QVariant& row : model.pickerRows()) marked += row.toMap().value("marked").toBool();
+  for (const QVariant& row : rowsOf(model.pickerRows())) {
+    marked += row.toMap().value("marked").toBool();
+  }
   EXPECT_EQ(marked, 1);
   model.movePickerMonth(-12);
   const std::chrono::year_month yearBefore =
@@ -159,7 +164,7 @@ TEST_F(WeekTabModelTest, FailedSilentRefreshKeepsTheWeekAndAVisibleOneSaysSo) {
   EXPECT_FALSE(showedLoading);
   EXPECT_EQ(model.face(), PageViewModel::Face::Content);
   EXPECT_EQ(model.title(), "Week 51");
-  EXPECT_EQ(model.doorzitters().size(), 1);
+  EXPECT_EQ(model.doorzitters().rowCount(), 1);
 
   model.reload();
   ASSERT_TRUE(waitUntil([&] { return model.hasError(); }));
@@ -171,7 +176,7 @@ TEST_F(WeekTabModelTest, FailedSilentRefreshKeepsTheWeekAndAVisibleOneSaysSo) {
 TEST_F(WeekTabModelTest, FollowsTheMaaltijdPagesLocationAndLiveChanges) {
   peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
   peer.emptyDay();
-  LunchDinerPageModel page;
+  MaaltijdPageModel page;
   WeekTabModel& week = *page.weekTab();
   page.start();
   ASSERT_TRUE(waitUntil([&] { return !peer.watchedLocations().empty(); }));
@@ -194,4 +199,4 @@ TEST_F(WeekTabModelTest, FollowsTheMaaltijdPagesLocationAndLiveChanges) {
 }
 
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

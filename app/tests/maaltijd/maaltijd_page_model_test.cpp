@@ -7,6 +7,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,15 +16,18 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
-#include "lunch_diner/lunch_diner_page_model.hpp"
-#include "lunch_diner/week_rules.hpp"
+#include "list_rows.hpp"
+#include "maaltijd/maaltijd_page_model.hpp"
+#include "maaltijd/week_rules.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using app::PageViewModel;
+using app::test::rowOf;
+using app::test::rowsOf;
 using app::test::ServerPeer;
 using app::test::waitUntil;
 
@@ -94,7 +98,7 @@ QStringList column(app::RecordListModelBase& list, const QByteArray& role) {
   return values;
 }
 
-class LunchDinerPageModelTest : public ::testing::Test {
+class MaaltijdPageModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     peer.locations({{1, QStringLiteral("Zeist")}});
@@ -105,8 +109,8 @@ class LunchDinerPageModelTest : public ::testing::Test {
   }
 
   /// A started model, once its first load is stored and its stream is open.
-  std::unique_ptr<LunchDinerPageModel> started() {
-    auto model = std::make_unique<LunchDinerPageModel>();
+  std::unique_ptr<MaaltijdPageModel> started() {
+    auto model = std::make_unique<MaaltijdPageModel>();
     QObject::connect(model.get(), &PageViewModel::loadingChanged, model.get(),
                      [this, raw = model.get()] { showedLoading |= raw->loading(); });
     QObject::connect(model.get(), &location::LocationBoundModel::loaded, model.get(),
@@ -124,11 +128,11 @@ class LunchDinerPageModelTest : public ::testing::Test {
   int loads = 0;
 };
 
-TEST_F(LunchDinerPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
+TEST_F(MaaltijdPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
   peer.hold(kOverview);
-  auto model = std::make_unique<LunchDinerPageModel>();
+  auto model = std::make_unique<MaaltijdPageModel>();
   int changes = 0;
-  QObject::connect(model.get(), &LunchDinerPageModel::todayChanged, [&] { ++changes; });
+  QObject::connect(model.get(), &MaaltijdPageModel::todayChanged, [&] { ++changes; });
   model->start();
   ASSERT_TRUE(waitUntil([&] { return peer.calls(kBookings) == 1 && peer.calls(kMultiDay) == 1; }));
   waitUntil([] { return false; }, 100);
@@ -156,10 +160,10 @@ TEST_F(LunchDinerPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
   EXPECT_TRUE(model->showsQuarterBars());
   EXPECT_FALSE(model->showsLunchQuarters());  // the live bars take its place
   EXPECT_FALSE(model->showsDinnerQuarters());
-  EXPECT_EQ(model->quarterBars().value("doneTotal").toInt(), 8);
-  EXPECT_EQ(model->quarterBars().value("ofText").toString(), " van 32 binnen");
-  ASSERT_EQ(model->doorzitters().size(), 1);
-  EXPECT_EQ(model->doorzitters()[0].toMap().value("badgeText").toString(), "dag 2 van 3");
+  EXPECT_EQ(model->quarterBars().doneTotal(), 8);
+  EXPECT_EQ(model->quarterBars().ofText(), " van 32 binnen");
+  ASSERT_EQ(model->doorzitters().rows().rowCount(), 1);
+  EXPECT_EQ(rowOf(model->doorzitters().rows(), 0).value("badgeText").toString(), "dag 2 van 3");
   EXPECT_EQ(column(model->zaalarrangementen(), "line"), QStringList{"24× Koffie/thee doorlopend"});
   EXPECT_EQ(column(model->zaalarrangementen(), "subtitle"),
             QStringList{"12:40 · Zaal 1 · Jaarvergadering"});
@@ -167,11 +171,11 @@ TEST_F(LunchDinerPageModelTest, OneLoadStoresTodaysThreeCallsTogether) {
   EXPECT_EQ(column(model->cakes(), "line"), QStringList{"6× Koffie met koek"});
   EXPECT_EQ(column(model->cakes(), "subtitle"), QStringList{"09:00 · Zaal 3 · Bestuur"});
   // Counted here all the same: two restaurant lunches of 24 and 8 in the 12:30 quarter.
-  EXPECT_EQ(model->lunchQuarters(),
+  EXPECT_EQ(rowsOf(model->lunchQuarters()),
             (QVariantList{QVariantMap{{"count", qint64(32)}, {"timeText", "12:30"}}}));
 }
 
-TEST_F(LunchDinerPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysSo) {
+TEST_F(MaaltijdPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysSo) {
   const auto model = started();
   ASSERT_EQ(model->cakes().rowCount(), 1);
   peer.fail(kMultiDay, 500);
@@ -184,7 +188,7 @@ TEST_F(LunchDinerPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysS
   EXPECT_FALSE(showedLoading);
   EXPECT_FALSE(model->nothingToday());
   EXPECT_EQ(model->cakes().rowCount(), 1);
-  EXPECT_EQ(model->doorzitters().size(), 1);
+  EXPECT_EQ(model->doorzitters().rows().rowCount(), 1);
 
   model->reload();
   ASSERT_TRUE(waitUntil([&] { return model->hasError(); }));
@@ -193,7 +197,48 @@ TEST_F(LunchDinerPageModelTest, FailedSilentReloadKeepsTheDayAndAVisibleOneSaysS
   EXPECT_EQ(model->cakes().rowCount(), 1);
 }
 
-TEST_F(LunchDinerPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
+TEST_F(MaaltijdPageModelTest, SilentReloadChangesOnlyTheRowsThatChangedWithoutAReset) {
+  const auto model = started();
+  std::vector<QAbstractItemModel*> lists{&model->zaalarrangementen(),
+                                         &model->diets(),
+                                         &model->cakes(),
+                                         &model->lunchQuarters(),
+                                         &model->dinnerQuarters(),
+                                         model->doorzittersModel()->rowsList(),
+                                         model->quarterBarsModel()->barsList()};
+  int resets = 0;
+  for (QAbstractItemModel* list : lists) {
+    QObject::connect(list, &QAbstractItemModel::modelAboutToBeReset, [&] { ++resets; });
+  }
+  QSignalSpy cakesChanged(&model->cakes(), &QAbstractItemModel::dataChanged);
+  QSignalSpy roomsChanged(&model->zaalarrangementen(), &QAbstractItemModel::dataChanged);
+  QSignalSpy doorzittersAdded(model->doorzittersModel()->rowsList(),
+                              &QAbstractItemModel::rowsInserted);
+
+  // The cake booking orders more, and a second doorzitter comes in.
+  auto day = aFullDay();
+  day[2].cateringItems[0].quantity = 8;
+  peer.answer(kBookings, day);
+  auto doorzitters = kDoorzitters;
+  doorzitters.push_back({.mNumber = "M10",
+                         .zaal = "Zaal 6",
+                         .monitorText = "Tweedaagse",
+                         .dayIndex = 1,
+                         .totalDays = 2});
+  peer.answer(kMultiDay, doorzitters);
+  peer.pushChange(1);
+  ASSERT_TRUE(waitUntil([&] { return model->doorzitters().rows().rowCount() == 2; }));
+
+  EXPECT_FALSE(showedLoading);
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(cakesChanged.count(), 1);
+  EXPECT_EQ(column(model->cakes(), "line"), QStringList{"8× Koffie met koek"});
+  EXPECT_EQ(roomsChanged.count(), 0) << "an unchanged row is not named";
+  EXPECT_EQ(doorzittersAdded.count(), 1);
+  EXPECT_EQ(rowOf(model->doorzitters().rows(), 0).value("monitorText"), "Driedaagse training");
+}
+
+TEST_F(MaaltijdPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
   auto day = aFullDay();
   for (auto& overview : day) overview.booking.cancelled = true;
   auto dinner = booking(4, "Teamdag", 16, {catering("Diner", "R Restaurant", 16)});
@@ -207,8 +252,8 @@ TEST_F(LunchDinerPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
   EXPECT_FALSE(model->showsQuarterBars());
   EXPECT_FALSE(model->showsLunchQuarters());
   EXPECT_TRUE(model->showsDinnerQuarters());
-  EXPECT_TRUE(model->lunchQuarters().isEmpty());
-  EXPECT_EQ(model->dinnerQuarters(),
+  EXPECT_EQ(model->lunchQuarters().rowCount(), 0);
+  EXPECT_EQ(rowsOf(model->dinnerQuarters()),
             (QVariantList{QVariantMap{{"count", qint64(16)}, {"timeText", "18:00"}}}));
   EXPECT_FALSE(model->showsZaalarrangementen());
   EXPECT_FALSE(model->showsDiets());
@@ -226,7 +271,7 @@ TEST_F(LunchDinerPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
   EXPECT_FALSE(model->showsDinnerQuarters());
 }
 
-class LunchDinerPageOnScreen : public app::test::WindowTest {
+class MaaltijdPageOnScreen : public app::test::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
@@ -256,10 +301,10 @@ class LunchDinerPageOnScreen : public app::test::WindowTest {
 
   /// The page in a window, once its first load is stored.
   std::unique_ptr<QObject> shownPage(int width = 800) {
-    auto root = window(R"(LunchDinerPage { objectName: "page"; anchors.fill: parent })", width);
+    auto root = window(R"(MaaltijdPage { objectName: "page"; anchors.fill: parent })", width);
     if (root) {
-      model = qobject_cast<LunchDinerPageModel*>(
-          item(root, "page")->property("model").value<QObject*>());
+      model =
+          qobject_cast<MaaltijdPageModel*>(item(root, "page")->property("model").value<QObject*>());
       EXPECT_TRUE(model);
       EXPECT_TRUE(waitUntil([&] {
         return model && model->face() == PageViewModel::Face::Content &&
@@ -271,10 +316,10 @@ class LunchDinerPageOnScreen : public app::test::WindowTest {
 
   ServerPeer peer;
   app::AppGlobals globals;
-  LunchDinerPageModel* model = nullptr;
+  MaaltijdPageModel* model = nullptr;
 };
 
-TEST_F(LunchDinerPageOnScreen, ALongDayScrollsAndTheLocationChipsScrollAwayWithIt) {
+TEST_F(MaaltijdPageOnScreen, ALongDayScrollsAndTheLocationChipsScrollAwayWithIt) {
   const auto root = shownPage();
   ASSERT_TRUE(root);
   auto* list = qobject_cast<QQuickItem*>(object(root, "todayList"));
@@ -310,7 +355,7 @@ TEST_F(LunchDinerPageOnScreen, ALongDayScrollsAndTheLocationChipsScrollAwayWithI
   EXPECT_TRUE(app::test::find(nodes, "09:00 · Zaal 49 · Overleg 49"));
 }
 
-TEST_F(LunchDinerPageOnScreen, ADayWithoutMealsShowsOnlyItsEmptyState) {
+TEST_F(MaaltijdPageOnScreen, ADayWithoutMealsShowsOnlyItsEmptyState) {
   peer.answer(kBookings, std::vector<BookingOverview>{booking(1, "Vergadering", 10, {})});
   const auto root = shownPage();
   ASSERT_TRUE(root);
@@ -327,7 +372,7 @@ TEST_F(LunchDinerPageOnScreen, ADayWithoutMealsShowsOnlyItsEmptyState) {
   EXPECT_FALSE(app::test::find(nodes, "Doorzitters"));
 }
 
-TEST_F(LunchDinerPageOnScreen, PullingTheListDownReloadsVisibly) {
+TEST_F(MaaltijdPageOnScreen, PullingTheListDownReloadsVisibly) {
   const auto root = shownPage();
   ASSERT_TRUE(root);
   bool showedLoading = false;
@@ -347,7 +392,7 @@ TEST_F(LunchDinerPageOnScreen, PullingTheListDownReloadsVisibly) {
   EXPECT_TRUE(showedLoading);
 }
 
-TEST_F(LunchDinerPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
+TEST_F(MaaltijdPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
   const DateTime monday = mondayOf(app::todayAsUtc());
   WeekOverview week{.weekNumber = 51, .weekStart = monday};
   for (int i = 0; i < 6; ++i) {
@@ -383,7 +428,7 @@ TEST_F(LunchDinerPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
   EXPECT_TRUE(app::test::find(nodes, "Doorzitters deze week", QAccessible::StaticText));
   EXPECT_TRUE(app::test::find(nodes,
                               QString::fromUtf8("Driedaagse training, Zaal 5, ") +
-                                  weekTab->doorzitters()[0].toMap().value("badge").toString(),
+                                  rowOf(weekTab->doorzitters(), 0).value("badge").toString(),
                               QAccessible::StaticText));
   EXPECT_TRUE(app::test::find(nodes, "vandaag", QAccessible::StaticText));  // the legend
 
@@ -416,4 +461,4 @@ TEST_F(LunchDinerPageOnScreen, WeekTabShowsTheWeekAndPicksAnother) {
 }
 
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

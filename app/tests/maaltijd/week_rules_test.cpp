@@ -3,9 +3,9 @@
 // week picker's rows of a month.
 #include <gtest/gtest.h>
 
-#include "lunch_diner/week_rules.hpp"
+#include "maaltijd/week_rules.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using namespace std::chrono;
@@ -192,5 +192,67 @@ TEST(WeekRulesTest, PickerRowsRunMondayToSundayOverTheMonth) {
   EXPECT_EQ(monthOf(day(2025, 12, 31, 23)), 2025y / December);
 }
 
+TEST(WeekRulesTest, ARunsToneFollowsItsState) {
+  struct Case {
+    RunState state;
+    RunTone tone;
+  };
+  const Case cases[] = {{RunState::finished, {"ok", false}},
+                        {RunState::running, {"warn", false}},
+                        {RunState::notStarted, {"neutral", true}}};
+  for (const Case& c : cases) EXPECT_EQ(runTone(c.state), c.tone) << c.tone.tone.toStdString();
+
+  // A row carries its run's progress and that tone.
+  const WeekDoorzitter run{.zaal = "Zaal 5", .startDate = day(2025, 12, 17), .totalDays = 3};
+  const auto rows = weekDoorzitterRows({run, run}, day(2025, 12, 15, 9), true);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].id, 1);
+  EXPECT_EQ(rows[0].progress.badge, "start wo");
+  EXPECT_EQ(rows[0].tone, (RunTone{"neutral", true}));
+  EXPECT_EQ(rows[0].totalDays, 3);
+  EXPECT_EQ(rows[0].marks, dayBand(0, 3));
+}
+
+TEST(WeekRulesTest, PickerWeekTextNamesItsMondayAndSunday) {
+  struct Case {
+    DateTime monday;
+    const char* text;
+  };
+  const Case cases[] = {{day(2025, 12, 15), "Week van 15 tot 21"},
+                        {day(2025, 12, 29), "Week van 29 tot 4"},  // into the new year
+                        {day(2026, 2, 23), "Week van 23 tot 1"},   // over the end of February
+                        {day(2025, 10, 20), "Week van 20 tot 26"}};
+  for (const Case& c : cases) EXPECT_EQ(pickerWeekText(c.monday), c.text) << c.text;
+}
+
+TEST(WeekRulesTest, PickerWeeksMarkTheShownWeekAndToday) {
+  const auto weeks = pickerWeeks(2025y / December, day(2025, 12, 8), day(2025, 12, 31, 14));
+  ASSERT_EQ(weeks.size(), 5u);
+  std::vector<bool> marked;
+  for (const PickerWeek& week : weeks) marked.push_back(week.marked);
+  EXPECT_EQ(marked, (std::vector<bool>{false, true, false, false, false}));
+  EXPECT_EQ(weeks[1].text, "Week van 8 tot 14");
+  EXPECT_EQ(weeks[1].id, floor<days>(day(2025, 12, 8)).time_since_epoch().count());
+  const PickerWeek& last = weeks.back();
+  ASSERT_EQ(last.days.size(), 7u);
+  EXPECT_EQ(last.days[2], (PickerDay{31, true, true}));
+  EXPECT_EQ(last.days[3], (PickerDay{1, false, false}));
+}
+
+TEST(WeekRulesTest, DayTilesKeepTheServersCountsAndMarkToday) {
+  WeekOverview week{.weekNumber = 51, .weekStart = day(2025, 12, 15)};
+  for (int i = 0; i < 6; ++i) {
+    week.days.push_back({.date = day(2025, 12, 15) + days{i}, .open = i < 5, .lunchCount = 10 + i});
+  }
+  const auto tiles = dayTiles(week, day(2025, 12, 17, 10));
+  ASSERT_EQ(tiles.size(), 6u);
+  EXPECT_EQ(tiles[2].label, QString::fromUtf8("wo 17 · vandaag"));
+  EXPECT_TRUE(tiles[2].today);
+  EXPECT_FALSE(tiles[1].today);
+  EXPECT_EQ(tiles[5].lunchCount, 15);
+  EXPECT_FALSE(tiles[5].open);
+  EXPECT_NE(tiles[0].id, tiles[1].id);
+}
+
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

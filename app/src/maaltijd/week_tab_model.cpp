@@ -1,4 +1,4 @@
-#include "lunch_diner/week_tab_model.hpp"
+#include "maaltijd/week_tab_model.hpp"
 
 #include <QVariantMap>
 
@@ -6,24 +6,49 @@
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/client/future.hpp"
-#include "lunch_diner/meal_displays.hpp"
-#include "lunch_diner/week_rules.hpp"
+#include "maaltijd/meal_displays.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using Days = std::chrono::days;
 
-QString stateName(RunState state) {
-  switch (state) {
-    case RunState::finished:
-      return QStringLiteral("finished");
-    case RunState::notStarted:
-      return QStringLiteral("notStarted");
-    case RunState::running:
-      return QStringLiteral("running");
-  }
-  return {};
+QVariant count(std::int64_t value) {
+  return QVariant::fromValue<qint64>(value);
+}
+
+std::vector<WeekTabModel::DayList::Role> dayRoles() {
+  return {{"label", [](const DayTile& day) { return QVariant(day.label); }},
+          {"lunchCount", [](const DayTile& day) { return count(day.lunchCount); }},
+          {"dinnerCount", [](const DayTile& day) { return count(day.dinnerCount); }},
+          {"open", [](const DayTile& day) { return QVariant(day.open); }},
+          {"today", [](const DayTile& day) { return QVariant(day.today); }}};
+}
+
+std::vector<WeekTabModel::DoorzitterList::Role> doorzitterRoles() {
+  using Row = WeekDoorzitterRow;
+  return {{"monitorText", [](const Row& row) { return QVariant(row.monitorText); }},
+          {"subtitle", [](const Row& row) { return QVariant(row.subtitle); }},
+          {"badge", [](const Row& row) { return QVariant(row.progress.badge); }},
+          {"tone", [](const Row& row) { return QVariant(row.tone.tone); }},
+          {"accented", [](const Row& row) { return QVariant(row.tone.accented); }},
+          {"dayIndex", [](const Row& row) { return count(row.progress.dayIndex); }},
+          {"totalDays", [](const Row& row) { return count(row.totalDays); }},
+          {"marks", [](const Row& row) { return QVariant(marksValue(row.marks)); }}};
+}
+
+std::vector<WeekTabModel::PickerList::Role> pickerRoles() {
+  return {{"weekText", [](const PickerWeek& week) { return QVariant(week.text); }},
+          {"marked", [](const PickerWeek& week) { return QVariant(week.marked); }},
+          {"days", [](const PickerWeek& week) {
+             QVariantList cells;
+             for (const PickerDay& day : week.days) {
+               cells.append(QVariantMap{{QStringLiteral("day"), day.day},
+                                        {QStringLiteral("inMonth"), day.inMonth},
+                                        {QStringLiteral("today"), day.today}});
+             }
+             return QVariant(cells);
+           }}};
 }
 
 }  // namespace
@@ -31,7 +56,12 @@ QString stateName(RunState state) {
 WeekTabModel::WeekTabModel(QObject* parent)
     : PageViewModel(QStringLiteral("de week"), parent),
       weekStart_(mondayOf(app::todayAsUtc())),
-      pickerMonth_(monthOf(weekStart_)) {}
+      pickerMonth_(monthOf(weekStart_)),
+      days_(dayRoles()),
+      doorzitterRows_(doorzitterRoles()),
+      pickerRows_(pickerRoles()) {
+  rebuildPicker();
+}
 
 void WeekTabModel::setLocation(std::optional<std::int64_t> locationId, bool openOnSaturday) {
   const bool otherLocation = locationId != locationId_;
@@ -57,24 +87,24 @@ void WeekTabModel::refresh() {
 
 void WeekTabModel::changeWeek(int step) {
   weekStart_ += Days{7 * step};
-  Q_EMIT pickerChanged();
+  rebuildPicker();
   load(false);
 }
 
 void WeekTabModel::chooseDay(DateTime day) {
   weekStart_ = mondayOf(app::localDayAsUtc(day));
-  Q_EMIT pickerChanged();
+  rebuildPicker();
   load(false);
 }
 
 void WeekTabModel::openPicker() {
   pickerMonth_ = monthOf(weekStart_);
-  Q_EMIT pickerChanged();
+  rebuildPicker();
 }
 
 void WeekTabModel::movePickerMonth(int step) {
   pickerMonth_ += std::chrono::months{step};
-  Q_EMIT pickerChanged();
+  rebuildPicker();
 }
 
 void WeekTabModel::choosePickerRow(int row) {
@@ -122,29 +152,11 @@ void WeekTabModel::load(bool silent) {
 
 void WeekTabModel::rebuild() {
   const DateTime today = app::todayAsUtc();
-  days_.clear();
-  doorzitterRows_.clear();
-  if (overview_) {
-    for (const WeekDayOverview& day : overview_->days) {
-      days_.append(
-          QVariantMap{{QStringLiteral("label"), dayTileLabel(day, today)},
-                      {QStringLiteral("lunchCount"), QVariant::fromValue<qint64>(day.lunchCount)},
-                      {QStringLiteral("dinnerCount"), QVariant::fromValue<qint64>(day.dinnerCount)},
-                      {QStringLiteral("open"), day.open},
-                      {QStringLiteral("today"), std::chrono::floor<Days>(day.date) == today}});
-    }
-    for (const WeekDoorzitter& run : doorzitters_) {
-      const DoorzitterProgress progress = doorzitterProgress(run, today, openOnSaturday_);
-      doorzitterRows_.append(
-          QVariantMap{{QStringLiteral("monitorText"), QString::fromStdString(run.monitorText)},
-                      {QStringLiteral("subtitle"), doorzitterSubtitle(run)},
-                      {QStringLiteral("badge"), progress.badge},
-                      {QStringLiteral("state"), stateName(progress.state)},
-                      {QStringLiteral("dayIndex"), QVariant::fromValue<qint64>(progress.dayIndex)},
-                      {QStringLiteral("totalDays"), QVariant::fromValue<qint64>(run.totalDays)},
-                      {QStringLiteral("marks"), dayBandValue(progress.dayIndex, run.totalDays)}});
-    }
-  }
+  // Rows that stay keep their delegates: a live refresh changes only what changed.
+  days_.replaceInOrder(overview_ ? dayTiles(*overview_, today) : std::vector<DayTile>{});
+  doorzitterRows_.replaceKeepingRows(overview_
+                                         ? weekDoorzitterRows(doorzitters_, today, openOnSaturday_)
+                                         : std::vector<WeekDoorzitterRow>{});
   Q_EMIT weekChanged();
 }
 
@@ -153,30 +165,16 @@ QString WeekTabModel::title() const {
 }
 
 QString WeekTabModel::rangeLabel() const {
-  return overview_ ? lunch_diner::rangeLabel(*overview_) : QString();
+  return overview_ ? maaltijd::rangeLabel(*overview_) : QString();
 }
 
 QString WeekTabModel::pickerTitle() const {
   return monthTitle(pickerMonth_);
 }
 
-QVariantList WeekTabModel::pickerRows() const {
-  const auto today = std::chrono::floor<Days>(app::todayAsUtc());
-  QVariantList rows;
-  for (const DateTime monday : pickerMondays(pickerMonth_)) {
-    QVariantList cells;
-    for (int i = 0; i < 7; ++i) {
-      const std::chrono::sys_days date = std::chrono::floor<Days>(monday) + Days{i};
-      const std::chrono::year_month_day ymd{date};
-      cells.append(
-          QVariantMap{{QStringLiteral("day"), static_cast<unsigned>(ymd.day())},
-                      {QStringLiteral("inMonth"), ymd.year() / ymd.month() == pickerMonth_},
-                      {QStringLiteral("today"), date == today}});
-    }
-    rows.append(QVariantMap{{QStringLiteral("marked"), monday == weekStart_},
-                            {QStringLiteral("days"), cells}});
-  }
-  return rows;
+void WeekTabModel::rebuildPicker() {
+  pickerRows_.replaceInOrder(pickerWeeks(pickerMonth_, weekStart_, app::todayAsUtc()));
+  Q_EMIT pickerChanged();
 }
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

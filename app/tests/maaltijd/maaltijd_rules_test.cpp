@@ -2,9 +2,9 @@
 // the blocks and their lines, the quarter bars, the doorzitters band, badge and legend.
 #include <gtest/gtest.h>
 
-#include "lunch_diner/maaltijd_rules.hpp"
+#include "maaltijd/maaltijd_rules.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 DateTime at(unsigned hour, unsigned minute, unsigned second = 0) {
@@ -261,5 +261,39 @@ TEST(Doorzitters, BadgeSubtitleAndLegend) {
   EXPECT_EQ(legend[2].text, QStringLiteral("nog te komen"));
 }
 
+TEST(Doorzitters, ABusyDayFoldsOnlyWhenMoreThanOneRunWouldHide) {
+  struct Case {
+    int count;
+    bool expanded;
+    DoorzittersFold fold;
+  };
+  const Case cases[] = {
+      {0, false, {0, false, ""}},
+      {4, false, {4, false, ""}},
+      {5, false, {5, false, ""}},  // a button for one run is not worth its room
+      {5, true, {5, false, ""}},
+      {6, false, {4, true, "Alle 6 doorzitters tonen"}},
+      {6, true, {6, true, "Minder tonen"}},
+      {12, false, {4, true, "Alle 12 doorzitters tonen"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(doorzittersFold(c.count, c.expanded), c.fold) << c.count << ' ' << c.expanded;
+  }
+}
+
+TEST(Doorzitters, RowsInTheServersOrderNumberedByTheirPlace) {
+  const std::vector<MultiDayBooking> bookings{
+      {.mNumber = "M1", .zaal = "Zaal 4", .monitorText = "Cursus", .dayIndex = 2, .totalDays = 2},
+      {.mNumber = "M1", .zaal = "Zaal 5", .monitorText = "Cursus", .dayIndex = 1, .totalDays = 3}};
+  const std::vector<DoorzitterRow> rows = doorzitterRows(bookings);
+  ASSERT_EQ(rows.size(), 2u);
+  // One booking in two rooms: its place, not its number, tells the rows apart.
+  EXPECT_EQ(rows[0].id, 0);
+  EXPECT_EQ(rows[1].id, 1);
+  EXPECT_EQ(rows[1].subtitle, "Zaal 5");
+  EXPECT_EQ(rows[1].badgeText, "dag 1 van 3");
+  EXPECT_EQ(rows[1].marks, dayBand(1, 3));
+}
+
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -12,7 +12,7 @@ MainPage {
 
     title: "Maaltijd"
 
-    LunchDinerPageModel {
+    MaaltijdPageModel {
         id: pageModel
     }
 
@@ -85,12 +85,12 @@ MainPage {
                     DoorzittersCard {
                         width: parent.width
                         visible: pageModel.showsDoorzitters
-                        rows: pageModel.doorzitters
+                        doorzitters: pageModel.doorzitters
                     }
                     QuarterBarsCard {
                         width: parent.width
                         visible: pageModel.showsQuarterBars
-                        value: pageModel.quarterBars
+                        overview: pageModel.quarterBars
                     }
                     QuarterBlock {
                         objectName: "lunchQuarters"

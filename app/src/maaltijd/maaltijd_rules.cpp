@@ -1,4 +1,4 @@
-#include "lunch_diner/maaltijd_rules.hpp"
+#include "maaltijd/maaltijd_rules.hpp"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 
 #include "common/local_date.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 QString lowerArticle(const BookingCateringItem& item) {
@@ -141,12 +141,26 @@ QString listSubtitle(const BookingOverview& booking) {
          QString::fromStdString(booking.booking.monitorText);
 }
 
+std::vector<BlockRow> blockRows(const std::vector<BookingOverview>& bookings, BlockLine line) {
+  std::vector<BlockRow> rows;
+  rows.reserve(bookings.size());
+  for (const BookingOverview& booking : bookings) {
+    rows.push_back({booking.booking.id, line(booking), listSubtitle(booking)});
+  }
+  return rows;
+}
+
+std::int64_t quarterId(const QuarterCount& count) {
+  return std::chrono::floor<std::chrono::minutes>(count.quarter).time_since_epoch().count();
+}
+
 std::vector<QuarterBar> quarterBars(const LunchQuarterOverview& overview) {
   std::int64_t max = 0;
   for (const auto& slot : overview.slots) max = std::max(max, slot.doneCount + slot.expectedCount);
   std::vector<QuarterBar> bars;
   for (const auto& slot : overview.slots) {
-    QuarterBar bar{.timeText = app::fmtTime(slot.time),
+    QuarterBar bar{.id = quarterId({.quarter = slot.time}),
+                   .timeText = app::fmtTime(slot.time),
                    .done = slot.doneCount,
                    .expected = slot.expectedCount,
                    .total = slot.doneCount + slot.expectedCount};
@@ -192,10 +206,32 @@ QString doorzitterSubtitle(const MultiDayBooking& booking) {
   return text;
 }
 
+std::vector<DoorzitterRow> doorzitterRows(const std::vector<MultiDayBooking>& bookings) {
+  std::vector<DoorzitterRow> rows;
+  rows.reserve(bookings.size());
+  for (const MultiDayBooking& booking : bookings) {
+    rows.push_back({.id = static_cast<std::int64_t>(rows.size()),
+                    .monitorText = QString::fromStdString(booking.monitorText),
+                    .subtitle = doorzitterSubtitle(booking),
+                    .badgeText = dayBadgeText(booking),
+                    .marks = dayBand(booking.dayIndex, booking.totalDays)});
+  }
+  return rows;
+}
+
+DoorzittersFold doorzittersFold(int count, bool expanded) {
+  if (count <= kDoorzittersFoldedCount + 1) return {.shownRows = count};
+  if (expanded)
+    return {.shownRows = count, .folds = true, .toggleText = QStringLiteral("Minder tonen")};
+  return {.shownRows = kDoorzittersFoldedCount,
+          .folds = true,
+          .toggleText = QStringLiteral("Alle %1 doorzitters tonen").arg(count)};
+}
+
 std::vector<LegendEntry> doorzittersLegend() {
   return {{DayState::past, QStringLiteral("geweest")},
           {DayState::today, QStringLiteral("vandaag")},
           {DayState::toCome, QStringLiteral("nog te komen")}};
 }
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

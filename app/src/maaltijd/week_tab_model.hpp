@@ -9,12 +9,13 @@
 #include <vector>
 
 #include <QtQml/qqmlregistration.h>
-#include <QVariantList>
 
 #include "common/page_view_model.hpp"
+#include "common/record_list_model.hpp"
 #include "dzr/protocol/models.hpp"
+#include "maaltijd/week_rules.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
 class WeekTabModel : public app::PageViewModel {
   Q_OBJECT
@@ -27,16 +28,17 @@ class WeekTabModel : public app::PageViewModel {
   Q_PROPERTY(QString title READ title NOTIFY weekChanged)
   /// "ma 15 — za 20 dec 2025"
   Q_PROPERTY(QString rangeLabel READ rangeLabel NOTIFY weekChanged)
-  /// The day tiles: [{ label, lunchCount, dinnerCount, open, today }].
-  Q_PROPERTY(QVariantList days READ days NOTIFY weekChanged)
-  /// The doorzitter rows: [{ monitorText, subtitle, badge, state, dayIndex, totalDays, marks }],
-  /// state "finished", "notStarted" or "running", marks as dayBandValue.
-  Q_PROPERTY(QVariantList doorzitters READ doorzitters NOTIFY weekChanged)
+  /// The day tiles: rows with the roles label, lunchCount, dinnerCount, open and today.
+  Q_PROPERTY(dzr::app::RecordListModelBase* days READ daysList CONSTANT)
+  /// The doorzitter rows: roles monitorText, subtitle, badge, tone, accented, dayIndex, totalDays
+  /// and marks (marksValue).
+  Q_PROPERTY(dzr::app::RecordListModelBase* doorzitters READ doorzittersList CONSTANT)
 
   /// The picker's shown month: "december 2025".
   Q_PROPERTY(QString pickerTitle READ pickerTitle NOTIFY pickerChanged)
-  /// The picker's rows: [{ marked, days: [{ day, inMonth, today }] }], Monday to Sunday.
-  Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY pickerChanged)
+  /// The picker's rows, a week each: roles weekText, marked and days ([{ day, inMonth, today }],
+  /// Monday to Sunday).
+  Q_PROPERTY(dzr::app::RecordListModelBase* pickerRows READ pickerRowsList CONSTANT)
 
  public:
   explicit WeekTabModel(QObject* parent = nullptr);
@@ -72,10 +74,16 @@ class WeekTabModel : public app::PageViewModel {
   bool hasWeek() const { return overview_.has_value(); }
   QString title() const;
   QString rangeLabel() const;
-  QVariantList days() const { return days_; }
-  QVariantList doorzitters() const { return doorzitterRows_; }
+  using DayList = app::RecordListModel<DayTile>;
+  using DoorzitterList = app::RecordListModel<WeekDoorzitterRow>;
+  using PickerList = app::RecordListModel<PickerWeek>;
+  const DayList& days() const { return days_; }
+  const DoorzitterList& doorzitters() const { return doorzitterRows_; }
+  const PickerList& pickerRows() const { return pickerRows_; }
+  app::RecordListModelBase* daysList() { return &days_; }
+  app::RecordListModelBase* doorzittersList() { return &doorzitterRows_; }
+  app::RecordListModelBase* pickerRowsList() { return &pickerRows_; }
   QString pickerTitle() const;
-  QVariantList pickerRows() const;
 
  Q_SIGNALS:
   void weekChanged();
@@ -85,6 +93,8 @@ class WeekTabModel : public app::PageViewModel {
   void load(bool silent);
   /// Works the tiles and rows out again from the stored week.
   void rebuild();
+  /// Works the picker's weeks out again from its month and the shown week.
+  void rebuildPicker();
 
   std::optional<std::int64_t> locationId_;
   bool openOnSaturday_ = true;
@@ -92,9 +102,10 @@ class WeekTabModel : public app::PageViewModel {
   DateTime weekStart_;
   std::optional<WeekOverview> overview_;
   std::vector<WeekDoorzitter> doorzitters_;
-  QVariantList days_;
-  QVariantList doorzitterRows_;
   std::chrono::year_month pickerMonth_;
+  DayList days_;
+  DoorzitterList doorzitterRows_;
+  PickerList pickerRows_;
 };
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

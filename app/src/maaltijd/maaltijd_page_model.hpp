@@ -6,17 +6,16 @@
 #include <vector>
 
 #include <QtQml/qqmlregistration.h>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
-#include "lunch_diner/maaltijd_rules.hpp"
-#include "lunch_diner/week_tab_model.hpp"
+#include "maaltijd/maaltijd_rules.hpp"
+#include "maaltijd/meal_displays.hpp"
+#include "maaltijd/week_tab_model.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
-class LunchDinerPageModel : public location::LocationBoundModel {
+class MaaltijdPageModel : public location::LocationBoundModel {
   Q_OBJECT
   QML_ELEMENT
 
@@ -32,12 +31,11 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   Q_PROPERTY(bool showsCakes READ showsCakes NOTIFY todayChanged)
 
   /// The server's live lunch overview as QuarterBarsCard draws it.
-  Q_PROPERTY(QVariantMap quarterBars READ quarterBars NOTIFY todayChanged)
-  /// DoorzittersCard's rows.
-  Q_PROPERTY(QVariantList doorzitters READ doorzitters NOTIFY todayChanged)
-  /// Guests per quarter counted here: [{ count, timeText }] in time order.
-  Q_PROPERTY(QVariantList lunchQuarters READ lunchQuarters NOTIFY todayChanged)
-  Q_PROPERTY(QVariantList dinnerQuarters READ dinnerQuarters NOTIFY todayChanged)
+  Q_PROPERTY(dzr::maaltijd::QuarterBarsModel* quarterBars READ quarterBarsModel CONSTANT)
+  Q_PROPERTY(dzr::maaltijd::DoorzittersModel* doorzitters READ doorzittersModel CONSTANT)
+  /// Guests per quarter counted here, in time order: rows with the roles count and timeText.
+  Q_PROPERTY(dzr::app::RecordListModelBase* lunchQuarters READ lunchQuartersList CONSTANT)
+  Q_PROPERTY(dzr::app::RecordListModelBase* dinnerQuarters READ dinnerQuartersList CONSTANT)
 
   /// The list blocks, rows with the roles line and subtitle.
   Q_PROPERTY(dzr::app::RecordListModelBase* zaalarrangementen READ zaalarrangementenList CONSTANT)
@@ -45,10 +43,10 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   Q_PROPERTY(dzr::app::RecordListModelBase* cakes READ cakesList CONSTANT)
 
   /// The "Week" tab, shown on the location this page shows.
-  Q_PROPERTY(dzr::lunch_diner::WeekTabModel* week READ weekTab CONSTANT)
+  Q_PROPERTY(dzr::maaltijd::WeekTabModel* week READ weekTab CONSTANT)
 
  public:
-  explicit LunchDinerPageModel(QObject* parent = nullptr);
+  explicit MaaltijdPageModel(QObject* parent = nullptr);
 
   const TodaySections& sections() const { return sections_; }
   bool nothingToday() const { return sections_.empty; }
@@ -60,12 +58,18 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   bool showsDiets() const { return sections_.diets; }
   bool showsCakes() const { return sections_.cakes; }
 
-  QVariantMap quarterBars() const { return quarterBars_; }
-  QVariantList doorzitters() const { return doorzitters_; }
-  QVariantList lunchQuarters() const { return lunchQuarters_; }
-  QVariantList dinnerQuarters() const { return dinnerQuarters_; }
+  const QuarterBarsModel& quarterBars() const { return quarterBars_; }
+  QuarterBarsModel* quarterBarsModel() { return &quarterBars_; }
+  const DoorzittersModel& doorzitters() const { return doorzitters_; }
+  DoorzittersModel* doorzittersModel() { return &doorzitters_; }
 
-  using BlockList = app::RecordListModel<BookingOverview>;
+  using QuarterList = app::RecordListModel<QuarterCount>;
+  QuarterList& lunchQuarters() { return lunchQuarters_; }
+  QuarterList& dinnerQuarters() { return dinnerQuarters_; }
+  app::RecordListModelBase* lunchQuartersList() { return &lunchQuarters_; }
+  app::RecordListModelBase* dinnerQuartersList() { return &dinnerQuarters_; }
+
+  using BlockList = app::RecordListModel<BlockRow>;
   BlockList& zaalarrangementen() { return zaalarrangementen_; }
   BlockList& diets() { return diets_; }
   BlockList& cakes() { return cakes_; }
@@ -92,14 +96,14 @@ class LunchDinerPageModel : public location::LocationBoundModel {
   std::optional<LunchQuarterOverview> overview_;
 
   TodaySections sections_;
-  QVariantMap quarterBars_;
-  QVariantList doorzitters_;
-  QVariantList lunchQuarters_;
-  QVariantList dinnerQuarters_;
+  QuarterBarsModel quarterBars_;
+  DoorzittersModel doorzitters_;
+  QuarterList lunchQuarters_;
+  QuarterList dinnerQuarters_;
   BlockList zaalarrangementen_;
   BlockList diets_;
   BlockList cakes_;
   WeekTabModel week_;
 };
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

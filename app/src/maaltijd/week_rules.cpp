@@ -1,8 +1,8 @@
-#include "lunch_diner/week_rules.hpp"
+#include "maaltijd/week_rules.hpp"
 
 #include <array>
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
 
 using std::chrono::days;
@@ -73,6 +73,20 @@ QString dayTileLabel(const WeekDayOverview& day, DateTime today) {
   return label;
 }
 
+std::vector<DayTile> dayTiles(const WeekOverview& overview, DateTime today) {
+  std::vector<DayTile> tiles;
+  tiles.reserve(overview.days.size());
+  for (const WeekDayOverview& day : overview.days) {
+    tiles.push_back({.id = calendarDay(day.date).time_since_epoch().count(),
+                     .label = dayTileLabel(day, today),
+                     .lunchCount = day.lunchCount,
+                     .dinnerCount = day.dinnerCount,
+                     .open = day.open,
+                     .today = calendarDay(day.date) == calendarDay(today)});
+  }
+  return tiles;
+}
+
 bool isOpenDay(DateTime day, bool openOnSaturday) {
   const std::chrono::weekday weekday = weekdayOf(day);
   if (weekday == std::chrono::Sunday) return false;
@@ -113,6 +127,35 @@ QString doorzitterSubtitle(const WeekDoorzitter& run) {
   return text;
 }
 
+RunTone runTone(RunState state) {
+  switch (state) {
+    case RunState::finished:
+      return {QStringLiteral("ok")};
+    case RunState::running:
+      return {QStringLiteral("warn")};
+    case RunState::notStarted:
+      break;
+  }
+  return {QStringLiteral("neutral"), true};
+}
+
+std::vector<WeekDoorzitterRow> weekDoorzitterRows(const std::vector<WeekDoorzitter>& runs,
+                                                  DateTime today, bool openOnSaturday) {
+  std::vector<WeekDoorzitterRow> rows;
+  rows.reserve(runs.size());
+  for (const WeekDoorzitter& run : runs) {
+    const DoorzitterProgress progress = doorzitterProgress(run, today, openOnSaturday);
+    rows.push_back({.id = static_cast<std::int64_t>(rows.size()),
+                    .monitorText = toQString(run.monitorText),
+                    .subtitle = doorzitterSubtitle(run),
+                    .totalDays = run.totalDays,
+                    .progress = progress,
+                    .tone = runTone(progress.state),
+                    .marks = dayBand(progress.dayIndex, run.totalDays)});
+  }
+  return rows;
+}
+
 QString monthTitle(std::chrono::year_month month) {
   return QStringLiteral("%1 %2")
       .arg(monthName(static_cast<unsigned>(month.month())))
@@ -134,4 +177,29 @@ std::vector<DateTime> pickerMondays(std::chrono::year_month month) {
   return mondays;
 }
 
-}  // namespace dzr::lunch_diner
+QString pickerWeekText(DateTime monday) {
+  return QStringLiteral("Week van %1 tot %2")
+      .arg(dayOfMonth(monday))
+      .arg(dayOfMonth(calendarDay(monday) + days{6}));
+}
+
+std::vector<PickerWeek> pickerWeeks(std::chrono::year_month month, DateTime shownWeek,
+                                    DateTime today) {
+  std::vector<PickerWeek> weeks;
+  for (const DateTime monday : pickerMondays(month)) {
+    PickerWeek week{.id = calendarDay(monday).time_since_epoch().count(),
+                    .text = pickerWeekText(monday),
+                    .marked = calendarDay(monday) == calendarDay(shownWeek)};
+    for (int i = 0; i < 7; ++i) {
+      const sys_days date = calendarDay(monday) + days{i};
+      const std::chrono::year_month_day ymd{date};
+      week.days.push_back({.day = static_cast<unsigned>(ymd.day()),
+                           .inMonth = ymd.year() / ymd.month() == month,
+                           .today = date == calendarDay(today)});
+    }
+    weeks.push_back(std::move(week));
+  }
+  return weeks;
+}
+
+}  // namespace dzr::maaltijd

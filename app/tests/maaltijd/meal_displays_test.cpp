@@ -1,5 +1,6 @@
-// The meal displays other screens share: the quarter bars and doorzitters as QML values, and
-// the cards drawing them, readable by a screen reader and taking no room when empty.
+// The meal displays other screens share: the quarter bars and doorzitters as the lists their
+// cards draw, and the cards drawing them, readable by a screen reader and taking no room when
+// empty.
 #include <algorithm>
 #include <functional>
 
@@ -8,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "accessible_tree.hpp"
-#include "lunch_diner/meal_displays.hpp"
+#include "list_rows.hpp"
+#include "maaltijd/meal_displays.hpp"
 #include "theme.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 namespace {
+
+using app::test::rowOf;
 
 DateTime at(unsigned hour, unsigned minute) {
   return makeDateTime(2025, 3, 14, hour, minute, 0);
@@ -32,13 +36,13 @@ const MultiDayBooking kThirdOfFour{.mNumber = "M100",
                                    .dayIndex = 3,
                                    .totalDays = 4};
 
-TEST(QuarterBarsValue, ScalesEveryBarToTheLargestTotal) {
-  const QVariantMap value = quarterBarsValue(kOverview);
-  EXPECT_TRUE(value["shown"].toBool());
-  EXPECT_EQ(value["doneTotal"].toInt(), 38);
-  EXPECT_EQ(value["ofText"].toString(), " van 52 binnen");
-  const QVariantList bars = value["bars"].toList();
-  ASSERT_EQ(bars.size(), 3);
+TEST(QuarterBarsModel, ScalesEveryBarToTheLargestTotal) {
+  QuarterBarsModel value;
+  value.show(kOverview);
+  EXPECT_TRUE(value.shown());
+  EXPECT_EQ(value.doneTotal(), 38);
+  EXPECT_EQ(value.ofText(), " van 52 binnen");
+  ASSERT_EQ(value.bars().rowCount(), 3);
 
   struct Expected {
     const char* time;
@@ -50,7 +54,7 @@ TEST(QuarterBarsValue, ScalesEveryBarToTheLargestTotal) {
                                {"12:15", 0, 0, 0, false, false},
                                {"12:30", 12, 15.2, 7.6, true, false}};
   for (int i = 0; i < 3; ++i) {
-    const QVariantMap bar = bars[i].toMap();
+    const QVariantMap bar = rowOf(value.bars(), i);
     const Expected& e = expected[i];
     EXPECT_EQ(bar["timeText"].toString(), e.time);
     EXPECT_EQ(bar["total"].toInt(), e.total) << e.time;
@@ -63,19 +67,22 @@ TEST(QuarterBarsValue, ScalesEveryBarToTheLargestTotal) {
   }
 }
 
-TEST(QuarterBarsValue, NothingShownWithoutSlots) {
+TEST(QuarterBarsModel, NothingShownWithoutSlots) {
   for (const auto& overview :
        {std::optional<LunchQuarterOverview>(), std::optional(LunchQuarterOverview{})}) {
-    const QVariantMap value = quarterBarsValue(overview);
-    EXPECT_FALSE(value["shown"].toBool());
-    EXPECT_TRUE(value["bars"].toList().isEmpty());
+    QuarterBarsModel value;
+    value.show(kOverview);
+    value.show(overview);
+    EXPECT_FALSE(value.shown());
+    EXPECT_EQ(value.bars().rowCount(), 0);
   }
 }
 
-TEST(DoorzittersValue, ThirdDayOfFour) {
-  const QVariantList rows = doorzittersValue({kThirdOfFour});
-  ASSERT_EQ(rows.size(), 1);
-  const QVariantMap row = rows[0].toMap();
+TEST(DoorzittersModel, ThirdDayOfFour) {
+  DoorzittersModel doorzitters;
+  doorzitters.show({kThirdOfFour});
+  ASSERT_EQ(doorzitters.rows().rowCount(), 1);
+  const QVariantMap row = rowOf(doorzitters.rows(), 0);
   EXPECT_EQ(row["monitorText"].toString(), "Cursus Leiderschap");
   EXPECT_EQ(row["subtitle"].toString(), "Zaal 4 · Gemeente Leiden");
   EXPECT_EQ(row["badgeText"].toString(), "dag 3 van 4");
@@ -89,7 +96,8 @@ TEST(DoorzittersValue, ThirdDayOfFour) {
     EXPECT_EQ(mark["state"].toString(), states[i]) << i + 1;
     EXPECT_EQ(mark["lineBeforePast"].toBool(), linesPast[i]) << i + 1;
   }
-  EXPECT_TRUE(doorzittersValue({}).isEmpty());
+  doorzitters.show({});
+  EXPECT_EQ(doorzitters.rows().rowCount(), 0);
 }
 
 using MealDisplaysWindowTest = app::test::WindowTest;
@@ -98,6 +106,9 @@ TEST_F(MealDisplaysWindowTest, CardsDrawTheirValuesReadablyAndTakeNoRoomWhenEmpt
   auto& theme = theme::Theme::instance();
   for (const auto mode : {theme::ThemeMode::light, theme::ThemeMode::dark}) {
     theme.setMode(mode);
+    // Before the window, which they outlive.
+    QuarterBarsModel overview;
+    DoorzittersModel runs;
     const auto root = window(R"(
       Column {
         width: 500
@@ -112,8 +123,10 @@ TEST_F(MealDisplaysWindowTest, CardsDrawTheirValuesReadablyAndTakeNoRoomWhenEmpt
       EXPECT_EQ(card->height(), 0);
     }
 
-    bars->setProperty("value", quarterBarsValue(kOverview));
-    doorzitters->setProperty("rows", doorzittersValue({kThirdOfFour}));
+    overview.show(kOverview);
+    runs.show({kThirdOfFour});
+    bars->setProperty("overview", QVariant::fromValue(&overview));
+    doorzitters->setProperty("doorzitters", QVariant::fromValue(&runs));
     // The bars stand in a 92 high area above their times, once laid out.
     EXPECT_TRUE(app::test::waitUntil([&] { return bars->height() > 92; }));
     EXPECT_TRUE(bars->isVisible());
@@ -151,12 +164,48 @@ TEST_F(MealDisplaysWindowTest, CardsDrawTheirValuesReadablyAndTakeNoRoomWhenEmpt
     }
 
     // Emptied again (the day's last doorzitter gone): no room taken.
-    doorzitters->setProperty("rows", QVariantList());
+    runs.show({});
     EXPECT_FALSE(doorzitters->isVisible());
     EXPECT_EQ(doorzitters->height(), 0);
   }
   theme.setMode(theme::ThemeMode::system);
 }
 
+TEST_F(MealDisplaysWindowTest, ABusyDayShowsItsFirstRunsAndAButtonForTheRest) {
+  DoorzittersModel runs;
+  std::vector<MultiDayBooking> bookings;
+  for (int i = 1; i <= 6; ++i) {
+    bookings.push_back({.zaal = "Zaal " + std::to_string(i),
+                        .monitorText = "Cursus " + std::to_string(i),
+                        .dayIndex = 1,
+                        .totalDays = 2});
+  }
+  runs.show(bookings);
+  const auto root = window(R"(DoorzittersCard { objectName: "doorzitters"; width: 500 })");
+  ASSERT_TRUE(root);
+  item(root, "doorzitters")->setProperty("doorzitters", QVariant::fromValue(&runs));
+  const auto shown = [&] {
+    QStringList names;
+    for (const auto& node : app::test::readTree(root.get())) {
+      if (node.name.startsWith("Cursus ")) names << node.name.section(',', 0, 0);
+    }
+    return names;
+  };
+  EXPECT_EQ(shown(), (QStringList{"Cursus 1", "Cursus 2", "Cursus 3", "Cursus 4"}));
+  QQuickItem* more = item(root, "doorzittersMore");
+  ASSERT_TRUE(more);
+  EXPECT_TRUE(more->isVisible());
+  EXPECT_EQ(more->property("text").toString(), "Alle 6 doorzitters tonen");
+
+  doAction(more, QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(app::test::waitUntil([&] { return shown().size() == 6; }));
+  EXPECT_EQ(more->property("text").toString(), "Minder tonen");
+  // A reload down to five runs keeps them all: nothing left to fold.
+  bookings.pop_back();
+  runs.show(bookings);
+  EXPECT_TRUE(app::test::waitUntil([&] { return shown().size() == 5; }));
+  EXPECT_FALSE(more->isVisible());
+}
+
 }  // namespace
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -12,7 +12,7 @@
 
 #include "dzr/protocol/models.hpp"
 
-namespace dzr::lunch_diner {
+namespace dzr::maaltijd {
 
 /// The catering room of a meal in the shared restaurant.
 inline constexpr std::string_view kRestaurantRoom = "R Restaurant";
@@ -76,6 +76,19 @@ QString cakeLine(const BookingOverview& booking);
 /// Lunch time, else dinner time, else start time; then the effective room and the monitor text.
 QString listSubtitle(const BookingOverview& booking);
 
+/// A row of a list block: the block's own line over when, where and for whom.
+struct BlockRow {
+  std::optional<std::int64_t> id;  // the booking's
+  QString line;
+  QString subtitle;
+  bool operator==(const BlockRow&) const = default;
+};
+using BlockLine = QString (*)(const BookingOverview&);
+std::vector<BlockRow> blockRows(const std::vector<BookingOverview>& bookings, BlockLine line);
+
+/// A quarter's id in its list: its minutes since the epoch, so the list follows the clock.
+std::int64_t quarterId(const QuarterCount& count);
+
 // --- Quarter bars
 
 /// The tallest bar is this high; the others are scaled to it.
@@ -84,7 +97,8 @@ inline constexpr double kBarMaxHeight = 76;
 inline constexpr double kCountInsideMinHeight = 14;
 
 struct QuarterBar {
-  QString timeText;  // under the bar
+  std::int64_t id = 0;  // the slot's minutes since the epoch
+  QString timeText;     // under the bar
   std::int64_t done = 0;
   std::int64_t expected = 0;
   std::int64_t total = 0;  // above the bar
@@ -93,6 +107,7 @@ struct QuarterBar {
   double expectedHeight = 0;  // drawn on top of the eaten part
   bool doneCountInside = false;
   bool expectedCountInside = false;
+  bool operator==(const QuarterBar&) const = default;
 };
 std::vector<QuarterBar> quarterBars(const LunchQuarterOverview& overview);
 bool showsQuarterBars(const std::optional<LunchQuarterOverview>& overview);
@@ -118,6 +133,32 @@ QString dayBadgeText(const MultiDayBooking& booking);
 /// The room, and " · " and the organisation when there is one.
 QString doorzitterSubtitle(const MultiDayBooking& booking);
 
+/// A row of the doorzitters card.
+struct DoorzitterRow {
+  /// The row's place in the card: a multi-day booking carries no id of its own.
+  std::int64_t id = 0;
+  QString monitorText;
+  QString subtitle;
+  QString badgeText;
+  std::vector<DayMark> marks;
+  bool operator==(const DoorzitterRow&) const = default;
+};
+std::vector<DoorzitterRow> doorzitterRows(const std::vector<MultiDayBooking>& bookings);
+
+/// How many runs a folded doorzitters card shows.
+inline constexpr int kDoorzittersFoldedCount = 4;
+struct DoorzittersFold {
+  int shownRows = 0;
+  /// The button under the rows shows.
+  bool folds = false;
+  /// "Alle 6 doorzitters tonen", or "Minder tonen" once unfolded.
+  QString toggleText;
+  bool operator==(const DoorzittersFold&) const = default;
+};
+/// A busy day shows its first few runs and a button for the rest, so the page's own list still
+/// starts on the first screen; a button that would bring only one more run is not worth its room.
+DoorzittersFold doorzittersFold(int count, bool expanded);
+
 struct LegendEntry {
   DayState state;
   QString text;
@@ -125,4 +166,4 @@ struct LegendEntry {
 /// "geweest", "vandaag", "nog te komen".
 std::vector<LegendEntry> doorzittersLegend();
 
-}  // namespace dzr::lunch_diner
+}  // namespace dzr::maaltijd

@@ -14,13 +14,14 @@
 #include "auth_test_support.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
-#include "lunch_diner/lunch_diner_page_model.hpp"
-#include "lunch_diner/week_rules.hpp"
+#include "list_rows.hpp"
+#include "maaltijd/maaltijd_page_model.hpp"
+#include "maaltijd/week_rules.hpp"
 
 namespace dzr::auth::test {
 namespace {
 
-using lunch_diner::LunchDinerPageModel;
+using maaltijd::MaaltijdPageModel;
 
 class MaaltijdEndToEnd : public app::test::WindowTest {
  protected:
@@ -52,10 +53,10 @@ class MaaltijdEndToEnd : public app::test::WindowTest {
 
   /// The page on screen with its first data in and its live stream open.
   void showPage() {
-    page = window(R"(LunchDinerPage { objectName: "page"; anchors.fill: parent })", 800);
+    page = window(R"(MaaltijdPage { objectName: "page"; anchors.fill: parent })", 800);
     ASSERT_TRUE(page);
     model =
-        qobject_cast<LunchDinerPageModel*>(item(page, "page")->property("model").value<QObject*>());
+        qobject_cast<MaaltijdPageModel*>(item(page, "page")->property("model").value<QObject*>());
     ASSERT_TRUE(model);
     ASSERT_TRUE(app::test::waitUntil(
         [&] { return model->face() == app::PageViewModel::Face::Content && model->watch(); },
@@ -66,7 +67,7 @@ class MaaltijdEndToEnd : public app::test::WindowTest {
   std::unique_ptr<app::AppGlobals> globals;
   std::unique_ptr<QObject> page;
   std::int64_t locationId = 0;
-  LunchDinerPageModel* model = nullptr;
+  MaaltijdPageModel* model = nullptr;
 };
 
 TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
@@ -83,7 +84,7 @@ TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
   EXPECT_TRUE(model->showsDoorzitters());
   EXPECT_TRUE(model->showsQuarterBars());
   EXPECT_TRUE(model->showsDinnerQuarters());
-  EXPECT_TRUE(model->dinnerQuarters().isEmpty());
+  EXPECT_EQ(model->dinnerQuarters().rowCount(), 0);
   const auto nodes = app::test::readTree(page.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
   for (const char* text :
@@ -112,8 +113,7 @@ TEST_F(MaaltijdEndToEnd, ShowsTheDemoDayAndFollowsALunchEatenElsewhere) {
       await(restaurant.booking.setLunchStatus(*meeting->booking.id, MealStatus::done));
   ASSERT_TRUE(eaten.value) << eaten.failure;
 
-  EXPECT_TRUE(app::test::waitUntil(
-      [&] { return model->quarterBars().value("doneTotal").toInt() == 24; }, 10000));
+  EXPECT_TRUE(app::test::waitUntil([&] { return model->quarterBars().doneTotal() == 24; }, 10000));
   EXPECT_TRUE(app::test::waitUntil([&] {
     return app::test::find(app::test::readTree(page.get()),
                            "12:30: 24 geweest, 0 nog te verwachten");
@@ -138,18 +138,20 @@ TEST_F(MaaltijdEndToEnd, WeekTabShowsTheDemoWeekAsTheServerCountsIt) {
 
   ASSERT_NO_FATAL_FAILURE(showPage());
   doAction(item(page, "weekTab"), QAccessibleActionInterface::pressAction());
-  lunch_diner::WeekTabModel* week = model->weekTab();
+  maaltijd::WeekTabModel* week = model->weekTab();
   ASSERT_TRUE(app::test::waitUntil([&] { return week->hasWeek() && !week->loading(); }, 10000))
       << week->errorText().toStdString();
 
-  EXPECT_EQ(week->weekStart(), lunch_diner::mondayOf(app::todayAsUtc()));
+  EXPECT_EQ(week->weekStart(), maaltijd::mondayOf(app::todayAsUtc()));
   EXPECT_TRUE(week->title().startsWith("Week "));
   bool todayShown = false;
-  for (const QVariant& day : week->days()) todayShown |= day.toMap().value("today").toBool();
+  for (const QVariant& day : app::test::rowsOf(week->days())) {
+    todayShown |= day.toMap().value("today").toBool();
+  }
   EXPECT_EQ(todayShown, app::todayAsUtc() < week->weekStart() + std::chrono::days{6});
   const MultiDayBooking& running = today.value->front();
   bool found = false;
-  for (const QVariant& value : week->doorzitters()) {
+  for (const QVariant& value : app::test::rowsOf(week->doorzitters())) {
     const QVariantMap row = value.toMap();
     if (row.value("monitorText").toString().toStdString() != running.monitorText) continue;
     found = true;
