@@ -50,24 +50,6 @@ PageLocations afterUpdated(PageLocations page, const Location& updated) {
   return page;
 }
 
-bool offersDinner(const Location& location) {
-  return location.offersDinner.value_or(true);
-}
-
-bool openOnSaturday(const Location& location) {
-  return location.openOnSaturday.value_or(true);
-}
-
-bool requiresSetupChecklist(const Location& location) {
-  return location.requireSetupChecklist.value_or(false);
-}
-
-std::vector<Location> cardOrder(const std::vector<Location>& locations) {
-  std::vector<Location> out = locations;
-  std::stable_partition(out.begin(), out.end(), [](const Location& l) { return l.active; });
-  return out;
-}
-
 std::optional<std::string> enteredText(const QString& typed) {
   const QString trimmed = typed.trimmed();
   if (trimmed.isEmpty()) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the location settings page and its tabs: name order, how a made or changed
-// location moves through the page's list and current location, the locations tab's cards, and
-// the one-place moves of report sections and items.
+// location moves through the page's list and current location, and the one-place moves of
+// report sections and items.
 
 #include <cstdint>
 #include <optional>
@@ -36,14 +36,6 @@ PageLocations afterCreated(PageLocations page, const Location& created);
 /// remaining location (or none) takes its place. With no current location an active one becomes
 /// current.
 PageLocations afterUpdated(PageLocations page, const Location& updated);
-
-/// The settings as shown, with the defaults of absent values.
-bool offersDinner(const Location& location);            // absent: on
-bool openOnSaturday(const Location& location);          // absent: on
-bool requiresSetupChecklist(const Location& location);  // absent: off
-
-/// The locations tab's cards: the active locations, then the archived ones, each in list order.
-std::vector<Location> cardOrder(const std::vector<Location>& locations);
 
 /// The text of a name or title dialog, trimmed; nothing when it is blank.
 std::optional<std::string> enteredText(const QString& typed);

@@ -13,7 +13,7 @@
 #include "live_system.hpp"
 #include "qml_test.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/locations_tab_model.hpp"
+#include "settings/locations/locations_tab_model.hpp"
 #include "settings/report_sections_tab_model.hpp"
 #include "settings/section_items_model.hpp"
 

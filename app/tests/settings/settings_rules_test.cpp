@@ -1,10 +1,8 @@
 // The rules of the location settings: name order by code value, how a made or changed location
-// moves through the page's list and current location, what a location card shows, which typed
-// names are sent, who may make a location, and the one-place moves of report sections and items
-// with their up and down buttons.
+// moves through the page's list and current location, which typed names are sent, and the
+// one-place moves of report sections and items with their up and down buttons.
 #include <gtest/gtest.h>
 
-#include "auth/permissions.hpp"
 #include "settings/settings_rules.hpp"
 
 namespace dzr::settings {
@@ -143,24 +141,6 @@ TEST(SettingsRules, ACreatedOrUpdatedLocationMovesThroughThePagesListAndCurrentL
   EXPECT_EQ(names(after.locations), (std::vector<std::string>{"Ut", "Zeist"}));
 }
 
-TEST(SettingsRules, SwitchesShowTheirDefaultsAndCardsPutTheArchivedLast) {
-  Location bare = location(1, "Zeist");
-  EXPECT_TRUE(offersDinner(bare));
-  EXPECT_TRUE(openOnSaturday(bare));
-  EXPECT_FALSE(requiresSetupChecklist(bare));
-  Location set = bare;
-  set.offersDinner = false;
-  set.openOnSaturday = false;
-  set.requireSetupChecklist = true;
-  EXPECT_FALSE(offersDinner(set));
-  EXPECT_FALSE(openOnSaturday(set));
-  EXPECT_TRUE(requiresSetupChecklist(set));
-
-  const std::vector<Location> all{location(1, "A", false), location(2, "B"),
-                                  location(3, "C", false), location(4, "D")};
-  EXPECT_EQ(names(cardOrder(all)), (std::vector<std::string>{"B", "D", "A", "C"}));
-}
-
 TEST(SettingsRules, OnlyATrimmedNonBlankNewNameIsSent) {
   const struct {
     const char* typed;
@@ -177,25 +157,6 @@ TEST(SettingsRules, OnlyATrimmedNonBlankNewNameIsSent) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(enteredText(QString::fromUtf8(c.typed)), c.entered);
     EXPECT_EQ(renamedTo(QString::fromUtf8(c.typed), "Zeist"), c.renamed);
-  }
-}
-
-TEST(SettingsRules, MakingALocationNeedsTheSettingsRightEverywhere) {
-  const struct {
-    const char* name;
-    std::optional<MyAccess> access;
-    bool everywhere;
-  } cases[] = {
-      {"no access loaded", std::nullopt, false},
-      {"superadmin", MyAccess{.superadmin = true}, true},
-      {"settings at every location", MyAccess{.crossLocationPermissions = {"instellingen"}}, true},
-      {"settings at each single location",
-       MyAccess{.locationPermissions = {{1, {"instellingen"}}, {2, {"instellingen"}}}}, false},
-      {"other rights everywhere", MyAccess{.crossLocationPermissions = {"receptie"}}, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(auth::hasPermissionEverywhere(c.access, "instellingen"), c.everywhere);
   }
 }
 

@@ -20,7 +20,7 @@
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/locations_tab_model.hpp"
+#include "settings/locations/locations_tab_model.hpp"
 
 namespace dzr::settings {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/locations_tab_model.hpp"
+#include "settings/locations/locations_tab_model.hpp"
 
 #include <algorithm>
 
@@ -6,6 +6,7 @@
 #include "auth/permissions.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
+#include "settings/locations/locations_rules.hpp"
 #include "settings/settings_rules.hpp"
 
 namespace dzr::settings {
