@@ -14,8 +14,8 @@
 #include "qml_test.hpp"
 #include "settings/locatie_page_model.hpp"
 #include "settings/locations/locations_tab_model.hpp"
-#include "settings/report_sections_tab_model.hpp"
-#include "settings/section_items_model.hpp"
+#include "settings/report_sections/report_sections_tab_model.hpp"
+#include "settings/report_sections/section_items_model.hpp"
 
 namespace dzr::settings {
 namespace {

@@ -1,10 +1,11 @@
-#include "settings/report_sections_tab_model.hpp"
+#include "settings/report_sections/report_sections_tab_model.hpp"
 
 #include <algorithm>
 
 #include "app/app_globals.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
+#include "settings/settings_rules.hpp"
 
 namespace dzr::settings {
 

@@ -17,8 +17,8 @@
 #include "common/record_list_model.hpp"
 #include "dzr/protocol/models.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/section_items_model.hpp"
-#include "settings/settings_rules.hpp"
+#include "settings/report_sections/report_sections_rules.hpp"
+#include "settings/report_sections/section_items_model.hpp"
 
 namespace dzr::settings {
 

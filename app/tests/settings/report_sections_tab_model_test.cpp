@@ -19,8 +19,8 @@
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/report_sections_tab_model.hpp"
-#include "settings/section_items_model.hpp"
+#include "settings/report_sections/report_sections_tab_model.hpp"
+#include "settings/report_sections/section_items_model.hpp"
 
 namespace dzr::settings {
 namespace {

@@ -1,10 +1,11 @@
-#include "settings/section_items_model.hpp"
+#include "settings/report_sections/section_items_model.hpp"
 
 #include <algorithm>
 
 #include "app/app_globals.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
+#include "settings/settings_rules.hpp"
 
 namespace dzr::settings {
 
@@ -28,19 +29,6 @@ std::vector<app::RecordListModel<OrderedRow>::Role> orderedRowRoles(const QByteA
       {"canMoveUp", [](const OrderedRow& r) { return r.canMoveUp; }},
       {"canMoveDown", [](const OrderedRow& r) { return r.canMoveDown; }},
   };
-}
-
-void SectionItemDraft::setLabel(const QString& label) {
-  if (label == label_) return;
-  label_ = label;
-  Q_EMIT changed();
-}
-
-void SectionItemDraft::setKindIndex(int index) {
-  const auto kind = index == 1 ? ReportSectionItemKind::textField : ReportSectionItemKind::checkbox;
-  if (kind == kind_) return;
-  kind_ = kind;
-  Q_EMIT changed();
 }
 
 SectionItemsModel::SectionItemsModel(ReportSectionDefinition section, QObject* parent)
