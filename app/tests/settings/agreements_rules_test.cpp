@@ -1,13 +1,13 @@
-// The agreements and arrangements rules, case by case: which organisations have an agreement and
-// their order by code value, the new-agreement search, what a change of a card's note sends, the
-// category keys, the rules' order, and the new-agreement and new-rule drafts.
+// The agreements rules, case by case: which organisations have an agreement and their order by
+// code value, the new-agreement search, what a change of a card's note sends, and the
+// new-agreement draft.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "settings/agreements_rules.hpp"
-#include "settings/settings_drafts.hpp"
+#include "settings/agreements/agreement_draft.hpp"
+#include "settings/agreements/agreements_rules.hpp"
 
 namespace dzr::settings {
 namespace {
@@ -88,27 +88,6 @@ TEST(AgreementsRules, ANoteIsSavedAsTypedAndEndsOnlyWhenLeftEmpty) {
   }
 }
 
-TEST(AgreementsRules, CategoriesHaveTheirChipOrderAndKeysAndRulesSortByCodeValue) {
-  std::vector<std::string> labels;
-  for (const auto& choice : categoryChoices()) {
-    labels.push_back(choice.label);
-    EXPECT_EQ(categoryFromKey(categoryKey(choice.category)), choice.category);
-  }
-  EXPECT_EQ(labels, (std::vector<std::string>{"Koeken op zaal", "Lunch", "Diner", "Borrel"}));
-  EXPECT_EQ(categoryFromKey(QStringLiteral("Lunch")), std::nullopt);
-
-  std::vector<ArrangementRule> rules{
-      {.id = 1, .articleText = "lunch buffet", .category = ArrangementCategory::lunch},
-      {.id = 2, .articleText = "Zoete koek", .category = ArrangementCategory::koeken},
-      {.id = 3, .articleText = "Borrel", .category = ArrangementCategory::borrel},
-      {.id = 4, .articleText = "Borrel", .category = ArrangementCategory::diner},
-  };
-  sortByArticleText(rules);
-  std::vector<std::int64_t> ids;
-  for (const auto& r : rules) ids.push_back(*r.id);
-  EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 4, 2, 1}));
-}
-
 TEST(AgreementDraft, SearchThenNoteForAChosenOrAnewOrganisation) {
   const std::vector<Organization> all{organization(1, "Acme BV", "4711", "Beamer"),
                                       organization(2, "Bakkerij", "0815")};
@@ -150,20 +129,6 @@ TEST(AgreementDraft, SearchThenNoteForAChosenOrAnewOrganisation) {
   EXPECT_FALSE(result->organization.id);
   EXPECT_EQ(result->organization.debtorNumber, "9");
   EXPECT_EQ(result->organization.name, "Nieuw BV");
-}
-
-TEST(ArrangementRuleDraft, StartsAsKoekenAndNeedsAText) {
-  ArrangementRuleDraft draft;
-  EXPECT_EQ(draft.category(), "koeken");
-  draft.setArticleText(QStringLiteral("   "));
-  EXPECT_FALSE(draft.canSave());
-  EXPECT_FALSE(draft.result());
-  draft.setCategory(QStringLiteral("diner"));
-  draft.setCategory(QStringLiteral("onbekend"));
-  draft.setArticleText(QStringLiteral(" Diner buffet "));
-  ASSERT_TRUE(draft.result());
-  EXPECT_EQ(draft.result()->articleText, "Diner buffet");
-  EXPECT_EQ(draft.result()->category, ArrangementCategory::diner);
 }
 
 }  // namespace

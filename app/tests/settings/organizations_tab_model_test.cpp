@@ -1,8 +1,7 @@
-// The agreements and arrangements tabs against the server stand-in: the cards by name; a note
-// typed faster than the server answers, with one save in flight per card and the latest text
-// sent last; a card cleared to retype it staying until it is left empty or the tab closes; a new
-// agreement for a found or a new organisation; arrangement rules set, added in text order,
-// deleted, and a refusal announced with the list unchanged.
+// The agreements tab against the server stand-in: the cards by name; a note typed faster than
+// the server answers, with one save in flight per card and the latest text sent last; a card
+// cleared to retype it staying until it is left empty or the tab closes; a new agreement for a
+// found or a new organisation.
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +16,7 @@
 #include "dzr/client/client.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
-#include "settings/arrangements_tab_model.hpp"
-#include "settings/organizations_tab_model.hpp"
+#include "settings/agreements/organizations_tab_model.hpp"
 
 namespace dzr::settings {
 namespace {
@@ -208,63 +206,6 @@ TEST_F(OrganizationsTabTest, AFailedSaveIsAnnouncedWhileItsCardIsShown) {
   EXPECT_EQ(
       model->agreements().data(model->agreements().index(0), model->agreements().role("note")),
       "Water");
-}
-
-// ---- Arrangements -----------------------------------------------------------------------------
-
-class ArrangementsTabTest : public SettingsTabTest {
- protected:
-  void SetUp() override {
-    SettingsTabTest::SetUp();
-    peer.answer(
-        "/arrangementRule/list",
-        std::vector<ArrangementRule>{
-            {.id = 1, .articleText = "Lunch buffet", .category = ArrangementCategory::lunch},
-            {.id = 2, .articleText = "Borrel", .category = ArrangementCategory::borrel}});
-  }
-
-  static std::vector<std::int64_t> ids(const ArrangementsTabModel& model) {
-    std::vector<std::int64_t> out;
-    for (const auto& r : model.rules().records()) out.push_back(*r.id);
-    return out;
-  }
-};
-
-TEST_F(ArrangementsTabTest, RulesAreSetAddedInTextOrderAndDeletedAndARefusalChangesNothing) {
-  ArrangementsTabModel model;
-  ASSERT_TRUE(waitUntil([&] { return model.rules().count() == 2; }));
-  EXPECT_EQ(ids(model), (std::vector<std::int64_t>{1, 2})) << "the server's order at first";
-
-  peer.answer("/arrangementRule/setCategory",
-              ArrangementRule{
-                  .id = 1, .articleText = "Lunch buffet", .category = ArrangementCategory::diner});
-  model.setCategory(1, "diner");
-  ASSERT_TRUE(waitUntil([&] {
-    return model.rules().data(model.rules().index(0), model.rules().role("category")) == "diner";
-  }));
-  EXPECT_EQ(peer.sent("/arrangementRule/setCategory")[0],
-            (QJsonObject{{"ruleId", 1}, {"category", "diner"}}));
-
-  std::unique_ptr<ArrangementRuleDraft> draft(model.newRule());
-  draft->setArticleText(" Koek ");
-  peer.answer(
-      "/arrangementRule/create",
-      ArrangementRule{.id = 3, .articleText = "Koek", .category = ArrangementCategory::koeken});
-  model.saveRule(draft.get());
-  ASSERT_TRUE(waitUntil([&] { return model.rules().count() == 3; }));
-  EXPECT_EQ(ids(model), (std::vector<std::int64_t>{2, 3, 1})) << "by article text";
-  EXPECT_EQ(peer.sent("/arrangementRule/create")[0],
-            (QJsonObject{{"articleText", "Koek"}, {"category", "koeken"}}));
-
-  peer.answerNothing("/arrangementRule/delete");
-  model.deleteRule(2);
-  ASSERT_TRUE(waitUntil([&] { return model.rules().count() == 2; }));
-
-  peer.refuse("/arrangementRule/delete", "Geen rechten.");
-  model.deleteRule(3);
-  ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
-  EXPECT_EQ(messages.at(0), "Actie mislukt: Geen rechten.");
-  EXPECT_EQ(ids(model), (std::vector<std::int64_t>{3, 1}));
 }
 
 }  // namespace

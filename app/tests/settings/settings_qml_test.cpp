@@ -20,7 +20,7 @@
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
 #include "server_peer.hpp"
-#include "settings/organizations_tab_model.hpp"
+#include "settings/agreements/organizations_tab_model.hpp"
 #include "theme.hpp"
 
 namespace dzr::settings {

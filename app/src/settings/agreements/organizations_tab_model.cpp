@@ -1,11 +1,11 @@
-#include "settings/organizations_tab_model.hpp"
+#include "settings/agreements/organizations_tab_model.hpp"
 
 #include <QPointer>
 
 #include "app/app_globals.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/agreements_rules.hpp"
+#include "settings/agreements/agreements_rules.hpp"
 
 namespace dzr::settings {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "common/page_view_model.hpp"
 #include "common/record_list_model.hpp"
+#include "settings/arrangements/arrangement_rule_draft.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/settings_drafts.hpp"
 
 namespace dzr::settings {
 

@@ -1,9 +1,7 @@
 #pragma once
-// The rules of the agreements and arrangements tabs: which organisations have an agreement and
-// in what order, the new-agreement search, what a change of a card's note sends, and the
-// arrangement categories with their labels and the rules' order.
+// The rules of the agreements tab: which organisations have an agreement and in what order, the
+// new-agreement search, and what a change of a card's note sends.
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,8 +12,6 @@
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::settings {
-
-// ---- Agreements -------------------------------------------------------------------------------
 
 /// An organisation has an agreement while its note, trimmed, is not empty.
 bool hasAgreement(const Organization& organization);
@@ -44,20 +40,5 @@ struct NoteChange {
 /// nothing yet, so its card stays. Leaving the field empty ends the agreement; leaving it
 /// otherwise sends nothing more (its last change was saved already).
 NoteChange noteChange(const QString& text, bool fieldLeft);
-
-// ---- Arrangements -----------------------------------------------------------------------------
-
-struct CategoryChoice {
-  ArrangementCategory category;
-  const char* key;    // the QML value
-  const char* label;  // the chip's text
-};
-/// In the order of the chips: "Koeken op zaal", "Lunch", "Diner", "Borrel".
-const std::array<CategoryChoice, 4>& categoryChoices();
-QString categoryKey(ArrangementCategory category);
-std::optional<ArrangementCategory> categoryFromKey(const QString& key);
-
-/// By article text in code-value order; rules with the same text keep their order.
-void sortByArticleText(std::vector<ArrangementRule>& rules);
 
 }  // namespace dzr::settings

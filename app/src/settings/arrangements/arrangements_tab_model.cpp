@@ -1,11 +1,11 @@
-#include "settings/arrangements_tab_model.hpp"
+#include "settings/arrangements/arrangements_tab_model.hpp"
 
 #include <QVariantMap>
 
 #include "app/app_globals.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/agreements_rules.hpp"
+#include "settings/arrangements/arrangements_rules.hpp"
 
 namespace dzr::settings {
 namespace {

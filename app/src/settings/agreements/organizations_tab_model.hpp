@@ -15,8 +15,8 @@
 #include "common/page_view_model.hpp"
 #include "common/record_list_model.hpp"
 #include "dzr/client/client.hpp"
+#include "settings/agreements/agreement_draft.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/settings_drafts.hpp"
 
 namespace dzr::settings {
 
