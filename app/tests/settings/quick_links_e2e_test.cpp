@@ -14,8 +14,8 @@
 #include "live_system.hpp"
 #include "qml_test.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/my_quick_links_model.hpp"
-#include "settings/quick_links_tab_model.hpp"
+#include "settings/personal/my_quick_links_model.hpp"
+#include "settings/quick_links/quick_links_tab_model.hpp"
 
 namespace dzr::settings {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/quick_links_rules.hpp"
-#include "settings/settings_drafts.hpp"
+#include "settings/quick_links/quick_link_draft.hpp"
+#include "settings/quick_links/quick_links_rules.hpp"
 
 namespace dzr::settings {
 namespace {

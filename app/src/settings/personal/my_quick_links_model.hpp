@@ -5,7 +5,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "settings/quick_link_list_model.hpp"
+#include "settings/quick_links/quick_link_list_model.hpp"
 
 namespace dzr::settings {
 

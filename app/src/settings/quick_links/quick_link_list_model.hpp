@@ -15,7 +15,7 @@
 #include "common/page_view_model.hpp"
 #include "common/record_list_model.hpp"
 #include "dzr/client/client.hpp"
-#include "settings/settings_drafts.hpp"
+#include "settings/quick_links/quick_link_draft.hpp"
 
 namespace dzr::settings {
 

@@ -1,4 +1,4 @@
-#include "settings/quick_links_rules.hpp"
+#include "settings/quick_links/quick_links_rules.hpp"
 
 #include <algorithm>
 

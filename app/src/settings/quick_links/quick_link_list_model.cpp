@@ -1,11 +1,11 @@
-#include "settings/quick_link_list_model.hpp"
+#include "settings/quick_links/quick_link_list_model.hpp"
 
 #include <QVariantMap>
 
 #include "app/app_globals.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/quick_links_rules.hpp"
+#include "settings/quick_links/quick_links_rules.hpp"
 
 namespace dzr::settings {
 

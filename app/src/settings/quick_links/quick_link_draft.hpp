@@ -1,7 +1,8 @@
 #pragma once
-// The drafts of the agreements, arrangements and quick-links dialogs. A dialog binds its fields
-// to its draft and its confirm button to canSave; the tab's view-model takes the result and makes
-// the calls. Every field setter emits changed(), so QML re-reads what depends on it.
+// The draft of the quick-link dialog, for the quick links tab and the user's own links. The
+// dialog binds its fields to it and its confirm button to canSave; the list's view-model takes
+// the result and makes the calls. Every field setter emits changed(), so QML re-reads what
+// depends on it.
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "settings/version_info.hpp"
+#include "settings/personal/version_info.hpp"
 
 #include "dzr_build_settings.hpp"
 

@@ -1,10 +1,10 @@
-#include "settings/settings_drafts.hpp"
+#include "settings/quick_links/quick_link_draft.hpp"
 
 #include <algorithm>
 
 #include <QVariantMap>
 
-#include "settings/quick_links_rules.hpp"
+#include "settings/quick_links/quick_links_rules.hpp"
 
 namespace dzr::settings {
 namespace {
@@ -14,8 +14,6 @@ std::string trimmed(const QString& text) {
 }
 
 }  // namespace
-
-// ---- QuickLinkDraft ---------------------------------------------------------------------------
 
 QuickLinkDraft::QuickLinkDraft(std::optional<std::vector<RoleChoice>> roles,
                                std::vector<std::int64_t> chosen,

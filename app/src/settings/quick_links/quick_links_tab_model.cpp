@@ -1,4 +1,4 @@
-#include "settings/quick_links_tab_model.hpp"
+#include "settings/quick_links/quick_links_tab_model.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/quick_links_rules.hpp"
+#include "settings/quick_links/quick_links_rules.hpp"
 
 namespace dzr::settings {
 

@@ -14,7 +14,7 @@
 #include <QVariantList>
 
 #include "settings/locatie_page_model.hpp"
-#include "settings/quick_link_list_model.hpp"
+#include "settings/quick_links/quick_link_list_model.hpp"
 
 namespace dzr::settings {
 

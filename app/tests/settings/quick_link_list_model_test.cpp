@@ -21,8 +21,8 @@
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/my_quick_links_model.hpp"
-#include "settings/quick_links_tab_model.hpp"
+#include "settings/personal/my_quick_links_model.hpp"
+#include "settings/quick_links/quick_links_tab_model.hpp"
 
 namespace dzr::settings {
 namespace {

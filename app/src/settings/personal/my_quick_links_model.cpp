@@ -1,8 +1,8 @@
-#include "settings/my_quick_links_model.hpp"
+#include "settings/personal/my_quick_links_model.hpp"
 
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/quick_links_rules.hpp"
+#include "settings/quick_links/quick_links_rules.hpp"
 
 namespace dzr::settings {
 
