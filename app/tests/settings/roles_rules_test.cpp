@@ -1,15 +1,16 @@
-// The rules of the roles and users tabs, case by case: labels in the fixed order, the keys a
-// role keeps after editing, the three-way checklist setting, the lines under a role card and
-// the chips on a user card (with unknown users, unknown and archived locations), and who may
-// make roles where. Then the dialogs' drafts: what they send and when they may be confirmed.
+// The rules of the roles tab, case by case: labels in the fixed order, the keys a role keeps
+// after editing, the three-way checklist setting, the lines under a role card (with unknown
+// users), and who may make roles where. Then the new-role and new-user drafts: what they send
+// and when they may be confirmed.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/local_date.hpp"
-#include "settings/role_drafts.hpp"
-#include "settings/roles_rules.hpp"
+#include "settings/roles/invite_draft.hpp"
+#include "settings/roles/role_draft.hpp"
+#include "settings/roles/roles_rules.hpp"
 
 namespace dzr::settings {
 namespace {
@@ -98,27 +99,6 @@ TEST(RolesRules, TriStateChipsStandForAbsentTrueAndFalse) {
   EXPECT_EQ(triStateValue(3), std::nullopt);
 }
 
-TEST(RolesRules, ValidityLabelsNameTheDaysThereAre) {
-  const DateTime from = makeDateTime(2026, 3, 1);
-  const DateTime until = makeDateTime(2026, 3, 31);
-  const struct {
-    std::optional<DateTime> from, until;
-    const char* label;
-  } cases[] = {
-      {std::nullopt, std::nullopt, ""},
-      {from, until, " · tijdelijk (01-03-2026 t/m 31-03-2026)"},
-      {from, std::nullopt, " · vanaf 01-03-2026"},
-      {std::nullopt, until, " · tot 31-03-2026"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    UserRoleAssignment a = assignment(1, 1, 1);
-    a.validFrom = c.from;
-    a.validUntil = c.until;
-    EXPECT_EQ(validityLabel(a), c.label);
-  }
-}
-
 TEST(RolesRules, RoleCardsListTheirHoldersAndOfferEditingOnlyForOwnRoles) {
   Role receptie = role(1, "Receptie");
   receptie.permissions = {"receptie", "planning", "beheer"};
@@ -145,49 +125,6 @@ TEST(RolesRules, RoleCardsListTheirHoldersAndOfferEditingOnlyForOwnRoles) {
   EXPECT_EQ(cards[1].title, "Beheer (locatie-overstijgend)");
   EXPECT_FALSE(cards[1].editable);
   EXPECT_EQ(cards[1].lines, (std::vector<AssignmentLine>{{12, 4, "anna (anna@example.com)"}}));
-}
-
-TEST(RolesRules, AssignmentLabelsNameTheRoleWhereItAppliesAndWhetherItIsTemporary) {
-  const std::vector<Location> locations{{.id = 1, .name = "Zeist", .active = true},
-                                        {.id = 2, .name = "Amersfoort", .active = true}};
-  const Role receptie = role(1, "Receptie", RoleScope::location, 1);
-  const Role orphan = role(3, "Oud", RoleScope::location, std::nullopt);
-  const Role beheer = role(2, "Beheer", RoleScope::crossLocation);
-  UserRoleAssignment temporaryEverywhere = assignment(4, 1, 2, std::nullopt);
-  temporaryEverywhere.validFrom = makeDateTime(2026, 3, 1);
-  const struct {
-    const char* what;
-    UserRoleAssignment assignment;
-    const Role& role;
-    const char* label;
-  } cases[] = {
-      {"at its own location", assignment(1, 1, 1, 2), receptie, "Receptie · Amersfoort"},
-      {"without its own location: the role's", assignment(1, 1, 1, std::nullopt), receptie,
-       "Receptie · Zeist"},
-      {"at an archived location", assignment(1, 1, 1, 7), receptie, "Receptie · locatie #7"},
-      {"no location anywhere", assignment(1, 1, 3, std::nullopt), orphan,
-       "Oud · onbekende locatie"},
-      {"a temporary cross-location one", temporaryEverywhere, beheer,
-       "Beheer · alle locaties (tijdelijk)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(assignmentLabel(c.assignment, c.role, locations), c.label);
-  }
-}
-
-TEST(RolesRules, UserCardsSkipAssignmentsOfRolesNotLoadedAndOfferNoDeletingOneself) {
-  const std::vector<Location> locations{{.id = 1, .name = "Zeist", .active = true}};
-  const auto cards =
-      userCards({user(4, "anna"), user(5, "bram", false)}, {role(1, "Receptie")},
-                {assignment(10, 4, 1), assignment(11, 4, 77), assignment(12, 6, 1)}, locations, 5);
-  ASSERT_EQ(cards.size(), 2u);
-  EXPECT_EQ(cards[0].subtitle, "anna@example.com");
-  EXPECT_EQ(cards[0].chips, (std::vector<AssignmentChip>{{10, "Receptie · Zeist"}}));
-  EXPECT_EQ(cards[1].subtitle, "bram@example.com · nog niet ingelogd");
-  EXPECT_TRUE(cards[1].chips.empty());
-  EXPECT_TRUE(cards[0].deletable);
-  EXPECT_FALSE(cards[1].deletable) << "the signed-in user cannot delete themselves";
 }
 
 TEST(RolesRules, RolesAreMadeWhereTheCallerHoldsTheSettingsRight) {
@@ -217,7 +154,7 @@ TEST(RolesRules, RolesAreMadeWhereTheCallerHoldsTheSettingsRight) {
 
 // ---- The drafts -------------------------------------------------------------------------------
 
-TEST(RoleDrafts, NewRoleNeedsANameAndSendsTheKeysInTheOrderSwitchedOn) {
+TEST(RoleDraft, NewRoleNeedsANameAndSendsTheKeysInTheOrderSwitchedOn) {
   RoleDraft draft(true);
   EXPECT_EQ(draft.title(), "Nieuwe rol");
   EXPECT_EQ(draft.scopes(), (QStringList{"Deze locatie", "Locatie-overstijgend"}));
@@ -240,48 +177,7 @@ TEST(RoleDrafts, NewRoleNeedsANameAndSendsTheKeysInTheOrderSwitchedOn) {
   EXPECT_EQ(here.scope(), RoleScope::location);
 }
 
-TEST(RoleDrafts, AssignSendsDaysOnlyWhileTemporaryIsOfferedAndOn) {
-  const QDate today(2026, 12, 16);
-  const std::vector<AssignDraft::Choice> roles{
-      {.id = 1, .title = "Receptie", .subtitle = "Locatiegebonden", .allowsTemporary = true},
-      {.id = 2, .title = "Beheer", .subtitle = "Alle locaties", .allowsTemporary = false}};
-  AssignDraft draft("Rol toewijzen", 4, roles, false, today);
-  EXPECT_FALSE(draft.canSave());
-  EXPECT_FALSE(draft.temporaryOffered()) << "nothing chosen yet";
-  EXPECT_EQ(draft.pickerStart(), "2026-12-16");
-  EXPECT_EQ(draft.pickerFirst(), "2025-12-16");
-  EXPECT_EQ(draft.pickerLast(), "2027-12-16");
-
-  draft.setChosenIndex(0);
-  EXPECT_TRUE(draft.temporaryOffered());
-  draft.setFromDate("2026-12-20");
-  draft.setUntilDate("2026-12-01");
-  EXPECT_EQ(draft.validFrom(), std::nullopt) << "Tijdelijk is still off";
-  EXPECT_EQ(draft.fromText(), "Vanaf 20-12-2026");
-  EXPECT_EQ(draft.untilText(), "Tot 01-12-2026");
-  draft.setTemporary(true);
-  EXPECT_EQ(draft.validFrom(), makeDateTime(2026, 12, 20)) << "a start after the end is sent";
-  EXPECT_EQ(draft.validUntil(), makeDateTime(2026, 12, 1));
-
-  draft.setChosenIndex(1);
-  EXPECT_EQ(draft.chosenId(), 2);
-  EXPECT_FALSE(draft.temporaryOffered());
-  EXPECT_EQ(draft.validFrom(), std::nullopt) << "a cross-location role sends no days";
-  draft.setChosenIndex(0);
-  EXPECT_TRUE(draft.temporary()) << "kept while switching between roles";
-  EXPECT_EQ(draft.validUntil(), makeDateTime(2026, 12, 1));
-
-  AssignDraft onlyUntil("Gebruiker toewijzen", 1, {{.id = 4, .allowsTemporary = true}}, true,
-                        today);
-  EXPECT_TRUE(onlyUntil.temporaryOffered()) << "a location role: offered before a choice";
-  EXPECT_EQ(onlyUntil.fromText(), "Geldig vanaf — kies datum");
-  onlyUntil.setTemporary(true);
-  onlyUntil.setUntilDate("2026-12-31");
-  EXPECT_EQ(onlyUntil.validFrom(), std::nullopt);
-  EXPECT_EQ(onlyUntil.validUntil(), makeDateTime(2026, 12, 31));
-}
-
-TEST(RoleDrafts, InviteNeedsANameAndAnAddress) {
+TEST(InviteDraft, InviteNeedsANameAndAnAddress) {
   const struct {
     const char *name, *email;
     bool canSave;

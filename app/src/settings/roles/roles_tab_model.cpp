@@ -1,4 +1,4 @@
-#include "settings/roles_model.hpp"
+#include "settings/roles/roles_tab_model.hpp"
 
 #include <QVariantList>
 
@@ -6,7 +6,7 @@
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/records_by_id.hpp"
+#include "settings/common/records_by_id.hpp"
 
 namespace dzr::settings {
 

@@ -1,11 +1,8 @@
-#include "settings/role_drafts.hpp"
-
-#include <algorithm>
+#include "settings/common/assign_draft.hpp"
 
 #include <QVariantMap>
 
 #include "common/local_date.hpp"
-#include "settings/roles_rules.hpp"
 
 namespace dzr::settings {
 
@@ -20,77 +17,6 @@ std::optional<QDate> isoDate(const QString& text) {
 }
 
 }  // namespace
-
-// ---- RoleDraft ---------------------------------------------------------------------------------
-
-RoleDraft::RoleDraft(bool crossLocationOffered, QObject* parent)
-    : QObject(parent),
-      title_(QStringLiteral("Nieuwe rol")),
-      crossLocationOffered_(crossLocationOffered) {}
-
-RoleDraft::RoleDraft(const Role& role, QObject* parent)
-    : QObject(parent),
-      roleId_(role.id),
-      title_(QStringLiteral("Rechten — ") + QString::fromStdString(role.name)),
-      name_(QString::fromStdString(role.name)),
-      scopeIndex_(role.scope == RoleScope::crossLocation ? 1 : 0),
-      original_(role.permissions),
-      on_(role.permissions) {}
-
-void RoleDraft::setName(const QString& name) {
-  if (name == name_) return;
-  name_ = name;
-  Q_EMIT changed();
-}
-
-void RoleDraft::setScopeIndex(int index) {
-  if (index == scopeIndex_ || index < 0 || index >= scopes().size()) return;
-  scopeIndex_ = index;
-  Q_EMIT changed();
-}
-
-QStringList RoleDraft::scopes() const {
-  QStringList out{QStringLiteral("Deze locatie")};
-  if (crossLocationOffered_) out << QStringLiteral("Locatie-overstijgend");
-  return out;
-}
-
-QVariantList RoleDraft::chips() const {
-  QVariantList out;
-  for (const std::string& key : permissionKeys()) {
-    out.append(
-        QVariantMap{{QStringLiteral("key"), QString::fromStdString(key)},
-                    {QStringLiteral("label"), permissionLabel(key)},
-                    {QStringLiteral("on"), std::find(on_.begin(), on_.end(), key) != on_.end()}});
-  }
-  return out;
-}
-
-bool RoleDraft::canSave() const {
-  return roleId_ || !name_.trimmed().isEmpty();
-}
-
-void RoleDraft::toggle(const QString& key) {
-  const std::string k = key.toStdString();
-  const auto at = std::find(on_.begin(), on_.end(), k);
-  if (at != on_.end()) {
-    on_.erase(at);
-  } else {
-    on_.push_back(k);
-    switchedOn_.push_back(k);
-  }
-  Q_EMIT changed();
-}
-
-RoleScope RoleDraft::scope() const {
-  return scopeIndex_ == 1 ? RoleScope::crossLocation : RoleScope::location;
-}
-
-std::vector<std::string> RoleDraft::permissions() const {
-  return permissionsAfterEditing(original_, switchedOn_, on_);
-}
-
-// ---- AssignDraft -------------------------------------------------------------------------------
 
 AssignDraft::AssignDraft(QString title, std::int64_t forId, std::vector<Choice> choices,
                          bool temporaryBeforeChoice, QDate today, QObject* parent)
@@ -174,24 +100,6 @@ std::optional<DateTime> AssignDraft::validFrom() const {
 std::optional<DateTime> AssignDraft::validUntil() const {
   if (!temporaryOffered() || !temporary_ || !until_) return std::nullopt;
   return app::dayAsUtc(*until_);
-}
-
-// ---- InviteDraft -------------------------------------------------------------------------------
-
-void InviteDraft::setName(const QString& name) {
-  if (name == name_) return;
-  name_ = name;
-  Q_EMIT changed();
-}
-
-void InviteDraft::setEmail(const QString& email) {
-  if (email == email_) return;
-  email_ = email;
-  Q_EMIT changed();
-}
-
-bool InviteDraft::canSave() const {
-  return !name_.trimmed().isEmpty() && !email_.trimmed().isEmpty();
 }
 
 }  // namespace dzr::settings

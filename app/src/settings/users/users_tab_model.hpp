@@ -14,9 +14,9 @@
 
 #include "common/page_view_model.hpp"
 #include "common/record_list_model.hpp"
+#include "settings/common/assign_draft.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/role_drafts.hpp"
-#include "settings/roles_rules.hpp"
+#include "settings/users/users_rules.hpp"
 
 namespace dzr::app {
 class AppGlobals;

@@ -1,8 +1,7 @@
 #pragma once
-// The rules of the roles and users tabs: the nine permission keys in their fixed order with
-// their Dutch labels, the keys a role grants after its chips were switched, the lines of an
-// assignment (its user, its period, its role and location), the three-way setup-checklist
-// setting, and which administration actions the signed-in user may take at all.
+// The rules of the roles tab: the nine permission keys in their fixed order with their Dutch
+// labels, the keys a role grants after its chips were switched, the three-way setup-checklist
+// setting, the role cards, and which administration actions the signed-in user may take at all.
 
 #include <cstdint>
 #include <optional>
@@ -37,23 +36,6 @@ int triStateIndex(std::optional<bool> value);
 /// The value of chip `index`; out of range reads as absent.
 std::optional<bool> triStateValue(int index);
 
-// ---- Assignments ------------------------------------------------------------------------------
-
-/// "Anna de Vries (anna@example.com)", with " · nog niet ingelogd" before the first sign-in;
-/// "Onbekende gebruiker" for an id not among `users`.
-QString userLine(const std::vector<AppUser>& users, std::int64_t userId);
-/// The period behind the user: "", " · tijdelijk (01-03-2026 t/m 31-03-2026)", " · vanaf …",
-/// " · tot …".
-QString validityLabel(const UserRoleAssignment& assignment);
-
-/// A location by name: "onbekende locatie" without an id, "locatie #<id>" for one not among
-/// `locations` (an archived one).
-QString locationLabel(const std::vector<Location>& locations, std::optional<std::int64_t> id);
-/// "Receptie · Zeist", "Beheer · alle locaties (tijdelijk)": the role, where it applies (the
-/// assignment's location, else the role's own), and whether it is temporary.
-QString assignmentLabel(const UserRoleAssignment& assignment, const Role& role,
-                        const std::vector<Location>& locations);
-
 // ---- The cards -------------------------------------------------------------------------------
 
 /// A row under a role card: the user and the period.
@@ -82,35 +64,6 @@ struct RoleCard {
 std::vector<RoleCard> roleCards(const std::vector<Role>& roles,
                                 const std::vector<UserRoleAssignment>& assignments,
                                 const std::vector<AppUser>& users);
-
-/// A chip on a user card: one role the user holds somewhere.
-struct AssignmentChip {
-  std::int64_t assignmentId = 0;
-  QString label;
-  bool operator==(const AssignmentChip&) const = default;
-};
-
-/// A user card of the users tab.
-struct UserCard {
-  std::int64_t userId = 0;
-  QString name;
-  /// The address, with " · nog niet ingelogd" before the first sign-in.
-  QString subtitle;
-  std::vector<AssignmentChip> chips;
-  /// Not the signed-in user, whom the server never lets delete themselves.
-  bool deletable = true;
-  bool operator==(const UserCard&) const = default;
-};
-
-/// One card per user in the users' order; the chips in the assignments' order, without those
-/// of a role that is not loaded. self: the signed-in user's id.
-std::vector<UserCard> userCards(const std::vector<AppUser>& users, const std::vector<Role>& roles,
-                                const std::vector<UserRoleAssignment>& assignments,
-                                const std::vector<Location>& locations,
-                                std::optional<std::int64_t> self = std::nullopt);
-
-/// "Anna de Vries (anna@example.com) verwijderen? …": the delete dialog's question.
-QString deleteUserQuestion(const AppUser& user);
 
 // ---- What the signed-in user may do ------------------------------------------------------------
 

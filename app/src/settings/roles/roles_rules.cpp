@@ -1,8 +1,8 @@
-#include "settings/roles_rules.hpp"
+#include "settings/roles/roles_rules.hpp"
 
 #include <algorithm>
 
-#include "common/local_date.hpp"
+#include "settings/common/assignment_rules.hpp"
 
 namespace dzr::settings {
 
@@ -73,46 +73,6 @@ std::optional<bool> triStateValue(int index) {
   return std::nullopt;
 }
 
-QString userLine(const std::vector<AppUser>& users, std::int64_t userId) {
-  const auto user =
-      std::find_if(users.begin(), users.end(), [&](const AppUser& u) { return u.id == userId; });
-  if (user == users.end()) return QStringLiteral("Onbekende gebruiker");
-  QString line = text(user->name) + QStringLiteral(" (") + text(user->email) + QStringLiteral(")");
-  if (!user->zitadelSubjectId) line += QStringLiteral(" · nog niet ingelogd");
-  return line;
-}
-
-QString validityLabel(const UserRoleAssignment& assignment) {
-  const auto& from = assignment.validFrom;
-  const auto& until = assignment.validUntil;
-  if (from && until) {
-    return QStringLiteral(" · tijdelijk (%1 t/m %2)")
-        .arg(app::fmtFullDate(*from), app::fmtFullDate(*until));
-  }
-  if (from) return QStringLiteral(" · vanaf ") + app::fmtFullDate(*from);
-  if (until) return QStringLiteral(" · tot ") + app::fmtFullDate(*until);
-  return {};
-}
-
-QString locationLabel(const std::vector<Location>& locations, std::optional<std::int64_t> id) {
-  if (!id) return QStringLiteral("onbekende locatie");
-  for (const Location& location : locations) {
-    if (location.id == id) return text(location.name);
-  }
-  return QStringLiteral("locatie #") + QString::number(*id);
-}
-
-QString assignmentLabel(const UserRoleAssignment& assignment, const Role& role,
-                        const std::vector<Location>& locations) {
-  const QString where = role.scope == RoleScope::crossLocation
-                            ? QStringLiteral("alle locaties")
-                            : locationLabel(locations, assignment.locationId ? assignment.locationId
-                                                                             : role.locationId);
-  QString label = text(role.name) + QStringLiteral(" · ") + where;
-  if (assignment.validFrom || assignment.validUntil) label += QStringLiteral(" (tijdelijk)");
-  return label;
-}
-
 std::vector<RoleCard> roleCards(const std::vector<Role>& roles,
                                 const std::vector<UserRoleAssignment>& assignments,
                                 const std::vector<AppUser>& users) {
@@ -136,39 +96,6 @@ std::vector<RoleCard> roleCards(const std::vector<Role>& roles,
     cards.push_back(std::move(card));
   }
   return cards;
-}
-
-std::vector<UserCard> userCards(const std::vector<AppUser>& users, const std::vector<Role>& roles,
-                                const std::vector<UserRoleAssignment>& assignments,
-                                const std::vector<Location>& locations,
-                                std::optional<std::int64_t> self) {
-  std::vector<UserCard> cards;
-  for (const AppUser& user : users) {
-    if (!user.id) continue;
-    UserCard card{.userId = *user.id,
-                  .name = text(user.name),
-                  .subtitle = text(user.email),
-                  .deletable = user.id != self};
-    if (!user.zitadelSubjectId) card.subtitle += QStringLiteral(" · nog niet ingelogd");
-    for (const UserRoleAssignment& assignment : assignments) {
-      if (assignment.userId != *user.id || !assignment.id) continue;
-      const auto role = std::find_if(roles.begin(), roles.end(),
-                                     [&](const Role& r) { return r.id == assignment.roleId; });
-      if (role == roles.end()) continue;
-      card.chips.push_back(
-          {.assignmentId = *assignment.id, .label = assignmentLabel(assignment, *role, locations)});
-    }
-    cards.push_back(std::move(card));
-  }
-  return cards;
-}
-
-QString deleteUserQuestion(const AppUser& user) {
-  return text(user.name) + QStringLiteral(" (") + text(user.email) +
-         QStringLiteral(
-             ") verwijderen? Alle roltoewijzingen en persoonlijke snelle links van deze "
-             "gebruiker gaan ook weg — daarmee is dazuRurare-toegang voor deze persoon al "
-             "volledig ingetrokken.");
 }
 
 bool managesEverywhere(const std::optional<MyAccess>& access) {

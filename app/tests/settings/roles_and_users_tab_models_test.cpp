@@ -19,8 +19,8 @@
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/roles_model.hpp"
-#include "settings/users_model.hpp"
+#include "settings/roles/roles_tab_model.hpp"
+#include "settings/users/users_tab_model.hpp"
 
 namespace dzr::settings {
 namespace {

@@ -18,9 +18,11 @@
 
 #include "common/page_view_model.hpp"
 #include "common/record_list_model.hpp"
+#include "settings/common/assign_draft.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/role_drafts.hpp"
-#include "settings/roles_rules.hpp"
+#include "settings/roles/invite_draft.hpp"
+#include "settings/roles/role_draft.hpp"
+#include "settings/roles/roles_rules.hpp"
 
 namespace dzr::app {
 class AppGlobals;

@@ -1,4 +1,4 @@
-#include "settings/users_model.hpp"
+#include "settings/users/users_tab_model.hpp"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -7,7 +7,7 @@
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/records_by_id.hpp"
+#include "settings/common/records_by_id.hpp"
 
 namespace dzr::settings {
 
