@@ -6,8 +6,9 @@
 #include "auth/permissions.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
+#include "settings/common/entered_text.hpp"
+#include "settings/locatie_page_rules.hpp"
 #include "settings/locations/locations_rules.hpp"
-#include "settings/settings_rules.hpp"
 
 namespace dzr::settings {
 

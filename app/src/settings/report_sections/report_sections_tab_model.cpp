@@ -5,7 +5,7 @@
 #include "app/app_globals.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/settings_rules.hpp"
+#include "settings/common/entered_text.hpp"
 
 namespace dzr::settings {
 

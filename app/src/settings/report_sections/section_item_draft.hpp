@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "dzr/protocol/models.hpp"
-#include "settings/settings_rules.hpp"
+#include "settings/common/entered_text.hpp"
 
 namespace dzr::settings {
 

@@ -1,4 +1,4 @@
-#include "settings/settings_rules.hpp"
+#include "settings/locatie_page_rules.hpp"
 
 #include <algorithm>
 
@@ -48,18 +48,6 @@ PageLocations afterUpdated(PageLocations page, const Location& updated) {
     page.current = updated;
   }
   return page;
-}
-
-std::optional<std::string> enteredText(const QString& typed) {
-  const QString trimmed = typed.trimmed();
-  if (trimmed.isEmpty()) return std::nullopt;
-  return trimmed.toStdString();
-}
-
-std::optional<std::string> renamedTo(const QString& typed, const std::string& current) {
-  auto name = enteredText(typed);
-  if (!name || *name == current) return std::nullopt;
-  return name;
 }
 
 }  // namespace dzr::settings

@@ -1,8 +1,8 @@
-// The rules of the location settings: name order by code value, how a made or changed location
-// moves through the page's list and current location, and which typed names are sent.
+// The rules of the location settings page: name order by code value, and how a made or changed
+// location moves through the page's list and current location.
 #include <gtest/gtest.h>
 
-#include "settings/settings_rules.hpp"
+#include "settings/locatie_page_rules.hpp"
 
 namespace dzr::settings {
 namespace {
@@ -21,7 +21,7 @@ std::string nameOf(const std::optional<Location>& l) {
   return l ? l->name : "(none)";
 }
 
-TEST(SettingsRules, NamesSortByCodeValueNotByLocale) {
+TEST(LocatiePageRules, NamesSortByCodeValueNotByLocale) {
   const struct {
     const char* name;
     std::vector<std::string> in, out;
@@ -47,7 +47,7 @@ TEST(SettingsRules, NamesSortByCodeValueNotByLocale) {
   EXPECT_EQ(twins[0].id, 7);
 }
 
-TEST(SettingsRules, ACreatedOrUpdatedLocationMovesThroughThePagesListAndCurrentLocation) {
+TEST(LocatiePageRules, ACreatedOrUpdatedLocationMovesThroughThePagesListAndCurrentLocation) {
   const Location amersfoort = location(1, "Amersfoort");
   const Location utrecht = location(2, "Utrecht");
   const Location zeist = location(3, "Zeist");
@@ -138,25 +138,6 @@ TEST(SettingsRules, ACreatedOrUpdatedLocationMovesThroughThePagesListAndCurrentL
   // Duplicates of an id (a list out of step) all go: the location is listed once.
   const auto after = afterUpdated({{utrecht, utrecht, zeist}, zeist}, renamed(utrecht, "Ut"));
   EXPECT_EQ(names(after.locations), (std::vector<std::string>{"Ut", "Zeist"}));
-}
-
-TEST(SettingsRules, OnlyATrimmedNonBlankNewNameIsSent) {
-  const struct {
-    const char* typed;
-    std::optional<std::string> entered, renamed;  // renamed from "Zeist"
-  } cases[] = {
-      {"Zeist", "Zeist", std::nullopt},
-      {"  Zeist  ", "Zeist", std::nullopt},
-      {"", std::nullopt, std::nullopt},
-      {"   \t ", std::nullopt, std::nullopt},
-      {" Zeist Noord ", "Zeist Noord", "Zeist Noord"},
-      {"zeist", "zeist", "zeist"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    EXPECT_EQ(enteredText(QString::fromUtf8(c.typed)), c.entered);
-    EXPECT_EQ(renamedTo(QString::fromUtf8(c.typed), "Zeist"), c.renamed);
-  }
 }
 
 }  // namespace

@@ -1,14 +1,10 @@
 #pragma once
-// The rules of the location settings page and its tabs: name order, how a made or changed
-// location moves through the page's list and current location, and which typed names are sent.
+// The rules of the location settings page: name order, and how a made or changed location moves
+// through the page's list and current location.
 
-#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
-
-#include <QString>
 
 #include "dzr/protocol/models.hpp"
 
@@ -35,10 +31,5 @@ PageLocations afterCreated(PageLocations page, const Location& created);
 /// remaining location (or none) takes its place. With no current location an active one becomes
 /// current.
 PageLocations afterUpdated(PageLocations page, const Location& updated);
-
-/// The text of a name or title dialog, trimmed; nothing when it is blank.
-std::optional<std::string> enteredText(const QString& typed);
-/// The name a rename sends: trimmed, not blank and not the current name; else nothing.
-std::optional<std::string> renamedTo(const QString& typed, const std::string& current);
 
 }  // namespace dzr::settings
