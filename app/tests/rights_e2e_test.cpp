@@ -17,7 +17,7 @@
 #include "live_system.hpp"
 #include "qml_test.hpp"
 #include "settings/locatie_page_model.hpp"
-#include "settings/roles_model.hpp"
+#include "settings/roles/roles_tab_model.hpp"
 #include "shell/app_shell_model.hpp"
 #include "voorwerpen/voorwerpen_page_model.hpp"
 

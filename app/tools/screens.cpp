@@ -56,7 +56,7 @@
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
 #include "scripted_browser.hpp"  // app/tests: the one scripted browser
-#include "settings/my_quick_links_model.hpp"
+#include "settings/personal/my_quick_links_model.hpp"
 #include "theme.hpp"
 #include "update/update_models.hpp"
 

@@ -5,7 +5,7 @@
 #include "app/app_globals.hpp"
 #include "auth/permissions.hpp"
 #include "location/location_bound_model.hpp"
-#include "settings/settings_rules.hpp"
+#include "settings/locatie_page_rules.hpp"
 
 namespace dzr::settings {
 

@@ -20,7 +20,7 @@
 #include "common/page_view_model.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/protocol/models.hpp"
-#include "settings/settings_rules.hpp"
+#include "settings/locatie_page_rules.hpp"
 
 namespace dzr::settings {
 
