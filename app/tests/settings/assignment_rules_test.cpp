@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "access_records.hpp"
 #include "common/local_date.hpp"
 #include "settings/common/assign_draft.hpp"
 #include "settings/common/assignment_rules.hpp"
@@ -13,20 +14,8 @@
 namespace dzr::settings {
 namespace {
 
-Role role(std::int64_t id, const std::string& name, RoleScope scope = RoleScope::location,
-          std::optional<std::int64_t> locationId = 1) {
-  Role r;
-  r.id = id;
-  r.name = name;
-  r.scope = scope;
-  r.locationId = scope == RoleScope::location ? locationId : std::nullopt;
-  return r;
-}
-
-UserRoleAssignment assignment(std::int64_t id, std::int64_t userId, std::int64_t roleId,
-                              std::optional<std::int64_t> locationId = 1) {
-  return {.id = id, .userId = userId, .roleId = roleId, .locationId = locationId};
-}
+using test_records::assignment;
+using test_records::role;
 
 TEST(AssignmentRules, ValidityLabelsNameTheDaysThereAre) {
   const DateTime from = makeDateTime(2026, 3, 1);

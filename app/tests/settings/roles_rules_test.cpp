@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "access_records.hpp"
 #include "common/local_date.hpp"
 #include "settings/roles/invite_draft.hpp"
 #include "settings/roles/role_draft.hpp"
@@ -15,28 +16,11 @@
 namespace dzr::settings {
 namespace {
 
+using test_records::assignment;
+using test_records::role;
+using test_records::user;
+
 using Keys = std::vector<std::string>;
-
-Role role(std::int64_t id, const std::string& name, RoleScope scope = RoleScope::location,
-          std::optional<std::int64_t> locationId = 1) {
-  Role r;
-  r.id = id;
-  r.name = name;
-  r.scope = scope;
-  r.locationId = scope == RoleScope::location ? locationId : std::nullopt;
-  return r;
-}
-
-UserRoleAssignment assignment(std::int64_t id, std::int64_t userId, std::int64_t roleId,
-                              std::optional<std::int64_t> locationId = 1) {
-  return {.id = id, .userId = userId, .roleId = roleId, .locationId = locationId};
-}
-
-AppUser user(std::int64_t id, const std::string& name, bool signedIn = true) {
-  AppUser u{.id = id, .name = name, .email = name + "@example.com"};
-  if (signedIn) u.zitadelSubjectId = "sub-" + name;
-  return u;
-}
 
 TEST(RolesRules, PermissionsAreOfferedInTheFixedOrderWithTheirLabels) {
   QStringList labels;
