@@ -78,8 +78,8 @@ void appendSeries(std::string& out, std::string_view name, const Labels& names,
 }
 
 template <class T>
-void appendLine(std::string& out, std::string_view name, const Labels& names,
-                const Labels& values, T value) {
+void appendLine(std::string& out, std::string_view name, const Labels& names, const Labels& values,
+                T value) {
   appendSeries(out, name, names, values);
   out += ' ';
   appendNumber(out, value);

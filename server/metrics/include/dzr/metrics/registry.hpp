@@ -121,9 +121,7 @@ class HistogramFamily : public Family<Histogram> {
                   std::vector<double> bounds);
 
  private:
-  std::unique_ptr<Histogram> make() const override {
-    return std::make_unique<Histogram>(bounds_);
-  }
+  std::unique_ptr<Histogram> make() const override { return std::make_unique<Histogram>(bounds_); }
   const std::vector<double> bounds_;
 };
 
