@@ -1,6 +1,5 @@
 #include "dzr/server/log_format.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -61,20 +60,34 @@ std::string jsonLogLine(std::chrono::system_clock::time_point time, std::string_
 }
 
 std::string_view levelOf(std::string_view line) {
-  return line.starts_with("warning: ") ? "warning" : "info";
+  if (line.starts_with("warning: ")) return "warning";
+  // The server's lines about trouble say so in these words.
+  for (const std::string_view trouble :
+       {"failed", "cannot ", "not ready", "refused", "gave up", "unreachable", "unexpected"}) {
+    if (line.find(trouble) != std::string_view::npos) return "warning";
+  }
+  return "info";
 }
 
 std::string jsonCallLine(std::chrono::system_clock::time_point time,
                          const transport::CallRecord& call) {
-  const double ms = std::chrono::duration<double, std::milli>(call.duration).count();
   boost::json::object fields{
       {"endpoint", validUtf8(call.endpoint)},
       {"method", validUtf8(call.method)},
       {"status", call.status},
-      {"duration_ms", std::round(ms * 1000) / 1000},
   };
   fields["user_id"] = call.userId ? boost::json::value(*call.userId) : boost::json::value(nullptr);
-  return jsonLogLine(time, call.status >= 500 ? "error" : "info", "call", fields);
+  std::string line = jsonLogLine(time, call.status >= 500 ? "error" : "info", "call", fields);
+  // Written by hand: Boost.JSON writes every double with an exponent ("1.372E0").
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(call.duration).count();
+  char ms[32];
+  std::snprintf(ms, sizeof ms, "%lld.%03lld", static_cast<long long>(us / 1000),
+                static_cast<long long>(us % 1000));
+  line.pop_back();  // the closing brace
+  line += ",\"duration_ms\":";
+  line += ms;
+  line += '}';
+  return line;
 }
 
 }  // namespace dzr::server

@@ -220,6 +220,7 @@ TEST(ServerLogs, JsonLinesCarryTheCallButNeverTheToken) {
     if (object.at("message") != "call") continue;
     ++calls;
     EXPECT_TRUE(object.at("duration_ms").is_number());
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"("duration_ms":\d+\.\d{3}[,}])")));
     if (object.at("method") == "myAccess" && object.at("status") == 200) {
       EXPECT_EQ(object.at("endpoint"), "auth");
       EXPECT_EQ(object.at("user_id"), annaId);
