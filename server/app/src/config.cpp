@@ -46,6 +46,12 @@ constexpr Setting kSettings[] = {
     {"--max-unsent-per-connection", "DAZURURARE_MAX_UNSENT_PER_CONNECTION",
      "most bytes a WebSocket connection may leave unread before it is closed, e.g. 1048576, "
      "512KiB or 2MiB (default 1MiB, at least 64KiB)"},
+    // Monitoring and logs
+    {"--metrics-listen", "DAZURURARE_METRICS_LISTEN",
+     "HOST:PORT of a listener of its own serving GET /metrics in the Prometheus text format "
+     "(default: off; never the --listen address; keep it on an internal address)"},
+    {"--log-format", "DAZURURARE_LOG_FORMAT",
+     "text (default) or json: one JSON object a line, for journald and log collectors"},
 };
 
 std::map<std::string, std::string> environmentMap(const char* const* environment) {
@@ -220,6 +226,41 @@ std::string parseTimeZone(const std::string& name) {
   return name;
 }
 
+// Monitoring: where /metrics is served, on a port of its own.
+void parseMonitoring(std::map<std::string_view, std::string>& values, Config& config) {
+  if (auto it = values.find("--metrics-listen"); it != values.end()) {
+    const std::string& text = it->second;
+    const auto colon = text.rfind(':');
+    unsigned port = 0;
+    const std::string_view digits =
+        colon == std::string::npos ? std::string_view{} : std::string_view(text).substr(colon + 1);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (colon == std::string::npos || colon == 0 || digits.empty() || ec != std::errc() ||
+        end != digits.data() + digits.size() || port > 65535) {
+      throw ConfigError("--metrics-listen must be HOST:PORT, got \"" + text + "\"");
+    }
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+      host = host.substr(1, host.size() - 2);
+    }
+    if (port != 0 && port == config.listenPort) {
+      throw ConfigError("--metrics-listen must not use the port of --listen (" +
+                        std::to_string(port) + "): metrics are never served to callers");
+    }
+    config.metricsHost = host;
+    config.metricsPort = static_cast<std::uint16_t>(port);
+  }
+  if (auto it = values.find("--log-format"); it != values.end()) {
+    if (it->second == "text") {
+      config.logFormat = Config::LogFormat::text;
+    } else if (it->second == "json") {
+      config.logFormat = Config::LogFormat::json;
+    } else {
+      throw ConfigError("--log-format must be text or json, got \"" + it->second + "\"");
+    }
+  }
+}
+
 }  // namespace
 
 Config loadConfig(const std::vector<std::string>& args, const char* const* environment) {
@@ -286,6 +327,8 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
     config.maxUnsentPerConnection =
         parseBytes("--max-unsent-per-connection", it->second, kMinUnsentPerConnection);
   }
+
+  parseMonitoring(values, config);
 
   if (!config.databaseUrl.starts_with("sqlite:") &&
       !config.databaseUrl.starts_with("postgresql://") &&

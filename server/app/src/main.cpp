@@ -2,10 +2,13 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
+#include "dzr/metrics/listener.hpp"
 #include "dzr/oidc/http_fetcher.hpp"
 #include "dzr/oidc/id_token_verifier.hpp"
 #include "dzr/server/calls/methods.hpp"
@@ -13,7 +16,9 @@
 #include "dzr/server/identity_provider.hpp"
 #include "dzr/server/live/change_feed.hpp"
 #include "dzr/server/live/clock_events.hpp"
+#include "dzr/server/log_format.hpp"
 #include "dzr/server/schema.hpp"
+#include "dzr/server/server_metrics.hpp"
 #include "dzr/storage/migrate.hpp"
 #include "dzr/transport/http_server.hpp"
 
@@ -22,10 +27,31 @@ extern char** environ;
 namespace {
 
 std::mutex logMutex;
+bool jsonLog = false;  // set before any thread starts
 
-void logLine(std::string_view line) {
+void writeLine(std::string_view line) {
   std::lock_guard lock(logMutex);
   std::clog << line << std::endl;
+}
+
+void logLine(std::string_view line) {
+  if (jsonLog) {
+    writeLine(dzr::server::jsonLogLine(std::chrono::system_clock::now(), dzr::server::levelOf(line),
+                                       line));
+  } else {
+    writeLine(line);
+  }
+}
+
+// What stops the server after start-up, in the log's format.
+void fatal(std::string_view message) {
+  if (jsonLog) {
+    std::cerr << dzr::server::jsonLogLine(std::chrono::system_clock::now(), "error",
+                                          "dazururare-server: " + std::string(message))
+              << "\n";
+  } else {
+    std::cerr << "dazururare-server: " << message << "\n";
+  }
 }
 
 // Every connection is a file: take all the process may have.
@@ -72,6 +98,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   useTimeZone(config.timeZone);  // before any thread starts
+  jsonLog = config.logFormat == Config::LogFormat::json;
   keepLargeBuffersInTheHeap();
 
   // Signals are waited for by the main thread only; every thread started later inherits the
@@ -83,17 +110,31 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
+    // Made first, so that it outlives everything that reports to it.
+    const bool withMetrics = !config.metricsHost.empty();
+    ServerMetrics metrics;
+
     // A call that cannot get a connection soon gives up well within its deadline.
-    db::Database database = db::Database::open(
-        config.databaseUrl, {.acquireTimeout = std::chrono::seconds(10), .log = logLine});
+    db::Options databaseOptions{.acquireTimeout = std::chrono::seconds(10), .log = logLine};
+    if (withMetrics) {
+      databaseOptions.onRetry = [&metrics](int, const db::StorageError& e) { metrics.retried(e); };
+      databaseOptions.onTransactionEnd = [&metrics](const db::TransactionEnd& end) {
+        metrics.transactionEnded(end);
+      };
+    }
+    db::Database database = db::Database::open(config.databaseUrl, std::move(databaseOptions));
     const auto applied = db::migrate(database, schemaMigrations());
     for (const auto version : applied) {
       logLine("database: applied migration " + std::to_string(version));
     }
 
     auto fetcher = oidc::makeHttpFetcher();
-    oidc::IdTokenVerifier verifier(
-        {.issuer = config.oidcIssuer, .audience = config.oidcClientId, .log = logLine}, fetcher);
+    oidc::IdTokenVerifierConfig verifierConfig{
+        .issuer = config.oidcIssuer, .audience = config.oidcClientId, .log = logLine};
+    if (withMetrics) {
+      verifierConfig.onKeyFetch = [&metrics](bool succeeded) { metrics.keyFetched(succeeded); };
+    }
+    oidc::IdTokenVerifier verifier(std::move(verifierConfig), fetcher);
     const TokenVerifier verify = [&verifier](std::string_view token) {
       try {
         const auto verified = verifier.verify(token);
@@ -111,10 +152,15 @@ int main(int argc, char** argv) {
           "make themselves superadmin");
     }
     CallService calls(database, verify, logLine);
+    calls.checkProviderWith([&verifier] { return verifier.keysMissing(); });
+    ImportObserver onImport;
+    if (withMetrics)
+      onImport = [&metrics](const ImportReport& report) { metrics.imported(report); };
     registerAllMethods(calls, {.bootstrapEmail = config.bootstrapEmail.empty()
                                                      ? std::nullopt
                                                      : std::optional(config.bootstrapEmail),
-                               .removeAccount = identityAccountRemover(config)});
+                               .removeAccount = identityAccountRemover(config),
+                               .onImport = std::move(onImport)});
 
     ChangeFeed feed(database, logLine);
     ClockEvents clockEvents(database, feed, logLine);
@@ -127,17 +173,38 @@ int main(int argc, char** argv) {
                                      .busy = CallService::busyResponse()};
     options.webSocket.maxQueuedBytes = config.maxUnsentPerConnection;
     options.returnMemory = returnFreedMemory;
+    // In json mode the application writes the access lines itself, as JSON.
+    options.logCalls = !jsonLog;
+    if (withMetrics || jsonLog) {
+      options.onCall = [&metrics, &calls, withMetrics](const transport::CallRecord& call) {
+        if (withMetrics) metrics.call(call, calls.has(call.endpoint, call.method));
+        if (jsonLog) writeLine(jsonCallLine(std::chrono::system_clock::now(), call));
+      };
+    }
     transport::HttpServer server(std::move(options), calls.transportCalls(), live, logLine);
     server.start();
     logLine("dazururare-server: listening on " + config.listenHost + ":" +
             std::to_string(server.port()) + ", database " + database.displayUrl());
 
+    std::optional<metrics::Listener> metricsListener;
+    if (withMetrics) {
+      metrics.watch(server);
+      metrics.watch(calls);
+      metrics.watch(feed);
+      metricsListener.emplace(
+          config.metricsHost, config.metricsPort, [&metrics] { return metrics.render(); }, logLine);
+      metricsListener->start();
+      logLine("dazururare-server: serving /metrics at " + config.metricsHost + ":" +
+              std::to_string(metricsListener->port()));
+    }
+
     int signal = 0;
     sigwait(&signals, &signal);
     logLine("dazururare-server: stopping");
+    if (metricsListener) metricsListener->stop();
     server.stop();
   } catch (const std::exception& e) {
-    std::cerr << "dazururare-server: " << e.what() << "\n";
+    fatal(e.what());
     return 1;
   }
   return 0;

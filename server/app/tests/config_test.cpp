@@ -258,6 +258,37 @@ TEST(Config, TheVenuesZoneDecidesItsDay) {
   EXPECT_GT(east, west);
 }
 
+TEST(Config, MetricsListenerAndLogFormat) {
+  const Config defaults = load(kRequired);
+  EXPECT_EQ(defaults.metricsHost, "");
+  EXPECT_EQ(defaults.logFormat, Config::LogFormat::text);
+
+  std::vector<std::string> args = kRequired;
+  args.insert(args.end(), {"--metrics-listen", "[::1]:9464", "--log-format", "json"});
+  const Config set = load(args);
+  EXPECT_EQ(set.metricsHost, "::1");
+  EXPECT_EQ(set.metricsPort, 9464);
+  EXPECT_EQ(set.logFormat, Config::LogFormat::json);
+  const Config fromEnv =
+      load(kRequired, {"DAZURURARE_METRICS_LISTEN=10.0.0.5:9100", "DAZURURARE_LOG_FORMAT=text"});
+  EXPECT_EQ(fromEnv.metricsHost, "10.0.0.5");
+  EXPECT_EQ(fromEnv.metricsPort, 9100);
+
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--metrics-listen", "9464"},
+      {"--metrics-listen", "127.0.0.1:"},
+      {"--metrics-listen", "127.0.0.1:70000"},
+      {"--metrics-listen", "127.0.0.1:8080"},  // the public port (the default --listen)
+      {"--listen", "0.0.0.0:9000", "--metrics-listen", "127.0.0.1:9000"},
+      {"--log-format", "xml"},
+  };
+  for (const auto& extra : wrong) {
+    std::vector<std::string> argv = kRequired;
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    EXPECT_THROW(load(argv), ConfigError) << testing::PrintToString(extra);
+  }
+}
+
 TEST(Config, UsageNamesEveryOption) {
   const std::string usage = configUsage();
   for (const char* name : {"--bootstrap-email", "DAZURURARE_BOOTSTRAP_EMAIL", "--max-connections",

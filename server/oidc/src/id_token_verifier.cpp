@@ -285,6 +285,7 @@ struct IdTokenVerifier::Impl {
     const auto previous = keys;
     lock.unlock();
     fetchDone.notify_all();
+    if (config.onKeyFetch) config.onKeyFetch(fresh != nullptr);
 
     if (fresh) {
       log("key set fetched from " + *uri + ": " + std::to_string(fresh->keys.size()) +
@@ -446,6 +447,17 @@ struct IdTokenVerifier::Impl {
     cache.emplace(digest, Entry{token, expiry});
   }
 };
+
+std::optional<std::string> IdTokenVerifier::keysMissing() {
+  try {
+    auto set = impl_->currentKeys();
+    if (set->keys.empty()) set = impl_->refresh(set, Refresh::UnknownKid);
+    if (set->keys.empty()) return "the key set holds no usable key";
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return std::string("no key set: ") + e.what();
+  }
+}
 
 IdTokenVerifier::IdTokenVerifier(IdTokenVerifierConfig config, std::shared_ptr<HttpFetcher> fetcher)
     : impl_(std::make_unique<Impl>()) {

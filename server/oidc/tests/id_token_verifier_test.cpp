@@ -356,6 +356,54 @@ TEST(IdTokenVerifier, BacksOffAfterAFailedFetchThenRecovers) {
   EXPECT_EQ(verifier.verify(token).sub, "user-42");
 }
 
+// Readiness: keys are known once a key set with a usable key was fetched, and stay known while
+// refreshes fail; every fetch is counted, failures apart.
+TEST(IdTokenVerifier, TellsWhetherKeysAreKnownAndCountsItsFetches) {
+  Provider provider(std::vector<const TestKey*>{});
+  provider.server.serve("/.well-known/openid-configuration", 503, "down for maintenance");
+  TestClock clock;
+  int fetches = 0, failures = 0;
+  IdTokenVerifierConfig config = configFor(provider.issuer, clock);
+  config.onKeyFetch = [&](bool succeeded) {
+    ++fetches;
+    if (!succeeded) ++failures;
+  };
+  IdTokenVerifier verifier(std::move(config), makeHttpFetcher());
+
+  const auto unreachable = verifier.keysMissing();
+  ASSERT_TRUE(unreachable);
+  EXPECT_NE(unreachable->find("no key set"), std::string::npos) << *unreachable;
+  EXPECT_EQ(fetches, 1);
+  EXPECT_EQ(failures, 1);
+
+  provider.serveDiscovery(provider.issuer);  // up, but publishing no usable key
+  clock.seconds += 6;
+  const auto empty = verifier.keysMissing();
+  ASSERT_TRUE(empty);
+  EXPECT_NE(empty->find("no usable key"), std::string::npos) << *empty;
+
+  provider.serveKeys({&rsaKey()});
+  clock.seconds += 31;
+  EXPECT_EQ(verifier.keysMissing(), std::nullopt);
+  EXPECT_EQ(verifier
+                .verify(TokenFactory{provider.issuer}.token(rsaKey(),
+                                                            [&](auto& c) {
+                                                              c["iat"] = clock.seconds.load();
+                                                              c["exp"] = clock.seconds.load() + 600;
+                                                            }))
+                .sub,
+            "user-42");
+  EXPECT_EQ(fetches, 3);
+  EXPECT_EQ(failures, 1);
+
+  // An old set whose refresh fails stays in use: the keys are still known.
+  provider.server.serve("/jwks", 500, "");
+  clock.seconds += 3601;
+  EXPECT_EQ(verifier.keysMissing(), std::nullopt);
+  EXPECT_EQ(fetches, 4);
+  EXPECT_EQ(failures, 2);
+}
+
 TEST(IdTokenVerifier, RefetchesKeysForANewKidAtMostEveryThirtySeconds) {
   Provider provider;
   TestClock clock;

@@ -297,7 +297,20 @@ void Database::runTransaction(bool readOnly, Isolation isolation,
     const int maxAttempts = std::max(1, options.maxAttempts);
     auto windowEnd = detail::Clock::now() + options.reconnectWindow;
     int conflicts = 0, unreachable = 0;
+    // Told on every way out, an exception's included.
+    struct Report {
+      const Options& options;
+      TransactionEnd end;
+      ~Report() {
+        if (!options.onTransactionEnd) return;
+        try {
+          options.onTransactionEnd(end);
+        } catch (...) {
+        }
+      }
+    } report{options, {.readOnly = readOnly}};
     for (int attempt = 1;; ++attempt) {
+      report.end.attempts = attempt;
       enum class Phase { acquire, begin, body, commit, done } phase = Phase::acquire;
       std::chrono::milliseconds delay{0};
       try {
@@ -312,6 +325,7 @@ void Database::runTransaction(bool readOnly, Isolation isolation,
           phase = Phase::commit;
           connection->commit();
           phase = Phase::done;
+          report.end.committed = true;
           committed = std::move(tx.pending_);
         } catch (const StorageError& e) {
           connection->rollback();
@@ -326,7 +340,9 @@ void Database::runTransaction(bool readOnly, Isolation isolation,
         }
       } catch (const StorageError& e) {
         bool again = false;
+        report.end.error = e.kind();
         if (e.kind() == ErrorKind::connection && phase == Phase::commit) {
+          report.end.error = ErrorKind::outcomeUnknown;
           // The COMMIT may have gone through before the link broke: running the function again
           // could apply it twice, and "nothing was stored" cannot be said.
           throw StorageError(ErrorKind::outcomeUnknown,
@@ -345,6 +361,7 @@ void Database::runTransaction(bool readOnly, Isolation isolation,
           again = conflicts < maxAttempts;
         }
         if (!again) throw;
+        report.end.error.reset();
         if (options.onRetry) options.onRetry(attempt, e);
       }
       if (phase == Phase::done) break;

@@ -7,12 +7,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
 
-#include "src/url.hpp"
 #include "dzr/storage/testing/postgres_server.hpp"
+#include "src/url.hpp"
 #include "test_support.hpp"
 
 namespace dzr::db::tests {
@@ -231,6 +232,52 @@ TEST_P(Statements, ConcurrentReadModifyWritesLoseNoUpdate) {
       kThreads * kIncrements);
 }
 
+TEST_P(Statements, EveryTransactionTellsHowItEnded) {
+  std::mutex mutex;
+  std::vector<TransactionEnd> ends;
+  Options options;
+  options.onTransactionEnd = [&](const TransactionEnd& end) {
+    std::lock_guard lock(mutex);
+    ends.push_back(end);
+  };
+  auto observed = open(options);
+  struct Abort {};
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    TransactionEnd expected;
+  } const cases[] = {
+      {"a write that commits",
+       [&] {
+         observed.transaction(
+             [](Transaction& tx) { tx.execute("INSERT INTO item (i) VALUES (1)"); });
+       },
+       {.readOnly = false, .committed = true, .attempts = 1}},
+      {"a read",
+       [&] { observed.read([](Transaction& tx) { tx.query("SELECT i FROM item"); }); },
+       {.readOnly = true, .committed = true, .attempts = 1}},
+      {"a function that gives up",
+       [&] { EXPECT_THROW(observed.transaction([](Transaction&) { throw Abort{}; }), Abort); },
+       {.readOnly = false, .committed = false, .attempts = 1}},
+      {"a failing statement",
+       [&] {
+         EXPECT_THROW(observed.read([](Transaction& tx) { tx.query("SELECT nope FROM item"); }),
+                      StorageError);
+       },
+       {.readOnly = true, .committed = false, .error = ErrorKind::general, .attempts = 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ends.clear();
+    c.run();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].readOnly, c.expected.readOnly);
+    EXPECT_EQ(ends[0].committed, c.expected.committed);
+    EXPECT_EQ(ends[0].error, c.expected.error);
+    EXPECT_EQ(ends[0].attempts, c.expected.attempts);
+  }
+}
+
 DZR_INSTANTIATE_FOR_ENGINES(Statements);
 
 // ---------------------------------------------------------------------------------------------
@@ -249,6 +296,8 @@ TEST(Sqlite, BusyWriterIsRetriedUntilTheLockIsFree) {
     EXPECT_EQ(e.kind(), ErrorKind::conflict) << e.what();
     ++retries;
   };
+  std::optional<TransactionEnd> lastEnd;
+  options.onTransactionEnd = [&](const TransactionEnd& end) { lastEnd = end; };
   auto waiter = Database::open(url, options);
 
   std::atomic<bool> locked{false};
@@ -265,6 +314,9 @@ TEST(Sqlite, BusyWriterIsRetriedUntilTheLockIsFree) {
   first.join();
 
   EXPECT_GE(retries, 1);
+  ASSERT_TRUE(lastEnd);
+  EXPECT_TRUE(lastEnd->committed);
+  EXPECT_EQ(lastEnd->attempts, retries + 1);
   EXPECT_EQ(
       waiter.read([](Transaction& tx) { return tx.queryOne("SELECT SUM(n) FROM t"); }).int64(0), 3);
 }

@@ -91,6 +91,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   void readHeader() {
     busy_ = false;
     callLabel_.clear();
+    callEndpoint_.clear();
+    callMethod_.clear();
     call_.reset();
     acceptsGzip_ = false;
     if (stopRequested_) return stream_.close();
@@ -126,9 +128,12 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     if (request.method() == http::verb::post && path != kHealthPath && path != kReadyPath &&
         path != kWebSocketPath) {
       target = wire::parseCallTarget(path);
-      if (target)
+      if (target) {
         callLabel_ =
             "POST " + target->endpoint + (target->method.empty() ? "" : "/" + target->method);
+        callEndpoint_ = target->endpoint;
+        callMethod_ = target->method;
+      }
     }
     if (ec == http::error::body_limit)  // over every limit: the header is not complete
       return reject(http::status::payload_too_large);
@@ -424,10 +429,19 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
   void onWritten(beast::error_code ec, bool keep, bool drain) {
     if (!callLabel_.empty()) {
-      const auto ms =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
-      core_.log(callLabel_ + " " + std::to_string(response_.result_int()) + " " +
-                std::to_string(ms) + " user=" + (userId_ ? std::to_string(*userId_) : "-"));
+      const auto elapsed = Clock::now() - started_;
+      if (core_.options.logCalls) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+        core_.log(callLabel_ + " " + std::to_string(response_.result_int()) + " " +
+                  std::to_string(ms) + " user=" + (userId_ ? std::to_string(*userId_) : "-"));
+      }
+      if (core_.options.onCall) {
+        core_.options.onCall({.endpoint = callEndpoint_,
+                              .method = callMethod_,
+                              .status = response_.result_int(),
+                              .duration = elapsed,
+                              .userId = userId_});
+      }
     }
     userId_.reset();
     if (ec) return stream_.close();
@@ -467,6 +481,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   bool busy_ = false;  // a request is being read, handled or answered
   bool stopRequested_ = false;
   std::string callLabel_;            // "POST endpoint/method" when the request is a call
+  std::string callEndpoint_;         // and its two names, for CallRecord
+  std::string callMethod_;
   std::optional<CallRequest> call_;  // an admitted call whose body is being read
   bool acceptsGzip_ = false;         // the call's Accept-Encoding takes gzip
   std::optional<std::int64_t> userId_;
@@ -612,6 +628,15 @@ void HttpServer::start() {
 
 std::uint16_t HttpServer::port() const {
   return impl_->port;
+}
+
+HttpServer::Gauges HttpServer::gauges() const {
+  detail::ServerCore& core = impl_->core;
+  Gauges out{.webSockets = core.openWebSockets.load(std::memory_order_relaxed),
+             .streams = core.openStreams.load(std::memory_order_relaxed)};
+  std::lock_guard lock(core.connectionsMutex);
+  out.connections = core.connections;
+  return out;
 }
 
 void HttpServer::stop() {

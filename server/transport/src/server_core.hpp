@@ -223,6 +223,9 @@ struct ServerCore {
   std::unordered_map<std::string, std::size_t> connectionsByAddress;
   LogThrottle connectionRefusals;
 
+  std::atomic<std::size_t> openWebSockets{0};
+  std::atomic<std::size_t> openStreams{0};
+
   std::atomic<std::size_t> queuedJobs{0};
   LogThrottle queueRefusals;
   LogThrottle streamLimitRefusals;  // a client may send openings as fast as it likes

@@ -92,10 +92,13 @@ class WsSession final : public Session,
         closeTimer_(executor_),
         streamlessTimer_(executor_),
         slot_(std::move(slot)),
-        remote_(slot_.address()) {}
+        remote_(slot_.address()) {
+    core_.openWebSockets.fetch_add(1, std::memory_order_relaxed);
+  }
 
   ~WsSession() override {
     releaseAll();
+    core_.openWebSockets.fetch_sub(1, std::memory_order_relaxed);
     core_.remove(this);
     core_.noteReleased(queuedPeak_);
   }
@@ -477,7 +480,8 @@ class WsSession final : public Session,
 
   // Every change to the table goes through these two: they run the streamless timer.
   void addStream(const std::string& key, std::shared_ptr<Stream> stream) {
-    streams_.emplace(key, std::move(stream));
+    if (streams_.emplace(key, std::move(stream)).second)
+      core_.openStreams.fetch_add(1, std::memory_order_relaxed);
     if (streams_.size() == 1) {
       ++streamlessGeneration_;
       streamlessTimer_.cancel();
@@ -486,6 +490,7 @@ class WsSession final : public Session,
 
   void eraseStream(std::unordered_map<std::string, std::shared_ptr<Stream>>::iterator it) {
     streams_.erase(it);
+    core_.openStreams.fetch_sub(1, std::memory_order_relaxed);
     if (streams_.empty()) armStreamless();
   }
 
@@ -614,6 +619,7 @@ class WsSession final : public Session,
     }
     for (auto& [key, stream] : streams_)
       if (stream->handle) handles.push_back(std::move(stream->handle));
+    core_.openStreams.fetch_sub(streams_.size(), std::memory_order_relaxed);
     streams_.clear();
     waiting_.clear();
     handles.clear();

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -130,6 +132,52 @@ TEST(Http, KeepAliveServesSeveralRequestsOnOneConnectionAndLogsEachCall) {
       << log[0];
   EXPECT_TRUE(std::regex_match(log[1], std::regex(R"(POST location/get 200 \d+ user=-)")))
       << log[1];
+}
+
+// The application hears of every call (for its metrics and its own access log), refusals from
+// the head included, and may take the access line over.
+TEST(Http, EveryCallIsToldToTheObserverWithoutTheAccessLineWhenThatIsOff) {
+  struct Seen {
+    std::string endpoint, method;
+    unsigned status;
+    std::optional<std::int64_t> userId;
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<Seen> seen;
+  ServerOptions options = testOptions();
+  options.logCalls = false;
+  options.onCall = [&](const CallRecord& call) {
+    EXPECT_GE(call.duration.count(), 0);
+    {
+      std::lock_guard lock(mutex);
+      seen.push_back(
+          {std::string(call.endpoint), std::string(call.method), call.status, call.userId});
+    }
+    changed.notify_all();
+  };
+  TestServer server(options);
+  HttpClient client(server.port());
+  EXPECT_EQ(client.post("/location/list", "{}", {{"Authorization", "Bearer t"}}).status, 200u);
+  EXPECT_EQ(client.get("/healthz").status, 200u);  // not a call
+  EXPECT_EQ(client.post("/booking", "{}").status, 200u);
+  EXPECT_EQ(HttpClient(server.port()).post("/unknown/thing", "{}").status, 404u);
+
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return seen.size() >= 3; }));
+  ASSERT_EQ(seen.size(), 3u);
+  std::sort(seen.begin(), seen.end(),
+            [](const Seen& a, const Seen& b) { return a.endpoint < b.endpoint; });
+  EXPECT_EQ(seen[0].endpoint, "booking");
+  EXPECT_EQ(seen[0].method, "");
+  EXPECT_EQ(seen[1].endpoint, "location");
+  EXPECT_EQ(seen[1].method, "list");
+  EXPECT_EQ(seen[1].status, 200u);
+  EXPECT_EQ(seen[1].userId, 7);
+  EXPECT_EQ(seen[2].endpoint, "unknown");
+  EXPECT_EQ(seen[2].status, 404u);
+  EXPECT_EQ(seen[2].userId, std::nullopt);
+  for (const std::string& line : server.log()) EXPECT_FALSE(line.starts_with("POST")) << line;
 }
 
 TEST(Http, BodyOverTheLimitOfItsPathAnswers413AndCloses) {

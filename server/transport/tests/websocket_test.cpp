@@ -206,6 +206,40 @@ TEST(WebSocket, DroppedSocketReleasesEveryStream) {
   EXPECT_TRUE(server.opener->waitLiveHandles(0));
 }
 
+// What is open, as monitoring reads it: connections, WebSockets among them, and their streams.
+TEST(WebSocket, GaugesCountOpenConnectionsWebSocketsAndStreams) {
+  TestServer server;
+  const auto waitFor = [&](HttpServer::Gauges expected) {
+    HttpServer::Gauges now;
+    for (int i = 0; i < 500; ++i) {
+      now = server.server.gauges();
+      if (now.connections == expected.connections && now.webSockets == expected.webSockets &&
+          now.streams == expected.streams)
+        return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    ADD_FAILURE() << "connections " << now.connections << ", webSockets " << now.webSockets
+                  << ", streams " << now.streams;
+    return false;
+  };
+  HttpClient http(server.port());
+  EXPECT_EQ(http.get("/healthz").status, 200u);
+  EXPECT_TRUE(waitFor({.connections = 1, .webSockets = 0, .streams = 0}));
+  {
+    WsClient first(server.port()), second(server.port());
+    for (const char* cid : {"a", "b", "c"}) open(first, cid);
+    open(second, "d");
+    EXPECT_TRUE(waitFor({.connections = 3, .webSockets = 2, .streams = 4}));
+    first.sendJson(cmsc("b"));
+    EXPECT_TRUE(waitFor({.connections = 3, .webSockets = 2, .streams = 3}));
+    server.opener->sink("d")->close();
+    EXPECT_TRUE(waitFor({.connections = 3, .webSockets = 2, .streams = 2}));
+    first.drop();
+    EXPECT_TRUE(waitFor({.connections = 2, .webSockets = 1, .streams = 0}));
+  }
+  EXPECT_TRUE(waitFor({.connections = 1, .webSockets = 0, .streams = 0}));
+}
+
 TEST(WebSocket, ClientThatDoesNotReadIsClosedWithoutBlockingThePublisher) {
   ServerOptions options = testOptions();
   options.webSocket.maxQueuedBytes = 64 * 1024;

@@ -38,16 +38,24 @@ std::shared_ptr<const EncodedAnswer> AnswerCache::obtain(const std::string& key,
   std::promise<std::shared_ptr<const EncodedAnswer>> made;
   {
     std::unique_lock lock(mutex_);
-    if (auto kept = findLocked(key, revision, now)) return kept;
+    if (auto kept = findLocked(key, revision, now)) {
+      hits_.fetch_add(1, std::memory_order_relaxed);
+      return kept;
+    }
     const auto [it, first] = pending_.try_emplace({key, revision}, made.get_future().share());
     if (!first) {
       const Pending pending = it->second;
       lock.unlock();
-      if (auto answer = pending.get()) return answer;
+      if (auto answer = pending.get()) {
+        hits_.fetch_add(1, std::memory_order_relaxed);
+        return answer;
+      }
       // The call that was making it failed: try for ourselves.
+      misses_.fetch_add(1, std::memory_order_relaxed);
       return encoded(compute().first);
     }
   }
+  misses_.fetch_add(1, std::memory_order_relaxed);
   const auto finish = [&](std::shared_ptr<const EncodedAnswer> answer) {
     made.set_value(answer);
     const std::lock_guard lock(mutex_);

@@ -234,6 +234,12 @@ transport::CallResponse CallService::readiness() const {
                                                    : "database: failing";
     outages_.log("readiness", std::string("not ready: ") + e.what(), log_);
   }
+  if (reason.empty() && providerCheck_) {
+    if (const auto missing = providerCheck_()) {
+      reason = "identity provider: no keys";
+      outages_.log("readiness", "not ready: identity provider: " + *missing, log_);
+    }
+  }
   if (reason.empty()) return plainText(200, "ok");
   return plainText(503, std::move(reason));
 }

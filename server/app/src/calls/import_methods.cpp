@@ -12,7 +12,8 @@ namespace {
 
 using namespace std::chrono;
 
-import::DayWindow dayWindow() { return import::DayWindow::around(floor<days>(venueToday())); }
+import::DayWindow dayWindow(){return import::DayWindow::around(floor<days>(venueToday()));
+}  // namespace
 
 /// Texts from a list are stored as long as any other of their kind may be.
 constexpr import::TextLengths kStoredLengths{.name = limits::kNameChars,
@@ -30,8 +31,23 @@ ImportResult resultOf(import::RowErrors errors, const store::ImportCounts& count
 /// for it) and applies all its good rows in one transaction. A file that cannot be read
 /// changes nothing. The call holds its place in the ImportGate (see CallService) throughout.
 template <class Read, class Apply>
-ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, Apply apply) {
+ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, Apply apply,
+                        std::string_view kind, const ImportObserver& onImport) {
   stages.read([&](CallContext& ctx) { authorizedLocation(ctx, locationId); });
+  // Told however the import ends, from here on: the caller may import.
+  struct Report {
+    const ImportObserver& onImport;
+    ImportReport report;
+    steady_clock::time_point start = steady_clock::now();
+    ~Report() {
+      if (!onImport) return;
+      report.duration = steady_clock::now() - start;
+      try {
+        onImport(report);
+      } catch (...) {
+      }
+    }
+  } report{onImport, {.kind = kind}};
   const auto list = [&] {
     try {
       return read(dayWindow(), kStoredLengths);
@@ -39,7 +55,8 @@ ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, 
       throw AppError(e.what());
     }
   }();
-  return stages.write([&](CallContext& ctx) {
+  report.report.rows = list.rows.size();
+  ImportResult result = stages.write([&](CallContext& ctx) {
     authorizedLocation(ctx, locationId);
     store::BookingImport bookings(ctx.tx, locationId);
     const store::ImportCounts counts = apply(ctx, bookings, list);
@@ -47,14 +64,16 @@ ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, 
     if (counts.organizationsChanged) ctx.changed(std::nullopt);
     return resultOf(list.errors, counts);
   });
+  report.report.applied = true;
+  return result;
 }
 
-}  // namespace
+}  // namespace dzr::server
 
-void registerImportMethods(CallService& calls) {
+void registerImportMethods(CallService& calls, ImportObserver onImport) {
   using namespace api::import_;
 
-  calls.staged<importDraaiboek>([](CallStages& stages, const importDraaiboek& args) {
+  calls.staged<importDraaiboek>([onImport](CallStages& stages, const importDraaiboek& args) {
     return importList(
         stages, args.locationId,
         [&](import::DayWindow window, import::TextLengths lengths) {
@@ -62,10 +81,11 @@ void registerImportMethods(CallService& calls) {
         },
         [](CallContext&, store::BookingImport& bookings, const auto& list) {
           return bookings.applyDraaiboek(list);
-        });
+        },
+        "draaiboek", onImport);
   });
 
-  calls.staged<importKeukenlijst>([](CallStages& stages, const importKeukenlijst& args) {
+  calls.staged<importKeukenlijst>([onImport](CallStages& stages, const importKeukenlijst& args) {
     return importList(
         stages, args.locationId,
         [&](import::DayWindow window, import::TextLengths lengths) {
@@ -73,11 +93,12 @@ void registerImportMethods(CallService& calls) {
         },
         [](CallContext& ctx, store::BookingImport& bookings, const auto& list) {
           return bookings.applyKeukenlijst(list, store::ArrangementRules(ctx.tx).all());
-        });
+        },
+        "keukenlijst", onImport);
   });
 
   calls.staged<importHulpmiddelenlijst>(
-      [](CallStages& stages, const importHulpmiddelenlijst& args) {
+      [onImport](CallStages& stages, const importHulpmiddelenlijst& args) {
         return importList(
             stages, args.locationId,
             [&](import::DayWindow window, import::TextLengths lengths) {
@@ -85,7 +106,8 @@ void registerImportMethods(CallService& calls) {
             },
             [](CallContext&, store::BookingImport& bookings, const auto& list) {
               return bookings.applyHulpmiddelenlijst(list);
-            });
+            },
+            "hulpmiddelenlijst", onImport);
       });
 
   // Bookings an earlier import put decades ahead: nothing shows them, so only this removes them.

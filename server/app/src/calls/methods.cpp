@@ -14,7 +14,7 @@ void registerAllMethods(CallService& calls, const MethodSettings& settings) {
   registerDailyReportMethods(calls);
   registerBoxAndFoundMethods(calls);
   registerAdministrationMethods(calls);
-  registerImportMethods(calls);
+  registerImportMethods(calls, settings.onImport);
   registerDemoDataMethods(calls);
 }
 

@@ -86,6 +86,7 @@ void ChangeFeed::changed(std::int64_t locationId) {
   {
     std::lock_guard lock(mutex_);
     if (!coalescer_.changed(locationId, Coalescer::Clock::now())) {
+      folded_.fetch_add(1, std::memory_order_relaxed);
       wake_.notify_one();  // the sender may be asleep until another window ends, or for good
       return;
     }
@@ -133,7 +134,9 @@ void ChangeFeed::send(std::int64_t locationId) {
       std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
   const json::value event =
       Protocol::instance().wrapWithClassName(LocationChangeEvent{locationId, now});
-  for (const auto& sink : sinks) sink->send(event);
+  for (const auto& sink : sinks) {
+    if (sink->send(event)) sent_.fetch_add(1, std::memory_order_relaxed);
+  }
 }
 
 LiveStreams::LiveStreams(db::Database& database, CallService& calls, ChangeFeed& feed, Log log)

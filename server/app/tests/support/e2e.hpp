@@ -22,6 +22,8 @@ class IdentityProvider {
   /// A token over any claims, signed with the provider's own key (or unsigned with
   /// alg "none").
   std::string mint(const std::string& claimsJson, const std::string& alg = "RS256") const;
+  /// Stops the provider's process: from now on it cannot be reached.
+  void stop() { process_->terminate(); }
 
  private:
   TempFolder keys_;

@@ -31,6 +31,14 @@ struct Config {
   // Bytes a WebSocket connection may hold unsent (a client that does not read) before it is
   // closed; at least kMinUnsentPerConnection.
   std::size_t maxUnsentPerConnection = 1024 * 1024;
+
+  // Monitoring: GET /metrics (Prometheus text format) on a listener of its own, never the
+  // public one; off while metricsHost is empty.
+  std::string metricsHost;
+  std::uint16_t metricsPort = 0;
+  // The log: plain lines as ever, or one JSON object a line (for journald and collectors).
+  enum class LogFormat { text, json };
+  LogFormat logFormat = LogFormat::text;
 };
 
 /// Below this, the answers to a screenful of stream openings alone would close a connection.

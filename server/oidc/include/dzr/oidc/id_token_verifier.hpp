@@ -52,6 +52,9 @@ struct IdTokenVerifierConfig {
   // Optional sink for operational notes (key set fetched, keys skipped, fetch
   // failures; failures at most once a second per kind).
   std::function<void(std::string_view)> log;
+  // Optional: told after every fetch of the key set (discovery included) whether it succeeded,
+  // for monitoring.
+  std::function<void(bool succeeded)> onKeyFetch;
 };
 
 // Verifies OpenID Connect ID tokens (compact JWS, RS256 or ES256) against the
@@ -68,6 +71,11 @@ class IdTokenVerifier {
   // Throws TokenError, or ProviderUnavailable when no cached key can check the
   // token and the provider cannot be reached (or was not, within the back-off).
   VerifiedIdToken verify(std::string_view token);
+
+  // Whether tokens can be verified now: none when a key set with a usable key is at hand, else
+  // why not. Fetches the key set first when there is none yet (or it holds no usable key), as
+  // verify() would, back-off included. For readiness checks; does not throw.
+  std::optional<std::string> keysMissing();
 
  private:
   struct Impl;

@@ -45,6 +45,16 @@ class Connection;
 class Hub;
 }  // namespace detail
 
+// How a transaction ended: committed, or with the error that went to its caller.
+struct TransactionEnd {
+  bool readOnly = false;
+  bool committed = false;
+  // The storage error it ended with; none when it committed or when the function threw
+  // something else (the application refused the call and the transaction rolled back).
+  std::optional<ErrorKind> error;
+  int attempts = 0;  // runs of the function, the first included
+};
+
 struct Options {
   // Most connections open at once (per Database object). SQLite opens them on demand too.
   std::size_t poolSize = 8;
@@ -74,6 +84,8 @@ struct Options {
   std::chrono::milliseconds reconnectWindow{3000};
   // Called before a transaction runs again; `attempt` is the run that failed (1 = first).
   std::function<void(int attempt, const StorageError& error)> onRetry;
+  // Called once for every transaction when it is over, committed or not (for monitoring).
+  std::function<void(const TransactionEnd& end)> onTransactionEnd;
   // Warnings from background work: listener connection lost or restored, a subscriber that threw.
   std::function<void(std::string_view message)> log;
 };

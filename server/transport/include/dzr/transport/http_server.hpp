@@ -104,6 +104,17 @@ struct Calls {
 // request bodies or stream arguments.
 using LogFunction = std::function<void(std::string_view line)>;
 
+// A call whose answer has been written (or failed to be), for the application's metrics and
+// access log. Holds no token, body or argument.
+struct CallRecord {
+  std::string_view endpoint;
+  std::string_view method;
+  unsigned status = 0;
+  std::chrono::steady_clock::duration duration{};  // from its header in to its answer written
+  std::optional<std::int64_t> userId;
+};
+using CallObserver = std::function<void(const CallRecord&)>;
+
 struct WebSocketOptions {
   std::chrono::milliseconds pingInterval{std::chrono::seconds(20)};    // our {"type":"ping"}
   std::chrono::milliseconds receiveTimeout{std::chrono::seconds(40)};  // close when nothing came in
@@ -159,6 +170,10 @@ struct ServerOptions {
   // application can have the allocator hand the freed memory back to the system.
   std::function<void()> returnMemory;
   std::size_t returnMemoryAfterBytes = 16 * 1024 * 1024;
+  // Told of every call once its answer is written; runs on an I/O thread, so it must be quick.
+  CallObserver onCall;
+  // The access line of each call in the log; off when the application writes its own (onCall).
+  bool logCalls = true;
 };
 
 class HttpServer {
@@ -179,6 +194,15 @@ class HttpServer {
 
   // The bound port (after start()).
   std::uint16_t port() const;
+
+  // What is open now, for monitoring: client connections (WebSockets among them), WebSocket
+  // connections, and live streams (opening ones included).
+  struct Gauges {
+    std::size_t connections = 0;
+    std::size_t webSockets = 0;
+    std::size_t streams = 0;
+  };
+  Gauges gauges() const;
 
   // Stops accepting; lets calls in progress finish and answers them with "Connection: close";
   // closes idle connections and WebSockets (close frame "going away"), which releases every

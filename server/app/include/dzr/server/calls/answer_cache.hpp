@@ -4,6 +4,7 @@
 // first one computed.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,16 @@ class AnswerCache {
 
   static constexpr std::size_t kDefaultMaxBytes = 64 * 1024 * 1024;
 
+  /// Answers obtain() found kept or made by another caller meanwhile (hits), and answers it
+  /// had to make (misses).
+  struct Stats {
+    std::uint64_t hits = 0;
+    std::uint64_t misses = 0;
+  };
+  Stats stats() const {
+    return {hits_.load(std::memory_order_relaxed), misses_.load(std::memory_order_relaxed)};
+  }
+
  private:
   struct Entry {
     Validity validity;
@@ -70,6 +81,7 @@ class AnswerCache {
   std::unordered_map<std::string, Entry> entries_;
   std::map<std::pair<std::string, std::int64_t>, Pending> pending_;  // being made
   std::size_t bytes_ = 0;
+  std::atomic<std::uint64_t> hits_{0}, misses_{0};
 };
 
 }  // namespace dzr::server

@@ -166,8 +166,19 @@ class CallService {
   static transport::CallResponse busyResponse();
 
   /// GET /readyz: 200 "ok" when the database answers (and, on PostgreSQL, the listener for
-  /// other instances' changes is connected), else 503 with a short plain reason.
+  /// other instances' changes is connected) and the identity provider's keys are known, else 503
+  /// with a short plain reason.
   transport::CallResponse readiness() const;
+  /// Why tokens cannot be verified now (no keys of the identity provider), none when they can;
+  /// asked by readiness(). Not set: the provider is not asked about.
+  using ProviderCheck = std::function<std::optional<std::string>()>;
+  void checkProviderWith(ProviderCheck check) { providerCheck_ = std::move(check); }
+
+  /// Whether the method is one of the server's (for labels that must not grow without bound).
+  bool has(std::string_view endpoint, std::string_view method) const {
+    return find(endpoint, method) != nullptr;
+  }
+  AnswerCache::Stats answerCacheStats() const { return answers_->stats(); }
   /// How long readiness waits for a connection to open: a prober asks again soon anyway.
   static constexpr std::chrono::milliseconds kReadinessWait{2000};
 
@@ -214,6 +225,7 @@ class CallService {
   Log log_;
   std::unordered_map<std::string, Entry> methods_;
   std::shared_ptr<AnswerCache> answers_ = std::make_shared<AnswerCache>();
+  ProviderCheck providerCheck_;
   mutable oidc::LogThrottle refusals_;  // a flood of bad tokens costs a line a second
   mutable oidc::LogThrottle outages_;   // and so do the calls of a database outage
 };

@@ -13,11 +13,22 @@ namespace dzr::server {
 /// management interface. Throws AppError when the provider refuses.
 using IdentityAccountRemover = std::function<void(const std::string& subject)>;
 
+/// One import of a list, for monitoring: its kind ("draaiboek", "keukenlijst",
+/// "hulpmiddelenlijst"), whether its rows were applied, how long it took, and the rows read.
+struct ImportReport {
+  std::string_view kind;
+  bool applied = false;
+  std::chrono::steady_clock::duration duration{};
+  std::size_t rows = 0;
+};
+using ImportObserver = std::function<void(const ImportReport&)>;
+
 /// What the methods need from the server's settings.
 struct MethodSettings {
   /// Only the verified holder of this address can become the first superadmin.
   std::optional<std::string> bootstrapEmail;
   IdentityAccountRemover removeAccount;
+  ImportObserver onImport;  // optional
 };
 
 /// Every method of the server: used by the server itself and by the tests.
@@ -38,7 +49,7 @@ void registerBoxAndFoundMethods(CallService& calls);
 /// arrangementRule.*
 void registerAdministrationMethods(CallService& calls);
 /// import.*
-void registerImportMethods(CallService& calls);
+void registerImportMethods(CallService& calls, ImportObserver onImport = {});
 /// demoData.*
 void registerDemoDataMethods(CallService& calls);
 

@@ -5,6 +5,7 @@
 // longer hold ends with a refusal.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,16 @@ class ChangeFeed {
   /// The open streams of these users (of everyone when `everyone`).
   std::vector<Watch> watchesOf(const std::set<std::int64_t>& users, bool everyone) const;
 
+  /// Events sent to streams (one per stream), and changes folded into the end of a window
+  /// instead of sent at once.
+  struct Stats {
+    std::uint64_t sent = 0;
+    std::uint64_t folded = 0;
+  };
+  Stats stats() const {
+    return {sent_.load(std::memory_order_relaxed), folded_.load(std::memory_order_relaxed)};
+  }
+
  private:
   void send(std::int64_t locationId);
   void sendFolded();
@@ -54,6 +65,7 @@ class ChangeFeed {
   struct Watchers;
   std::shared_ptr<Watchers> watchers_;
   Log log_;
+  std::atomic<std::uint64_t> sent_{0}, folded_{0};
 
   // Events folded into the end of a window go out from a thread of their own.
   std::mutex mutex_;
