@@ -44,8 +44,11 @@ int openLockFile(const std::string& path) {
 }
 
 struct LockFile {
-  int fd;
+  explicit LockFile(int fd) : fd(fd) {}
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
   ~LockFile() { ::close(fd); }  // closing releases the lock
+  int fd;
 };
 
 }  // namespace
@@ -53,8 +56,12 @@ struct LockFile {
 // flock() locks are apart from the POSIX record locks SQLite takes on the database itself, so
 // this lock never interferes with SQLite's own.
 std::shared_ptr<void> holdSqliteFile(const std::string& path) {
-  auto lock = std::make_shared<LockFile>(LockFile{openLockFile(path)});
+  auto lock = std::make_shared<LockFile>(openLockFile(path));
   if (::flock(lock->fd, LOCK_SH | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      throw StorageError(ErrorKind::connection,
+                         "cannot lock " + lockPath(path) + ": " + std::strerror(errno));
+    }
     throw StorageError(ErrorKind::connection,
                        "the SQLite database " + path +
                            " is being restored (dazururare-server restore): try again once that "
@@ -248,12 +255,8 @@ void restoreSqlite(std::string_view url, const std::string& source,
   if (!std::filesystem::is_regular_file(source, ec)) fail("there is no file " + source);
 
   // Held from before the check to the end: no server starts on the file meanwhile.
-  const int lock = detail::openLockFile(path);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{lock};
-  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+  const detail::LockFile lock(detail::openLockFile(path));
+  if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
     throw StorageError(ErrorKind::conflict,
                        "a server has the database " + path + " open: stop it before restoring");
   }
