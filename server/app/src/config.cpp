@@ -349,8 +349,7 @@ bool isFileCommand(const std::vector<std::string>& args) {
   return !args.empty() && (args[0] == "backup" || args[0] == "restore");
 }
 
-FileCommand loadFileCommand(const std::vector<std::string>& args,
-                            const char* const* environment) {
+FileCommand loadFileCommand(const std::vector<std::string>& args, const char* const* environment) {
   FileCommand command;
   command.kind = args.at(0) == "backup" ? FileCommand::Kind::backup : FileCommand::Kind::restore;
   const bool backup = command.kind == FileCommand::Kind::backup;
@@ -372,8 +371,7 @@ FileCommand loadFileCommand(const std::vector<std::string>& args,
     }
     if (arg != "--database" && arg != fileOption) {
       throw ConfigError("unknown option \"" + arg + "\" for " + args[0] + " (" + args[0] + " " +
-                        fileOption + " FILE [--database URL]" + (backup ? " [--force]" : "") +
-                        ")");
+                        fileOption + " FILE [--database URL]" + (backup ? " [--force]" : "") + ")");
     }
     if (!value) {
       if (i + 1 >= args.size()) throw ConfigError(arg + " needs a value");
@@ -384,9 +382,10 @@ FileCommand loadFileCommand(const std::vector<std::string>& args,
   if (command.file.empty()) throw ConfigError(args[0] + " needs " + fileOption + " FILE");
   if (command.databaseUrl.starts_with("postgresql://") ||
       command.databaseUrl.starts_with("postgres://")) {
-    throw ConfigError(args[0] + " works on SQLite only: " +
-                      (backup ? "back up PostgreSQL with pg_dump" : "restore PostgreSQL with pg_restore") +
-                      " (README, \"Running the server\")");
+    throw ConfigError(
+        args[0] + " works on SQLite only: " +
+        (backup ? "back up PostgreSQL with pg_dump" : "restore PostgreSQL with pg_restore") +
+        " (README, \"Running the server\")");
   }
   if (!command.databaseUrl.starts_with("sqlite:")) {
     throw ConfigError("--database must start with sqlite: or postgresql://");

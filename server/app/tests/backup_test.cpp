@@ -19,8 +19,8 @@ namespace dzr::server::testing {
 namespace {
 
 namespace json = boost::json;
-using transport::testing::HttpClient;
 using transport::testing::Headers;
+using transport::testing::HttpClient;
 
 // Creates locations "<prefix> 1", "<prefix> 2", ... one after another until stopped, and keeps
 // the names of those answered 200.
@@ -39,9 +39,9 @@ class LocationWriter {
   bool waitForMore(std::size_t count) {
     std::unique_lock lock(mutex_);
     const std::size_t target = stored_.size() + count;
-    return changed_.wait_for(lock, std::chrono::seconds(60),
-                             [&] { return stored_.size() >= target || failed_; }) &&
-           !failed_;
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] {
+      return stored_.size() >= target || failed_;
+    }) && !failed_;
   }
   std::vector<std::string> stored() {
     std::lock_guard lock(mutex_);
@@ -149,7 +149,8 @@ TEST(SqliteBackup, CopiesTakenDuringWritesHoldEveryAnsweredWriteAndRestore) {
       serverCommand({"restore", "--database", "sqlite:" + database, "--from", lastBackup});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(lines(refused.output), 1u) << refused.output;
-  EXPECT_NE(refused.output.find("stop it before restoring"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("stop the server before restoring"), std::string::npos)
+      << refused.output;
   ASSERT_TRUE(writer.waitForMore(5));  // and still does
 
   writer.stop();
@@ -166,8 +167,7 @@ TEST(SqliteBackup, CopiesTakenDuringWritesHoldEveryAnsweredWriteAndRestore) {
 
   ServerProcess again(idp.issuer(), "sqlite:" + database);
   HttpClient http(again.port());
-  const auto list =
-      http.post("/location/list", "{}", {{"Authorization", "Bearer " + anna}}).body;
+  const auto list = http.post("/location/list", "{}", {{"Authorization", "Bearer " + anna}}).body;
   EXPECT_EQ(json::parse(list).as_array().size(), inRestored.size());
 }
 
@@ -213,13 +213,16 @@ TEST(SqliteBackup, RefusesWithOneLine) {
       {{"backup", "--database", live, "--to", existing}, 1, "--force"},
       {{"backup", "--database", live}, 2, "--to FILE"},
       {{"backup", "--database", live, "--to", existing, "--colour"}, 2, "unknown option"},
-      {{"backup", "--database", "postgresql://app@db.example.com/venue", "--to", existing}, 2,
+      {{"backup", "--database", "postgresql://app@db.example.com/venue", "--to", existing},
+       2,
        "pg_dump"},
-      {{"restore", "--database", "postgresql://app@db.example.com/venue", "--from", existing}, 2,
+      {{"restore", "--database", "postgresql://app@db.example.com/venue", "--from", existing},
+       2,
        "pg_restore"},
       {{"backup", "--database", "sqlite:" + folder.path() + "/none.db", "--to",
         folder.path() + "/b.db"},
-       1, "no SQLite database"},
+       1,
+       "no SQLite database"},
       {{"restore", "--database", target, "--from", notADatabase}, 1, "not a readable SQLite"},
       {{"restore", "--database", target, "--from", otherSchema}, 1, "schema_migrations"},
       {{"restore", "--database", target, "--from", newer}, 1, "newer server"},

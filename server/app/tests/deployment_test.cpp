@@ -47,10 +47,10 @@ Headers bearer(const std::string& token) {
 
 // Signs the token's user in as the first superadmin and makes a location; returns its id.
 std::int64_t superadminWithLocation(HttpClient& http, const std::string& token) {
-  EXPECT_EQ(http.post("/auth/loginWithZitadelToken", R"({"idToken":")" + token + R"("})",
-                      bearer(token))
-                .status,
-            200u);
+  EXPECT_EQ(
+      http.post("/auth/loginWithZitadelToken", R"({"idToken":")" + token + R"("})", bearer(token))
+          .status,
+      200u);
   EXPECT_EQ(http.post("/auth/bootstrapSuperadmin", "{}", bearer(token)).status, 200u);
   const HttpReply created = http.post("/location/create", R"({"name":"Utrecht"})", bearer(token));
   EXPECT_EQ(created.status, 200u) << created.body;
@@ -128,11 +128,10 @@ TEST_F(ServerPackage, UnitsPassSystemdAnalyzeVerify) {
   fs::create_directories(root_ + "/bin");
   fs::copy_file("/bin/sh", root_ + "/bin/sh", fs::copy_options::overwrite_existing);
   // Warnings (an unknown key, a value it cannot parse) leave the exit code 0: none may appear.
-  const std::string output = runCommand(
-      {"systemd-analyze", "verify", "--root=" + root_, "--man=no",
-       "/lib/systemd/system/dazururare-server.service",
-       "/lib/systemd/system/dazururare-server-backup.service",
-       "/lib/systemd/system/dazururare-server-backup.timer"});
+  const std::string output = runCommand({"systemd-analyze", "verify", "--root=" + root_, "--man=no",
+                                         "/lib/systemd/system/dazururare-server.service",
+                                         "/lib/systemd/system/dazururare-server-backup.service",
+                                         "/lib/systemd/system/dazururare-server-backup.timer"});
   EXPECT_EQ(output, "");
 
   const std::string unit = readFile(root_ + "/lib/systemd/system/dazururare-server.service");
@@ -192,10 +191,12 @@ class Nginx {
     std::string site = readFile(sourcePath("packaging/nginx/dazururare.conf"));
     replaceOnce(site, "    listen 443 ssl;\n    listen [::]:443 ssl;\n",
                 "    listen 127.0.0.1:" + std::to_string(port) + ";\n");
-    replaceOnce(site, "server 127.0.0.1:8080;", "server 127.0.0.1:" + std::to_string(upstream) + ";");
+    replaceOnce(site, "server 127.0.0.1:8080;",
+                "server 127.0.0.1:" + std::to_string(upstream) + ";");
     writeFile(dir + "/dazururare.conf", site);
-    std::string main = "worker_processes 1;\npid " + dir + "/nginx.pid;\nerror_log " + dir +
-                       "/error.log;\nevents { worker_connections 256; }\nhttp {\n  access_log off;\n";
+    std::string main =
+        "worker_processes 1;\npid " + dir + "/nginx.pid;\nerror_log " + dir +
+        "/error.log;\nevents { worker_connections 256; }\nhttp {\n  access_log off;\n";
     for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
       main += std::string("  ") + kind + "_temp_path " + dir + "/temp/" + kind + ";\n";
     }

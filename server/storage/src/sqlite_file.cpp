@@ -188,9 +188,9 @@ void syncFolderOf(const std::string& path) {
 }
 
 void moveIntoPlace(const std::string& from, const std::string& to, bool overwrite) {
-  const int rc = overwrite ? std::rename(from.c_str(), to.c_str())
-                           : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                                         RENAME_NOREPLACE);
+  const int rc = overwrite
+                     ? std::rename(from.c_str(), to.c_str())
+                     : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
   if (rc != 0) {
     if (errno == EEXIST) fail(to + " exists already (--force replaces it)");
     fail("cannot rename " + from + " to " + to + ": " + std::strerror(errno));
@@ -208,6 +208,8 @@ void backupSqlite(std::string_view url, const std::string& destination, BackupOp
     fail(destination + " exists already (--force replaces it)");
   }
 
+  // Like a server's: no restore replaces the file under the copy.
+  const auto hold = detail::holdSqliteFile(path);
   Handle source(path, SQLITE_OPEN_READWRITE);
   sqlite3_busy_timeout(source.get(), 1000);
   const auto modes = source.column("PRAGMA journal_mode", "cannot read " + path);
@@ -237,7 +239,8 @@ void backupSqlite(std::string_view url, const std::string& destination, BackupOp
     }
     const int finished = sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-      fail("the backup of " + path + " failed: " + sqlite3_errstr(rc != SQLITE_DONE ? rc : finished));
+      fail("the backup of " + path +
+           " failed: " + sqlite3_errstr(rc != SQLITE_DONE ? rc : finished));
     }
     // A file on its own, without a -wal beside it to be copied with it.
     copy.exec("PRAGMA journal_mode = DELETE", "cannot finish the backup " + temp.path());
@@ -258,7 +261,9 @@ void restoreSqlite(std::string_view url, const std::string& source,
   const detail::LockFile lock(detail::openLockFile(path));
   if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
     throw StorageError(ErrorKind::conflict,
-                       "a server has the database " + path + " open: stop it before restoring");
+                       "the database " + path +
+                           " is in use (a server or a backup has it open): stop the server "
+                           "before restoring");
   }
 
   // Checked on the copy that will be put in place, not on the source, which could change.
@@ -292,7 +297,7 @@ void restoreSqlite(std::string_view url, const std::string& source,
 
   // The new file as the old one was (or owned like its folder): a restore run by root leaves it
   // to the service's user.
-  struct stat old{};
+  struct stat old {};
   const bool replacing = ::stat(path.c_str(), &old) == 0;
   auto folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";

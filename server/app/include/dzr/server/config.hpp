@@ -68,7 +68,6 @@ bool isFileCommand(const std::vector<std::string>& args);
 
 /// Reads the command and its options (argv without the program name). Throws ConfigError, also
 /// for a PostgreSQL database (pg_dump and pg_restore do that work).
-FileCommand loadFileCommand(const std::vector<std::string>& args,
-                            const char* const* environment);
+FileCommand loadFileCommand(const std::vector<std::string>& args, const char* const* environment);
 
 }  // namespace dzr::server

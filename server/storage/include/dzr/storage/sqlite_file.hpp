@@ -28,8 +28,8 @@ void backupSqlite(std::string_view url, const std::string& destination, BackupOp
 // Puts the copy `source` in place of the database of `url` (sqlite:PATH). `source` must pass
 // PRAGMA integrity_check and hold a schema_migrations table whose versions are all in
 // `migrations`. Refuses with StorageError(conflict) while a Database (any server, in any
-// process) has the target open: every Database on a SQLite file holds a shared lock on
-// PATH.lock, and restore holds it exclusively from its check to the end, so no server starts on
+// process) or a backup has the target open: each holds a shared lock on PATH.lock, and restore
+// holds it exclusively from its check to the end, so no server starts on
 // a half-restored file. The target's stale -wal, -shm and -journal files go first; the new file
 // takes the owner and permissions of the one it replaces. Throws std::invalid_argument for a URL
 // that is not a SQLite file, StorageError otherwise.
