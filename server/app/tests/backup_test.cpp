@@ -212,6 +212,8 @@ TEST(SqliteBackup, RefusesWithOneLine) {
   const Case cases[] = {
       {{"backup", "--database", live, "--to", existing}, 1, "--force"},
       {{"backup", "--database", live}, 2, "--to FILE"},
+      {{"backup", "--database", live, "--to", folder.path() + "/live.db", "--force"}, 1,
+       "the database itself"},
       {{"backup", "--database", live, "--to", existing, "--colour"}, 2, "unknown option"},
       {{"backup", "--database", "postgresql://app@db.example.com/venue", "--to", existing},
        2,

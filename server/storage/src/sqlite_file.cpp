@@ -204,6 +204,9 @@ void backupSqlite(std::string_view url, const std::string& destination, BackupOp
   const std::string path = sqlitePath(url, "backup");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) fail("there is no SQLite database at " + path);
+  if (std::filesystem::equivalent(path, destination, ec)) {
+    fail(destination + " is the database itself");
+  }
   if (!options.overwrite && std::filesystem::exists(destination, ec)) {
     fail(destination + " exists already (--force replaces it)");
   }
