@@ -378,7 +378,62 @@ std::string configUsage() {
       "\nSecrets come only from the environment or a file:\n"
       "  DAZURURARE_DATABASE_PASSWORD or DAZURURARE_DATABASE_PASSWORD_FILE\n"
       "  DAZURURARE_IDP_MANAGEMENT_TOKEN or DAZURURARE_IDP_MANAGEMENT_TOKEN_FILE\n";
+  // backup and restore
+  out +=
+      "\nCommands on the SQLite database (--database or DAZURURARE_DATABASE):\n"
+      "  dazururare-server backup --to FILE [--force]   a consistent copy, while the server runs\n"
+      "  dazururare-server restore --from FILE          puts a copy in place; no server may run\n";
   return out;
+}
+
+// --- backup and restore
+
+bool isFileCommand(const std::vector<std::string>& args) {
+  return !args.empty() && (args[0] == "backup" || args[0] == "restore");
+}
+
+FileCommand loadFileCommand(const std::vector<std::string>& args, const char* const* environment) {
+  FileCommand command;
+  command.kind = args.at(0) == "backup" ? FileCommand::Kind::backup : FileCommand::Kind::restore;
+  const bool backup = command.kind == FileCommand::Kind::backup;
+  const std::string fileOption = backup ? "--to" : "--from";
+  const auto env = environmentMap(environment);
+  if (auto it = env.find("DAZURURARE_DATABASE"); it != env.end() && !it->second.empty()) {
+    command.databaseUrl = it->second;
+  }
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> value;
+    if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+    }
+    if (backup && arg == "--force" && !value) {
+      command.force = true;
+      continue;
+    }
+    if (arg != "--database" && arg != fileOption) {
+      throw ConfigError("unknown option \"" + arg + "\" for " + args[0] + " (" + args[0] + " " +
+                        fileOption + " FILE [--database URL]" + (backup ? " [--force]" : "") + ")");
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) throw ConfigError(arg + " needs a value");
+      value = args[++i];
+    }
+    (arg == "--database" ? command.databaseUrl : command.file) = *value;
+  }
+  if (command.file.empty()) throw ConfigError(args[0] + " needs " + fileOption + " FILE");
+  if (command.databaseUrl.starts_with("postgresql://") ||
+      command.databaseUrl.starts_with("postgres://")) {
+    throw ConfigError(
+        args[0] + " works on SQLite only: " +
+        (backup ? "back up PostgreSQL with pg_dump" : "restore PostgreSQL with pg_restore") +
+        " (README, \"Running the server\")");
+  }
+  if (!command.databaseUrl.starts_with("sqlite:")) {
+    throw ConfigError("--database must start with sqlite: or postgresql://");
+  }
+  return command;
 }
 
 }  // namespace dzr::server

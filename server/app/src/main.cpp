@@ -20,6 +20,7 @@
 #include "dzr/server/schema.hpp"
 #include "dzr/server/server_metrics.hpp"
 #include "dzr/storage/migrate.hpp"
+#include "dzr/storage/sqlite_file.hpp"
 #include "dzr/transport/http_server.hpp"
 
 extern char** environ;
@@ -79,6 +80,32 @@ void returnFreedMemory() {
   malloc_trim(0);
 }
 
+// backup and restore: the SQLite file alone, without serving. Exit code 2 for a wrong command
+// line or setting, 1 when the work fails; one line either way.
+int runFileCommand(const std::vector<std::string>& args) {
+  using namespace dzr;
+  try {
+    const auto command = server::loadFileCommand(args, environ);
+    if (command.kind == server::FileCommand::Kind::backup) {
+      db::backupSqlite(command.databaseUrl, command.file, {.overwrite = command.force});
+      std::cout << "dazururare-server: backed up to " << command.file << "\n";
+    } else {
+      db::restoreSqlite(command.databaseUrl, command.file, server::schemaMigrations());
+      std::cout << "dazururare-server: restored " << command.file << "\n";
+    }
+    return 0;
+  } catch (const server::ConfigError& e) {
+    std::cerr << "dazururare-server: " << e.what() << "\n";
+    return 2;
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "dazururare-server: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "dazururare-server: " << e.what() << "\n";
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +117,7 @@ int main(int argc, char** argv) {
     std::cout << configUsage();
     return 0;
   }
+  if (isFileCommand(args)) return runFileCommand(args);
   Config config;
   try {
     config = loadConfig(args, environ);

@@ -235,6 +235,8 @@ struct Database::Impl {
   std::string displayUrl;
   Options options;
   std::optional<detail::PostgresTarget> postgres;
+  // SQLite file: kept from restores until the pool's connections are closed (declared before it).
+  std::shared_ptr<void> fileHold;
   std::shared_ptr<detail::Hub> hub;
   std::unique_ptr<detail::Pool> pool;
   std::mutex listenerMutex;
@@ -257,6 +259,7 @@ Database Database::open(std::string_view url, Options options) {
   if (auto* sqlite = std::get_if<detail::SqliteTarget>(&target)) {
     impl->dialect = Dialect::sqlite;
     impl->displayUrl = sqlite->display;
+    if (sqlite->path != ":memory:") impl->fileHold = detail::holdSqliteFile(sqlite->path);
     // Every connection to :memory: would be a database of its own.
     const std::size_t size = sqlite->path == ":memory:" ? 1 : options.poolSize;
     impl->pool = std::make_unique<detail::Pool>(

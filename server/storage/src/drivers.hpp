@@ -19,6 +19,10 @@ namespace dzr::db::detail {
 
 std::unique_ptr<Connection> openSqlite(const std::string& path, const Options& options);
 
+// A shared hold on the file PATH.lock for as long as the pointer lives, which restoreSqlite
+// takes exclusively. Throws StorageError(connection) while a restore holds it.
+std::shared_ptr<void> holdSqliteFile(const std::string& path);
+
 // Gives up with StorageError(connection) when the connection is not open by `deadline`.
 std::unique_ptr<Connection> openPostgres(const PostgresTarget& target, const Options& options,
                                          std::chrono::steady_clock::time_point deadline);

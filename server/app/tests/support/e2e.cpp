@@ -41,10 +41,17 @@ std::string IdentityProvider::mint(const std::string& claimsJson, const std::str
 
 ServerProcess::ServerProcess(const std::string& issuer, const std::string& databaseUrl,
                              std::vector<std::string> extraArguments,
-                             std::map<std::string, std::string> environment) {
-  std::vector<std::string> argv = {
-      DZR_SERVER_BINARY, "--listen", "127.0.0.1:0",      "--database", databaseUrl,
-      "--oidc-issuer",   issuer,     "--oidc-client-id", kClientId};
+                             std::map<std::string, std::string> environment,
+                             const std::string& binary) {
+  std::vector<std::string> argv = {binary.empty() ? DZR_SERVER_BINARY : binary,
+                                   "--listen",
+                                   "127.0.0.1:0",
+                                   "--database",
+                                   databaseUrl,
+                                   "--oidc-issuer",
+                                   issuer,
+                                   "--oidc-client-id",
+                                   kClientId};
   argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
   process_ = std::make_unique<ChildProcess>(argv, environment);
   const auto line = process_->waitForLine("listening on 127.0.0.1:");

@@ -33,9 +33,11 @@ class IdentityProvider {
 
 class ServerProcess {
  public:
+  /// `binary`: another build of the server (an unpacked package); empty for this build's.
   ServerProcess(const std::string& issuer, const std::string& databaseUrl,
                 std::vector<std::string> extraArguments = {},
-                std::map<std::string, std::string> environment = {});
+                std::map<std::string, std::string> environment = {},
+                const std::string& binary = {});
   std::uint16_t port() const { return port_; }
   ChildProcess& process() { return *process_; }
 

@@ -61,4 +61,21 @@ void useTimeZone(const std::string& zone);
 /// The options and variables, for --help.
 std::string configUsage();
 
+// --- backup and restore: `dazururare-server backup|restore ...`, on the SQLite file alone.
+
+struct FileCommand {
+  enum class Kind { backup, restore };
+  Kind kind = Kind::backup;
+  std::string databaseUrl = Config{}.databaseUrl;  // --database or DAZURURARE_DATABASE
+  std::string file;                                // backup --to, restore --from
+  bool force = false;                              // backup: replace an existing file
+};
+
+/// Whether the first argument names one of these commands.
+bool isFileCommand(const std::vector<std::string>& args);
+
+/// Reads the command and its options (argv without the program name). Throws ConfigError, also
+/// for a PostgreSQL database (pg_dump and pg_restore do that work).
+FileCommand loadFileCommand(const std::vector<std::string>& args, const char* const* environment);
+
 }  // namespace dzr::server
