@@ -16,6 +16,7 @@
 #include "dzr/server/schema.hpp"
 #include "dzr/storage/migrate.hpp"
 #include "dzr/transport/http_server.hpp"
+#include "dzr/transport/tls.hpp"
 
 extern char** environ;
 
@@ -71,6 +72,20 @@ int main(int argc, char** argv) {
     std::cerr << "dazururare-server: " << e.what() << "\n";
     return 2;
   }
+  // A certificate and key that will not do stop the start as a wrong setting does.
+  std::shared_ptr<transport::TlsCredentials> tls;
+  if (!config.tlsCertificateFile.empty()) {
+    try {
+      tls = std::make_shared<transport::TlsCredentials>(config.tlsCertificateFile,
+                                                        config.tlsPrivateKeyFile);
+    } catch (const transport::TlsError& e) {
+      std::cerr << "dazururare-server: " << e.what() << "\n";
+      return 2;
+    }
+  } else if (!isLoopbackHost(config.listenHost)) {
+    logLine("warning: plain HTTP on " + config.listenHost +
+            " (--insecure-listen): only a TLS proxy in front of the server may connect to it");
+  }
   useTimeZone(config.timeZone);  // before any thread starts
   keepLargeBuffersInTheHeap();
 
@@ -80,6 +95,7 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);  // read the certificate and key again
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
@@ -127,13 +143,26 @@ int main(int argc, char** argv) {
                                      .busy = CallService::busyResponse()};
     options.webSocket.maxQueuedBytes = config.maxUnsentPerConnection;
     options.returnMemory = returnFreedMemory;
+    options.tls = tls;
     transport::HttpServer server(std::move(options), calls.transportCalls(), live, logLine);
     server.start();
     logLine("dazururare-server: listening on " + config.listenHost + ":" +
-            std::to_string(server.port()) + ", database " + database.displayUrl());
+            std::to_string(server.port()) + ", database " + database.displayUrl() +
+            (tls ? ", TLS" : ""));
 
     int signal = 0;
-    sigwait(&signals, &signal);
+    while (sigwait(&signals, &signal) == 0 && signal == SIGHUP) {
+      if (!tls) {
+        logLine("SIGHUP: no TLS certificate to read again");
+        continue;
+      }
+      try {
+        tls->reload();
+        logLine("TLS: certificate and key read again; new connections use them");
+      } catch (const transport::TlsError& e) {
+        logLine(std::string(e.what()) + "; the previous certificate stays in use");
+      }
+    }
     logLine("dazururare-server: stopping");
     server.stop();
   } catch (const std::exception& e) {
