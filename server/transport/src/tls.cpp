@@ -70,6 +70,9 @@ std::shared_ptr<ssl::context> makeContext(const std::string& chainFile,
     throw TlsError("TLS: OpenSSL refused the protocol settings (" + openSslReason() + ")");
   SSL_CTX_set_options(
       native, SSL_OP_NO_COMPRESSION | SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION);
+  // Idle connections (most of them: a WebSocket per client) give their record buffers back
+  // instead of holding some 34 KiB each.
+  SSL_CTX_set_mode(native, SSL_MODE_RELEASE_BUFFERS);
 
   if (SSL_CTX_use_certificate_chain_file(native, chainFile.c_str()) != 1) {
     throw TlsError("TLS: the certificate file " + chainFile + " is not a PEM certificate chain (" +
