@@ -72,9 +72,8 @@ TEST_F(TlsServer, CallsAndStreamsGoOverHttpsAndWss) {
   int events = 0;
   std::string failure;
   QObject::connect(watch.get(), &MethodStreamSubscription::opened, [&] { opened = true; });
-  QObject::connect(watch.get(), &LocationWatch::changed, [&](const LocationChangeEvent&) {
-    ++events;
-  });
+  QObject::connect(watch.get(), &LocationWatch::changed,
+                   [&](const LocationChangeEvent&) { ++events; });
   QObject::connect(watch.get(), &MethodStreamSubscription::ended,
                    [&](std::exception_ptr error) { failure = describeError(error); });
   ASSERT_TRUE(waitUntil([&] { return opened || !failure.empty(); })) << failure;
