@@ -1,5 +1,7 @@
 #include "dzr/server/config.hpp"
 
+#include <boost/url/ipv4_address.hpp>
+#include <boost/url/ipv6_address.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
 
@@ -23,6 +25,8 @@ struct Setting {
   std::string_view option;    // "--listen"
   std::string_view variable;  // "DAZURURARE_LISTEN"
   std::string_view help;
+  // Takes no value: the option alone, or its variable set to 1.
+  bool flag = false;
 };
 
 constexpr Setting kSettings[] = {
@@ -52,6 +56,15 @@ constexpr Setting kSettings[] = {
      "(default: off; never the --listen address; keep it on an internal address)"},
     {"--log-format", "DAZURURARE_LOG_FORMAT",
      "text (default) or json: one JSON object a line, for journald and log collectors"},
+
+    {"--tls-certificate", "DAZURURARE_TLS_CERTIFICATE",
+     "PEM file of the server's certificate, then its intermediates: serve HTTPS and WSS "
+     "(with --tls-private-key; read again on SIGHUP)"},
+    {"--tls-private-key", "DAZURURARE_TLS_PRIVATE_KEY",
+     "PEM file of the certificate's private key, unencrypted (with --tls-certificate)"},
+    {"--insecure-listen", "DAZURURARE_INSECURE_LISTEN",
+     "allow plain HTTP on an address other than loopback, for a TLS proxy in front of the server",
+     true},
 };
 
 std::map<std::string, std::string> environmentMap(const char* const* environment) {
@@ -183,6 +196,14 @@ std::size_t parseBytes(std::string_view option, const std::string& text, std::si
   return value * unit;
 }
 
+bool parseFlag(std::string_view option, const std::string& text) {
+  const std::string value = lowercase(text);
+  if (value == "1" || value == "true" || value == "yes") return true;
+  if (value == "0" || value == "false" || value == "no") return false;
+  throw ConfigError(std::string(option) + " takes no value (as a variable: 1 or 0), got \"" + text +
+                    "\"");
+}
+
 std::string parseEmail(std::string_view option, std::string_view text) {
   const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
   while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -263,6 +284,13 @@ void parseMonitoring(std::map<std::string_view, std::string>& values, Config& co
 
 }  // namespace
 
+bool isLoopbackHost(std::string_view host) {
+  if (lowercase(host) == "localhost") return true;
+  if (const auto v4 = boost::urls::parse_ipv4_address(host)) return v4->to_bytes()[0] == 127;
+  if (const auto v6 = boost::urls::parse_ipv6_address(host)) return v6->is_loopback();
+  return false;
+}
+
 Config loadConfig(const std::vector<std::string>& args, const char* const* environment) {
   const auto env = environmentMap(environment);
   std::map<std::string_view, std::string> values;
@@ -286,7 +314,9 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
       if (candidate.option == arg) setting = &candidate;
     }
     if (!setting) throw ConfigError("unknown option \"" + arg + "\" (see --help)");
-    if (!hasValue) {
+    if (!hasValue && setting->flag) {
+      value = "1";
+    } else if (!hasValue) {
       if (i + 1 >= args.size()) throw ConfigError(arg + " needs a value");
       value = args[++i];
     }
@@ -329,6 +359,26 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
   }
 
   parseMonitoring(values, config);
+  if (auto it = values.find("--tls-certificate"); it != values.end()) {
+    config.tlsCertificateFile = it->second;
+  }
+  if (auto it = values.find("--tls-private-key"); it != values.end()) {
+    config.tlsPrivateKeyFile = it->second;
+  }
+  if (auto it = values.find("--insecure-listen"); it != values.end()) {
+    config.insecureListen = parseFlag("--insecure-listen", it->second);
+  }
+  if (config.tlsCertificateFile.empty() != config.tlsPrivateKeyFile.empty()) {
+    throw ConfigError("--tls-certificate and --tls-private-key go together: give both or neither");
+  }
+  // Tokens must not cross a network in the clear by accident.
+  if (config.tlsCertificateFile.empty() && !config.insecureListen &&
+      !isLoopbackHost(config.listenHost)) {
+    throw ConfigError("--listen " + config.listenHost +
+                      " is reachable from other machines: give --tls-certificate and "
+                      "--tls-private-key, or --insecure-listen when a TLS proxy in front of the "
+                      "server takes the connections");
+  }
 
   if (!config.databaseUrl.starts_with("sqlite:") &&
       !config.databaseUrl.starts_with("postgresql://") &&
@@ -371,8 +421,9 @@ std::string configUsage() {
   std::string out =
       "Usage: dazururare-server [options]\n\nOptions (each also an environment variable):\n";
   for (const Setting& setting : kSettings) {
-    out += "  " + std::string(setting.option) + " VALUE  (" + std::string(setting.variable) +
-           ")\n      " + std::string(setting.help) + "\n";
+    out += "  " + std::string(setting.option) + (setting.flag ? "  (" : " VALUE  (") +
+           std::string(setting.variable) + (setting.flag ? "=1" : "") + ")\n      " +
+           std::string(setting.help) + "\n";
   }
   out +=
       "\nSecrets come only from the environment or a file:\n"

@@ -22,6 +22,7 @@
 #include "dzr/storage/migrate.hpp"
 #include "dzr/storage/sqlite_file.hpp"
 #include "dzr/transport/http_server.hpp"
+#include "dzr/transport/tls.hpp"
 
 extern char** environ;
 
@@ -125,6 +126,20 @@ int main(int argc, char** argv) {
     std::cerr << "dazururare-server: " << e.what() << "\n";
     return 2;
   }
+  // A certificate and key that will not do stop the start as a wrong setting does.
+  std::shared_ptr<transport::TlsCredentials> tls;
+  if (!config.tlsCertificateFile.empty()) {
+    try {
+      tls = std::make_shared<transport::TlsCredentials>(config.tlsCertificateFile,
+                                                        config.tlsPrivateKeyFile);
+    } catch (const transport::TlsError& e) {
+      std::cerr << "dazururare-server: " << e.what() << "\n";
+      return 2;
+    }
+  } else if (!isLoopbackHost(config.listenHost)) {
+    logLine("warning: plain HTTP on " + config.listenHost +
+            " (--insecure-listen): only a TLS proxy in front of the server may connect to it");
+  }
   useTimeZone(config.timeZone);  // before any thread starts
   jsonLog = config.logFormat == Config::LogFormat::json;
   keepLargeBuffersInTheHeap();
@@ -135,6 +150,7 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);  // read the certificate and key again
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
@@ -209,10 +225,12 @@ int main(int argc, char** argv) {
         if (jsonLog) writeLine(jsonCallLine(std::chrono::system_clock::now(), call));
       };
     }
+    options.tls = tls;
     transport::HttpServer server(std::move(options), calls.transportCalls(), live, logLine);
     server.start();
     logLine("dazururare-server: listening on " + config.listenHost + ":" +
-            std::to_string(server.port()) + ", database " + database.displayUrl());
+            std::to_string(server.port()) + ", database " + database.displayUrl() +
+            (tls ? ", TLS" : ""));
 
     std::optional<metrics::Listener> metricsListener;
     if (withMetrics) {
@@ -227,7 +245,18 @@ int main(int argc, char** argv) {
     }
 
     int signal = 0;
-    sigwait(&signals, &signal);
+    while (sigwait(&signals, &signal) == 0 && signal == SIGHUP) {
+      if (!tls) {
+        logLine("SIGHUP: no TLS certificate to read again");
+        continue;
+      }
+      try {
+        tls->reload();
+        logLine("TLS: certificate and key read again; new connections use them");
+      } catch (const transport::TlsError& e) {
+        logLine(std::string(e.what()) + "; the previous certificate stays in use");
+      }
+    }
     logLine("dazururare-server: stopping");
     if (metricsListener) metricsListener->stop();
     server.stop();

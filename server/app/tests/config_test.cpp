@@ -27,9 +27,10 @@ TEST(Config, DefaultsOptionsAndEnvironment) {
   EXPECT_EQ(defaults.listenPort, 8080);
   EXPECT_EQ(defaults.databaseUrl, "sqlite:var/dazururare.db");
 
-  Config fromEnv = load(
-      {}, {"DAZURURARE_OIDC_ISSUER=https://id.example.com", "DAZURURARE_OIDC_CLIENT_ID=abc",
-           "DAZURURARE_LISTEN=0.0.0.0:9000", "DAZURURARE_DATABASE=postgresql://app@db:5432/venue"});
+  Config fromEnv =
+      load({}, {"DAZURURARE_OIDC_ISSUER=https://id.example.com", "DAZURURARE_OIDC_CLIENT_ID=abc",
+                "DAZURURARE_LISTEN=0.0.0.0:9000", "DAZURURARE_INSECURE_LISTEN=1",
+                "DAZURURARE_DATABASE=postgresql://app@db:5432/venue"});
   EXPECT_EQ(fromEnv.oidcIssuer, "https://id.example.com");
   EXPECT_EQ(fromEnv.listenHost, "0.0.0.0");
   EXPECT_EQ(fromEnv.listenPort, 9000);
@@ -279,7 +280,7 @@ TEST(Config, MetricsListenerAndLogFormat) {
       {"--metrics-listen", "127.0.0.1:"},
       {"--metrics-listen", "127.0.0.1:70000"},
       {"--metrics-listen", "127.0.0.1:8080"},  // the public port (the default --listen)
-      {"--listen", "0.0.0.0:9000", "--metrics-listen", "127.0.0.1:9000"},
+      {"--listen", "0.0.0.0:9000", "--insecure-listen", "--metrics-listen", "127.0.0.1:9000"},
       {"--log-format", "xml"},
   };
   for (const auto& extra : wrong) {
@@ -289,12 +290,70 @@ TEST(Config, MetricsListenerAndLogFormat) {
   }
 }
 
+// Tokens cross the network only over TLS, unless a TLS proxy in front is declared.
+TEST(Config, PlainHttpBeyondThisMachineOnlyWhenSaidSo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    const char* refusal;  // none: accepted
+  } const cases[] = {
+      {{"--listen", "127.0.0.1:80"}, {}, nullptr},
+      {{"--listen", "127.3.4.5:80"}, {}, nullptr},
+      {{"--listen", "[::1]:80"}, {}, nullptr},
+      {{"--listen", "LocalHost:80"}, {}, nullptr},
+      {{"--listen", "0.0.0.0:80"}, {}, "--listen 0.0.0.0 is reachable from other machines"},
+      {{"--listen", "[::]:80"}, {}, "--listen :: is reachable"},
+      {{"--listen", "192.168.1.5:80"}, {}, "--listen 192.168.1.5 is reachable"},
+      {{"--listen", "128.0.0.1:80"}, {}, "is reachable"},
+      {{"--listen", "[::ffff:127.0.0.1]:80"}, {}, "is reachable"},
+      {{"--listen", "venue.example:80"}, {}, "is reachable"},
+      {{"--listen", "0.0.0.0:80", "--insecure-listen"}, {}, nullptr},
+      {{"--insecure-listen", "--listen", "0.0.0.0:80"}, {}, nullptr},
+      {{"--listen", "0.0.0.0:80", "--insecure-listen=yes"}, {}, nullptr},
+      {{"--listen", "0.0.0.0:80"}, {"DAZURURARE_INSECURE_LISTEN=1"}, nullptr},
+      {{"--listen", "0.0.0.0:80"}, {"DAZURURARE_INSECURE_LISTEN=0"}, "is reachable"},
+      {{"--listen", "0.0.0.0:80"}, {"DAZURURARE_INSECURE_LISTEN=sure"}, "takes no value"},
+      {{"--listen", "0.0.0.0:443", "--tls-certificate", "c.pem", "--tls-private-key", "k.pem"},
+       {},
+       nullptr},
+      {{"--listen", "0.0.0.0:443"},
+       {"DAZURURARE_TLS_CERTIFICATE=c.pem", "DAZURURARE_TLS_PRIVATE_KEY=k.pem"},
+       nullptr},
+      {{"--tls-certificate", "c.pem"}, {}, "give both or neither"},
+      {{"--listen", "0.0.0.0:443"}, {"DAZURURARE_TLS_PRIVATE_KEY=k.pem"}, "give both or neither"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = kRequired;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(args) + " " + testing::PrintToString(c.env));
+    if (c.refusal) {
+      try {
+        load(args, c.env);
+        ADD_FAILURE() << "accepted";
+      } catch (const ConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+      }
+    } else {
+      EXPECT_NO_THROW(load(args, c.env));
+    }
+  }
+  const Config tls = load({"--oidc-issuer", "http://localhost:9011", "--oidc-client-id", "x",
+                           "--tls-certificate", "/etc/c.pem", "--tls-private-key=/etc/k.pem"});
+  EXPECT_EQ(tls.tlsCertificateFile, "/etc/c.pem");
+  EXPECT_EQ(tls.tlsPrivateKeyFile, "/etc/k.pem");
+  EXPECT_FALSE(tls.insecureListen);
+  EXPECT_TRUE(load(kRequired, {"DAZURURARE_INSECURE_LISTEN=1"}).insecureListen);
+}
+
 TEST(Config, UsageNamesEveryOption) {
   const std::string usage = configUsage();
-  for (const char* name : {"--bootstrap-email", "DAZURURARE_BOOTSTRAP_EMAIL", "--max-connections",
-                           "DAZURURARE_MAX_CONNECTIONS", "--max-connections-per-address",
-                           "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS", "--max-unsent-per-connection",
-                           "DAZURURARE_MAX_UNSENT_PER_CONNECTION"}) {
+  for (const char* name :
+       {"--bootstrap-email", "DAZURURARE_BOOTSTRAP_EMAIL", "--max-connections",
+        "DAZURURARE_MAX_CONNECTIONS", "--max-connections-per-address",
+        "DAZURURARE_MAX_CONNECTIONS_PER_ADDRESS", "--max-unsent-per-connection",
+        "DAZURURARE_MAX_UNSENT_PER_CONNECTION", "--tls-certificate", "DAZURURARE_TLS_CERTIFICATE",
+        "--tls-private-key", "DAZURURARE_TLS_PRIVATE_KEY", "--insecure-listen",
+        "DAZURURARE_INSECURE_LISTEN=1"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

@@ -3,6 +3,7 @@
 // WebSocket connections continue in websocket_session.cpp.
 
 #include "server_core.hpp"
+#include "tls_context.hpp"
 #include "wire.hpp"
 
 #include <dzr/transport/gzip.hpp>
@@ -54,16 +55,19 @@ struct BodyCoding {
 // run the handler in the same job (one hop for a small call).
 class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(ServerCore& core, tcp::socket socket, ConnectionSlot slot)
+  HttpSession(ServerCore& core, ConnectionStream stream, ConnectionSlot slot)
       : core_(core),
-        executor_(socket.get_executor()),
-        stream_(std::move(socket)),
+        executor_(stream.get_executor()),
+        stream_(std::move(stream)),
         slot_(std::move(slot)) {}
 
   ~HttpSession() override { core_.remove(this); }
 
   void start() {
-    asio::dispatch(executor_, [self = shared_from_this()] { self->readHeader(); });
+    asio::dispatch(executor_, [self = shared_from_this()] {
+      if (self->stream_.secure()) return self->handshake();
+      self->readHeader();
+    });
   }
 
   void beginShutdown() override {
@@ -86,6 +90,15 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   template <class F>
   void onStrand(F f) {
     asio::post(executor_, [self = shared_from_this(), f = std::move(f)]() mutable { f(*self); });
+  }
+
+  // A client that never finishes its handshake holds its connection slot no longer than this.
+  void handshake() {
+    stream_.expires_after(core_.options.tlsHandshakeTimeout);
+    stream_.handshake([self = shared_from_this()](beast::error_code ec) {
+      if (ec) return self->stream_.close();
+      self->readHeader();
+    });
   }
 
   void readHeader() {
@@ -391,7 +404,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
         return respond(http::status::not_found);
       if (core_.isStopping()) return respond(http::status::service_unavailable, {}, {}, true);
       stream_.expires_never();
-      runWebSocketSession(core_, stream_.release_socket(), std::move(request), std::move(slot_));
+      runWebSocketSession(core_, stream_.release(), std::move(request), std::move(slot_));
       return;  // this session ends here
     }
     respond(http::status::not_found);
@@ -468,7 +481,7 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 
   ServerCore& core_;
   const asio::any_io_executor executor_;  // the connection's strand
-  beast::tcp_stream stream_;
+  ConnectionStream stream_;
   ConnectionSlot slot_;  // handed on when the connection becomes a WebSocket
 
   // Strand only, but see the class comment for `buffer_` and `parser_`.
@@ -525,9 +538,16 @@ struct HttpServer::Impl {
       return accept();
     }
     socket.set_option(detail::tcp::no_delay(true), ignored);
-    auto session = std::make_shared<detail::HttpSession>(core, std::move(socket), std::move(*slot));
+    // A reload affects connections accepted after it; this one keeps its context.
+    auto session = std::make_shared<detail::HttpSession>(
+        core, detail::ConnectionStream(std::move(socket), tlsContext()), std::move(*slot));
     if (core.add(session)) session->start();
     accept();
+  }
+
+  std::shared_ptr<detail::asio::ssl::context> tlsContext() const {
+    if (!core.options.tls) return nullptr;
+    return core.options.tls->state().current.load();
   }
 
   // The peer's address as the connection limits count it: an IPv4 client reaching an IPv6

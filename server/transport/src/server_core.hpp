@@ -3,6 +3,7 @@
 // Shared by the two Beast translation units (HTTP in http_server.cpp, WebSocket in
 // websocket_session.cpp). Nothing outside src/ includes this.
 
+#include "connection_stream.hpp"
 #include "log_throttle.hpp"
 
 #include <dzr/transport/http_server.hpp>
@@ -255,7 +256,7 @@ inline void ConnectionSlot::release() noexcept {
 
 // Takes over an upgraded connection: accepts the WebSocket handshake of `request` and runs
 // the method-stream protocol on it.
-void runWebSocketSession(ServerCore& core, tcp::socket socket,
+void runWebSocketSession(ServerCore& core, ConnectionStream stream,
                          http::request<http::string_body> request, ConnectionSlot slot);
 
 }  // namespace dzr::transport::detail

@@ -82,11 +82,11 @@ class WsSession final : public Session,
                         public OpeningQueue,
                         public std::enable_shared_from_this<WsSession> {
  public:
-  WsSession(ServerCore& core, tcp::socket socket, ConnectionSlot slot)
+  WsSession(ServerCore& core, ConnectionStream stream, ConnectionSlot slot)
       : core_(core),
         opts_(core.options.webSocket),
-        executor_(socket.get_executor()),
-        ws_(std::move(socket)),
+        executor_(stream.get_executor()),
+        ws_(std::move(stream)),
         pingTimer_(executor_),
         idleTimer_(executor_),
         closeTimer_(executor_),
@@ -628,7 +628,7 @@ class WsSession final : public Session,
   ServerCore& core_;
   const WebSocketOptions& opts_;
   const asio::any_io_executor executor_;  // the connection's strand
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<ConnectionStream> ws_;
   asio::steady_timer pingTimer_;
   asio::steady_timer idleTimer_;
   asio::steady_timer closeTimer_;
@@ -685,9 +685,9 @@ void Stream::fail(const json::value& wrappedException) {
 
 }  // namespace
 
-void runWebSocketSession(ServerCore& core, tcp::socket socket,
+void runWebSocketSession(ServerCore& core, ConnectionStream stream,
                          http::request<http::string_body> request, ConnectionSlot slot) {
-  auto session = std::make_shared<WsSession>(core, std::move(socket), std::move(slot));
+  auto session = std::make_shared<WsSession>(core, std::move(stream), std::move(slot));
   if (!core.add(session)) return;  // stopping: the socket closes with the session
   session->run(std::move(request));
 }

@@ -71,6 +71,10 @@ void ChildProcess::terminate() {
   }
 }
 
+void ChildProcess::signal(int signal) {
+  if (pid_ > 0 && !exitCode_) kill(pid_, signal);
+}
+
 bool ChildProcess::readSome(std::chrono::milliseconds timeout) {
   pollfd pfd{fd_, POLLIN, 0};
   if (poll(&pfd, 1, static_cast<int>(timeout.count())) <= 0) return false;

@@ -30,6 +30,8 @@ class ChildProcess {
   /// Waits for the process to end; its exit code (or 128 + signal).
   int wait(std::chrono::milliseconds timeout = 10s);
   void terminate();
+  /// Sends `signal` (SIGHUP, ...) to the process while it runs.
+  void signal(int signal);
 
  private:
   bool readSome(std::chrono::milliseconds timeout);

@@ -5,9 +5,11 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -33,6 +35,43 @@ tcp::endpoint local(std::uint16_t port) {
   return {asio::ip::make_address("127.0.0.1"), port};
 }
 
+// What a careful client does: the server's chain must lead to the CA and name "localhost".
+asio::ssl::context clientContext(const TlsClient& tls) {
+  asio::ssl::context context(asio::ssl::context::tls_client);
+  context.set_verify_mode(asio::ssl::verify_peer);
+  context.load_verify_file(tls.caFile);
+  SSL_CTX* native = context.native_handle();
+  const auto only = [native](int version) {
+    SSL_CTX_set_min_proto_version(native, version);
+    SSL_CTX_set_max_proto_version(native, version);
+  };
+  switch (tls.versions) {
+    case TlsClient::Versions::any:
+      break;
+    case TlsClient::Versions::only11:
+      SSL_CTX_set_security_level(native, 0);
+      SSL_CTX_set_cipher_list(native, "DEFAULT:@SECLEVEL=0");
+      only(TLS1_1_VERSION);
+      break;
+    case TlsClient::Versions::only12:
+      only(TLS1_2_VERSION);
+      break;
+    case TlsClient::Versions::only13:
+      only(TLS1_3_VERSION);
+      break;
+  }
+  return context;
+}
+
+template <class Stream>
+void clientHandshake(asio::ssl::stream<Stream>& stream) {
+  SSL_set_tlsext_host_name(stream.native_handle(), "localhost");
+  stream.set_verify_callback(asio::ssl::host_name_verification("localhost"));
+  beast::error_code ec;
+  stream.handshake(asio::ssl::stream_base::client, ec);
+  if (ec) throw std::runtime_error("TLS handshake failed: " + ec.message());
+}
+
 }  // namespace
 
 // ---- HttpClient ----
@@ -40,7 +79,18 @@ tcp::endpoint local(std::uint16_t port) {
 struct HttpClient::Impl {
   asio::io_context ioc;
   beast::tcp_stream stream{ioc};
+  std::optional<asio::ssl::context> context;
+  std::optional<asio::ssl::stream<beast::tcp_stream&>> tls;
   beast::flat_buffer buffer;
+
+  // Calls `f` with the stream requests go over (timeouts stay with `stream`).
+  template <class F>
+  void io(F f) {
+    if (tls)
+      f(*tls);
+    else
+      f(stream);
+  }
 
   // Runs the queued asynchronous operations to completion (they carry their own time-out).
   void run() {
@@ -51,6 +101,13 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
   impl_->stream.connect(local(port));
+}
+
+HttpClient::HttpClient(std::uint16_t port, const TlsClient& tls) : HttpClient(port) {
+  Impl& d = *impl_;
+  d.context.emplace(clientContext(tls));
+  d.tls.emplace(d.stream, *d.context);
+  clientHandshake(*d.tls);
 }
 
 HttpClient::HttpClient(std::uint16_t port, const std::string& localAddress)
@@ -65,8 +122,10 @@ void HttpClient::sendRaw(std::string_view bytes) {
   Impl& d = *impl_;
   beast::error_code write_ec;
   d.stream.expires_after(std::chrono::seconds(5));
-  asio::async_write(d.stream, asio::buffer(bytes.data(), bytes.size()),
-                    [&](beast::error_code ec, std::size_t) { write_ec = ec; });
+  d.io([&](auto& stream) {
+    asio::async_write(stream, asio::buffer(bytes.data(), bytes.size()),
+                      [&](beast::error_code ec, std::size_t) { write_ec = ec; });
+  });
   d.run();
   if (write_ec) throw std::runtime_error("HTTP write failed: " + write_ec.message());
 }
@@ -86,7 +145,9 @@ HttpReply HttpClient::request(std::string_view method, std::string_view target, 
 
   d.stream.expires_after(std::chrono::seconds(5));
   // A refused body may not be read in full by the server: go on to its answer regardless.
-  http::async_write(d.stream, request, [](beast::error_code, std::size_t) {});
+  d.io([&](auto& stream) {
+    http::async_write(stream, request, [](beast::error_code, std::size_t) {});
+  });
   d.run();
   return receive();
 }
@@ -97,8 +158,10 @@ HttpReply HttpClient::receive() {
   parser.body_limit(64 * 1024 * 1024);
   beast::error_code read_ec;
   d.stream.expires_after(std::chrono::seconds(5));
-  http::async_read(d.stream, d.buffer, parser,
-                   [&](beast::error_code ec, std::size_t) { read_ec = ec; });
+  d.io([&](auto& stream) {
+    http::async_read(stream, d.buffer, parser,
+                     [&](beast::error_code ec, std::size_t) { read_ec = ec; });
+  });
   d.run();
   if (read_ec) throw std::runtime_error("HTTP exchange failed: " + read_ec.message());
 
@@ -119,12 +182,14 @@ bool HttpClient::closedByPeer(std::chrono::milliseconds timeout) {
   beast::error_code result;
   std::function<void()> readMore;
   readMore = [&] {
-    d.stream.async_read_some(asio::buffer(scratch), [&](beast::error_code ec, std::size_t) {
-      if (ec) {
-        result = ec;
-        return;
-      }
-      readMore();  // data after the answer: keep waiting for the end
+    d.io([&](auto& stream) {
+      stream.async_read_some(asio::buffer(scratch), [&](beast::error_code ec, std::size_t) {
+        if (ec) {
+          result = ec;
+          return;
+        }
+        readMore();  // data after the answer: keep waiting for the end
+      });
     });
   };
   d.stream.expires_after(timeout);
@@ -133,14 +198,33 @@ bool HttpClient::closedByPeer(std::chrono::milliseconds timeout) {
   return result && result != beast::error::timeout;
 }
 
+std::string HttpClient::tlsVersion() const {
+  return impl_->tls ? SSL_get_version(impl_->tls->native_handle()) : "";
+}
+
 // ---- WsClient ----
 
 struct WsClient::Impl {
   asio::io_context ioc;
   asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(ioc);
-  websocket::stream<beast::tcp_stream> ws{ioc};
+  // One of the two: plain or over TLS.
+  std::optional<websocket::stream<beast::tcp_stream>> ws;
+  std::optional<asio::ssl::context> context;
+  std::optional<websocket::stream<asio::ssl::stream<beast::tcp_stream>>> wss;
   beast::flat_buffer buffer;
   std::thread thread;
+
+  template <class F>
+  void withWs(F f) {
+    if (wss)
+      f(*wss);
+    else
+      f(*ws);
+  }
+
+  beast::tcp_stream& tcp() {
+    return wss ? beast::get_lowest_layer(*wss) : beast::get_lowest_layer(*ws);
+  }
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -149,17 +233,19 @@ struct WsClient::Impl {
   int closeCode = 0;
 
   void read() {
-    ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
-      std::lock_guard lock(mutex);
-      if (ec) {
-        closed = true;
-        closeCode = ws.reason().code;
-      } else {
-        frames.push_back(beast::buffers_to_string(buffer.data()));
-        buffer.consume(buffer.size());
-      }
-      changed.notify_all();
-      if (!ec) read();
+    withWs([this](auto& stream) {
+      stream.async_read(buffer, [this, &stream](beast::error_code ec, std::size_t) {
+        std::lock_guard lock(mutex);
+        if (ec) {
+          closed = true;
+          closeCode = stream.reason().code;
+        } else {
+          frames.push_back(beast::buffers_to_string(buffer.data()));
+          buffer.consume(buffer.size());
+        }
+        changed.notify_all();
+        if (!ec) read();
+      });
     });
   }
 
@@ -176,20 +262,29 @@ struct WsClient::Impl {
 
 WsClient::WsClient(std::uint16_t port, Options options) : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
-  tcp::socket& socket = beast::get_lowest_layer(d.ws).socket();
+  if (options.tls) {
+    d.context.emplace(clientContext(*options.tls));
+    d.wss.emplace(d.ioc, *d.context);
+  } else {
+    d.ws.emplace(d.ioc);
+  }
+  tcp::socket& socket = d.tcp().socket();
   socket.open(tcp::v4());
   if (options.receiveBuffer > 0)
     socket.set_option(asio::socket_base::receive_buffer_size(options.receiveBuffer));
   socket.connect(local(port));
-  d.ws.handshake("127.0.0.1:" + std::to_string(port), "/v1/websocket");
-  d.ws.text(true);
+  if (d.wss) clientHandshake(d.wss->next_layer());
+  d.withWs([&](auto& stream) {
+    stream.handshake("127.0.0.1:" + std::to_string(port), "/v1/websocket");
+    stream.text(true);
+  });
   d.thread = std::thread([&d] { d.ioc.run(); });
   if (options.read) startReading();
 }
 
 WsClient::~WsClient() {
   Impl& d = *impl_;
-  asio::post(d.ioc, [&d] { beast::get_lowest_layer(d.ws).close(); });
+  asio::post(d.ioc, [&d] { d.tcp().close(); });
   d.guard.reset();
   d.ioc.stop();
   d.thread.join();
@@ -204,8 +299,10 @@ void WsClient::send(std::string_view text) {
   std::promise<beast::error_code> written;
   const std::string frame(text);
   asio::post(d.ioc, [&] {
-    d.ws.async_write(asio::buffer(frame),
-                     [&](beast::error_code ec, std::size_t) { written.set_value(ec); });
+    d.withWs([&](auto& stream) {
+      stream.async_write(asio::buffer(frame),
+                         [&](beast::error_code ec, std::size_t) { written.set_value(ec); });
+    });
   });
   auto result = written.get_future();
   if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
@@ -252,7 +349,7 @@ int WsClient::closeCode() const {
 }
 
 void WsClient::drop() {
-  impl_->onIoThread([this] { beast::get_lowest_layer(impl_->ws).close(); });
+  impl_->onIoThread([this] { impl_->tcp().close(); });
 }
 
 }  // namespace dzr::transport::testing

@@ -29,11 +29,21 @@ struct HttpReply {
   bool keepAlive = false;
 };
 
+// TLS on the client's side: the server's certificate must be issued for "localhost" by `caFile`.
+struct TlsClient {
+  std::string caFile;
+  // The protocol versions offered; TLS 1.1 at OpenSSL's security level 0, as an outdated
+  // client would.
+  enum class Versions { any, only11, only12, only13 } versions = Versions::any;
+};
+
 // One TCP connection to 127.0.0.1:port, reused for every request (keep-alive). Throws
 // std::runtime_error when the exchange fails or takes longer than 5 s.
 class HttpClient {
  public:
   explicit HttpClient(std::uint16_t port);
+  // Over TLS; throws std::runtime_error with OpenSSL's reason when the handshake fails.
+  HttpClient(std::uint16_t port, const TlsClient& tls);
   // Connects from `localAddress` (any 127.x.y.z), so that one test can be several clients.
   HttpClient(std::uint16_t port, const std::string& localAddress);
   ~HttpClient();
@@ -53,17 +63,22 @@ class HttpClient {
   // True when the server closes the connection within `timeout`.
   bool closedByPeer(std::chrono::milliseconds timeout = 2s);
 
+  // The TLS version agreed on ("TLSv1.3"); empty without TLS.
+  std::string tlsVersion() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
-// A WebSocket connection to ws://127.0.0.1:port/v1/websocket with a background reader.
+// A WebSocket connection to ws://127.0.0.1:port/v1/websocket (or wss://) with a background
+// reader.
 class WsClient {
  public:
   struct Options {
-    bool read = true;       // false: read nothing until startReading() (a stalled client)
-    int receiveBuffer = 0;  // SO_RCVBUF before connecting; 0 leaves the default
+    bool read = true;              // false: read nothing until startReading() (a stalled client)
+    int receiveBuffer = 0;         // SO_RCVBUF before connecting; 0 leaves the default
+    std::optional<TlsClient> tls;  // wss://; a failed handshake throws as HttpClient's does
   };
 
   explicit WsClient(std::uint16_t port) : WsClient(port, Options{}) {}

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dzr::server {
@@ -39,6 +40,11 @@ struct Config {
   // The log: plain lines as ever, or one JSON object a line (for journald and collectors).
   enum class LogFormat { text, json };
   LogFormat logFormat = LogFormat::text;
+  // HTTPS and WSS: both files or neither.
+  std::string tlsCertificateFile;  // PEM, the certificate first, then any intermediates
+  std::string tlsPrivateKeyFile;
+  // Plain HTTP on an address other than loopback, for a TLS proxy in front of the server.
+  bool insecureListen = false;
 };
 
 /// Below this, the answers to a screenful of stream openings alone would close a connection.
@@ -49,6 +55,9 @@ class ConfigError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+/// 127.0.0.0/8, ::1 or "localhost": reachable from this machine only.
+bool isLoopbackHost(std::string_view host);
 
 /// Reads the options (argv without the program name), falling back to the environment.
 /// Throws ConfigError.

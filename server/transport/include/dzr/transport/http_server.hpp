@@ -19,10 +19,14 @@
 // admission's limit (over it: 413), then the CallHandler runs. A "100 Continue" is sent only
 // after the admission. Answers sent before the body was read close the connection.
 //
+// With ServerOptions::tls set, the same routes are served over TLS only (HTTPS and WSS); a
+// connection that has not completed its handshake within tlsHandshakeTimeout is closed.
+//
 // Under load a call is answered ServerOptions::busy, without running the application, when the
 // work queue is full or when it waited for a worker past its deadline.
 
 #include <dzr/transport/method_stream.hpp>
+#include <dzr/transport/tls.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -174,6 +178,11 @@ struct ServerOptions {
   CallObserver onCall;
   // The access line of each call in the log; off when the application writes its own (onCall).
   bool logCalls = true;
+
+  // Set: every connection speaks TLS, HTTPS and WSS on the one port; see tls.hpp.
+  std::shared_ptr<TlsCredentials> tls;
+  // A client that has not finished its TLS handshake by then is dropped.
+  std::chrono::milliseconds tlsHandshakeTimeout{std::chrono::seconds(10)};
 };
 
 class HttpServer {
