@@ -120,13 +120,15 @@ TEST_F(ServerPackage, HoldsTheServerItsUnitsAndItsSettingsOnly) {
 
 TEST_F(ServerPackage, UnitsPassSystemdAnalyzeVerify) {
   // The units they pull in (sysinit.target, ...) come from this machine's systemd, and the
-  // backup's shell too: verify checks that every command it runs is there.
+  // backup's shell and the reload's kill too: verify checks that every command it runs is there.
   fs::create_directories(root_ + "/usr/lib/systemd");
   fs::copy("/lib/systemd/system", root_ + "/usr/lib/systemd/system",
            fs::copy_options::recursive | fs::copy_options::copy_symlinks |
                fs::copy_options::skip_existing);
   fs::create_directories(root_ + "/bin");
-  fs::copy_file("/bin/sh", root_ + "/bin/sh", fs::copy_options::overwrite_existing);
+  for (const char* command : {"/bin/sh", "/bin/kill"}) {
+    fs::copy_file(command, root_ + command, fs::copy_options::overwrite_existing);
+  }
   // Warnings (an unknown key, a value it cannot parse) leave the exit code 0: none may appear.
   const std::string output = runCommand({"systemd-analyze", "verify", "--root=" + root_, "--man=no",
                                          "/lib/systemd/system/dazururare-server.service",
@@ -139,9 +141,10 @@ TEST_F(ServerPackage, UnitsPassSystemdAnalyzeVerify) {
        {"ExecStart=/usr/bin/dazururare-server\n", "DynamicUser=yes\n",
         "StateDirectory=dazururare\n",
         "Environment=DAZURURARE_DATABASE=sqlite:/var/lib/dazururare/dazururare.db\n",
-        "EnvironmentFile=/etc/dazururare/server.env\n", "Restart=on-failure\n",
-        "NoNewPrivileges=yes\n", "ProtectSystem=strict\n", "CapabilityBoundingSet=\n",
-        "AmbientCapabilities=\n", "SystemCallFilter=~@privileged @resources\n"}) {
+        "EnvironmentFile=/etc/dazururare/server.env\n", "ExecReload=/bin/kill -HUP $MAINPID\n",
+        "Restart=on-failure\n", "NoNewPrivileges=yes\n", "ProtectSystem=strict\n",
+        "CapabilityBoundingSet=\n", "AmbientCapabilities=\n",
+        "SystemCallFilter=~@privileged @resources\n"}) {
     EXPECT_NE(unit.find(std::string("\n") + line), std::string::npos) << line;
   }
 }
