@@ -55,7 +55,7 @@
 #include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
-#include "scripted_browser.hpp"  // app/tests: the one scripted browser
+#include "scripted_browser.hpp"  // app/tests/support: the one scripted browser
 #include "settings/personal/my_quick_links_model.hpp"
 #include "theme.hpp"
 #include "update/update_models.hpp"
