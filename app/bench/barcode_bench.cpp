@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "barcode/frame_decoder.hpp"
-#include "barcode_images.hpp"  // app/tests
+#include "barcode_images.hpp"  // app/tests/support
 
 namespace {
 

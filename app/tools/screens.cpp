@@ -55,7 +55,7 @@
 #include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
-#include "scripted_browser.hpp"  // app/tests: the one scripted browser
+#include "scripted_browser.hpp"  // app/tests/support: the one scripted browser
 #include "settings/personal/my_quick_links_model.hpp"
 #include "theme.hpp"
 #include "update/update_models.hpp"
@@ -329,6 +329,848 @@ int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
   return finished();
 }
 
+// ---- The pictures beyond the pages themselves: one function per screen, run in the order of
+// kScreens. Each leaves the window as it found it: light, wide, no popup open, no page pushed.
+
+/// What the screens' pictures work with.
+struct Review {
+  Driver& driver;
+  QQuickWindow& window;
+  QQmlEngine& engine;
+  QObject& shellModel;
+  const QVariantList pages;
+  const QDir out;
+
+  /// Shows the shell's page with this label; false when the user is not offered it.
+  bool showPage(const QString& label) { return showPageLabelled(driver, shellModel, pages, label); }
+
+  /// Opens the window's popup `name` by open(), saves it as file and closes it again; nothing
+  /// when there is no such popup or it does not open.
+  void showPopup(const char* name, const std::function<void()>& open, const QString& file) {
+    QObject* popup = window.findChild<QObject*>(QString::fromLatin1(name));
+    if (!popup) return;
+    open();
+    if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+    driver.save(out.filePath(file));
+    QMetaObject::invokeMethod(popup, "close");
+    waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+  }
+
+  /// One picture of what is on screen in each look: light and dark, wide and narrow.
+  void saveEveryLook(const QString& name) {
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      for (const int width : {1280, 420}) {
+        driver.resize(width, 800);
+        driver.waitUntilQuiet();
+        driver.save(out.filePath(QStringLiteral("%1-%2-%3.png")
+                                     .arg(name, dzr::theme::themeModeName(themeMode),
+                                          width >= 900 ? "wide" : "narrow")));
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    driver.resize(1280, 800);
+  }
+};
+
+// The shell's popups: the "Meer" sheet of the bottom bar (narrow, as the pages left the
+// window), the user menu.
+void shellPopups(Review& r) {
+  QMetaObject::invokeMethod(&r.shellModel, "switchTab", Q_ARG(int, 0));
+  r.showPopup(
+      "moreSheet", [&] { QMetaObject::invokeMethod(&r.shellModel, "activateBar", Q_ARG(int, 4)); },
+      QStringLiteral("more-sheet-narrow.png"));
+  r.driver.resize(1280, 800);
+  r.showPopup(
+      "userMenu", [&] { QMetaObject::invokeMethod(r.driver.item("userMenuButton"), "clicked"); },
+      QStringLiteral("user-menu-wide.png"));
+}
+
+// The dashboard's quick links (the demo data has none): two groups of the user's own
+void dashboardQuickLinks(Review& r) {
+  auto& links = dzr::app::AppGlobals::current().client().quickLink;
+  const QList<QFuture<dzr::QuickLink>> made{
+      links.createPersonal("Rooster", "https://intranet.example/rooster", "Intern"),
+      links.createPersonal("Weerbericht", "https://weer.example", std::nullopt),
+      links.createPersonal("Lunchbestelling", "https://catering.example/bestellen", "Intern")};
+  waitUntil(
+      [&] {
+        return std::all_of(made.begin(), made.end(), [](const auto& f) { return f.isFinished(); });
+      },
+      10000);
+  QObject* dashboard = r.driver.item("DashboardPage");
+  if (QObject* model = dashboard ? dashboard->property("model").value<QObject*>() : nullptr) {
+    QMetaObject::invokeMethod(&r.shellModel, "switchTab", Q_ARG(int, 0));
+    QMetaObject::invokeMethod(model, "reload");
+    r.driver.waitUntilQuiet();
+    r.driver.save(r.out.filePath(QStringLiteral("dashboard-quick-links-light-wide.png")));
+  }
+}
+
+// The import page, pushed from Receptie, and its demo-removal confirmation
+void importPage(Review& r) {
+  if (QQuickItem* receptie = r.driver.item("ReceptiePage"); receptie && r.showPage("Receptie")) {
+    QMetaObject::invokeMethod(receptie, "importRequested");
+    if (waitUntil([&] { return r.driver.item("ImportPage") != nullptr; }, 3000)) {
+      r.saveEveryLook(QStringLiteral("import"));
+      r.showPopup(
+          "removeDemoDialog",
+          [&] { QMetaObject::invokeMethod(r.driver.item("removeDemoButton"), "clicked"); },
+          QStringLiteral("import-remove-demo-wide.png"));
+      QMetaObject::invokeMethod(r.driver.shell(), "popPage");
+    }
+  }
+}
+
+// Receptie: the meal-times dialog of the first booking that can have meal times
+void receptieMealTimes(Review& r) {
+  if (r.showPage(QStringLiteral("Receptie"))) {
+    // The rows are a list's delegates: found by walking the items, not the objects.
+    QQuickItem* clockButton = nullptr;
+    const std::function<void(QQuickItem*)> findClock = [&](QQuickItem* item) {
+      if (clockButton) return;
+      if (item->objectName() == u"mealTimesButton" && item->isVisible()) {
+        clockButton = item;
+        return;
+      }
+      for (QQuickItem* child : item->childItems()) findClock(child);
+    };
+    if (QQuickItem* page = r.driver.item("ReceptiePage")) findClock(page);
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      if (!clockButton) break;
+      Theme::instance().setMode(themeMode);
+      r.showPopup(
+          "mealTimesDialog", [&] { QMetaObject::invokeMethod(clockButton, "clicked"); },
+          QStringLiteral("receptie-meal-times-%1-wide.png")
+              .arg(dzr::theme::themeModeName(themeMode)));
+    }
+    Theme::instance().setMode(ThemeMode::light);
+  }
+}
+
+// Maaltijd: the week tab, light and dark, wide and narrow, and its week picker
+void maaltijdWeek(Review& r) {
+  if (QQuickItem* tabs =
+          r.showPage(QStringLiteral("Maaltijd")) ? r.driver.item("maaltijdTabs") : nullptr) {
+    tabs->setProperty("currentIndex", 1);
+    r.saveEveryLook(QStringLiteral("maaltijd-week"));
+    r.showPopup(
+        "weekPicker", [&] { QMetaObject::invokeMethod(r.driver.item("weekTitle"), "clicked"); },
+        QStringLiteral("maaltijd-week-picker-wide.png"));
+    r.driver.resize(420, 800);
+    r.showPopup(
+        "weekPicker", [&] { QMetaObject::invokeMethod(r.driver.item("weekTitle"), "clicked"); },
+        QStringLiteral("maaltijd-week-picker-narrow.png"));
+    r.driver.resize(1280, 800);
+    tabs->setProperty("currentIndex", 0);
+  }
+}
+
+// Zalen: every room ("Alles"), light and dark, wide and narrow
+void zalenAlles(Review& r) {
+  if (r.showPage(QStringLiteral("Zalen"))) {
+    QObject* zalen = r.driver.item("ZalenPage");
+    if (QObject* model = zalen ? zalen->property("model").value<QObject*>() : nullptr) {
+      model->setProperty("actionNeededOnly", false);
+      r.saveEveryLook(QStringLiteral("zalen-alles"));
+      model->setProperty("actionNeededOnly", true);
+    }
+  }
+}
+
+// Planning: the day bar's date picker
+void planningDayPicker(Review& r) {
+  if (r.showPage(QStringLiteral("Planning"))) {
+    r.showPopup(
+        "planningDayPicker",
+        [&] {
+          QMetaObject::invokeMethod(
+              r.window.findChild<QObject*>(QStringLiteral("planningDayPicker")), "open");
+        },
+        QStringLiteral("planning-day-picker-light-wide.png"));
+  }
+}
+
+// Dagverslag: a point in the first section, the point dialog and the assignee dialog
+void dagverslagPoint(Review& r) {
+  if (QQuickItem* report = r.driver.item("DagverslagPage");
+      report && r.showPage(QStringLiteral("Dagverslag"))) {
+    auto* model = report->property("report").value<QObject*>();
+    auto* rows = model
+                     ? qobject_cast<QAbstractItemModel*>(model->property("rows").value<QObject*>())
+                     : nullptr;
+    if (rows && rows->rowCount() > 0) {
+      const QVariant sectionId = rows->index(0, 0).data(rows->roleNames().key("sectionId"));
+      const int before = rows->rowCount();
+      QMetaObject::invokeMethod(model, "addPoint", Q_ARG(qint64, sectionId.toLongLong()),
+                                Q_ARG(QString, QStringLiteral("Lamp in de Serre knippert")));
+      if (waitUntil([&] { return rows->rowCount() > before; }, 3000)) {
+        r.saveEveryLook(QStringLiteral("dagverslag-punt"));
+        QVariant pointId;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+          const QModelIndex at = rows->index(row, 0);
+          if (at.data(rows->roleNames().key("kind")).toString() == "point")
+            pointId = at.data(rows->roleNames().key("rowId"));
+        }
+        r.showPopup(
+            "pointTextDialog",
+            [&] {
+              QMetaObject::invokeMethod(
+                  report, "openPointDialog", Q_ARG(QVariant, QStringLiteral("Punt bewerken")),
+                  Q_ARG(QVariant, QStringLiteral("Lamp in de Serre knippert")),
+                  Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, pointId));
+            },
+            QStringLiteral("dagverslag-point-dialog-light-wide.png"));
+        r.showPopup(
+            "assigneeDialog",
+            [&] {
+              QMetaObject::invokeMethod(report, "openAssigneeDialog", Q_ARG(QVariant, pointId));
+            },
+            QStringLiteral("dagverslag-assignee-dialog-light-wide.png"));
+      }
+    }
+  }
+}
+
+// Boekingen: the first booking's detail page, and its room dialog
+void bookingDetail(Review& r) {
+  if (QQuickItem* bookingsPage = r.driver.item("BookingsPage");
+      bookingsPage && r.showPage(QStringLiteral("Boekingen"))) {
+    auto* model = bookingsPage->property("model").value<QObject*>();
+    auto* rows = model
+                     ? qobject_cast<QAbstractItemModel*>(model->property("rows").value<QObject*>())
+                     : nullptr;
+    if (rows && rows->rowCount() > 0) {
+      const qint64 bookingId =
+          rows->index(0, 0).data(rows->roleNames().key("bookingId")).toLongLong();
+      auto* detail = qobject_cast<dzr::bookings::BookingsPageModel*>(model)->openDetail(bookingId);
+      if (detail) {
+        QMetaObject::invokeMethod(bookingsPage, "detailRequested",
+                                  Q_ARG(dzr::bookings::BookingDetailModel*, detail));
+        if (waitUntil([&] { return r.driver.item("BookingDetailPage") != nullptr; }, 3000)) {
+          r.saveEveryLook(QStringLiteral("booking-detail"));
+          r.showPopup(
+              "roomDialog",
+              [&] { QMetaObject::invokeMethod(r.driver.item("changeRoomButton"), "clicked"); },
+              QStringLiteral("booking-room-dialog-light-wide.png"));
+          QMetaObject::invokeMethod(r.driver.shell(), "popPage");
+        }
+      }
+    }
+  }
+}
+
+// The barcode field's camera scanner sheet. The review machine has no camera, so the sheet
+// shows its message where the camera's image would be.
+void cameraScannerSheet(Review& r) {
+  QQmlComponent component(&r.engine);
+  component.setData(R"(
+    import QtQuick
+    import Dazururare
+    Item {
+      anchors.fill: parent
+      CameraScannerSheet { objectName: "reviewScannerSheet" }
+    })",
+                    QUrl());
+  std::unique_ptr<QObject> holder(component.beginCreate(r.engine.rootContext()));
+  if (auto* holderItem = qobject_cast<QQuickItem*>(holder.get())) {
+    holderItem->setParentItem(r.window.contentItem());
+    component.completeCreate();
+    QObject* sheet = holder->findChild<QObject*>(QStringLiteral("reviewScannerSheet"));
+    QMetaObject::invokeMethod(sheet, "open");
+    if (waitUntil([&] { return sheet->property("opened").toBool(); }, 3000)) {
+      r.saveEveryLook(QStringLiteral("camera-scanner-sheet"));
+    }
+    QMetaObject::invokeMethod(sheet, "close");
+    waitUntil([&] { return !sheet->property("visible").toBool(); }, 3000);
+  } else {
+    fail(QStringLiteral("the camera scanner sheet: ") + component.errorString());
+  }
+}
+
+// Voorwerpen: the register's dialogs, the edit dialog's date picker and the history sheet
+void voorwerpenDialogs(Review& r) {
+  if (QQuickItem* voorwerpen = r.driver.item("VoorwerpenPage");
+      voorwerpen && r.showPage(QStringLiteral("Voorwerpen"))) {
+    auto* model = voorwerpen->property("model").value<QObject*>();
+    auto* items =
+        model ? qobject_cast<QAbstractItemModel*>(model->property("items").value<QObject*>())
+              : nullptr;
+    // The first item that can still be claimed, else the first one.
+    QVariant itemId;
+    for (int row = 0; items && row < items->rowCount(); ++row) {
+      const QModelIndex at = items->index(row, 0);
+      const QVariant id = at.data(items->roleNames().key("itemId"));
+      if (!itemId.isValid()) itemId = id;
+      if (at.data(items->roleNames().key("canClaim")).toBool()) {
+        itemId = id;
+        break;
+      }
+    }
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      const QString look = dzr::theme::themeModeName(themeMode);
+      r.showPopup(
+          "newItemDialog", [&] { QMetaObject::invokeMethod(voorwerpen, "registerItem"); },
+          QStringLiteral("voorwerpen-new-item-%1-wide.png").arg(look));
+      if (!itemId.isValid()) continue;
+      r.showPopup(
+          "claimDialog",
+          [&] { QMetaObject::invokeMethod(voorwerpen, "claimItem", Q_ARG(QVariant, itemId)); },
+          QStringLiteral("voorwerpen-claim-%1-wide.png").arg(look));
+      r.showPopup(
+          "pickupDialog",
+          [&] { QMetaObject::invokeMethod(voorwerpen, "pickUpItem", Q_ARG(QVariant, itemId)); },
+          QStringLiteral("voorwerpen-pickup-%1-wide.png").arg(look));
+      r.showPopup(
+          "historySheet",
+          [&] {
+            QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, itemId.toLongLong()));
+          },
+          QStringLiteral("voorwerpen-history-%1-wide.png").arg(look));
+      // The edit dialog with its date, and the date picker over it.
+      QObject* editDialog = r.window.findChild<QObject*>(QStringLiteral("newItemDialog"));
+      QMetaObject::invokeMethod(voorwerpen, "editItem", Q_ARG(QVariant, itemId));
+      if (editDialog && waitUntil([&] { return editDialog->property("opened").toBool(); }, 3000)) {
+        r.driver.save(r.out.filePath(QStringLiteral("voorwerpen-edit-%1-wide.png").arg(look)));
+        r.showPopup(
+            "itemDatePicker",
+            [&] {
+              QMetaObject::invokeMethod(
+                  r.window.findChild<QObject*>(QStringLiteral("itemDatePicker")), "open");
+            },
+            QStringLiteral("voorwerpen-date-picker-%1-wide.png").arg(look));
+        QMetaObject::invokeMethod(editDialog, "close");
+        waitUntil([&] { return !editDialog->property("visible").toBool(); }, 3000);
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    // Narrow: the register dialog and the history sheet.
+    r.driver.resize(420, 800);
+    r.showPopup(
+        "newItemDialog", [&] { QMetaObject::invokeMethod(voorwerpen, "registerItem"); },
+        QStringLiteral("voorwerpen-new-item-light-narrow.png"));
+    if (itemId.isValid()) {
+      r.showPopup(
+          "historySheet",
+          [&] {
+            QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, itemId.toLongLong()));
+          },
+          QStringLiteral("voorwerpen-history-light-narrow.png"));
+    }
+    r.driver.resize(1280, 800);
+  }
+}
+
+// Dozenagenda: the add dialog, the barcode look-up and a delivery's history sheet
+void dozenagendaDialogs(Review& r) {
+  if (QQuickItem* dozen = r.driver.item("DozenagendaPage");
+      dozen && r.showPage(QStringLiteral("Dozenagenda"))) {
+    auto* model = dozen->property("model").value<QObject*>();
+    auto* entries =
+        model ? qobject_cast<QAbstractItemModel*>(model->property("entries").value<QObject*>())
+              : nullptr;
+    const QVariant entryId = entries && entries->rowCount() > 0
+                                 ? entries->index(0, 0).data(entries->roleNames().key("entryId"))
+                                 : QVariant();
+    const auto showOwnPopup = [&](const char* name, const std::function<void()>& open,
+                                  const QString& file) {
+      QObject* popup = dozen->findChild<QObject*>(QString::fromLatin1(name));
+      if (!popup) return;
+      open();
+      if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+      r.driver.waitUntilQuiet();
+      r.driver.save(r.out.filePath(file));
+      QMetaObject::invokeMethod(popup, "close");
+      waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+    };
+    for (const int width : {1280, 420}) {
+      r.driver.resize(width, 800);
+      for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+        Theme::instance().setMode(themeMode);
+        const QString look = QStringLiteral("%1-%2").arg(dzr::theme::themeModeName(themeMode),
+                                                         width > 600 ? "wide" : "narrow");
+        showOwnPopup(
+            "addBoxDialog", [&] { QMetaObject::invokeMethod(dozen, "registerBox"); },
+            QStringLiteral("dozenagenda-add-%1.png").arg(look));
+        showOwnPopup(
+            "barcodeLookupDialog", [&] { QMetaObject::invokeMethod(dozen, "lookUpBarcode"); },
+            QStringLiteral("dozenagenda-lookup-%1.png").arg(look));
+        if (!entryId.isValid()) continue;
+        showOwnPopup(
+            "boxHistorySheet",
+            [&] {
+              QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, entryId.toLongLong()));
+            },
+            QStringLiteral("dozenagenda-history-%1.png").arg(look));
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    r.driver.resize(1280, 800);
+  }
+}
+
+// Locatie, "Rollen & rechten" and "Gebruikers": both tabs and each of their dialogs, in
+// every look. A role with rights, an invited user and a temporary assignment first, so that
+// the cards have something to show (the demo data brings no roles of its own).
+void rolesAndUsers(Review& r) {
+  if (QQuickItem* locatie = r.driver.item("LocatiePage");
+      locatie && r.showPage(QStringLiteral("Locatie"))) {
+    auto* pageModel = locatie->property("model").value<QObject*>();
+    QObject* tabs = r.window.findChild<QObject*>(QStringLiteral("locatieTabs"));
+    waitUntil([&] { return pageModel && pageModel->property("locationId").isValid(); }, 10000);
+    if (pageModel && tabs && pageModel->property("locationId").isValid()) {
+      const qint64 locationId = pageModel->property("locationId").toLongLong();
+      auto& client = dzr::app::AppGlobals::current().client();
+      auto role = client.role.create("Receptie", dzr::RoleScope::location, locationId,
+                                     {"receptie", "voorwerpen", "lunchdiner"});
+      auto invited =
+          client.appUser.invite("Chris van den Berg", "chris.vandenberg@example.com", locationId);
+      waitUntil([&] { return role.isFinished() && invited.isFinished(); }, 10000);
+      if (role.resultCount() > 0 && invited.resultCount() > 0) {
+        auto given =
+            client.userRoleAssignment.assign(*invited.result().id, *role.result().id, locationId,
+                                             std::nullopt, dzr::makeDateTime(2027, 1, 31));
+        waitUntil([&] { return given.isFinished(); }, 10000);
+      }
+      const auto showTab = [&](int index, const char* name) -> QQuickItem* {
+        tabs->setProperty("currentIndex", index);
+        QQuickItem* tab = nullptr;
+        waitUntil([&] { return (tab = r.driver.item(name)) != nullptr; }, 3000);
+        r.driver.waitUntilQuiet();
+        return tab;
+      };
+      const auto firstId = [](QObject* tab, const char* list, const char* role) {
+        auto* model = tab ? tab->property("model").value<QObject*>() : nullptr;
+        auto* rows =
+            model ? qobject_cast<QAbstractItemModel*>(model->property(list).value<QObject*>())
+                  : nullptr;
+        return rows && rows->rowCount() > 0 ? rows->index(0, 0).data(rows->roleNames().key(role))
+                                            : QVariant();
+      };
+      // The dialog in every look, opened anew for each.
+      const auto dialogEveryLook = [&](const char* tabName, const char* name,
+                                       const std::function<void()>& open, const QString& file) {
+        for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+          Theme::instance().setMode(themeMode);
+          for (const int width : {1280, 420}) {
+            r.driver.resize(width, 800);
+            // Looked up in the shown tab: the tab left may not be gone yet.
+            QQuickItem* tab = r.driver.item(tabName);
+            QObject* popup = tab ? tab->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+            if (!popup) return;
+            open();
+            if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+            r.driver.waitUntilQuiet();
+            r.driver.save(r.out.filePath(QStringLiteral("%1-%2-%3.png")
+                                             .arg(file, dzr::theme::themeModeName(themeMode),
+                                                  width >= 900 ? "wide" : "narrow")));
+            QMetaObject::invokeMethod(popup, "close");
+            waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+          }
+        }
+        Theme::instance().setMode(ThemeMode::light);
+        r.driver.resize(1280, 800);
+      };
+
+      if (QQuickItem* roles = showTab(3, "rolesTab")) {
+        r.saveEveryLook(QStringLiteral("locatie-rollen"));
+        const QVariant roleId = firstId(roles, "roles", "roleId");
+        dialogEveryLook(
+            "rolesTab", "newRoleDialog", [&] { QMetaObject::invokeMethod(roles, "addRole"); },
+            QStringLiteral("locatie-rollen-nieuwe-rol"));
+        dialogEveryLook(
+            "rolesTab", "inviteUserDialog", [&] { QMetaObject::invokeMethod(roles, "inviteUser"); },
+            QStringLiteral("locatie-rollen-nieuwe-gebruiker"));
+        if (roleId.isValid()) {
+          dialogEveryLook(
+              "rolesTab", "permissionsDialog",
+              [&] { QMetaObject::invokeMethod(roles, "editPermissions", Q_ARG(QVariant, roleId)); },
+              QStringLiteral("locatie-rollen-rechten"));
+          // The assignment dialog with a user chosen and "Tijdelijk" on.
+          dialogEveryLook(
+              "rolesTab", "assignDialog",
+              [&] {
+                QMetaObject::invokeMethod(roles, "assignUser", Q_ARG(QVariant, roleId));
+                auto* dialog = roles->findChild<QObject*>(QStringLiteral("assignDialog"));
+                if (auto* draft = dialog ? dialog->property("draft").value<QObject*>() : nullptr) {
+                  draft->setProperty("chosenIndex", 0);
+                  draft->setProperty("temporary", true);
+                }
+              },
+              QStringLiteral("locatie-rollen-toewijzen"));
+          if (invited.resultCount() > 0) {
+            dialogEveryLook(
+                "rolesTab", "userChecklistDialog",
+                [&] {
+                  QMetaObject::invokeMethod(roles, "openUserChecklist",
+                                            Q_ARG(QVariant, qint64(*invited.result().id)));
+                },
+                QStringLiteral("locatie-rollen-zet-checklist"));
+          }
+        }
+      }
+      if (QQuickItem* users = showTab(4, "usersTab")) {
+        r.saveEveryLook(QStringLiteral("locatie-gebruikers"));
+        const QVariant userId = firstId(users, "users", "userId");
+        if (userId.isValid()) {
+          dialogEveryLook(
+              "usersTab", "assignDialog",
+              [&] {
+                QMetaObject::invokeMethod(users, "assignRole", Q_ARG(QVariant, userId));
+                auto* dialog = users->findChild<QObject*>(QStringLiteral("assignDialog"));
+                if (auto* draft = dialog ? dialog->property("draft").value<QObject*>() : nullptr)
+                  draft->setProperty("chosenIndex", 0);
+              },
+              QStringLiteral("locatie-gebruikers-rol-toewijzen"));
+          dialogEveryLook(
+              "usersTab", "deleteUserDialog",
+              [&] { QMetaObject::invokeMethod(users, "deleteUser", Q_ARG(QVariant, userId)); },
+              QStringLiteral("locatie-gebruikers-verwijderen"));
+        }
+      }
+      tabs->setProperty("currentIndex", 0);
+    }
+  }
+}
+
+// Instellingen and the agreements, arrangements and quick-links tabs (helper "links")
+void instellingenAndLocationTabs(Review& r) {
+  auto& client = dzr::app::AppGlobals::current().client();
+  const auto settle = [](const auto& futures) {
+    waitUntil(
+        [&] {
+          return std::all_of(futures.begin(), futures.end(),
+                             [](const auto& f) { return f.isFinished(); });
+        },
+        10000);
+  };
+  // Agreements for the first two organisations of the demo data.
+  auto organizations = client.organization.list();
+  settle(QList<QFuture<std::vector<dzr::Organization>>>{organizations});
+  if (organizations.resultCount() > 0) {
+    QList<QFuture<dzr::Organization>> notes;
+    const auto list = organizations.result();
+    const char* texts[] = {"2 flipovers met stiften, beamer met HDMI\nWater en glazen op tafel",
+                           "Geluidsset met twee microfoons"};
+    for (std::size_t at = 0; at < list.size() && at < 2; ++at) {
+      notes.append(client.organization.setStandingMaterialsNote(*list[at].id, texts[at]));
+    }
+    settle(notes);
+  }
+  // Arrangement rules, when the demo data has none.
+  auto rules = client.arrangementRule.list();
+  settle(QList<QFuture<std::vector<dzr::ArrangementRule>>>{rules});
+  if (rules.resultCount() > 0 && rules.result().empty()) {
+    settle(QList<QFuture<dzr::ArrangementRule>>{
+        client.arrangementRule.create("Koffie/thee met koek", dzr::ArrangementCategory::koeken),
+        client.arrangementRule.create("Lunch buffet", dzr::ArrangementCategory::lunch),
+        client.arrangementRule.create("Diner 3 gangen", dzr::ArrangementCategory::diner),
+        client.arrangementRule.create("Borrelarrangement", dzr::ArrangementCategory::borrel)});
+  }
+  // Links of the location's first role, in two groups and without one.
+  QObject* locatie = r.driver.item("LocatiePage");
+  QObject* locatieModel = locatie ? locatie->property("model").value<QObject*>() : nullptr;
+  const QVariant locationId = locatieModel ? locatieModel->property("locationId") : QVariant();
+  if (locationId.isValid()) {
+    auto roles = client.role.forLocation(locationId.toLongLong());
+    settle(QList<QFuture<std::vector<dzr::Role>>>{roles});
+    if (roles.resultCount() > 0 && !roles.result().empty()) {
+      const std::int64_t roleId = *roles.result().front().id;
+      settle(QList<QFuture<dzr::QuickLink>>{
+          client.quickLink.create({roleId}, "Personeelsrooster", "https://rooster.example", "Orvo"),
+          client.quickLink.create({roleId}, "Storingen melden", "https://orvo.example/storing",
+                                  "Orvo"),
+          client.quickLink.create({roleId}, "Kelmo portaal", "https://kelmo.example", "Kelmo"),
+          client.quickLink.create({roleId}, "Weerbericht", "https://weer.example", std::nullopt)});
+    }
+  }
+
+  // Instellingen, with the personal links the dashboard's block made.
+  if (QQuickItem* instellingen = r.driver.item("InstellingenPage")) {
+    QMetaObject::invokeMethod(&r.shellModel, "switchTab", Q_ARG(int, 10));
+    if (QObject* mine = r.driver.objectOfClass("dzr::settings::MyQuickLinksModel"))
+      QMetaObject::invokeMethod(mine, "reload");
+    r.saveEveryLook(QStringLiteral("instellingen"));
+    QMetaObject::invokeMethod(instellingen, "profilePhotoRequested");
+    if (waitUntil([&] { return r.driver.item("ProfilePhotoPage") != nullptr; }, 3000)) {
+      r.saveEveryLook(QStringLiteral("profile-photo"));
+      QMetaObject::invokeMethod(r.driver.shell(), "popPage");
+    }
+    QObject* myTab = instellingen->findChild<QObject*>(QStringLiteral("myQuickLinks"));
+    auto* mine = qobject_cast<dzr::settings::MyQuickLinksModel*>(
+        r.driver.objectOfClass("dzr::settings::MyQuickLinksModel"));
+    QObject* myDialog =
+        myTab ? myTab->findChild<QObject*>(QStringLiteral("quickLinkDialog")) : nullptr;
+    const auto showMyDialog = [&](bool editing, const QString& file) {
+      if (!myTab || !mine || !myDialog) return;
+      const auto& links = mine->links().records();
+      QObject* draft =
+          editing ? (links.empty() ? nullptr : mine->editLink(*links.front().id)) : mine->newLink();
+      if (!draft) return;
+      QMetaObject::invokeMethod(myTab, "openDraft", Q_ARG(QVariant, QVariant::fromValue(draft)));
+      if (!waitUntil([&] { return myDialog->property("opened").toBool(); }, 3000)) return;
+      r.driver.save(r.out.filePath(file));
+      QMetaObject::invokeMethod(myDialog, "close");
+      waitUntil([&] { return !myDialog->property("visible").toBool(); }, 3000);
+    };
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      const QString look = dzr::theme::themeModeName(themeMode);
+      showMyDialog(false, QStringLiteral("my-link-new-%1-wide.png").arg(look));
+      showMyDialog(true, QStringLiteral("my-link-group-%1-wide.png").arg(look));
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    r.driver.resize(420, 800);
+    showMyDialog(false, QStringLiteral("my-link-new-light-narrow.png"));
+    r.driver.resize(1280, 800);
+  }
+
+  // The location settings' tabs, each in every look, and their dialogs.
+  QQuickItem* tabs = r.driver.item("locatieTabs");
+  if (locatie && tabs && r.showPage(QStringLiteral("Locatie"))) {
+    const auto showTab = [&](int index) {
+      tabs->setProperty("currentIndex", index);
+      r.driver.waitUntilQuiet();
+      return r.driver.item("locatieTab")
+                 ? r.driver.item("locatieTab")->property("item").value<QQuickItem*>()
+                 : nullptr;
+    };
+    const auto eachDialogLook = [&](const char* name, const std::function<void()>& open,
+                                    const std::function<void()>& prepare, const QString& file) {
+      QObject* shown = r.driver.item("locatieTab");
+      for (const int width : {1280, 420}) {
+        r.driver.resize(width, 800);
+        for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+          if (width < 900 && themeMode == ThemeMode::dark) continue;
+          Theme::instance().setMode(themeMode);
+          QObject* popup = shown ? shown->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+          if (!popup) return;
+          open();
+          if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) continue;
+          if (prepare) prepare();
+          r.driver.save(r.out.filePath(file.arg(QStringLiteral("%1-%2").arg(
+              dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow"))));
+          QMetaObject::invokeMethod(popup, "close");
+          waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+        }
+      }
+      Theme::instance().setMode(ThemeMode::light);
+      r.driver.resize(1280, 800);
+    };
+    const auto click = [&](const char* name) {
+      return [&r, name] { QMetaObject::invokeMethod(r.driver.item(name), "clicked"); };
+    };
+
+    if (showTab(1)) {
+      r.saveEveryLook(QStringLiteral("locatie-afspraken"));
+      eachDialogLook("newAgreementDialog", click("newAgreementButton"), {},
+                     QStringLiteral("agreement-search-%1.png"));
+      eachDialogLook(
+          "newAgreementDialog", click("newAgreementButton"),
+          [&] {
+            QObject* dialog = r.driver.item("locatieTab")
+                                  ->findChild<QObject*>(QStringLiteral("newAgreementDialog"));
+            if (auto* draft = dialog->property("draft").value<QObject*>()) {
+              draft->setProperty("search", QStringLiteral("demo"));
+              pause(200);
+            }
+          },
+          QStringLiteral("agreement-results-%1.png"));
+      eachDialogLook(
+          "newAgreementDialog", click("newAgreementButton"),
+          [&] {
+            QObject* dialog = r.driver.item("locatieTab")
+                                  ->findChild<QObject*>(QStringLiteral("newAgreementDialog"));
+            if (auto* draft = dialog->property("draft").value<QObject*>()) {
+              QMetaObject::invokeMethod(draft, "chooseNew");
+              draft->setProperty("debtorNumber", QStringLiteral("40123"));
+              draft->setProperty("name", QStringLiteral("Stichting Voorbeeld"));
+              draft->setProperty("note", QStringLiteral("Flipover en beamer"));
+            }
+          },
+          QStringLiteral("agreement-new-organisation-%1.png"));
+    }
+    if (showTab(2)) {
+      r.saveEveryLook(QStringLiteral("locatie-arrangementen"));
+      eachDialogLook("newRuleDialog", click("newRuleButton"), {},
+                     QStringLiteral("arrangement-new-%1.png"));
+    }
+    if (showTab(5)) {
+      r.saveEveryLook(QStringLiteral("locatie-snelle-links"));
+      eachDialogLook("quickLinkDialog", click("addLinkButton"), {},
+                     QStringLiteral("quick-link-new-%1.png"));
+      QObject* tabModel = r.driver.objectOfClass("dzr::settings::QuickLinksTabModel");
+      const QVariantList groups = tabModel ? tabModel->property("groups").toList() : QVariantList();
+      if (!groups.isEmpty()) {
+        const qint64 linkId = groups.front()
+                                  .toMap()[QStringLiteral("links")]
+                                  .toList()
+                                  .front()
+                                  .toMap()[QStringLiteral("linkId")]
+                                  .toLongLong();
+        eachDialogLook(
+            "quickLinkDialog",
+            [&] { QMetaObject::invokeMethod(tabModel, "editLink", Q_ARG(qint64, linkId)); }, {},
+            QStringLiteral("quick-link-edit-%1.png"));
+      }
+    }
+    tabs->setProperty("currentIndex", 0);
+  }
+}
+
+// Locatie: the "Locaties" tab with an archived location, its text input dialog, and the
+// "Dagverslag-secties" tab with a section's fixed items and the form of a new item
+void locatieLocationsAndSections(Review& r) {
+  if (QQuickItem* locatie = r.driver.item("LocatiePage");
+      locatie && r.showPage(QStringLiteral("Locatie"))) {
+    auto& server = dzr::app::AppGlobals::current().client();
+    // An archived location for the "Gearchiveerd" heading; a section with two items at the
+    // page's location when the demo data has none.
+    {
+      auto made = server.location.create("Amersfoort (oud)");
+      waitUntil([&] { return made.isFinished(); }, 10000);
+      if (made.isFinished() && made.resultCount() > 0) {
+        auto archived = server.location.setActive(*made.result().id, false);
+        waitUntil([&] { return archived.isFinished(); }, 10000);
+      }
+    }
+    auto* pageModel = locatie->property("model").value<QObject*>();
+    const qint64 locationId = pageModel ? pageModel->property("locationId").toLongLong() : 0;
+    if (locationId > 0) {
+      auto sections = server.reportSectionDefinition.forLocation(locationId);
+      waitUntil([&] { return sections.isFinished(); }, 10000);
+      if (sections.isFinished() && sections.resultCount() > 0 && sections.result().empty()) {
+        for (const char* title : {"Opening", "Keuken", "Afsluiting"}) {
+          auto section = server.reportSectionDefinition.create(locationId, title);
+          waitUntil([&] { return section.isFinished(); }, 10000);
+        }
+      }
+      sections = server.reportSectionDefinition.forLocation(locationId);
+      waitUntil([&] { return sections.isFinished(); }, 10000);
+      if (sections.isFinished() && sections.resultCount() > 0 && !sections.result().empty()) {
+        const std::int64_t first = *sections.result().front().id;
+        auto items = server.reportSectionItemDefinition.forSection(first);
+        waitUntil([&] { return items.isFinished(); }, 10000);
+        if (items.isFinished() && items.resultCount() > 0 && items.result().empty()) {
+          auto a = server.reportSectionItemDefinition.create(first, "Alarm uitgezet",
+                                                             dzr::ReportSectionItemKind::checkbox);
+          waitUntil([&] { return a.isFinished(); }, 10000);
+          auto b = server.reportSectionItemDefinition.create(first, "Bijzonderheden",
+                                                             dzr::ReportSectionItemKind::textField);
+          waitUntil([&] { return b.isFinished(); }, 10000);
+        }
+      }
+    }
+    QQuickItem* tabs = r.driver.item("locatieTabs");
+    const auto shownTab = [&]() -> QObject* {
+      QQuickItem* loader = r.driver.item("locatieTab");
+      return loader ? loader->property("item").value<QObject*>() : nullptr;
+    };
+    // A popup of the shown tab in each look.
+    const auto popupInEveryLook = [&](const char* name, const std::function<void()>& open,
+                                      const QString& file) {
+      QObject* popup = r.window.findChild<QObject*>(QString::fromLatin1(name));
+      if (!popup) return;
+      open();
+      if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+      r.saveEveryLook(file);
+      QMetaObject::invokeMethod(popup, "close");
+      waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
+    };
+    if (tabs) {
+      tabs->setProperty("currentIndex", 0);
+      // The tab loaded before the archived location was made.
+      if (QObject* tab = shownTab()) {
+        if (auto* model = tab->property("model").value<QObject*>())
+          QMetaObject::invokeMethod(model, "reload");
+      }
+      r.driver.waitUntilQuiet();
+      r.saveEveryLook(QStringLiteral("locatie-locaties"));
+      popupInEveryLook(
+          "textInputDialog",
+          [&] { QMetaObject::invokeMethod(r.driver.item("addLocationButton"), "clicked"); },
+          QStringLiteral("locatie-nieuwe-locatie"));
+
+      tabs->setProperty("currentIndex", 6);
+      r.driver.waitUntilQuiet();
+      r.saveEveryLook(QStringLiteral("locatie-dagverslag-secties"));
+      QObject* tab = shownTab();
+      auto* model = tab ? tab->property("model").value<QObject*>() : nullptr;
+      auto* rows =
+          model ? qobject_cast<QAbstractItemModel*>(model->property("sections").value<QObject*>())
+                : nullptr;
+      if (rows && rows->rowCount() > 0) {
+        const QVariant sectionId = rows->index(0, 0).data(rows->roleNames().key("sectionId"));
+        popupInEveryLook(
+            "sectionItemsDialog",
+            [&] { QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId)); },
+            QStringLiteral("locatie-vaste-onderdelen"));
+        QObject* items = r.window.findChild<QObject*>(QStringLiteral("sectionItemsDialog"));
+        QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId));
+        if (items && waitUntil([&] { return items->property("opened").toBool(); }, 3000)) {
+          r.driver.waitUntilQuiet();
+          popupInEveryLook(
+              "sectionItemForm",
+              [&] { QMetaObject::invokeMethod(r.driver.item("addSectionItemButton"), "clicked"); },
+              QStringLiteral("locatie-onderdeel-toevoegen"));
+          QMetaObject::invokeMethod(items, "close");
+          waitUntil([&] { return !items->property("visible").toBool(); }, 3000);
+        }
+      }
+      tabs->setProperty("currentIndex", 0);
+    }
+  }
+}
+
+// The update dialog, offered by the shell: as offered, then failed
+void updateDialog(Review& r) {
+  if (QObject* shell = r.driver.shell()) {
+    QObject* opener = shell->findChild<QObject*>(QStringLiteral("updateOpener"));
+    // Nobody listens at the installer's address: pressing "Nu bijwerken" fails at once.
+    auto* model = new dzr::update::UpdateDialogModel(
+        {QStringLiteral("0.2.0"),
+         QStringLiteral("Dozenagenda: zoeken op barcode gaat sneller.\nReceptie: de sleutels van "
+                        "een boeking in één oogopslag."),
+         QStringLiteral("http://127.0.0.1:9/dazuRurare-Setup-0.2.0.exe")},
+        dzr::app::AppGlobals::current().updates());
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    if (opener) {
+      QMetaObject::invokeMethod(opener, "open",
+                                Q_ARG(QVariant, QVariant::fromValue<QObject*>(model)));
+      QObject* dialog = shell->findChild<QObject*>(QStringLiteral("updateDialog"));
+      if (dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 3000)) {
+        r.saveEveryLook(QStringLiteral("update"));
+        model->install();
+        waitUntil([&] { return !model->errorText().isEmpty(); }, 10000);
+        r.saveEveryLook(QStringLiteral("update-mislukt"));
+        QMetaObject::invokeMethod(dialog, "close");
+      }
+    }
+  }
+}
+/// The screens, in the order they are taken: a later one may count on what an earlier one made
+/// (Instellingen shows the personal links the dashboard's made).
+using Screen = void (*)(Review&);
+constexpr Screen kScreens[] = {
+    shellPopups,
+    dashboardQuickLinks,
+    importPage,
+    receptieMealTimes,
+    maaltijdWeek,
+    zalenAlles,
+    planningDayPicker,
+    dagverslagPoint,
+    bookingDetail,
+    cameraScannerSheet,
+    voorwerpenDialogs,
+    dozenagendaDialogs,
+    rolesAndUsers,
+    instellingenAndLocationTabs,
+    locatieLocationsAndSections,
+    updateDialog,
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -471,785 +1313,7 @@ int main(int argc, char** argv) {
   }
   Theme::instance().setMode(ThemeMode::light);
   if (week) return weekPictures(driver, *window, *shellModel, pages, out);
-  // The shell's popups: the "Meer" sheet of the bottom bar, the user menu.
-  QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
-  const auto showPopup = [&](const char* name, const std::function<void()>& open,
-                             const QString& file) {
-    QObject* popup = window->findChild<QObject*>(QString::fromLatin1(name));
-    if (!popup) return;
-    open();
-    if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
-    driver.save(out.filePath(file));
-    QMetaObject::invokeMethod(popup, "close");
-    waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
-  };
-  showPopup(
-      "moreSheet", [&] { QMetaObject::invokeMethod(shellModel, "activateBar", Q_ARG(int, 4)); },
-      QStringLiteral("more-sheet-narrow.png"));
-  driver.resize(1280, 800);
-  showPopup(
-      "userMenu", [&] { QMetaObject::invokeMethod(driver.item("userMenuButton"), "clicked"); },
-      QStringLiteral("user-menu-wide.png"));
-
-  // One picture of what is on screen in each look: light and dark, wide and narrow.
-  const auto saveEveryLook = [&](const QString& name) {
-    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-      Theme::instance().setMode(themeMode);
-      for (const int width : {1280, 420}) {
-        driver.resize(width, 800);
-        driver.waitUntilQuiet();
-        driver.save(out.filePath(QStringLiteral("%1-%2-%3.png")
-                                     .arg(name, dzr::theme::themeModeName(themeMode),
-                                          width >= 900 ? "wide" : "narrow")));
-      }
-    }
-    Theme::instance().setMode(ThemeMode::light);
-    driver.resize(1280, 800);
-  };
-  // Shows the shell's page with this label; false when the user is not offered it.
-  const auto showPage = [&](const QString& label) {
-    return showPageLabelled(driver, *shellModel, pages, label);
-  };
-
-  // --- The dashboard's quick links (the demo data has none): two groups of the user's own
-  {
-    auto& links = dzr::app::AppGlobals::current().client().quickLink;
-    const QList<QFuture<dzr::QuickLink>> made{
-        links.createPersonal("Rooster", "https://intranet.example/rooster", "Intern"),
-        links.createPersonal("Weerbericht", "https://weer.example", std::nullopt),
-        links.createPersonal("Lunchbestelling", "https://catering.example/bestellen", "Intern")};
-    waitUntil(
-        [&] {
-          return std::all_of(made.begin(), made.end(),
-                             [](const auto& f) { return f.isFinished(); });
-        },
-        10000);
-    QObject* dashboard = driver.item("DashboardPage");
-    if (QObject* model = dashboard ? dashboard->property("model").value<QObject*>() : nullptr) {
-      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 0));
-      QMetaObject::invokeMethod(model, "reload");
-      driver.waitUntilQuiet();
-      driver.save(out.filePath(QStringLiteral("dashboard-quick-links-light-wide.png")));
-    }
-  }
-
-  // --- The import page, pushed from Receptie, and its demo-removal confirmation
-  if (QQuickItem* receptie = driver.item("ReceptiePage"); receptie && showPage("Receptie")) {
-    QMetaObject::invokeMethod(receptie, "importRequested");
-    if (waitUntil([&] { return driver.item("ImportPage") != nullptr; }, 3000)) {
-      saveEveryLook(QStringLiteral("import"));
-      showPopup(
-          "removeDemoDialog",
-          [&] { QMetaObject::invokeMethod(driver.item("removeDemoButton"), "clicked"); },
-          QStringLiteral("import-remove-demo-wide.png"));
-      QMetaObject::invokeMethod(driver.shell(), "popPage");
-    }
-  }
-
-  // --- Receptie: the meal-times dialog of the first booking that can have meal times
-  if (showPage(QStringLiteral("Receptie"))) {
-    // The rows are a list's delegates: found by walking the items, not the objects.
-    QQuickItem* clockButton = nullptr;
-    const std::function<void(QQuickItem*)> findClock = [&](QQuickItem* item) {
-      if (clockButton) return;
-      if (item->objectName() == u"mealTimesButton" && item->isVisible()) {
-        clockButton = item;
-        return;
-      }
-      for (QQuickItem* child : item->childItems()) findClock(child);
-    };
-    if (QQuickItem* page = driver.item("ReceptiePage")) findClock(page);
-    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-      if (!clockButton) break;
-      Theme::instance().setMode(themeMode);
-      showPopup(
-          "mealTimesDialog", [&] { QMetaObject::invokeMethod(clockButton, "clicked"); },
-          QStringLiteral("receptie-meal-times-%1-wide.png")
-              .arg(dzr::theme::themeModeName(themeMode)));
-    }
-    Theme::instance().setMode(ThemeMode::light);
-  }
-
-  // --- Maaltijd: the week tab, light and dark, wide and narrow, and its week picker
-  if (QQuickItem* tabs =
-          showPage(QStringLiteral("Maaltijd")) ? driver.item("maaltijdTabs") : nullptr) {
-    tabs->setProperty("currentIndex", 1);
-    saveEveryLook(QStringLiteral("maaltijd-week"));
-    showPopup(
-        "weekPicker", [&] { QMetaObject::invokeMethod(driver.item("weekTitle"), "clicked"); },
-        QStringLiteral("maaltijd-week-picker-wide.png"));
-    driver.resize(420, 800);
-    showPopup(
-        "weekPicker", [&] { QMetaObject::invokeMethod(driver.item("weekTitle"), "clicked"); },
-        QStringLiteral("maaltijd-week-picker-narrow.png"));
-    driver.resize(1280, 800);
-    tabs->setProperty("currentIndex", 0);
-  }
-
-  // --- Zalen: every room ("Alles"), light and dark, wide and narrow
-  if (showPage(QStringLiteral("Zalen"))) {
-    QObject* zalen = driver.item("ZalenPage");
-    if (QObject* model = zalen ? zalen->property("model").value<QObject*>() : nullptr) {
-      model->setProperty("actionNeededOnly", false);
-      saveEveryLook(QStringLiteral("zalen-alles"));
-      model->setProperty("actionNeededOnly", true);
-    }
-  }
-
-  // --- Planning: the day bar's date picker
-  if (showPage(QStringLiteral("Planning"))) {
-    showPopup(
-        "planningDayPicker",
-        [&] {
-          QMetaObject::invokeMethod(window->findChild<QObject*>(QStringLiteral("planningDayPicker")),
-                                    "open");
-        },
-        QStringLiteral("planning-day-picker-light-wide.png"));
-  }
-
-  // --- Dagverslag: a point in the first section, the point dialog and the assignee dialog
-  if (QQuickItem* report = driver.item("DagverslagPage");
-      report && showPage(QStringLiteral("Dagverslag"))) {
-    auto* model = report->property("report").value<QObject*>();
-    auto* rows = model ? qobject_cast<QAbstractItemModel*>(model->property("rows").value<QObject*>())
-                       : nullptr;
-    if (rows && rows->rowCount() > 0) {
-      const QVariant sectionId = rows->index(0, 0).data(rows->roleNames().key("sectionId"));
-      const int before = rows->rowCount();
-      QMetaObject::invokeMethod(model, "addPoint", Q_ARG(qint64, sectionId.toLongLong()),
-                                Q_ARG(QString, QStringLiteral("Lamp in de Serre knippert")));
-      if (waitUntil([&] { return rows->rowCount() > before; }, 3000)) {
-        saveEveryLook(QStringLiteral("dagverslag-punt"));
-        QVariant pointId;
-        for (int row = 0; row < rows->rowCount(); ++row) {
-          const QModelIndex at = rows->index(row, 0);
-          if (at.data(rows->roleNames().key("kind")).toString() == "point")
-            pointId = at.data(rows->roleNames().key("rowId"));
-        }
-        showPopup(
-            "pointTextDialog",
-            [&] {
-              QMetaObject::invokeMethod(report, "openPointDialog",
-                                        Q_ARG(QVariant, QStringLiteral("Punt bewerken")),
-                                        Q_ARG(QVariant, QStringLiteral("Lamp in de Serre knippert")),
-                                        Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, pointId));
-            },
-            QStringLiteral("dagverslag-point-dialog-light-wide.png"));
-        showPopup(
-            "assigneeDialog",
-            [&] { QMetaObject::invokeMethod(report, "openAssigneeDialog", Q_ARG(QVariant, pointId)); },
-            QStringLiteral("dagverslag-assignee-dialog-light-wide.png"));
-      }
-    }
-  }
-
-  // --- Boekingen: the first booking's detail page, and its room dialog
-  if (QQuickItem* bookingsPage = driver.item("BookingsPage");
-      bookingsPage && showPage(QStringLiteral("Boekingen"))) {
-    auto* model = bookingsPage->property("model").value<QObject*>();
-    auto* rows = model ? qobject_cast<QAbstractItemModel*>(model->property("rows").value<QObject*>())
-                       : nullptr;
-    if (rows && rows->rowCount() > 0) {
-      const qint64 bookingId =
-          rows->index(0, 0).data(rows->roleNames().key("bookingId")).toLongLong();
-      auto* detail = qobject_cast<dzr::bookings::BookingsPageModel*>(model)->openDetail(bookingId);
-      if (detail) {
-        QMetaObject::invokeMethod(bookingsPage, "detailRequested",
-                                  Q_ARG(dzr::bookings::BookingDetailModel*, detail));
-        if (waitUntil([&] { return driver.item("BookingDetailPage") != nullptr; }, 3000)) {
-          saveEveryLook(QStringLiteral("booking-detail"));
-          showPopup(
-              "roomDialog",
-              [&] { QMetaObject::invokeMethod(driver.item("changeRoomButton"), "clicked"); },
-              QStringLiteral("booking-room-dialog-light-wide.png"));
-          QMetaObject::invokeMethod(driver.shell(), "popPage");
-        }
-      }
-    }
-  }
-
-  // --- The barcode field's camera scanner sheet. The review machine has no camera, so the sheet
-  // shows its message where the camera's image would be.
-  {
-    QQmlComponent component(&engine);
-    component.setData(R"(
-      import QtQuick
-      import Dazururare
-      Item {
-        anchors.fill: parent
-        CameraScannerSheet { objectName: "reviewScannerSheet" }
-      })",
-                      QUrl());
-    std::unique_ptr<QObject> holder(component.beginCreate(engine.rootContext()));
-    if (auto* holderItem = qobject_cast<QQuickItem*>(holder.get())) {
-      holderItem->setParentItem(window->contentItem());
-      component.completeCreate();
-      QObject* sheet = holder->findChild<QObject*>(QStringLiteral("reviewScannerSheet"));
-      QMetaObject::invokeMethod(sheet, "open");
-      if (waitUntil([&] { return sheet->property("opened").toBool(); }, 3000)) {
-        saveEveryLook(QStringLiteral("camera-scanner-sheet"));
-      }
-      QMetaObject::invokeMethod(sheet, "close");
-      waitUntil([&] { return !sheet->property("visible").toBool(); }, 3000);
-    } else {
-      fail(QStringLiteral("the camera scanner sheet: ") + component.errorString());
-    }
-  }
-
-  // --- Voorwerpen: the register's dialogs, the edit dialog's date picker and the history sheet
-  if (QQuickItem* voorwerpen = driver.item("VoorwerpenPage");
-      voorwerpen && showPage(QStringLiteral("Voorwerpen"))) {
-    auto* model = voorwerpen->property("model").value<QObject*>();
-    auto* items =
-        model ? qobject_cast<QAbstractItemModel*>(model->property("items").value<QObject*>())
-              : nullptr;
-    // The first item that can still be claimed, else the first one.
-    QVariant itemId;
-    for (int row = 0; items && row < items->rowCount(); ++row) {
-      const QModelIndex at = items->index(row, 0);
-      const QVariant id = at.data(items->roleNames().key("itemId"));
-      if (!itemId.isValid()) itemId = id;
-      if (at.data(items->roleNames().key("canClaim")).toBool()) {
-        itemId = id;
-        break;
-      }
-    }
-    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-      Theme::instance().setMode(themeMode);
-      const QString look = dzr::theme::themeModeName(themeMode);
-      showPopup(
-          "newItemDialog", [&] { QMetaObject::invokeMethod(voorwerpen, "registerItem"); },
-          QStringLiteral("voorwerpen-new-item-%1-wide.png").arg(look));
-      if (!itemId.isValid()) continue;
-      showPopup(
-          "claimDialog",
-          [&] { QMetaObject::invokeMethod(voorwerpen, "claimItem", Q_ARG(QVariant, itemId)); },
-          QStringLiteral("voorwerpen-claim-%1-wide.png").arg(look));
-      showPopup(
-          "pickupDialog",
-          [&] { QMetaObject::invokeMethod(voorwerpen, "pickUpItem", Q_ARG(QVariant, itemId)); },
-          QStringLiteral("voorwerpen-pickup-%1-wide.png").arg(look));
-      showPopup(
-          "historySheet",
-          [&] {
-            QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, itemId.toLongLong()));
-          },
-          QStringLiteral("voorwerpen-history-%1-wide.png").arg(look));
-      // The edit dialog with its date, and the date picker over it.
-      QObject* editDialog = window->findChild<QObject*>(QStringLiteral("newItemDialog"));
-      QMetaObject::invokeMethod(voorwerpen, "editItem", Q_ARG(QVariant, itemId));
-      if (editDialog && waitUntil([&] { return editDialog->property("opened").toBool(); }, 3000)) {
-        driver.save(out.filePath(QStringLiteral("voorwerpen-edit-%1-wide.png").arg(look)));
-        showPopup(
-            "itemDatePicker",
-            [&] {
-              QMetaObject::invokeMethod(
-                  window->findChild<QObject*>(QStringLiteral("itemDatePicker")), "open");
-            },
-            QStringLiteral("voorwerpen-date-picker-%1-wide.png").arg(look));
-        QMetaObject::invokeMethod(editDialog, "close");
-        waitUntil([&] { return !editDialog->property("visible").toBool(); }, 3000);
-      }
-    }
-    Theme::instance().setMode(ThemeMode::light);
-    // Narrow: the register dialog and the history sheet.
-    driver.resize(420, 800);
-    showPopup(
-        "newItemDialog", [&] { QMetaObject::invokeMethod(voorwerpen, "registerItem"); },
-        QStringLiteral("voorwerpen-new-item-light-narrow.png"));
-    if (itemId.isValid()) {
-      showPopup(
-          "historySheet",
-          [&] {
-            QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, itemId.toLongLong()));
-          },
-          QStringLiteral("voorwerpen-history-light-narrow.png"));
-    }
-    driver.resize(1280, 800);
-  }
-
-  // --- Dozenagenda: the add dialog, the barcode look-up and a delivery's history sheet
-  if (QQuickItem* dozen = driver.item("DozenagendaPage");
-      dozen && showPage(QStringLiteral("Dozenagenda"))) {
-    auto* model = dozen->property("model").value<QObject*>();
-    auto* entries =
-        model ? qobject_cast<QAbstractItemModel*>(model->property("entries").value<QObject*>())
-              : nullptr;
-    const QVariant entryId = entries && entries->rowCount() > 0
-                                 ? entries->index(0, 0).data(entries->roleNames().key("entryId"))
-                                 : QVariant();
-    const auto showOwnPopup = [&](const char* name, const std::function<void()>& open,
-                                  const QString& file) {
-      QObject* popup = dozen->findChild<QObject*>(QString::fromLatin1(name));
-      if (!popup) return;
-      open();
-      if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
-      driver.waitUntilQuiet();
-      driver.save(out.filePath(file));
-      QMetaObject::invokeMethod(popup, "close");
-      waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
-    };
-    for (const int width : {1280, 420}) {
-      driver.resize(width, 800);
-      for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-        Theme::instance().setMode(themeMode);
-        const QString look = QStringLiteral("%1-%2").arg(dzr::theme::themeModeName(themeMode),
-                                                         width > 600 ? "wide" : "narrow");
-        showOwnPopup(
-            "addBoxDialog", [&] { QMetaObject::invokeMethod(dozen, "registerBox"); },
-            QStringLiteral("dozenagenda-add-%1.png").arg(look));
-        showOwnPopup(
-            "barcodeLookupDialog", [&] { QMetaObject::invokeMethod(dozen, "lookUpBarcode"); },
-            QStringLiteral("dozenagenda-lookup-%1.png").arg(look));
-        if (!entryId.isValid()) continue;
-        showOwnPopup(
-            "boxHistorySheet",
-            [&] {
-              QMetaObject::invokeMethod(model, "showHistory", Q_ARG(qint64, entryId.toLongLong()));
-            },
-            QStringLiteral("dozenagenda-history-%1.png").arg(look));
-      }
-    }
-    Theme::instance().setMode(ThemeMode::light);
-    driver.resize(1280, 800);
-  }
-
-  // --- Locatie, "Rollen & rechten" and "Gebruikers": both tabs and each of their dialogs, in
-  // every look. A role with rights, an invited user and a temporary assignment first, so that
-  // the cards have something to show (the demo data brings no roles of its own).
-  if (QQuickItem* locatie = driver.item("LocatiePage");
-      locatie && showPage(QStringLiteral("Locatie"))) {
-    auto* pageModel = locatie->property("model").value<QObject*>();
-    QObject* tabs = window->findChild<QObject*>(QStringLiteral("locatieTabs"));
-    waitUntil([&] { return pageModel && pageModel->property("locationId").isValid(); }, 10000);
-    if (pageModel && tabs && pageModel->property("locationId").isValid()) {
-      const qint64 locationId = pageModel->property("locationId").toLongLong();
-      auto& client = dzr::app::AppGlobals::current().client();
-      auto role = client.role.create("Receptie", dzr::RoleScope::location, locationId,
-                                     {"receptie", "voorwerpen", "lunchdiner"});
-      auto invited =
-          client.appUser.invite("Chris van den Berg", "chris.vandenberg@example.com", locationId);
-      waitUntil([&] { return role.isFinished() && invited.isFinished(); }, 10000);
-      if (role.resultCount() > 0 && invited.resultCount() > 0) {
-        auto given =
-            client.userRoleAssignment.assign(*invited.result().id, *role.result().id, locationId,
-                                             std::nullopt, dzr::makeDateTime(2027, 1, 31));
-        waitUntil([&] { return given.isFinished(); }, 10000);
-      }
-      const auto showTab = [&](int index, const char* name) -> QQuickItem* {
-        tabs->setProperty("currentIndex", index);
-        QQuickItem* tab = nullptr;
-        waitUntil([&] { return (tab = driver.item(name)) != nullptr; }, 3000);
-        driver.waitUntilQuiet();
-        return tab;
-      };
-      const auto firstId = [](QObject* tab, const char* list, const char* role) {
-        auto* model = tab ? tab->property("model").value<QObject*>() : nullptr;
-        auto* rows =
-            model ? qobject_cast<QAbstractItemModel*>(model->property(list).value<QObject*>())
-                  : nullptr;
-        return rows && rows->rowCount() > 0 ? rows->index(0, 0).data(rows->roleNames().key(role))
-                                            : QVariant();
-      };
-      // The dialog in every look, opened anew for each.
-      const auto dialogEveryLook = [&](const char* tabName, const char* name,
-                                       const std::function<void()>& open, const QString& file) {
-        for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-          Theme::instance().setMode(themeMode);
-          for (const int width : {1280, 420}) {
-            driver.resize(width, 800);
-            // Looked up in the shown tab: the tab left may not be gone yet.
-            QQuickItem* tab = driver.item(tabName);
-            QObject* popup = tab ? tab->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
-            if (!popup) return;
-            open();
-            if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
-            driver.waitUntilQuiet();
-            driver.save(out.filePath(QStringLiteral("%1-%2-%3.png")
-                                         .arg(file, dzr::theme::themeModeName(themeMode),
-                                              width >= 900 ? "wide" : "narrow")));
-            QMetaObject::invokeMethod(popup, "close");
-            waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
-          }
-        }
-        Theme::instance().setMode(ThemeMode::light);
-        driver.resize(1280, 800);
-      };
-
-      if (QQuickItem* roles = showTab(3, "rolesTab")) {
-        saveEveryLook(QStringLiteral("locatie-rollen"));
-        const QVariant roleId = firstId(roles, "roles", "roleId");
-        dialogEveryLook(
-            "rolesTab", "newRoleDialog", [&] { QMetaObject::invokeMethod(roles, "addRole"); },
-            QStringLiteral("locatie-rollen-nieuwe-rol"));
-        dialogEveryLook(
-            "rolesTab", "inviteUserDialog", [&] { QMetaObject::invokeMethod(roles, "inviteUser"); },
-            QStringLiteral("locatie-rollen-nieuwe-gebruiker"));
-        if (roleId.isValid()) {
-          dialogEveryLook(
-              "rolesTab", "permissionsDialog",
-              [&] { QMetaObject::invokeMethod(roles, "editPermissions", Q_ARG(QVariant, roleId)); },
-              QStringLiteral("locatie-rollen-rechten"));
-          // The assignment dialog with a user chosen and "Tijdelijk" on.
-          dialogEveryLook(
-              "rolesTab", "assignDialog",
-              [&] {
-                QMetaObject::invokeMethod(roles, "assignUser", Q_ARG(QVariant, roleId));
-                auto* dialog = roles->findChild<QObject*>(QStringLiteral("assignDialog"));
-                if (auto* draft = dialog ? dialog->property("draft").value<QObject*>() : nullptr) {
-                  draft->setProperty("chosenIndex", 0);
-                  draft->setProperty("temporary", true);
-                }
-              },
-              QStringLiteral("locatie-rollen-toewijzen"));
-          if (invited.resultCount() > 0) {
-            dialogEveryLook(
-                "rolesTab", "userChecklistDialog",
-                [&] {
-                  QMetaObject::invokeMethod(roles, "openUserChecklist",
-                                            Q_ARG(QVariant, qint64(*invited.result().id)));
-                },
-                QStringLiteral("locatie-rollen-zet-checklist"));
-          }
-        }
-      }
-      if (QQuickItem* users = showTab(4, "usersTab")) {
-        saveEveryLook(QStringLiteral("locatie-gebruikers"));
-        const QVariant userId = firstId(users, "users", "userId");
-        if (userId.isValid()) {
-          dialogEveryLook(
-              "usersTab", "assignDialog",
-              [&] {
-                QMetaObject::invokeMethod(users, "assignRole", Q_ARG(QVariant, userId));
-                auto* dialog = users->findChild<QObject*>(QStringLiteral("assignDialog"));
-                if (auto* draft = dialog ? dialog->property("draft").value<QObject*>() : nullptr)
-                  draft->setProperty("chosenIndex", 0);
-              },
-              QStringLiteral("locatie-gebruikers-rol-toewijzen"));
-          dialogEveryLook(
-              "usersTab", "deleteUserDialog",
-              [&] { QMetaObject::invokeMethod(users, "deleteUser", Q_ARG(QVariant, userId)); },
-              QStringLiteral("locatie-gebruikers-verwijderen"));
-        }
-      }
-      tabs->setProperty("currentIndex", 0);
-    }
-  }
-
-  // ==== Instellingen and the agreements, arrangements and quick-links tabs (helper "links") ====
-  {
-    auto& client = dzr::app::AppGlobals::current().client();
-    const auto settle = [](const auto& futures) {
-      waitUntil(
-          [&] {
-            return std::all_of(futures.begin(), futures.end(),
-                               [](const auto& f) { return f.isFinished(); });
-          },
-          10000);
-    };
-    // Agreements for the first two organisations of the demo data.
-    auto organizations = client.organization.list();
-    settle(QList<QFuture<std::vector<dzr::Organization>>>{organizations});
-    if (organizations.resultCount() > 0) {
-      QList<QFuture<dzr::Organization>> notes;
-      const auto list = organizations.result();
-      const char* texts[] = {"2 flipovers met stiften, beamer met HDMI\nWater en glazen op tafel",
-                             "Geluidsset met twee microfoons"};
-      for (std::size_t at = 0; at < list.size() && at < 2; ++at) {
-        notes.append(client.organization.setStandingMaterialsNote(*list[at].id, texts[at]));
-      }
-      settle(notes);
-    }
-    // Arrangement rules, when the demo data has none.
-    auto rules = client.arrangementRule.list();
-    settle(QList<QFuture<std::vector<dzr::ArrangementRule>>>{rules});
-    if (rules.resultCount() > 0 && rules.result().empty()) {
-      settle(QList<QFuture<dzr::ArrangementRule>>{
-          client.arrangementRule.create("Koffie/thee met koek", dzr::ArrangementCategory::koeken),
-          client.arrangementRule.create("Lunch buffet", dzr::ArrangementCategory::lunch),
-          client.arrangementRule.create("Diner 3 gangen", dzr::ArrangementCategory::diner),
-          client.arrangementRule.create("Borrelarrangement", dzr::ArrangementCategory::borrel)});
-    }
-    // Links of the location's first role, in two groups and without one.
-    QObject* locatie = driver.item("LocatiePage");
-    QObject* locatieModel = locatie ? locatie->property("model").value<QObject*>() : nullptr;
-    const QVariant locationId = locatieModel ? locatieModel->property("locationId") : QVariant();
-    if (locationId.isValid()) {
-      auto roles = client.role.forLocation(locationId.toLongLong());
-      settle(QList<QFuture<std::vector<dzr::Role>>>{roles});
-      if (roles.resultCount() > 0 && !roles.result().empty()) {
-        const std::int64_t roleId = *roles.result().front().id;
-        settle(QList<QFuture<dzr::QuickLink>>{
-            client.quickLink.create({roleId}, "Personeelsrooster", "https://rooster.example",
-                                    "Orvo"),
-            client.quickLink.create({roleId}, "Storingen melden", "https://orvo.example/storing",
-                                    "Orvo"),
-            client.quickLink.create({roleId}, "Kelmo portaal", "https://kelmo.example", "Kelmo"),
-            client.quickLink.create({roleId}, "Weerbericht", "https://weer.example",
-                                    std::nullopt)});
-      }
-    }
-
-    // Instellingen, with the personal links the dashboard's block made.
-    if (QQuickItem* instellingen = driver.item("InstellingenPage")) {
-      QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, 10));
-      if (QObject* mine = driver.objectOfClass("dzr::settings::MyQuickLinksModel"))
-        QMetaObject::invokeMethod(mine, "reload");
-      saveEveryLook(QStringLiteral("instellingen"));
-      QMetaObject::invokeMethod(instellingen, "profilePhotoRequested");
-      if (waitUntil([&] { return driver.item("ProfilePhotoPage") != nullptr; }, 3000)) {
-        saveEveryLook(QStringLiteral("profile-photo"));
-        QMetaObject::invokeMethod(driver.shell(), "popPage");
-      }
-      QObject* myTab = instellingen->findChild<QObject*>(QStringLiteral("myQuickLinks"));
-      auto* mine = qobject_cast<dzr::settings::MyQuickLinksModel*>(
-          driver.objectOfClass("dzr::settings::MyQuickLinksModel"));
-      QObject* myDialog =
-          myTab ? myTab->findChild<QObject*>(QStringLiteral("quickLinkDialog")) : nullptr;
-      const auto showMyDialog = [&](bool editing, const QString& file) {
-        if (!myTab || !mine || !myDialog) return;
-        const auto& links = mine->links().records();
-        QObject* draft = editing ? (links.empty() ? nullptr : mine->editLink(*links.front().id))
-                                 : mine->newLink();
-        if (!draft) return;
-        QMetaObject::invokeMethod(myTab, "openDraft", Q_ARG(QVariant, QVariant::fromValue(draft)));
-        if (!waitUntil([&] { return myDialog->property("opened").toBool(); }, 3000)) return;
-        driver.save(out.filePath(file));
-        QMetaObject::invokeMethod(myDialog, "close");
-        waitUntil([&] { return !myDialog->property("visible").toBool(); }, 3000);
-      };
-      for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-        Theme::instance().setMode(themeMode);
-        const QString look = dzr::theme::themeModeName(themeMode);
-        showMyDialog(false, QStringLiteral("my-link-new-%1-wide.png").arg(look));
-        showMyDialog(true, QStringLiteral("my-link-group-%1-wide.png").arg(look));
-      }
-      Theme::instance().setMode(ThemeMode::light);
-      driver.resize(420, 800);
-      showMyDialog(false, QStringLiteral("my-link-new-light-narrow.png"));
-      driver.resize(1280, 800);
-    }
-
-    // The location settings' tabs, each in every look, and their dialogs.
-    QQuickItem* tabs = driver.item("locatieTabs");
-    if (locatie && tabs && showPage(QStringLiteral("Locatie"))) {
-      const auto showTab = [&](int index) {
-        tabs->setProperty("currentIndex", index);
-        driver.waitUntilQuiet();
-        return driver.item("locatieTab")
-                   ? driver.item("locatieTab")->property("item").value<QQuickItem*>()
-                   : nullptr;
-      };
-      const auto eachDialogLook = [&](const char* name, const std::function<void()>& open,
-                                      const std::function<void()>& prepare, const QString& file) {
-        QObject* shown = driver.item("locatieTab");
-        for (const int width : {1280, 420}) {
-          driver.resize(width, 800);
-          for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
-            if (width < 900 && themeMode == ThemeMode::dark) continue;
-            Theme::instance().setMode(themeMode);
-            QObject* popup =
-                shown ? shown->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
-            if (!popup) return;
-            open();
-            if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) continue;
-            if (prepare) prepare();
-            driver.save(out.filePath(file.arg(QStringLiteral("%1-%2").arg(
-                dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow"))));
-            QMetaObject::invokeMethod(popup, "close");
-            waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
-          }
-        }
-        Theme::instance().setMode(ThemeMode::light);
-        driver.resize(1280, 800);
-      };
-      const auto click = [&](const char* name) {
-        return [&driver, name] { QMetaObject::invokeMethod(driver.item(name), "clicked"); };
-      };
-
-      if (showTab(1)) {
-        saveEveryLook(QStringLiteral("locatie-afspraken"));
-        eachDialogLook("newAgreementDialog", click("newAgreementButton"), {},
-                       QStringLiteral("agreement-search-%1.png"));
-        eachDialogLook(
-            "newAgreementDialog", click("newAgreementButton"),
-            [&] {
-              QObject* dialog = driver.item("locatieTab")
-                                    ->findChild<QObject*>(QStringLiteral("newAgreementDialog"));
-              if (auto* draft = dialog->property("draft").value<QObject*>()) {
-                draft->setProperty("search", QStringLiteral("demo"));
-                pause(200);
-              }
-            },
-            QStringLiteral("agreement-results-%1.png"));
-        eachDialogLook(
-            "newAgreementDialog", click("newAgreementButton"),
-            [&] {
-              QObject* dialog = driver.item("locatieTab")
-                                    ->findChild<QObject*>(QStringLiteral("newAgreementDialog"));
-              if (auto* draft = dialog->property("draft").value<QObject*>()) {
-                QMetaObject::invokeMethod(draft, "chooseNew");
-                draft->setProperty("debtorNumber", QStringLiteral("40123"));
-                draft->setProperty("name", QStringLiteral("Stichting Voorbeeld"));
-                draft->setProperty("note", QStringLiteral("Flipover en beamer"));
-              }
-            },
-            QStringLiteral("agreement-new-organisation-%1.png"));
-      }
-      if (showTab(2)) {
-        saveEveryLook(QStringLiteral("locatie-arrangementen"));
-        eachDialogLook("newRuleDialog", click("newRuleButton"), {},
-                       QStringLiteral("arrangement-new-%1.png"));
-      }
-      if (showTab(5)) {
-        saveEveryLook(QStringLiteral("locatie-snelle-links"));
-        eachDialogLook("quickLinkDialog", click("addLinkButton"), {},
-                       QStringLiteral("quick-link-new-%1.png"));
-        QObject* tabModel = driver.objectOfClass("dzr::settings::QuickLinksTabModel");
-        const QVariantList groups =
-            tabModel ? tabModel->property("groups").toList() : QVariantList();
-        if (!groups.isEmpty()) {
-          const qint64 linkId = groups.front()
-                                    .toMap()[QStringLiteral("links")]
-                                    .toList()
-                                    .front()
-                                    .toMap()[QStringLiteral("linkId")]
-                                    .toLongLong();
-          eachDialogLook(
-              "quickLinkDialog",
-              [&] { QMetaObject::invokeMethod(tabModel, "editLink", Q_ARG(qint64, linkId)); }, {},
-              QStringLiteral("quick-link-edit-%1.png"));
-        }
-      }
-      tabs->setProperty("currentIndex", 0);
-    }
-  }
-
-  // --- Locatie: the "Locaties" tab with an archived location, its text input dialog, and the
-  // "Dagverslag-secties" tab with a section's fixed items and the form of a new item
-  if (QQuickItem* locatie = driver.item("LocatiePage");
-      locatie && showPage(QStringLiteral("Locatie"))) {
-    auto& server = dzr::app::AppGlobals::current().client();
-    // An archived location for the "Gearchiveerd" heading; a section with two items at the
-    // page's location when the demo data has none.
-    {
-      auto made = server.location.create("Amersfoort (oud)");
-      waitUntil([&] { return made.isFinished(); }, 10000);
-      if (made.isFinished() && made.resultCount() > 0) {
-        auto archived = server.location.setActive(*made.result().id, false);
-        waitUntil([&] { return archived.isFinished(); }, 10000);
-      }
-    }
-    auto* pageModel = locatie->property("model").value<QObject*>();
-    const qint64 locationId = pageModel ? pageModel->property("locationId").toLongLong() : 0;
-    if (locationId > 0) {
-      auto sections = server.reportSectionDefinition.forLocation(locationId);
-      waitUntil([&] { return sections.isFinished(); }, 10000);
-      if (sections.isFinished() && sections.resultCount() > 0 && sections.result().empty()) {
-        for (const char* title : {"Opening", "Keuken", "Afsluiting"}) {
-          auto section = server.reportSectionDefinition.create(locationId, title);
-          waitUntil([&] { return section.isFinished(); }, 10000);
-        }
-      }
-      sections = server.reportSectionDefinition.forLocation(locationId);
-      waitUntil([&] { return sections.isFinished(); }, 10000);
-      if (sections.isFinished() && sections.resultCount() > 0 && !sections.result().empty()) {
-        const std::int64_t first = *sections.result().front().id;
-        auto items = server.reportSectionItemDefinition.forSection(first);
-        waitUntil([&] { return items.isFinished(); }, 10000);
-        if (items.isFinished() && items.resultCount() > 0 && items.result().empty()) {
-          auto a = server.reportSectionItemDefinition.create(first, "Alarm uitgezet",
-                                                             dzr::ReportSectionItemKind::checkbox);
-          waitUntil([&] { return a.isFinished(); }, 10000);
-          auto b = server.reportSectionItemDefinition.create(first, "Bijzonderheden",
-                                                             dzr::ReportSectionItemKind::textField);
-          waitUntil([&] { return b.isFinished(); }, 10000);
-        }
-      }
-    }
-    QQuickItem* tabs = driver.item("locatieTabs");
-    const auto shownTab = [&]() -> QObject* {
-      QQuickItem* loader = driver.item("locatieTab");
-      return loader ? loader->property("item").value<QObject*>() : nullptr;
-    };
-    // A popup of the shown tab in each look.
-    const auto popupInEveryLook = [&](const char* name, const std::function<void()>& open,
-                                      const QString& file) {
-      QObject* popup = window->findChild<QObject*>(QString::fromLatin1(name));
-      if (!popup) return;
-      open();
-      if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
-      saveEveryLook(file);
-      QMetaObject::invokeMethod(popup, "close");
-      waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
-    };
-    if (tabs) {
-      tabs->setProperty("currentIndex", 0);
-      // The tab loaded before the archived location was made.
-      if (QObject* tab = shownTab()) {
-        if (auto* model = tab->property("model").value<QObject*>())
-          QMetaObject::invokeMethod(model, "reload");
-      }
-      driver.waitUntilQuiet();
-      saveEveryLook(QStringLiteral("locatie-locaties"));
-      popupInEveryLook(
-          "textInputDialog",
-          [&] { QMetaObject::invokeMethod(driver.item("addLocationButton"), "clicked"); },
-          QStringLiteral("locatie-nieuwe-locatie"));
-
-      tabs->setProperty("currentIndex", 6);
-      driver.waitUntilQuiet();
-      saveEveryLook(QStringLiteral("locatie-dagverslag-secties"));
-      QObject* tab = shownTab();
-      auto* model = tab ? tab->property("model").value<QObject*>() : nullptr;
-      auto* rows =
-          model ? qobject_cast<QAbstractItemModel*>(model->property("sections").value<QObject*>())
-                : nullptr;
-      if (rows && rows->rowCount() > 0) {
-        const QVariant sectionId = rows->index(0, 0).data(rows->roleNames().key("sectionId"));
-        popupInEveryLook(
-            "sectionItemsDialog",
-            [&] { QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId)); },
-            QStringLiteral("locatie-vaste-onderdelen"));
-        QObject* items = window->findChild<QObject*>(QStringLiteral("sectionItemsDialog"));
-        QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId));
-        if (items && waitUntil([&] { return items->property("opened").toBool(); }, 3000)) {
-          driver.waitUntilQuiet();
-          popupInEveryLook(
-              "sectionItemForm",
-              [&] { QMetaObject::invokeMethod(driver.item("addSectionItemButton"), "clicked"); },
-              QStringLiteral("locatie-onderdeel-toevoegen"));
-          QMetaObject::invokeMethod(items, "close");
-          waitUntil([&] { return !items->property("visible").toBool(); }, 3000);
-        }
-      }
-      tabs->setProperty("currentIndex", 0);
-    }
-  }
-
-  // ==== The update dialog, offered by the shell: as offered, then failed ====
-  if (QObject* shell = driver.shell()) {
-    QObject* opener = shell->findChild<QObject*>(QStringLiteral("updateOpener"));
-    // Nobody listens at the installer's address: pressing "Nu bijwerken" fails at once.
-    auto* model = new dzr::update::UpdateDialogModel(
-        {QStringLiteral("0.2.0"),
-         QStringLiteral("Dozenagenda: zoeken op barcode gaat sneller.\nReceptie: de sleutels van "
-                        "een boeking in één oogopslag."),
-         QStringLiteral("http://127.0.0.1:9/dazuRurare-Setup-0.2.0.exe")},
-        dzr::app::AppGlobals::current().updates());
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
-    if (opener) {
-      QMetaObject::invokeMethod(opener, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(model)));
-      QObject* dialog = shell->findChild<QObject*>(QStringLiteral("updateDialog"));
-      if (dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 3000)) {
-        saveEveryLook(QStringLiteral("update"));
-        model->install();
-        waitUntil([&] { return !model->errorText().isEmpty(); }, 10000);
-        saveEveryLook(QStringLiteral("update-mislukt"));
-        QMetaObject::invokeMethod(dialog, "close");
-      }
-    }
-  }
-
+  Review review{driver, *window, engine, *shellModel, pages, out};
+  for (const Screen screen : kScreens) screen(review);
   return finished();
 }

@@ -19,6 +19,7 @@
 #include "list_rows.hpp"
 #include "maaltijd/maaltijd_page_model.hpp"
 #include "maaltijd/week_rules.hpp"
+#include "page_on_screen.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
@@ -271,10 +272,10 @@ TEST_F(MaaltijdPageModelTest, CancelledBookingsAreInNoBlockAndNoCount) {
   EXPECT_FALSE(model->showsDinnerQuarters());
 }
 
-class MaaltijdPageOnScreen : public app::test::WindowTest {
+class MaaltijdPageOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    PageOnScreen::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")},
                     {2, QStringLiteral("Ede")},
                     {3, QStringLiteral("Baarn")},
@@ -282,8 +283,6 @@ class MaaltijdPageOnScreen : public app::test::WindowTest {
     peer.answer(kBookings, aLongDay());
     peer.answer(kMultiDay, kDoorzitters);
     peer.answer(kOverview, kOverviewWithSlots);
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
   }
 
   /// Forty bookings with coffee in their room and cake.
@@ -301,7 +300,7 @@ class MaaltijdPageOnScreen : public app::test::WindowTest {
 
   /// The page in a window, once its first load is stored.
   std::unique_ptr<QObject> shownPage(int width = 800) {
-    auto root = window(R"(MaaltijdPage { objectName: "page"; anchors.fill: parent })", width);
+    auto root = showPage("MaaltijdPage", width);
     if (root) {
       model =
           qobject_cast<MaaltijdPageModel*>(item(root, "page")->property("model").value<QObject*>());
@@ -314,8 +313,6 @@ class MaaltijdPageOnScreen : public app::test::WindowTest {
     return root;
   }
 
-  ServerPeer peer;
-  app::AppGlobals globals;
   MaaltijdPageModel* model = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "accessible_tree.hpp"
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "server_peer.hpp"
 #include "settings/locatie_page_model.hpp"
 
@@ -28,25 +29,15 @@ using app::test::readTree;
 using app::test::ServerPeer;
 using app::test::waitUntil;
 
-class LocatieOnScreen : public app::test::WindowTest {
+class LocatieOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
+    PageOnScreen::SetUp();
     globals.setCurrentAccess(MyAccess{.superadmin = true});
   }
 
-  std::unique_ptr<QObject> page(int width = 1000) {
-    auto root = window(R"(LocatiePage { objectName: "page"; anchors.fill: parent })", width);
-    if (!root) return root;
-    model = root->findChild<LocatiePageModel*>();
-    EXPECT_TRUE(model);
-    return root;
-  }
+  std::unique_ptr<QObject> page(int width = 1000) { return showPage("LocatiePage", model, width); }
 
-  ServerPeer peer;
-  app::AppGlobals globals;
   LocatiePageModel* model = nullptr;
 };
 

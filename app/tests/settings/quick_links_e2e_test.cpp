@@ -11,7 +11,7 @@
 
 #include "app/app_globals.hpp"
 #include "dashboard/dashboard_page_model.hpp"
-#include "live_system.hpp"
+#include "page_end_to_end.hpp"
 #include "qml_test.hpp"
 #include "settings/locatie_page_model.hpp"
 #include "settings/personal/my_quick_links_model.hpp"
@@ -42,15 +42,9 @@ void add(QuickLinkListModel& list, QuickLinkDraft* draft, const char* label, con
   ASSERT_TRUE(waitUntil([&] { return list.links().count() == before + 1; }, 10000)) << label;
 }
 
-TEST(QuickLinksEndToEnd, RoleAndOwnLinksAddedAndReorderedReachTheDashboardInTheirOrder) {
-  auth::test::SignedInSystem system;
-  if (!system.error().empty()) GTEST_SKIP() << system.error();
-  const auto desk = system.newClient();
-  std::string failure;
-  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
-  ASSERT_TRUE(demo) << failure;
-  const std::int64_t locationId = *demo;
+using QuickLinksEndToEnd = app::test::PageEndToEnd;
 
+TEST_F(QuickLinksEndToEnd, RoleAndOwnLinksAddedAndReorderedReachTheDashboardInTheirOrder) {
   // A role at the location, held by Anna.
   const auto role =
       await(desk->role.create("Receptie vroeg", RoleScope::location, locationId, {"receptie"}));
@@ -64,8 +58,7 @@ TEST(QuickLinksEndToEnd, RoleAndOwnLinksAddedAndReorderedReachTheDashboardInThei
       *anna->id, *role.value->id, std::nullopt, std::nullopt, std::nullopt));
   ASSERT_TRUE(assigned.value) << assigned.failure;
 
-  app::AppGlobals globals;
-  globals.setClient(system.newClient());
+  signIn();
 
   // The tab: the role chosen, two links in one group, the second moved in front.
   LocatiePageModel page;
@@ -99,12 +92,12 @@ TEST(QuickLinksEndToEnd, RoleAndOwnLinksAddedAndReorderedReachTheDashboardInThei
         return shown.value && labels(*shown.value) == expected;
       },
       10000));
-  const auto again = await(globals.client().quickLink.forRole(*role.value->id));
+  const auto again = await(globals->client().quickLink.forRole(*role.value->id));
   ASSERT_TRUE(again.value);
   EXPECT_EQ(labels(*again.value), (std::vector<std::string>{"Wiki", "Rooster"}));
 
   // The dashboard's tiles follow.
-  globals.setSelectedLocationId(locationId);
+  globals->setSelectedLocationId(locationId);
   dashboard::DashboardPageModel dashboard;
   dashboard.start();
   ASSERT_TRUE(waitUntil([&] { return labels(dashboard.quickLinks()) == expected; }, 15000))

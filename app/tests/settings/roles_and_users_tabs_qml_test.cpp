@@ -16,6 +16,7 @@
 #include "accessible_tree.hpp"
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "server_peer.hpp"
 
 namespace dzr::settings {
@@ -27,10 +28,10 @@ using app::test::readTree;
 using app::test::ServerPeer;
 using app::test::waitUntil;
 
-class RolesTabsOnScreen : public app::test::WindowTest {
+class RolesTabsOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    PageOnScreen::SetUp();
     receptie = Role{.id = 1,
                     .name = "Receptie",
                     .scope = RoleScope::location,
@@ -51,7 +52,6 @@ class RolesTabsOnScreen : public app::test::WindowTest {
     peer.answer("/appUser/list", std::vector<AppUser>{anna, bram});
     peer.answer("/role/all", std::vector<Role>{receptie, beheer});
     peer.answer("/userRoleAssignment/all", std::vector<UserRoleAssignment>{held});
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
     globals.setCurrentUser(anna);
     globals.setCurrentAccess(MyAccess{.superadmin = true});
   }
@@ -80,8 +80,6 @@ class RolesTabsOnScreen : public app::test::WindowTest {
     return waitUntil([&] { return !dialog->property("visible").toBool(); });
   }
 
-  ServerPeer peer;
-  app::AppGlobals globals;
   Role receptie, beheer;
   AppUser anna, bram;
   UserRoleAssignment held;

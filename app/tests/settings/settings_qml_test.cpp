@@ -19,6 +19,7 @@
 #include "accessible_tree.hpp"
 #include "app/app_globals.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "server_peer.hpp"
 #include "settings/agreements/organizations_tab_model.hpp"
 #include "theme.hpp"
@@ -37,17 +38,15 @@ QuickLink link(std::int64_t id, const std::string& label, std::optional<std::str
       .id = id, .label = label, .url = "https://example.com/" + label, .groupLabel = group};
 }
 
-class SettingsOnScreen : public app::test::WindowTest {
+class SettingsOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    PageOnScreen::SetUp();
     peer.locations({{1, QStringLiteral("Utrecht")}});
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
   }
   void TearDown() override {
     theme::Theme::instance().setModeName(QStringLiteral("system"));
-    WindowTest::TearDown();
+    PageOnScreen::TearDown();
   }
 
   /// A tab of the location settings on its own, with the page model it takes.
@@ -57,9 +56,6 @@ class SettingsOnScreen : public app::test::WindowTest {
         )") + type + R"( { objectName: "tab"; anchors.fill: parent; page: pageModel })",
                   900);
   }
-
-  ServerPeer peer;
-  app::AppGlobals globals;
 };
 
 TEST_F(SettingsOnScreen, InstellingenShowsItsFivePartsAndTheThemeChipsFollowTheMode) {

@@ -39,8 +39,8 @@ class WindowTest : public QmlTest {
  protected:
   void TearDown() override;
 
-  /// The QML in a visible, active window of the given width, the accessibility tree on.
-  std::unique_ptr<QObject> window(const QByteArray& content, int width = 800);
+  /// The QML in a visible, active window of the given size, the accessibility tree on.
+  std::unique_ptr<QObject> window(const QByteArray& content, int width = 800, int height = 700);
 
   static QQuickItem* item(const std::unique_ptr<QObject>& root, const QString& name);
   static QObject* object(const std::unique_ptr<QObject>& root, const QString& name);

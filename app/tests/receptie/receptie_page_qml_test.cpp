@@ -12,6 +12,7 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "qml_test.hpp"
 #include "receptie/receptie_page_model.hpp"
 #include "server_peer.hpp"
@@ -25,30 +26,18 @@ DateTime today(unsigned hour, unsigned minute = 0) {
   return app::todayAsUtc() + std::chrono::hours{hour} + std::chrono::minutes{minute};
 }
 
-class ReceptieOnScreen : public app::test::QmlTest {
+class ReceptieOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    QmlTest::SetUp();
+    PageOnScreen::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")}});
     peer.emptyDay();
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
   }
 
   /// The page in a window, once its first load is in.
   std::unique_ptr<QObject> pageWindow() {
-    auto window = create(R"(
-      import QtQuick
-      import QtQuick.Window
-      import Dazururare
-      Window {
-        width: 900
-        height: 700
-        visible: true
-        ReceptiePage { objectName: "page"; anchors.fill: parent }
-      })");
+    auto window = showPage("ReceptiePage", model, 900);
     if (window) {
-      model = window->findChild<ReceptiePageModel*>();
       if (model) model->clock().setNow(today(10));  // the morning of the day shown
       EXPECT_TRUE(model && waitUntil([&] { return !peer.watchedLocations().empty(); }));
     }
@@ -61,8 +50,6 @@ class ReceptieOnScreen : public app::test::QmlTest {
     return found;
   }
 
-  app::test::ServerPeer peer;
-  app::AppGlobals globals;
   ReceptiePageModel* model = nullptr;
 };
 

@@ -27,39 +27,10 @@ namespace {
 using app::test::waitUntil;
 using auth::test::await;
 
-/// Calls as one signed-in user, with a token fetched beforehand.
-class FixedToken : public client::AuthenticationKeyProvider {
- public:
-  explicit FixedToken(const std::string& token)
-      : header_(QStringLiteral("Bearer ") + QString::fromStdString(token)) {}
-  std::optional<QString> authHeaderValue() override { return header_; }
-
- private:
-  QString header_;
-};
-
 using ReceptieEndToEnd = app::test::PageEndToEnd;
 
 TEST_F(ReceptieEndToEnd, AKeyBadgeClickShowsTheAnsweredStatusAndReachesAnotherClientLive) {
-  auth::test::LocalIdentityProvider idp;
-  if (idp.issuer().isEmpty()) GTEST_SKIP() << idp.error().toStdString();
-  auth::test::LocalServer server(idp.issuer());
-  if (server.url().isEmpty()) GTEST_SKIP() << server.error().toStdString();
-  const auto keys = std::make_shared<FixedToken>(auth::test::idTokenFor(idp.issuer(), "anna"));
-
-  // Anna, the first user and so superadmin, opens a location with the demo day.
-  client::Client other(server.url(), keys);
-  const std::string token = auth::test::idTokenFor(idp.issuer(), "anna");
-  ASSERT_TRUE(await(other.auth.loginWithZitadelToken(token)).value);
-  ASSERT_TRUE(await(other.auth.bootstrapSuperadmin()).value);
-  const auto location = await(other.location.create("Demo Utrecht"));
-  ASSERT_TRUE(location.value) << location.failure;
-  const std::int64_t locationId = *location.value->id;
-  const auto seeded = await(other.demoData.seedDemoData(locationId), 30000);
-  ASSERT_TRUE(seeded.value) << seeded.failure;
-
-  auto* model = openPage<ReceptiePageModel>(std::make_unique<client::Client>(server.url(), keys),
-                                            "ReceptiePage");
+  auto* model = openPage<ReceptiePageModel>("ReceptiePage");
   ASSERT_TRUE(model);
   auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
   ASSERT_TRUE(waitUntil([&] { return model->rows()->rowCount() > 0; }, 15000))
@@ -82,7 +53,7 @@ TEST_F(ReceptieEndToEnd, AKeyBadgeClickShowsTheAnsweredStatusAndReachesAnotherCl
   EXPECT_EQ(badge->property("text").toString(), keyBadge(shown.receptionStatus.keyStatus).text);
 
   // The other client watches the location from here on.
-  const auto watch = other.realtime.watchLocation(locationId);
+  const auto watch = desk->realtime.watchLocation(locationId);
   bool open = false;
   int events = 0;
   QObject::connect(watch.get(), &client::MethodStreamSubscription::opened, [&] { open = true; });
@@ -107,7 +78,7 @@ TEST_F(ReceptieEndToEnd, AKeyBadgeClickShowsTheAnsweredStatusAndReachesAnotherCl
 
   // The other client hears of it and reads the new status.
   ASSERT_TRUE(waitUntil([&] { return events > 0; }, 10000));
-  const auto day = await(other.booking.forLocationAndDay(locationId, app::todayAsUtc()));
+  const auto day = await(desk->booking.forLocationAndDay(locationId, app::todayAsUtc()));
   ASSERT_TRUE(day.value) << day.failure;
   const auto it = std::find_if(day.value->begin(), day.value->end(),
                                [&](const BookingOverview& b) { return b.booking.id == id; });

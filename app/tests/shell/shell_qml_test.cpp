@@ -13,6 +13,7 @@
 #include "dzr/client/client.hpp"
 #include "import/import_page_model.hpp"
 #include "location/location_bound_model.hpp"
+#include "page_on_screen.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 #include "shell/app_shell_model.hpp"
@@ -24,17 +25,15 @@ namespace {
 using app::test::waitUntil;
 
 const std::vector<QString> kLocationPages{"DashboardPage",  "ReceptiePage",    "ZalenPage",
-                                          "MaaltijdPage", "DozenagendaPage", "VoorwerpenPage",
+                                          "MaaltijdPage",   "DozenagendaPage", "VoorwerpenPage",
                                           "DagverslagPage", "PlanningPage",    "BookingsPage"};
 
-class ShellOnScreen : public app::test::QmlTest {
+class ShellOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    QmlTest::SetUp();
+    PageOnScreen::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
     peer.emptyDay();
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
     globals.setCurrentAccess(MyAccess{
         .locationPermissions = {{.locationId = 1, .permissions = {"receptie", "zaalzet"}}}});
   }
@@ -68,9 +67,6 @@ class ShellOnScreen : public app::test::QmlTest {
                                                  const QString& page) {
     return item(root, page)->property("model").value<location::LocationBoundModel*>();
   }
-
-  app::test::ServerPeer peer;
-  app::AppGlobals globals;
 };
 
 /// The items under item with this objectName, by the visual tree: a list's delegates have no

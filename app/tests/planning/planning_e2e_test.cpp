@@ -7,7 +7,7 @@
 
 #include "app/app_globals.hpp"
 #include "bookings/booking_detail_model.hpp"
-#include "live_system.hpp"
+#include "page_end_to_end.hpp"
 #include "planning/planning_page_model.hpp"
 #include "qml_test.hpp"
 #include "zalen/zalen_page_model.hpp"
@@ -30,15 +30,10 @@ bool hasRoom(const zalen::ZalenPageModel& model, const QString& name) {
   return std::ranges::any_of(cards, [&](const zalen::RoomCard& c) { return c.name == name; });
 }
 
-TEST(PlanningEndToEnd, ARoomChangedOnTheDetailPageMovesTheBookingInPlanningAndZalen) {
-  auth::test::SignedInSystem system;
-  if (!system.error().empty()) GTEST_SKIP() << system.error();
-  const auto desk = system.newClient();
-  std::string failure;
-  ASSERT_TRUE(auth::test::SignedInSystem::demoLocation(*desk, failure)) << failure;
+using PlanningEndToEnd = app::test::PageEndToEnd;
 
-  app::AppGlobals globals;
-  globals.setClient(system.newClient());
+TEST_F(PlanningEndToEnd, ARoomChangedOnTheDetailPageMovesTheBookingInPlanningAndZalen) {
+  signIn();
   PlanningPageModel planning;
   zalen::ZalenPageModel zalen;
   planning.start();
@@ -60,7 +55,8 @@ TEST(PlanningEndToEnd, ARoomChangedOnTheDetailPageMovesTheBookingInPlanningAndZa
   EXPECT_EQ(detail.orvoRoom(), "Zaal 3");
 
   EXPECT_TRUE(waitUntil([&] { return roomOf(planning, "DEMO-1002") == "Serre"; }, 10000));
-  EXPECT_TRUE(waitUntil([&] { return hasRoom(zalen, "Serre") && !hasRoom(zalen, "Zaal 3"); }, 10000));
+  EXPECT_TRUE(
+      waitUntil([&] { return hasRoom(zalen, "Serre") && !hasRoom(zalen, "Zaal 3"); }, 10000));
 
   // Back to the booking tool's room.
   detail.changeRoom(QString());

@@ -9,6 +9,7 @@
 #include "app/app_globals.hpp"
 #include "bookings/booking_detail_model.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "server_peer.hpp"
 
 namespace dzr::bookings {
@@ -17,13 +18,8 @@ namespace {
 using app::test::findItem;
 using app::test::readTree;
 
-class BookingDetailOnScreen : public app::test::WindowTest {
+class BookingDetailOnScreen : public app::test::PageOnScreen {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-  }
-
   std::unique_ptr<QObject> page(BookingDetailModel& detail) {
     engine->rootContext()->setContextProperty(QStringLiteral("shownDetail"), &detail);
     return window(R"(BookingDetailPage { anchors.fill: parent; detail: shownDetail })");
@@ -40,9 +36,6 @@ class BookingDetailOnScreen : public app::test::WindowTest {
                  .attendeeCount = 24};
     return b;
   }
-
-  app::test::ServerPeer peer;
-  app::AppGlobals globals;
 };
 
 TEST_F(BookingDetailOnScreen, TheAppBarHasThePlainMNumberAndNoUserMenu) {

@@ -64,15 +64,15 @@ void WindowTest::TearDown() {
   QmlTest::TearDown();
 }
 
-std::unique_ptr<QObject> WindowTest::window(const QByteArray& content, int width) {
+std::unique_ptr<QObject> WindowTest::window(const QByteArray& content, int width, int height) {
   auto root = create(QByteArray(R"(
       import QtQuick
       import QtQuick.Window
       import Dazururare
       Window {
         width: )") + QByteArray::number(width) +
+                     "\n        height: " + QByteArray::number(height) +
                      R"(
-        height: 700
         visible: true
         )" + content +
                      "\n}");

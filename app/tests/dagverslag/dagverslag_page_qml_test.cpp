@@ -13,6 +13,7 @@
 #include "common/local_date.hpp"
 #include "dagverslag/dagverslag_page_model.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 
@@ -29,47 +30,34 @@ DailyReportOverview report() {
   o.report = {.id = 9, .locationId = 1, .date = app::todayAsUtc()};
   DailyReportSectionView receptie{.section = {.id = 1, .dailyReportId = 9},
                                   .definitionTitle = "Receptie"};
-  receptie.items = {
-      {.item = {.id = 11, .dailyReportSectionId = 1, .text = ""},
-       .label = "Sleutels",
-       .kind = ReportSectionItemKind::textField},
-      {.item = {.id = 12, .dailyReportSectionId = 1, .text = "Rustig"},
-       .label = "Bijzonderheden",
-       .kind = ReportSectionItemKind::textField},
-      {.item = {.id = 13, .dailyReportSectionId = 1, .checked = true},
-       .label = "Kassa geteld",
-       .kind = ReportSectionItemKind::checkbox}};
+  receptie.items = {{.item = {.id = 11, .dailyReportSectionId = 1, .text = ""},
+                     .label = "Sleutels",
+                     .kind = ReportSectionItemKind::textField},
+                    {.item = {.id = 12, .dailyReportSectionId = 1, .text = "Rustig"},
+                     .label = "Bijzonderheden",
+                     .kind = ReportSectionItemKind::textField},
+                    {.item = {.id = 13, .dailyReportSectionId = 1, .checked = true},
+                     .label = "Kassa geteld",
+                     .kind = ReportSectionItemKind::checkbox}};
   receptie.points = {{.id = 21, .dailyReportSectionId = 1, .text = "Lamp kapot"}};
   o.sections = {receptie};
   o.incompleteTaskLines = {"Serre: schoonmaak"};
   return o;
 }
 
-class DagverslagOnScreen : public app::test::QmlTest {
+class DagverslagOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    QmlTest::SetUp();
+    PageOnScreen::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")}});
     peer.emptyDay();
     peer.answer(kOverview, report());
     peer.answer("/dailyReport/openItemsFromPreviousReport", std::int64_t{1});
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
   }
 
   std::unique_ptr<QObject> pageWindow() {
-    auto window = create(R"(
-      import QtQuick
-      import QtQuick.Window
-      import Dazururare
-      Window {
-        width: 900
-        height: 1000
-        visible: true
-        DagverslagPage { objectName: "page"; anchors.fill: parent }
-      })");
+    auto window = showPage("DagverslagPage", model, 900, 1000);
     if (window) {
-      model = window->findChild<DagverslagPageModel*>();
       EXPECT_TRUE(model && waitUntil([&] { return model->rows().count() > 0; }));
     }
     return window;
@@ -88,8 +76,6 @@ class DagverslagOnScreen : public app::test::QmlTest {
     for (const QChar c : text) QTest::keyClick(field->window(), c.toLatin1());
   }
 
-  app::test::ServerPeer peer;
-  app::AppGlobals globals;
   DagverslagPageModel* model = nullptr;
 };
 

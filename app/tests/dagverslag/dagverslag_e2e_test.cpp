@@ -24,15 +24,8 @@ using auth::test::await;
 using DagverslagEndToEnd = app::test::PageEndToEnd;
 
 TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
-  auth::test::SignedInSystem system;
-  if (!system.error().empty()) GTEST_SKIP() << system.error();
-  const auto desk = system.newClient();
-  std::string failure;
-  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
-  ASSERT_TRUE(demo) << failure;
-
   // Besides the demo's sections, the report has one with a text item and a tick box.
-  const auto section = await(desk->reportSectionDefinition.create(*demo, "Overdracht"));
+  const auto section = await(desk->reportSectionDefinition.create(locationId, "Overdracht"));
   ASSERT_TRUE(section.value) << section.failure;
   const auto keys = await(desk->reportSectionItemDefinition.create(
       *section.value->id, "Sleutels", ReportSectionItemKind::textField));
@@ -41,7 +34,7 @@ TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
                                                              ReportSectionItemKind::checkbox))
                   .value);
 
-  auto* model = openPage<DagverslagPageModel>(system.newClient(), "DagverslagPage", 900);
+  auto* model = openPage<DagverslagPageModel>("DagverslagPage", 900);
   ASSERT_TRUE(model);
   ASSERT_TRUE(waitUntil([&] { return model->overview() && !model->noSections(); }, 15000))
       << model->errorText().toStdString();
@@ -69,7 +62,7 @@ TEST_F(DagverslagEndToEnd, AClosedReportRefusesEveryChangeUntilItIsReopened) {
   EXPECT_TRUE(model->canReopenReport());
 
   // The other desk reads the closed report with the whole text.
-  const auto stored = await(desk->dailyReport.forLocationAndDay(*demo, app::todayAsUtc()));
+  const auto stored = await(desk->dailyReport.forLocationAndDay(locationId, app::todayAsUtc()));
   ASSERT_TRUE(stored.value) << stored.failure;
   EXPECT_TRUE(stored.value->report.closed);
   EXPECT_EQ(stored.value->sections.back().items[0].item.text, "3 uit");

@@ -26,15 +26,7 @@ using auth::test::await;
 using VoorwerpenEndToEnd = app::test::PageEndToEnd;
 
 TEST_F(VoorwerpenEndToEnd, RegisterClaimPickUpShowInTheHistoryAndReachAnotherDeskLive) {
-  auth::test::SignedInSystem system;
-  if (!system.error().empty()) GTEST_SKIP() << system.error();
-  const auto desk = system.newClient();
-  std::string failure;
-  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
-  ASSERT_TRUE(demo) << failure;
-  const std::int64_t locationId = *demo;
-
-  auto* model = openPage<VoorwerpenPageModel>(system.newClient(), "VoorwerpenPage");
+  auto* model = openPage<VoorwerpenPageModel>("VoorwerpenPage");
   ASSERT_TRUE(model);
   // The demo day's open and claimed items.
   ASSERT_TRUE(waitUntil([&] { return model->items().count() >= 2; }, 15000))

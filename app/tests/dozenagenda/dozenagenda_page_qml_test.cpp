@@ -17,6 +17,7 @@
 #include "common/local_date.hpp"
 #include "dozenagenda/dozenagenda_page_model.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "server_peer.hpp"
 
 namespace dzr::dozenagenda {
@@ -28,31 +29,25 @@ using app::test::readTree;
 using app::test::ServerPeer;
 using app::test::waitUntil;
 
-class DozenagendaOnScreen : public app::test::WindowTest {
+class DozenagendaOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    PageOnScreen::SetUp();
     const DateTime today = app::todayAsUtc();
     boxes.entry = {1, today, 1, "M-1", "Stichting Noord", 2, false};
     boxes.barcodes = {{11, 1, "ABC-0001"}, {12, 1, "ABC-0002"}};
     placed.entry = {2, today, 1, "M-2", "Vereniging Zuid", 1, true};
     peer.locations({{1, QStringLiteral("Zeist")}});
     peer.answer("/boxAgenda/search", std::vector<BoxAgendaEntryOverview>{boxes, placed});
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
   }
 
   std::unique_ptr<QObject> page() {
-    auto root = window(R"(DozenagendaPage { objectName: "page"; anchors.fill: parent })", 1000);
+    auto root = showPage("DozenagendaPage", model, 1000);
     if (!root) return root;
-    model = root->findChild<DozenagendaPageModel*>();
-    EXPECT_TRUE(model);
     EXPECT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("boxRow_2")); }));
     return root;
   }
 
-  ServerPeer peer;
-  app::AppGlobals globals;
   BoxAgendaEntryOverview boxes;
   BoxAgendaEntryOverview placed;
   DozenagendaPageModel* model = nullptr;

@@ -15,6 +15,7 @@
 #include "app/app_globals.hpp"
 #include "date_picker_rules.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "server_peer.hpp"
 #include "voorwerpen/voorwerpen_page_model.hpp"
 
@@ -38,10 +39,10 @@ LostFoundItem found(std::int64_t id, const std::string& description, LostFoundSt
   return i;
 }
 
-class VoorwerpenOnScreen : public app::test::WindowTest {
+class VoorwerpenOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    PageOnScreen::SetUp();
     paraplu = found(1, "Zwarte paraplu", LostFoundStatus::open);
     paraplu.zaal = "Zaal 5";
     paraplu.mNumber = "M-24017";
@@ -51,16 +52,12 @@ class VoorwerpenOnScreen : public app::test::WindowTest {
     lader.pickupNote = "komt vrijdag na 17u langs";
     peer.locations({{1, QStringLiteral("Zeist")}});
     peer.answer("/lostFound/forLocation", std::vector<LostFoundItem>{paraplu, lader});
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
   }
 
   /// The page in a window, once its cards are laid out.
   std::unique_ptr<QObject> page() {
-    auto root = window(R"(VoorwerpenPage { objectName: "page"; anchors.fill: parent })", 1000);
+    auto root = showPage("VoorwerpenPage", model, 1000);
     if (!root) return root;
-    model = root->findChild<VoorwerpenPageModel*>();
-    EXPECT_TRUE(model);
     EXPECT_TRUE(waitUntil([&] { return findItem(root.get(), QStringLiteral("itemCard_2")); }));
     return root;
   }
@@ -70,8 +67,6 @@ class VoorwerpenOnScreen : public app::test::WindowTest {
     return card ? findItem(card, QString::fromLatin1(name)) : nullptr;
   }
 
-  ServerPeer peer;
-  app::AppGlobals globals;
   LostFoundItem paraplu;
   LostFoundItem lader;
   VoorwerpenPageModel* model = nullptr;

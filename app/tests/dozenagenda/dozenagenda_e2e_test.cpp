@@ -30,15 +30,7 @@ using auth::test::await;
 using DozenagendaEndToEnd = app::test::PageEndToEnd;
 
 TEST_F(DozenagendaEndToEnd, SearchLookUpRegisterMoveDeleteAndFollowAnotherDesk) {
-  auth::test::SignedInSystem system;
-  if (!system.error().empty()) GTEST_SKIP() << system.error();
-  const auto desk = system.newClient();
-  std::string failure;
-  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
-  ASSERT_TRUE(demo) << failure;
-  const std::int64_t locationId = *demo;
-
-  auto* model = openPage<DozenagendaPageModel>(system.newClient(), "DozenagendaPage");
+  auto* model = openPage<DozenagendaPageModel>("DozenagendaPage");
   ASSERT_TRUE(model);
   // The demo day's two deliveries, both today.
   ASSERT_TRUE(waitUntil([&] { return model->entries().count() == 2; }, 15000))

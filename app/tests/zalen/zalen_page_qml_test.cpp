@@ -10,6 +10,7 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
+#include "page_on_screen.hpp"
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 #include "zalen/zalen_page_model.hpp"
@@ -37,29 +38,17 @@ BookingOverview booking(std::int64_t id, const std::string& zaal, unsigned start
   return b;
 }
 
-class ZalenOnScreen : public app::test::QmlTest {
+class ZalenOnScreen : public app::test::PageOnScreen {
  protected:
   void SetUp() override {
-    QmlTest::SetUp();
+    PageOnScreen::SetUp();
     peer.locations({{1, QStringLiteral("Zeist")}});
     peer.emptyDay();
-    globals.setClient(std::make_unique<client::Client>(peer.url()));
-    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
   }
 
   std::unique_ptr<QObject> pageWindow() {
-    auto window = create(R"(
-      import QtQuick
-      import QtQuick.Window
-      import Dazururare
-      Window {
-        width: 900
-        height: 900
-        visible: true
-        ZalenPage { objectName: "page"; anchors.fill: parent }
-      })");
+    auto window = showPage("ZalenPage", model, 900, 900);
     if (window) {
-      model = window->findChild<ZalenPageModel*>();
       EXPECT_TRUE(model && waitUntil([&] { return !peer.watchedLocations().empty(); }));
     }
     return window;
@@ -71,8 +60,6 @@ class ZalenOnScreen : public app::test::QmlTest {
     return found;
   }
 
-  app::test::ServerPeer peer;
-  app::AppGlobals globals;
   ZalenPageModel* model = nullptr;
 };
 
@@ -91,7 +78,8 @@ TEST_F(ZalenOnScreen, ACardShowsItsTasksAndATapShowsTheServersAnswer) {
   const auto window = pageWindow();
   ASSERT_TRUE(window);
   QQuickItem* card = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (card = app::test::findItem(window.get(), "roomCard_Serre")); }));
+  ASSERT_TRUE(
+      waitUntil([&] { return (card = app::test::findItem(window.get(), "roomCard_Serre")); }));
   EXPECT_EQ(item(card, "roomStatus")->property("text").toString(), "Actie nodig");
   auto* cleaningRow = item(card, "cleaningRow");
   EXPECT_EQ(cleaningRow->property("task").toMap().value("text").toString(), "Te doen");
@@ -100,9 +88,8 @@ TEST_F(ZalenOnScreen, ACardShowsItsTasksAndATapShowsTheServersAnswer) {
   EXPECT_TRUE(app::test::findItem(card, "timeline")->isVisible());
 
   QMetaObject::invokeMethod(cleaningRow, "clicked");
-  ASSERT_TRUE(waitUntil([&] {
-    return cleaningRow->property("task").toMap().value("text").toString() == "Bezig";
-  }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return cleaningRow->property("task").toMap().value("text").toString() == "Bezig"; }));
   EXPECT_EQ(peer.calls("/booking/setCleaningStatus"), 1);
   EXPECT_EQ(item(card, "roomStatus")->property("text").toString(), "Bezig");
 }
@@ -118,7 +105,8 @@ TEST_F(ZalenOnScreen, EmptyStatesSayWhyNoCardIsShown) {
   // A day whose only room needs nothing: "Actie nodig" says so, "Alles" shows the room.
   peer.answer("/booking/forLocationAndRange", std::vector<BookingOverview>{booking(3, "Tuin", 14)});
   model->reload();
-  ASSERT_TRUE(waitUntil([&] { return empty->property("title").toString() == "Geen zalen met actie nodig"; }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return empty->property("title").toString() == "Geen zalen met actie nodig"; }));
   EXPECT_TRUE(item(window.get(), "summaryBar")->isVisible());
   model->setActionNeededOnly(false);
   ASSERT_TRUE(waitUntil([&] { return app::test::findItem(window.get(), "roomCard_Tuin"); }));

@@ -8,7 +8,7 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
-#include "live_system.hpp"
+#include "page_end_to_end.hpp"
 #include "zalen/zalen_page_model.hpp"
 
 namespace dzr::zalen {
@@ -23,18 +23,12 @@ const RoomCard* cardOf(const ZalenPageModel& model, const QString& name) {
   return found == cards.end() ? nullptr : &*found;
 }
 
-TEST(ZalenEndToEnd, AKeyHandedInElsewhereMakesTheRoomWorkAndTheChecklistGuardsTheSetup) {
-  auth::test::SignedInSystem system;
-  if (!system.error().empty()) GTEST_SKIP() << system.error();
-  const auto desk = system.newClient();
-  std::string failure;
-  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
-  ASSERT_TRUE(demo) << failure;
-  const std::int64_t locationId = *demo;
+using ZalenEndToEnd = app::test::PageEndToEnd;
+
+TEST_F(ZalenEndToEnd, AKeyHandedInElsewhereMakesTheRoomWorkAndTheChecklistGuardsTheSetup) {
   ASSERT_TRUE(await(desk->location.setRequireSetupChecklist(locationId, true)).value);
 
-  app::AppGlobals globals;
-  globals.setClient(system.newClient());
+  signIn();
   QStringList messages;
   QObject receiver;
   QObject::connect(&app::Notifier::instance(), &app::Notifier::message, &receiver,

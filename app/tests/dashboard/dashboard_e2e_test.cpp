@@ -7,7 +7,7 @@
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dashboard/dashboard_page_model.hpp"
-#include "live_system.hpp"
+#include "page_end_to_end.hpp"
 
 namespace dzr::dashboard {
 namespace {
@@ -21,17 +21,10 @@ bool shows(const DashboardPageModel& model, const QString& text) {
                      [&](const ActionPoint& point) { return point.text == text; });
 }
 
-TEST(DashboardEndToEnd, ShowsTheDemoDayAndFollowsAChangeAtAnotherDesk) {
-  auth::test::SignedInSystem system;
-  if (!system.error().empty()) GTEST_SKIP() << system.error();
-  const auto desk = system.newClient();
-  std::string failure;
-  const auto demo = auth::test::SignedInSystem::demoLocation(*desk, failure);
-  ASSERT_TRUE(demo) << failure;
-  const std::int64_t locationId = *demo;
+using DashboardEndToEnd = app::test::PageEndToEnd;
 
-  app::AppGlobals globals;
-  globals.setClient(system.newClient());
+TEST_F(DashboardEndToEnd, ShowsTheDemoDayAndFollowsAChangeAtAnotherDesk) {
+  signIn();
   DashboardPageModel model;
   // Mid-afternoon of today: the keys of the 9:00 and 13:00 bookings are late.
   model.clock().setNow(app::todayAsUtc() + 15h);
