@@ -62,9 +62,7 @@ MainPage {
                             }
                             DayBar {
                                 width: parent.width
-                                text: pageModel.dayText
-                                onPreviousRequested: pageModel.previousDay()
-                                onNextRequested: pageModel.nextDay()
+                                model: pageModel.dayBar
                                 onPickRequested: dayPicker.open()
                             }
                         }
@@ -135,9 +133,9 @@ MainPage {
     DatePicker {
         id: dayPicker
         objectName: "planningDayPicker"
-        date: pageModel.day
-        firstDate: pageModel.firstDay
-        lastDate: pageModel.lastDay
-        onChosen: date => pageModel.pickDay(date)
+        date: pageModel.dayBar.day
+        firstDate: pageModel.dayBar.firstDay
+        lastDate: pageModel.dayBar.lastDay
+        onChosen: date => pageModel.dayBar.pickDay(date)
     }
 }

@@ -10,7 +10,7 @@ namespace dzr::dagverslag {
 
 namespace {
 
-constexpr int kPickerDays = 365;
+constexpr app::DayReach kPickerReach{365, 0};
 
 QString kindName(ReportRow::Kind kind) {
   switch (kind) {
@@ -38,6 +38,7 @@ std::optional<std::string> trimmed(const QString& text) {
 
 DagverslagPageModel::DagverslagPageModel(QObject* parent)
     : LocationBoundModel(QStringLiteral("Dagverslag"), parent),
+      dayBar_(kPickerReach),
       rows_(
           {
               {"rowId", [](const ReportRow& r) { return QVariant::fromValue<qint64>(r.id); }},
@@ -53,10 +54,10 @@ DagverslagPageModel::DagverslagPageModel(QObject* parent)
               {"lastInCard", [](const ReportRow& r) { return r.lastInCard; }},
           },
           [](const ReportRow& r) { return std::optional(r.key()); }) {
-  day_ = app::localDayAsUtc(clock_.now());
-  // "Vandaag — " and "Volgende dag" follow the wall clock.
-  connect(&clock_, &app::MinuteClock::minuteBegan, this, &DagverslagPageModel::dayChanged);
-  connect(&clock_, &app::MinuteClock::minuteBegan, this, &DagverslagPageModel::reportChanged);
+  connect(&dayBar_, &app::DayBar::dayChosen, this, [this] { reload(); });
+  // Reopening is for today's report only, and today moves on with the wall clock.
+  connect(&dayBar_.clock(), &app::MinuteClock::minuteBegan, this,
+          &DagverslagPageModel::reportChanged);
 }
 
 QFuture<DagverslagPageModel::Commit> DagverslagPageModel::fetch(const Location& location) {
@@ -64,9 +65,9 @@ QFuture<DagverslagPageModel::Commit> DagverslagPageModel::fetch(const Location& 
   return commitAll({
       commitWith(client().appUser.list(),
                  [this](std::vector<AppUser> users) { users_ = std::move(users); }),
-      commitWith(report.openItemsFromPreviousReport(*location.id, day_),
+      commitWith(report.openItemsFromPreviousReport(*location.id, dayBar_.day()),
                  [this](std::int64_t count) { previousOpen_ = count; }),
-      commitWith(report.forLocationAndDay(*location.id, day_),
+      commitWith(report.forLocationAndDay(*location.id, dayBar_.day()),
                  [this](DailyReportOverview overview) {
                    // Another report (day or location): its fields start from what is stored.
                    if (!overview_ || overview_->report.id != overview.report.id) typed_.clear();
@@ -87,51 +88,6 @@ void DagverslagPageModel::clearData() {
 void DagverslagPageModel::rebuild() {
   rows_.replaceInOrder(overview_ ? reportRows(*overview_, users_) : std::vector<ReportRow>{});
   Q_EMIT reportChanged();
-}
-
-// --- The day
-
-QString DagverslagPageModel::dayText() const {
-  return app::dayBarText(day_, clock_.now());
-}
-
-QString DagverslagPageModel::dayIso() const {
-  return controls::isoText(app::calendarDate(day_));
-}
-
-QString DagverslagPageModel::firstDay() const {
-  return controls::isoText(window().first);
-}
-
-QString DagverslagPageModel::lastDay() const {
-  return controls::isoText(window().last);
-}
-
-bool DagverslagPageModel::isToday() const {
-  return app::localDayAsUtc(day_) == app::localDayAsUtc(clock_.now());
-}
-
-controls::DateWindow DagverslagPageModel::window() const {
-  return controls::windowAround(app::calendarDate(clock_.now()), kPickerDays, 0);
-}
-
-void DagverslagPageModel::previousDay() {
-  showDay(app::stepDay(day_, -1));
-}
-
-void DagverslagPageModel::nextDay() {
-  if (!isToday()) showDay(app::stepDay(day_, 1));
-}
-
-void DagverslagPageModel::pickDay(const QString& text) {
-  const QDate day = controls::fromIsoText(text);
-  if (window().contains(day)) showDay(app::dayAsUtc(day));
-}
-
-void DagverslagPageModel::showDay(DateTime day) {
-  day_ = day;
-  Q_EMIT dayChanged();
-  reload();
 }
 
 QStringList DagverslagPageModel::incompleteTaskLines() const {
