@@ -213,11 +213,4 @@ BoxResult boxResult(const BoxInput& input) {
   return result;
 }
 
-DateChoice dateChoice(DateTime date, DateTime now) {
-  const QDate today = calendarDate(now);
-  const controls::DateWindow window =
-      controls::windowAround(today, kDateWindowDays, kDateWindowDays);
-  return {window.first, window.last, controls::clampToWindow(calendarDate(date), window, today)};
-}
-
 }  // namespace dzr::dozenagenda

@@ -164,14 +164,6 @@ std::optional<std::string> pickupName(const QString& name) {
   return optionalText(name);
 }
 
-DateChoice dateChoice(const std::optional<DateTime>& date, DateTime now) {
-  const QDate today = app::calendarDate(now);
-  const controls::DateWindow window =
-      controls::windowAround(today, kDateWindowDays, kDateWindowDays);
-  return {window.first, window.last,
-          controls::clampToWindow(date ? app::calendarDate(*date) : QDate(), window, today)};
-}
-
 QString dateText(const std::optional<DateTime>& date) {
   return date ? app::fmtFullDate(*date) : QStringLiteral("—");
 }
