@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/app_globals.hpp"
-#include "common/local_date.hpp"
+#include "common/entered_text.hpp"
 #include "common/notifier.hpp"
 
 namespace dzr::dagverslag {
@@ -26,12 +26,6 @@ QString kindName(ReportRow::Kind kind) {
       return QStringLiteral("addPoint");
   }
   return {};
-}
-
-std::optional<std::string> trimmed(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  return t.toStdString();
 }
 
 }  // namespace
@@ -159,7 +153,7 @@ void DagverslagPageModel::itemTextSaved(const DailyReportSectionItem& item) {
 }
 
 void DagverslagPageModel::addPoint(qint64 sectionId, const QString& text) {
-  const auto value = trimmed(text);
+  const auto value = app::enteredText(text);
   if (!value || !editable() || !findSection(*overview_, sectionId)) return;
   act(client().dailyReport.addPoint(sectionId, *value),
       [sectionId](DailyReportOverview& o, const DailyReportPoint& p) {
@@ -179,7 +173,7 @@ bool putPoint(DailyReportOverview& overview, const DailyReportPoint& point) {
 }  // namespace
 
 void DagverslagPageModel::editPoint(qint64 pointId, const QString& text) {
-  const auto value = trimmed(text);
+  const auto value = app::enteredText(text);
   if (!value || !editable() || !findPoint(*overview_, pointId)) return;
   act(client().dailyReport.setPointText(pointId, *value), putPoint);
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "common/entered_text.hpp"
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
@@ -17,10 +18,6 @@ using app::handedToQml;
 
 // A failed look-up is not reported: nothing opens.
 void ignoreFailure(const std::exception_ptr&) {}
-
-std::string text(const QString& value) {
-  return value.trimmed().toStdString();
-}
 
 }  // namespace
 
@@ -220,7 +217,7 @@ void DozenagendaPageModel::showHistory(qint64 entryId) {
 void DozenagendaPageModel::openBooking(const QString& mNumber) {
   if (!canRegister()) return;
   client::whenDone(
-      client().booking.findByMNumber(*location()->id, text(mNumber)), this,
+      client().booking.findByMNumber(*location()->id, app::trimmedText(mNumber)), this,
       [this, mNumber](std::optional<BookingOverview> found) {
         if (!found) {
           app::Notifier::instance().show(noBookingText(mNumber));
@@ -242,7 +239,7 @@ void DozenagendaPageModel::lookUpBarcode(const QString& code) {
     Q_EMIT lookingUpChanged();
   };
   client::whenDone(
-      client().boxAgenda.findByBarcode(*location()->id, text(clean)), this,
+      client().boxAgenda.findByBarcode(*location()->id, app::trimmedText(clean)), this,
       [this, clean, done](std::optional<BoxAgendaEntryOverview> found) {
         done();
         if (!found) {

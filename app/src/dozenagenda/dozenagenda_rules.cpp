@@ -4,6 +4,7 @@
 #include <chrono>
 #include <tuple>
 
+#include "common/entered_text.hpp"
 #include "common/local_date.hpp"
 #include "date_picker_rules.hpp"
 
@@ -33,10 +34,6 @@ QString textProblem(const QString& name, int mostChars, const QString& value) {
   if (chars > mostChars)
     return name + QStringLiteral(" is te lang (maximaal %1 tekens).").arg(mostChars);
   return {};
-}
-
-bool isBlank(const QString& value) {
-  return value.trimmed().isEmpty();
 }
 
 }  // namespace
@@ -185,8 +182,8 @@ QString boxProblem(const BoxInput& input) {
 }
 
 bool canSaveBox(const BoxInput& input) {
-  return !isBlank(input.mNumber) && !isBlank(input.organizationName) && input.boxCount > 0 &&
-         boxProblem(input).isEmpty();
+  return !app::isBlank(input.mNumber) && !app::isBlank(input.organizationName) &&
+         input.boxCount > 0 && boxProblem(input).isEmpty();
 }
 
 bool canDecreaseCount(std::int64_t count) {
@@ -205,8 +202,8 @@ QStringList withBarcode(QStringList codes, const QString& code) {
 }
 
 BoxResult boxResult(const BoxInput& input) {
-  BoxResult result{input.mNumber.trimmed().toStdString(),
-                   input.organizationName.trimmed().toStdString(),
+  BoxResult result{app::trimmedText(input.mNumber),
+                   app::trimmedText(input.organizationName),
                    input.boxCount,
                    {}};
   for (const QString& code : input.barcodes) result.barcodes.push_back(code.toStdString());

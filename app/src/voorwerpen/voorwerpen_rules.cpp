@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "common/entered_text.hpp"
 #include "common/local_date.hpp"
 #include "date_picker_rules.hpp"
 
@@ -101,19 +102,6 @@ QString textProblem(const TextField& field, const QString& value) {
   return {};
 }
 
-std::string trimmedText(const QString& value) {
-  return value.trimmed().toStdString();
-}
-
-std::optional<std::string> optionalText(const QString& value) {
-  if (isBlank(value)) return std::nullopt;
-  return trimmedText(value);
-}
-
-bool isBlank(const QString& value) {
-  return value.trimmed().isEmpty();
-}
-
 QString itemProblem(const ItemInput& input) {
   for (const auto& [field, value] : {std::pair{kDescription, input.itemDescription},
                                      {kFinder, input.employeeName},
@@ -126,13 +114,14 @@ QString itemProblem(const ItemInput& input) {
 }
 
 bool canSaveItem(const ItemInput& input) {
-  return !isBlank(input.itemDescription) && !isBlank(input.employeeName) &&
+  return !app::isBlank(input.itemDescription) && !app::isBlank(input.employeeName) &&
          itemProblem(input).isEmpty();
 }
 
 ItemResult itemResult(const ItemInput& input) {
-  return {trimmedText(input.itemDescription), trimmedText(input.employeeName),
-          optionalText(input.zaal), optionalText(input.mNumber), optionalText(input.notes)};
+  return {app::trimmedText(input.itemDescription), app::trimmedText(input.employeeName),
+          app::enteredText(input.zaal), app::enteredText(input.mNumber),
+          app::enteredText(input.notes)};
 }
 
 QString claimProblem(const ClaimInput& input) {
@@ -145,11 +134,12 @@ QString claimProblem(const ClaimInput& input) {
 }
 
 bool canSaveClaim(const ClaimInput& input) {
-  return !isBlank(input.name) && claimProblem(input).isEmpty();
+  return !app::isBlank(input.name) && claimProblem(input).isEmpty();
 }
 
 ClaimResult claimResult(const ClaimInput& input) {
-  return {trimmedText(input.name), optionalText(input.contact), optionalText(input.pickupNote)};
+  return {app::trimmedText(input.name), app::enteredText(input.contact),
+          app::enteredText(input.pickupNote)};
 }
 
 QString pickupProblem(const QString& name) {
@@ -161,7 +151,7 @@ bool canConfirmPickup(const QString& name) {
 }
 
 std::optional<std::string> pickupName(const QString& name) {
-  return optionalText(name);
+  return app::enteredText(name);
 }
 
 QString dateText(const std::optional<DateTime>& date) {

@@ -72,12 +72,6 @@ inline constexpr TextField kHandedOverBy{"Naam medewerker", TextKind::name};
 /// it. Characters are counted as the server counts them, by code point.
 QString textProblem(const TextField& field, const QString& text);
 
-/// Trimmed.
-std::string trimmedText(const QString& text);
-/// Trimmed; absent when blank.
-std::optional<std::string> optionalText(const QString& text);
-bool isBlank(const QString& text);
-
 /// The new-item and edit dialog's fields.
 struct ItemInput {
   QString itemDescription;
