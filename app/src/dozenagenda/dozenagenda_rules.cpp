@@ -6,6 +6,7 @@
 
 #include "common/entered_text.hpp"
 #include "common/local_date.hpp"
+#include "common/tone.hpp"
 #include "date_picker_rules.hpp"
 
 namespace dzr::dozenagenda {
@@ -106,11 +107,11 @@ bool matchesSearch(const BoxAgendaEntryOverview& overview, const QString& search
 }
 
 StatusLook statusLook(const BoxAgendaEntry& entry, DateTime today) {
-  if (entry.placed) return {QStringLiteral("Gezet"), 0xFF2F7A4F};
+  if (entry.placed) return {QStringLiteral("Gezet"), app::toneColor(app::Tone::ok)};
   if (std::chrono::floor<days>(entry.date) < std::chrono::floor<days>(today)) {
     return {QStringLiteral("Gebruikt"), 0xFF9E9E9E};
   }
-  return {QStringLiteral("Aanwezig"), 0xFFB06A1C};
+  return {QStringLiteral("Aanwezig"), app::toneColor(app::Tone::warn)};
 }
 
 QString fmtDateTime(DateTime value) {

@@ -12,10 +12,6 @@ namespace {
 
 using Bookings = app::RecordListModel<BookingOverview>;
 
-QVariant colorOf(Tone tone) {
-  return QColor::fromRgba(toneColor(tone));
-}
-
 std::optional<Bookings::Id> idOf(const BookingOverview& b) {
   return b.booking.id;
 }

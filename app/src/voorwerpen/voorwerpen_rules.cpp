@@ -4,6 +4,7 @@
 
 #include "common/entered_text.hpp"
 #include "common/local_date.hpp"
+#include "common/tone.hpp"
 #include "date_picker_rules.hpp"
 
 namespace dzr::voorwerpen {
@@ -37,11 +38,11 @@ StatusLook statusLook(LostFoundStatus status) {
     case LostFoundStatus::open:
       break;
     case LostFoundStatus::claimed:
-      return {QStringLiteral("Geclaimd"), 0xFF0D5257};
+      return {QStringLiteral("Geclaimd"), app::toneColor(app::Tone::brand)};
     case LostFoundStatus::pickedUp:
-      return {QStringLiteral("Opgehaald"), 0xFF2F7A4F};
+      return {QStringLiteral("Opgehaald"), app::toneColor(app::Tone::ok)};
   }
-  return {QStringLiteral("Open"), 0xFFB06A1C};
+  return {QStringLiteral("Open"), app::toneColor(app::Tone::warn)};
 }
 
 bool canClaim(LostFoundStatus status) {
