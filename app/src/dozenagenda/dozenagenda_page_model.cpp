@@ -19,6 +19,10 @@ using app::handedToQml;
 // A failed look-up is not reported: nothing opens.
 void ignoreFailure(const std::exception_ptr&) {}
 
+/// The roles that read the day, rebuilt when it changes.
+constexpr app::RoleOf<BoxAgendaEntryOverview> kStatusText{"statusText"};
+constexpr app::RoleOf<BoxAgendaEntryOverview> kStatusColor{"statusColor"};
+
 }  // namespace
 
 DozenagendaView::DozenagendaView(const app::RecordListModel<BoxAgendaEntryOverview>& entries,
@@ -62,11 +66,11 @@ DozenagendaPageModel::DozenagendaPageModel(QObject* parent)
                }},
               {"subtitle", [](const BoxAgendaEntryOverview& o) { return rowSubtitle(o.entry); }},
               {"barcodes", [](const BoxAgendaEntryOverview& o) { return barcodeCodes(o); }},
-              {"statusText",
+              {kStatusText,
                [this](const BoxAgendaEntryOverview& o) {
                  return statusLook(o.entry, today()).text;
                }},
-              {"statusColor",
+              {kStatusColor,
                [this](const BoxAgendaEntryOverview& o) {
                  return QVariant::fromValue(QColor::fromRgba(statusLook(o.entry, today()).color));
                }},
@@ -78,7 +82,7 @@ DozenagendaPageModel::DozenagendaPageModel(QObject* parent)
   connect(&clock_, &app::MinuteClock::minuteBegan, this, [this] {
     if (today() == statusDay_) return;
     statusDay_ = today();
-    entries_.rolesChangedEverywhere({"statusText", "statusColor"});
+    entries_.rolesChangedEverywhere({kStatusText, kStatusColor});
   });
 }
 
