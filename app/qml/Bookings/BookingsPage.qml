@@ -118,16 +118,10 @@ MainPage {
                         }
                     }
 
-                    footer: Item {
-                        width: list.width
-                        height: list.count > 0 ? 24 : Math.max(80, list.height - (list.headerItem ? list.headerItem.height : 0))
-                        Label {
-                            objectName: "noBookings"
-                            anchors.centerIn: parent
-                            visible: list.count === 0
-                            text: "Geen boekingen gevonden."
-                            color: Theme.mutedText
-                        }
+                    footer: EmptyListFooter {
+                        textName: "noBookings"
+                        text: "Geen boekingen gevonden."
+                        minimumHeight: 80
                     }
                 }
             }

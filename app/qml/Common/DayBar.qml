@@ -2,15 +2,13 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// The day a page shows, with a chevron for the day before and the day after; the day itself
-// opens the date picker. A page that shows no future (the daily report) turns "Volgende dag" off.
+// The day a page shows (its view-model's DayBarModel), with a chevron for the day before and the
+// day after; the day itself opens the date picker. A page that shows no future (the daily report)
+// has "Volgende dag" off on today.
 Item {
     id: bar
 
-    property string text
-    property bool nextEnabled: true
-    signal previousRequested()
-    signal nextRequested()
+    required property DayBarModel model
     signal pickRequested()
 
     objectName: "dayBar"
@@ -22,12 +20,12 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "chevron_left"
         toolTip: "Vorige dag"
-        onClicked: bar.previousRequested()
+        onClicked: bar.model.previousDay()
     }
     TextButton {
         objectName: "pickDay"
         anchors.centerIn: parent
-        text: bar.text
+        text: bar.model.text
         font.weight: Font.DemiBold
         onClicked: bar.pickRequested()
     }
@@ -37,7 +35,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "chevron_right"
         toolTip: "Volgende dag"
-        enabled: bar.nextEnabled
-        onClicked: bar.nextRequested()
+        enabled: bar.model.nextEnabled
+        onClicked: bar.model.nextDay()
     }
 }

@@ -62,10 +62,7 @@ MainPage {
                             }
                             DayBar {
                                 width: parent.width
-                                text: pageModel.dayText
-                                nextEnabled: !pageModel.isToday
-                                onPreviousRequested: pageModel.previousDay()
-                                onNextRequested: pageModel.nextDay()
+                                model: pageModel.dayBar
                                 onPickRequested: dayPicker.open()
                             }
                             Rectangle {
@@ -243,9 +240,9 @@ MainPage {
     DatePicker {
         id: dayPicker
         objectName: "reportDayPicker"
-        date: pageModel.day
-        firstDate: pageModel.firstDay
-        lastDate: pageModel.lastDay
-        onChosen: date => pageModel.pickDay(date)
+        date: pageModel.dayBar.day
+        firstDate: pageModel.dayBar.firstDay
+        lastDate: pageModel.dayBar.lastDay
+        onChosen: date => pageModel.dayBar.pickDay(date)
     }
 }

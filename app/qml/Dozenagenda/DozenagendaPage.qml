@@ -187,18 +187,10 @@ MainPage {
                         }
                     }
 
-                    footer: Item {
-                        width: list.width
-                        // Room below the last row for the add button.
-                        height: list.count > 0 ? 96 : Math.max(emptyText.implicitHeight, list.height - (list.headerItem ? list.headerItem.height : 0))
-                        Label {
-                            id: emptyText
-                            objectName: "noBoxes"
-                            anchors.centerIn: parent
-                            visible: list.count === 0
-                            text: "Geen dozen gevonden."
-                            color: Theme.mutedText
-                        }
+                    footer: EmptyListFooter {
+                        textName: "noBoxes"
+                        text: "Geen dozen gevonden."
+                        room: 96  // for the add button
                     }
                 }
             }

@@ -62,9 +62,7 @@ MainPage {
                             }
                             DayBar {
                                 width: parent.width
-                                text: pageModel.dayText
-                                onPreviousRequested: pageModel.previousDay()
-                                onNextRequested: pageModel.nextDay()
+                                model: pageModel.dayBar
                                 onPickRequested: dayPicker.open()
                             }
                         }
@@ -116,16 +114,10 @@ MainPage {
                         }
                     }
 
-                    footer: Item {
-                        width: list.width
-                        height: list.count > 0 ? 24 : Math.max(80, list.height - (list.headerItem ? list.headerItem.height : 0))
-                        Label {
-                            objectName: "noBookings"
-                            anchors.centerIn: parent
-                            visible: list.count === 0
-                            text: "Geen boekingen op deze dag."
-                            color: Theme.mutedText
-                        }
+                    footer: EmptyListFooter {
+                        textName: "noBookings"
+                        text: "Geen boekingen op deze dag."
+                        minimumHeight: 80
                     }
                 }
             }
@@ -135,9 +127,9 @@ MainPage {
     DatePicker {
         id: dayPicker
         objectName: "planningDayPicker"
-        date: pageModel.day
-        firstDate: pageModel.firstDay
-        lastDate: pageModel.lastDay
-        onChosen: date => pageModel.pickDay(date)
+        date: pageModel.dayBar.day
+        firstDate: pageModel.dayBar.firstDay
+        lastDate: pageModel.dayBar.lastDay
+        onChosen: date => pageModel.dayBar.pickDay(date)
     }
 }

@@ -126,18 +126,10 @@ MainPage {
                         }
                     }
 
-                    footer: Item {
-                        width: list.width
-                        // Room below the last card for the add button.
-                        height: list.count > 0 ? 96 : Math.max(emptyText.implicitHeight, list.height - (list.headerItem ? list.headerItem.height : 0))
-                        Label {
-                            id: emptyText
-                            objectName: "noItems"
-                            anchors.centerIn: parent
-                            visible: list.count === 0
-                            text: "Geen voorwerpen."
-                            color: Theme.mutedText
-                        }
+                    footer: EmptyListFooter {
+                        textName: "noItems"
+                        text: "Geen voorwerpen."
+                        room: 96  // for the add button
                     }
                 }
             }

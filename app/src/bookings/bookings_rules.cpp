@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "common/entered_text.hpp"
 #include "common/local_date.hpp"
 
 namespace dzr::bookings {
@@ -63,10 +64,12 @@ std::vector<DetailField> detailFields(const Booking& booking,
       {QStringLiteral("Zaal"), text(effectiveZaal(booking))},
       {QStringLiteral("Tijd"),
        fmtDateTime(booking.startTime) + QStringLiteral(" - ") + app::fmtTime(booking.endTime)},
-      {QStringLiteral("Organisatie"), organization ? text(organization->name) : QStringLiteral("—")},
+      {QStringLiteral("Organisatie"),
+       organization ? text(organization->name) : QStringLiteral("—")},
       {QStringLiteral("Aantal personen"), QString::number(booking.attendeeCount)},
   };
-  if (booking.setupOption) fields.push_back({QStringLiteral("Opstelling"), text(*booking.setupOption)});
+  if (booking.setupOption)
+    fields.push_back({QStringLiteral("Opstelling"), text(*booking.setupOption)});
   if (booking.reservationNote)
     fields.push_back({QStringLiteral("Reserveringsnotitie"), text(*booking.reservationNote)});
   if (booking.debtorNote)
@@ -97,9 +100,7 @@ bool canChangeRoom(bool planningAnywhere, const Booking& booking) {
 }
 
 std::optional<std::string> roomOverride(const QString& typed) {
-  const QString room = typed.trimmed();
-  if (room.isEmpty()) return std::nullopt;
-  return room.toStdString();
+  return app::enteredText(typed);
 }
 
 }  // namespace dzr::bookings

@@ -1,5 +1,7 @@
 #include "common/record_list_model.hpp"
 
+#include <QtDebug>
+
 namespace dzr::app {
 
 RecordListModelBase::RecordListModelBase(QList<QByteArray> roleNames, QObject* parent)
@@ -19,6 +21,19 @@ int RecordListModelBase::role(const QByteArray& name) const {
 QList<int> RecordListModelBase::allRoles() const {
   QList<int> roles;
   for (int i = 0; i < roleNames_.size(); ++i) roles.append(FirstRole + i);
+  return roles;
+}
+
+QList<int> RecordListModelBase::rolesNamed(const QList<const char*>& names) const {
+  QList<int> roles;
+  for (const char* name : names) {
+    const int number = role(name);
+    if (number < 0) {
+      qCritical("A change names the role \"%s\", which this list does not have", name);
+      return allRoles();
+    }
+    roles.append(number);
+  }
   return roles;
 }
 

@@ -10,6 +10,15 @@
 //       QVariant::fromValue<qint64>(l.id.value_or(0)); }},
 //       {"name", [](const Location& l) { return QString::fromStdString(l.name); }}}};
 //
+// A role that an action or the clock names as changed is a RoleOf<T> constant, used both in the
+// table and in the changed-roles list, so a misspelt role does not build:
+//
+//   namespace role { constexpr RoleOf<Location> name{"name"}; }
+//   {role::name, [](const Location& l) { … }},   …   locations.patchById(answer, {role::name});
+//
+// A constant of the right record type that is not in this list's table refreshes every role
+// (and is reported), so no cell goes stale.
+//
 // Rows are found by id only, never by a row number kept across a call: rows move while a call
 // is under way. Every action puts the server's answer in with patchById / append / prepend /
 // removeById.
@@ -31,6 +40,18 @@
 #include <QVariant>
 
 namespace dzr::app {
+
+/// The name of a role of a list of T, as a changed-roles list names it. Made only explicitly
+/// (a constant next to the role table), never from a loose string.
+template <class T>
+class RoleOf {
+ public:
+  explicit constexpr RoleOf(const char* name) : name_(name) {}
+  constexpr const char* name() const { return name_; }
+
+ private:
+  const char* name_;
+};
 
 class RecordListModelBase : public QAbstractListModel {
   Q_OBJECT
@@ -54,6 +75,9 @@ class RecordListModelBase : public QAbstractListModel {
 
   /// Every role, for a change whose roles the caller cannot tell.
   QList<int> allRoles() const;
+  /// The numbers of the named roles; every role when one is not in the table (reported, so the
+  /// mistake shows, while no cell goes stale).
+  QList<int> rolesNamed(const QList<const char*>& names) const;
 
  private:
   QList<QByteArray> roleNames_;
@@ -64,9 +88,14 @@ class RecordListModel : public RecordListModelBase {
  public:
   using Id = std::int64_t;
   struct Role {
+    Role(QByteArray roleName, std::function<QVariant(const T&)> roleValue)
+        : name(std::move(roleName)), value(std::move(roleValue)) {}
+    Role(RoleOf<T> roleName, std::function<QVariant(const T&)> roleValue)
+        : name(roleName.name()), value(std::move(roleValue)) {}
     QByteArray name;
     std::function<QVariant(const T&)> value;
   };
+  using Roles = QList<RoleOf<T>>;
   /// The id of a record; a record without one cannot be patched or removed later.
   using IdOf = std::function<std::optional<Id>(const T&)>;
 
@@ -145,8 +174,7 @@ class RecordListModel : public RecordListModelBase {
         }
         std::size_t last = row;
         while (last + 1 < changed.size() && changed[last + 1]) ++last;
-        Q_EMIT dataChanged(index(static_cast<int>(row)), index(static_cast<int>(last)),
-                           allRoles());
+        Q_EMIT dataChanged(index(static_cast<int>(row)), index(static_cast<int>(last)), allRoles());
         row = last + 1;
       }
     } else {
@@ -229,8 +257,7 @@ class RecordListModel : public RecordListModelBase {
       }
       std::size_t last = first;
       while (last + 1 < changed.size() && changed[last + 1]) ++last;
-      Q_EMIT dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)),
-                         allRoles());
+      Q_EMIT dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)), allRoles());
       first = last + 1;
     }
     if (records_.size() != countBefore) Q_EMIT countChanged();
@@ -238,30 +265,21 @@ class RecordListModel : public RecordListModelBase {
 
   /// Puts the server's record in place of the one with the same id and names the changed roles
   /// (empty: every role). False when the list does not hold that id.
-  bool patchById(T record, const QList<QByteArray>& changedRoles = {}) {
+  bool patchById(T record, const Roles& changedRoles = {}) {
     const auto id = idOf_(record);
     const auto row = id ? rowOf(*id) : std::nullopt;
     if (!row) return false;
     records_[static_cast<std::size_t>(*row)] = std::move(record);
-    QList<int> roles;
-    for (const QByteArray& name : changedRoles) {
-      if (const int number = role(name); number >= 0) roles.append(number);
-    }
-    if (roles.isEmpty()) roles = allRoles();
     const QModelIndex at = index(*row);
-    Q_EMIT dataChanged(at, at, roles);
+    Q_EMIT dataChanged(at, at, changedRoles.isEmpty() ? allRoles() : numbersOf(changedRoles));
     return true;
   }
 
   /// Every row's roles changed without a new record, e.g. a line that reads the clock: one
   /// change over all rows.
-  void rolesChangedEverywhere(const QList<QByteArray>& changedRoles) {
+  void rolesChangedEverywhere(const Roles& changedRoles) {
     if (records_.empty()) return;
-    QList<int> roles;
-    for (const QByteArray& name : changedRoles) {
-      if (const int number = role(name); number >= 0) roles.append(number);
-    }
-    Q_EMIT dataChanged(index(0), index(rowCount() - 1), roles);
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1), numbersOf(changedRoles));
   }
 
   /// Adds a record at the end; one whose id the list already holds is patched instead.
@@ -328,6 +346,11 @@ class RecordListModel : public RecordListModelBase {
   }
 
  private:
+  QList<int> numbersOf(const Roles& roles) const {
+    QList<const char*> names;
+    for (const RoleOf<T>& r : roles) names.append(r.name());
+    return rolesNamed(names);
+  }
   static IdOf defaultIdOf() {
     return [](const T& record) -> std::optional<Id> { return record.id; };
   }

@@ -18,4 +18,8 @@ QRgb toneColor(Tone tone) {
   return 0xFF616161;  // grey 700
 }
 
+QColor colorOf(Tone tone) {
+  return QColor::fromRgba(toneColor(tone));
+}
+
 }  // namespace dzr::app

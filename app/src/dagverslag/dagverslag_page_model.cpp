@@ -3,14 +3,14 @@
 #include <QPointer>
 
 #include "app/app_globals.hpp"
-#include "common/local_date.hpp"
+#include "common/entered_text.hpp"
 #include "common/notifier.hpp"
 
 namespace dzr::dagverslag {
 
 namespace {
 
-constexpr int kPickerDays = 365;
+constexpr app::DayReach kPickerReach{365, 0};
 
 QString kindName(ReportRow::Kind kind) {
   switch (kind) {
@@ -28,16 +28,11 @@ QString kindName(ReportRow::Kind kind) {
   return {};
 }
 
-std::optional<std::string> trimmed(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  return t.toStdString();
-}
-
 }  // namespace
 
 DagverslagPageModel::DagverslagPageModel(QObject* parent)
     : LocationBoundModel(QStringLiteral("Dagverslag"), parent),
+      dayBar_(kPickerReach),
       rows_(
           {
               {"rowId", [](const ReportRow& r) { return QVariant::fromValue<qint64>(r.id); }},
@@ -53,10 +48,10 @@ DagverslagPageModel::DagverslagPageModel(QObject* parent)
               {"lastInCard", [](const ReportRow& r) { return r.lastInCard; }},
           },
           [](const ReportRow& r) { return std::optional(r.key()); }) {
-  day_ = app::localDayAsUtc(clock_.now());
-  // "Vandaag — " and "Volgende dag" follow the wall clock.
-  connect(&clock_, &app::MinuteClock::minuteBegan, this, &DagverslagPageModel::dayChanged);
-  connect(&clock_, &app::MinuteClock::minuteBegan, this, &DagverslagPageModel::reportChanged);
+  connect(&dayBar_, &app::DayBar::dayChosen, this, [this] { reload(); });
+  // Reopening is for today's report only, and today moves on with the wall clock.
+  connect(&dayBar_.clock(), &app::MinuteClock::minuteBegan, this,
+          &DagverslagPageModel::reportChanged);
 }
 
 QFuture<DagverslagPageModel::Commit> DagverslagPageModel::fetch(const Location& location) {
@@ -64,9 +59,9 @@ QFuture<DagverslagPageModel::Commit> DagverslagPageModel::fetch(const Location& 
   return commitAll({
       commitWith(client().appUser.list(),
                  [this](std::vector<AppUser> users) { users_ = std::move(users); }),
-      commitWith(report.openItemsFromPreviousReport(*location.id, day_),
+      commitWith(report.openItemsFromPreviousReport(*location.id, dayBar_.day()),
                  [this](std::int64_t count) { previousOpen_ = count; }),
-      commitWith(report.forLocationAndDay(*location.id, day_),
+      commitWith(report.forLocationAndDay(*location.id, dayBar_.day()),
                  [this](DailyReportOverview overview) {
                    // Another report (day or location): its fields start from what is stored.
                    if (!overview_ || overview_->report.id != overview.report.id) typed_.clear();
@@ -87,51 +82,6 @@ void DagverslagPageModel::clearData() {
 void DagverslagPageModel::rebuild() {
   rows_.replaceInOrder(overview_ ? reportRows(*overview_, users_) : std::vector<ReportRow>{});
   Q_EMIT reportChanged();
-}
-
-// --- The day
-
-QString DagverslagPageModel::dayText() const {
-  return app::dayBarText(day_, clock_.now());
-}
-
-QString DagverslagPageModel::dayIso() const {
-  return controls::isoText(app::calendarDate(day_));
-}
-
-QString DagverslagPageModel::firstDay() const {
-  return controls::isoText(window().first);
-}
-
-QString DagverslagPageModel::lastDay() const {
-  return controls::isoText(window().last);
-}
-
-bool DagverslagPageModel::isToday() const {
-  return app::localDayAsUtc(day_) == app::localDayAsUtc(clock_.now());
-}
-
-controls::DateWindow DagverslagPageModel::window() const {
-  return controls::windowAround(app::calendarDate(clock_.now()), kPickerDays, 0);
-}
-
-void DagverslagPageModel::previousDay() {
-  showDay(app::stepDay(day_, -1));
-}
-
-void DagverslagPageModel::nextDay() {
-  if (!isToday()) showDay(app::stepDay(day_, 1));
-}
-
-void DagverslagPageModel::pickDay(const QString& text) {
-  const QDate day = controls::fromIsoText(text);
-  if (window().contains(day)) showDay(app::dayAsUtc(day));
-}
-
-void DagverslagPageModel::showDay(DateTime day) {
-  day_ = day;
-  Q_EMIT dayChanged();
-  reload();
 }
 
 QStringList DagverslagPageModel::incompleteTaskLines() const {
@@ -203,7 +153,7 @@ void DagverslagPageModel::itemTextSaved(const DailyReportSectionItem& item) {
 }
 
 void DagverslagPageModel::addPoint(qint64 sectionId, const QString& text) {
-  const auto value = trimmed(text);
+  const auto value = app::enteredText(text);
   if (!value || !editable() || !findSection(*overview_, sectionId)) return;
   act(client().dailyReport.addPoint(sectionId, *value),
       [sectionId](DailyReportOverview& o, const DailyReportPoint& p) {
@@ -223,7 +173,7 @@ bool putPoint(DailyReportOverview& overview, const DailyReportPoint& point) {
 }  // namespace
 
 void DagverslagPageModel::editPoint(qint64 pointId, const QString& text) {
-  const auto value = trimmed(text);
+  const auto value = app::enteredText(text);
   if (!value || !editable() || !findPoint(*overview_, pointId)) return;
   act(client().dailyReport.setPointText(pointId, *value), putPoint);
 }

@@ -19,10 +19,9 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "common/minute_clock.hpp"
+#include "common/day_bar.hpp"
 #include "common/record_list_model.hpp"
 #include "dagverslag/dagverslag_rules.hpp"
-#include "date_picker_rules.hpp"
 #include "location/location_bound_model.hpp"
 
 namespace dzr::dagverslag {
@@ -32,14 +31,8 @@ class DagverslagPageModel : public location::LocationBoundModel {
   QML_ELEMENT
   /// The rows of the section cards (see the role table in the constructor).
   Q_PROPERTY(dzr::app::RecordListModelBase* rows READ rowsList CONSTANT)
-  /// "Vandaag — 16-12-2026" or "15-12-2026".
-  Q_PROPERTY(QString dayText READ dayText NOTIFY dayChanged)
-  /// The day and the date picker's window (a year back up to today), as "2026-12-16".
-  Q_PROPERTY(QString day READ dayIso NOTIFY dayChanged)
-  Q_PROPERTY(QString firstDay READ firstDay NOTIFY dayChanged)
-  Q_PROPERTY(QString lastDay READ lastDay NOTIFY dayChanged)
-  /// The day is today: no "Volgende dag".
-  Q_PROPERTY(bool isToday READ isToday NOTIFY dayChanged)
+  /// The shown day; the picker reaches a year back up to today, and no "Volgende dag" on today.
+  Q_PROPERTY(dzr::app::DayBar* dayBar READ dayBarObject CONSTANT)
   /// "N openstaand punt(en) van het vorige dagverslag"; empty without any.
   Q_PROPERTY(QString previousPointsWarning READ previousPointsWarningText NOTIFY reportChanged)
   Q_PROPERTY(QStringList incompleteTaskLines READ incompleteTaskLines NOTIFY reportChanged)
@@ -56,26 +49,16 @@ class DagverslagPageModel : public location::LocationBoundModel {
   const Rows& rows() const { return rows_; }
   app::RecordListModelBase* rowsList() { return &rows_; }
   const std::optional<DailyReportOverview>& overview() const { return overview_; }
-  app::MinuteClock& clock() { return clock_; }
-  DateTime shownDay() const { return day_; }
+  app::DayBar& dayBar() { return dayBar_; }
+  app::DayBar* dayBarObject() { return &dayBar_; }
+  app::MinuteClock& clock() { return dayBar_.clock(); }
 
-  QString dayText() const;
-  QString dayIso() const;
-  QString firstDay() const;
-  QString lastDay() const;
-  bool isToday() const;
   QString previousPointsWarningText() const { return previousPointsWarning(previousOpen_); }
   QStringList incompleteTaskLines() const;
   bool noSections() const { return !overview_ || overview_->sections.empty(); }
   bool closed() const { return overview_ && overview_->report.closed; }
   bool canCloseReport() const { return overview_ && canClose(*overview_); }
-  bool canReopenReport() const { return overview_ && canReopen(*overview_, isToday()); }
-
-  /// "Vorige dag" and "Volgende dag" (not past today).
-  Q_INVOKABLE void previousDay();
-  Q_INVOKABLE void nextDay();
-  /// A date from the picker, "2026-12-16"; one outside the window is ignored.
-  Q_INVOKABLE void pickDay(const QString& iso);
+  bool canReopenReport() const { return overview_ && canReopen(*overview_, dayBar_.isToday()); }
 
   /// The section chip "Af"/"Open": the other status.
   Q_INVOKABLE void toggleSection(qint64 sectionId);
@@ -102,7 +85,6 @@ class DagverslagPageModel : public location::LocationBoundModel {
   Q_INVOKABLE void reopenReport();
 
  Q_SIGNALS:
-  void dayChanged();
   void reportChanged();
 
  protected:
@@ -110,8 +92,6 @@ class DagverslagPageModel : public location::LocationBoundModel {
   void clearData() override;
 
  private:
-  void showDay(DateTime day);
-  controls::DateWindow window() const;
   /// The rows and everything derived from the overview, after a load or an answer.
   void rebuild();
   /// An action on the open report: the call, then its answer put in place by `apply`.
@@ -120,8 +100,7 @@ class DagverslagPageModel : public location::LocationBoundModel {
   bool editable() const { return overview_ && !overview_->report.closed; }
   void itemTextSaved(const DailyReportSectionItem& item);
 
-  app::MinuteClock clock_;
-  DateTime day_;
+  app::DayBar dayBar_;
   Rows rows_;
   std::optional<DailyReportOverview> overview_;
   std::vector<AppUser> users_;

@@ -89,10 +89,9 @@ QString BoxDraft::pickerLast() const {
 }
 
 void BoxDraft::setPickedDate(const QString& date) {
-  const QDate day = controls::fromIsoText(date);
-  const DateChoice choice = dateChoice(day_, now_);
-  if (!day.isValid() || day < choice.first || day > choice.last) return;
-  day_ = app::dayAsUtc(day);
+  const auto day = dateChoice(day_, now_).picked(date);
+  if (!day) return;
+  day_ = *day;
   chosenBooking_ = 0;
   bookings_.clear();
   Q_EMIT dateChanged();
@@ -147,9 +146,7 @@ QString MoveDraft::pickerLast() const {
 }
 
 std::optional<DateTime> MoveDraft::pickedDay(const QString& date) const {
-  const QDate day = controls::fromIsoText(date);
-  if (!day.isValid() || day < choice_.first || day > choice_.last) return std::nullopt;
-  return app::dayAsUtc(day);
+  return choice_.picked(date);
 }
 
 }  // namespace dzr::dozenagenda

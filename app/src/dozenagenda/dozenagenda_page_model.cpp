@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "common/entered_text.hpp"
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
@@ -18,9 +19,9 @@ using app::handedToQml;
 // A failed look-up is not reported: nothing opens.
 void ignoreFailure(const std::exception_ptr&) {}
 
-std::string text(const QString& value) {
-  return value.trimmed().toStdString();
-}
+/// The roles that read the day, rebuilt when it changes.
+constexpr app::RoleOf<BoxAgendaEntryOverview> kStatusText{"statusText"};
+constexpr app::RoleOf<BoxAgendaEntryOverview> kStatusColor{"statusColor"};
 
 }  // namespace
 
@@ -65,11 +66,11 @@ DozenagendaPageModel::DozenagendaPageModel(QObject* parent)
                }},
               {"subtitle", [](const BoxAgendaEntryOverview& o) { return rowSubtitle(o.entry); }},
               {"barcodes", [](const BoxAgendaEntryOverview& o) { return barcodeCodes(o); }},
-              {"statusText",
+              {kStatusText,
                [this](const BoxAgendaEntryOverview& o) {
                  return statusLook(o.entry, today()).text;
                }},
-              {"statusColor",
+              {kStatusColor,
                [this](const BoxAgendaEntryOverview& o) {
                  return QVariant::fromValue(QColor::fromRgba(statusLook(o.entry, today()).color));
                }},
@@ -81,7 +82,7 @@ DozenagendaPageModel::DozenagendaPageModel(QObject* parent)
   connect(&clock_, &app::MinuteClock::minuteBegan, this, [this] {
     if (today() == statusDay_) return;
     statusDay_ = today();
-    entries_.rolesChangedEverywhere({"statusText", "statusColor"});
+    entries_.rolesChangedEverywhere({kStatusText, kStatusColor});
   });
 }
 
@@ -220,7 +221,7 @@ void DozenagendaPageModel::showHistory(qint64 entryId) {
 void DozenagendaPageModel::openBooking(const QString& mNumber) {
   if (!canRegister()) return;
   client::whenDone(
-      client().booking.findByMNumber(*location()->id, text(mNumber)), this,
+      client().booking.findByMNumber(*location()->id, app::trimmedText(mNumber)), this,
       [this, mNumber](std::optional<BookingOverview> found) {
         if (!found) {
           app::Notifier::instance().show(noBookingText(mNumber));
@@ -242,7 +243,7 @@ void DozenagendaPageModel::lookUpBarcode(const QString& code) {
     Q_EMIT lookingUpChanged();
   };
   client::whenDone(
-      client().boxAgenda.findByBarcode(*location()->id, text(clean)), this,
+      client().boxAgenda.findByBarcode(*location()->id, app::trimmedText(clean)), this,
       [this, clean, done](std::optional<BoxAgendaEntryOverview> found) {
         done();
         if (!found) {

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <tuple>
 
+#include "common/entered_text.hpp"
 #include "common/local_date.hpp"
+#include "common/tone.hpp"
 #include "date_picker_rules.hpp"
 
 namespace dzr::dozenagenda {
@@ -33,10 +35,6 @@ QString textProblem(const QString& name, int mostChars, const QString& value) {
   if (chars > mostChars)
     return name + QStringLiteral(" is te lang (maximaal %1 tekens).").arg(mostChars);
   return {};
-}
-
-bool isBlank(const QString& value) {
-  return value.trimmed().isEmpty();
 }
 
 }  // namespace
@@ -109,11 +107,11 @@ bool matchesSearch(const BoxAgendaEntryOverview& overview, const QString& search
 }
 
 StatusLook statusLook(const BoxAgendaEntry& entry, DateTime today) {
-  if (entry.placed) return {QStringLiteral("Gezet"), 0xFF2F7A4F};
+  if (entry.placed) return {QStringLiteral("Gezet"), app::toneColor(app::Tone::ok)};
   if (std::chrono::floor<days>(entry.date) < std::chrono::floor<days>(today)) {
     return {QStringLiteral("Gebruikt"), 0xFF9E9E9E};
   }
-  return {QStringLiteral("Aanwezig"), 0xFFB06A1C};
+  return {QStringLiteral("Aanwezig"), app::toneColor(app::Tone::warn)};
 }
 
 QString fmtDateTime(DateTime value) {
@@ -185,8 +183,8 @@ QString boxProblem(const BoxInput& input) {
 }
 
 bool canSaveBox(const BoxInput& input) {
-  return !isBlank(input.mNumber) && !isBlank(input.organizationName) && input.boxCount > 0 &&
-         boxProblem(input).isEmpty();
+  return !app::isBlank(input.mNumber) && !app::isBlank(input.organizationName) &&
+         input.boxCount > 0 && boxProblem(input).isEmpty();
 }
 
 bool canDecreaseCount(std::int64_t count) {
@@ -205,19 +203,12 @@ QStringList withBarcode(QStringList codes, const QString& code) {
 }
 
 BoxResult boxResult(const BoxInput& input) {
-  BoxResult result{input.mNumber.trimmed().toStdString(),
-                   input.organizationName.trimmed().toStdString(),
+  BoxResult result{app::trimmedText(input.mNumber),
+                   app::trimmedText(input.organizationName),
                    input.boxCount,
                    {}};
   for (const QString& code : input.barcodes) result.barcodes.push_back(code.toStdString());
   return result;
-}
-
-DateChoice dateChoice(DateTime date, DateTime now) {
-  const QDate today = calendarDate(now);
-  const controls::DateWindow window =
-      controls::windowAround(today, kDateWindowDays, kDateWindowDays);
-  return {window.first, window.last, controls::clampToWindow(calendarDate(date), window, today)};
 }
 
 }  // namespace dzr::dozenagenda

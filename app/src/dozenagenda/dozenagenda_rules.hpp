@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/date_choice.hpp"
 #include "common/local_date.hpp"
 #include "dzr/protocol/models.hpp"
 
@@ -135,15 +136,9 @@ BoxResult boxResult(const BoxInput& input);
 
 // ---- The dates --------------------------------------------------------------------------------
 
-/// The days the date pickers allow: 365 days before to 365 days after today.
-inline constexpr int kDateWindowDays = 365;
-struct DateChoice {
-  QDate first;
-  QDate last;
-  /// Where the picker opens: the day itself, or the nearer edge for a day outside the window.
-  QDate start;
-};
-DateChoice dateChoice(DateTime date, DateTime now);
+/// The box dialogs' date pickers (common/date_choice.hpp).
+using app::DateChoice;
+using app::dateChoice;
 using app::calendarDate;
 
 }  // namespace dzr::dozenagenda

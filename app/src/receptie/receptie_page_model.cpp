@@ -12,22 +12,34 @@ namespace {
 
 using Bookings = app::RecordListModel<BookingOverview>;
 
-QVariant colorOf(Tone tone) {
-  return QColor::fromRgba(toneColor(tone));
-}
-
 std::optional<Bookings::Id> idOf(const BookingOverview& b) {
   return b.booking.id;
 }
 
+/// The roles that an answer or the clock changes, named in the table and in the changes.
+namespace role {
+constexpr app::RoleOf<BookingOverview> open{"open"};
+constexpr app::RoleOf<BookingOverview> keyText{"keyText"};
+constexpr app::RoleOf<BookingOverview> keyColor{"keyColor"};
+constexpr app::RoleOf<BookingOverview> keySpokenText{"keySpokenText"};
+constexpr app::RoleOf<BookingOverview> lunchShown{"lunchShown"};
+constexpr app::RoleOf<BookingOverview> lunchText{"lunchText"};
+constexpr app::RoleOf<BookingOverview> lunchColor{"lunchColor"};
+constexpr app::RoleOf<BookingOverview> lunchSpokenText{"lunchSpokenText"};
+constexpr app::RoleOf<BookingOverview> dinnerShown{"dinnerShown"};
+constexpr app::RoleOf<BookingOverview> dinnerText{"dinnerText"};
+constexpr app::RoleOf<BookingOverview> dinnerColor{"dinnerColor"};
+constexpr app::RoleOf<BookingOverview> dinnerSpokenText{"dinnerSpokenText"};
+}  // namespace role
+
 /// The roles that read the reception state; an answer of the server changes these.
-const QList<QByteArray> kReceptionRoles = {"open",          "keyText",         "keyColor",
-                                           "keySpokenText", "lunchShown",      "lunchText",
-                                           "lunchColor",    "lunchSpokenText", "dinnerShown",
-                                           "dinnerText",    "dinnerColor",     "dinnerSpokenText"};
+const Bookings::Roles kReceptionRoles = {
+    role::open,        role::keyText,    role::keyColor,    role::keySpokenText,
+    role::lunchShown,  role::lunchText,  role::lunchColor,  role::lunchSpokenText,
+    role::dinnerShown, role::dinnerText, role::dinnerColor, role::dinnerSpokenText};
 /// The roles that read the clock, rebuilt every minute.
-const QList<QByteArray> kClockRoles = {"lunchText",  "lunchColor",  "lunchSpokenText",
-                                       "dinnerText", "dinnerColor", "dinnerSpokenText"};
+const Bookings::Roles kClockRoles = {role::lunchText,  role::lunchColor,  role::lunchSpokenText,
+                                     role::dinnerText, role::dinnerColor, role::dinnerSpokenText};
 
 }  // namespace
 
@@ -47,54 +59,54 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
               {"timeLine", [](const BookingOverview& b) { return timeLine(b); }},
               {"cancelled", [](const BookingOverview& b) { return isCancelled(b); }},
               {"canTend", [](const BookingOverview& b) { return canTend(b); }},
-              {"open", [](const BookingOverview& b) { return isOpen(b); }},
+              {role::open, [](const BookingOverview& b) { return isOpen(b); }},
               // A cancelled booking shows its mark where the key badge would be.
-              {"keyText",
+              {role::keyText,
                [](const BookingOverview& b) {
                  return canTend(b) ? keyBadge(b.receptionStatus.keyStatus).text
                                    : cancelledBadge().text;
                }},
-              {"keyColor",
+              {role::keyColor,
                [](const BookingOverview& b) {
                  return colorOf(canTend(b) ? keyBadge(b.receptionStatus.keyStatus).tone
                                            : cancelledBadge().tone);
                }},
-              {"keySpokenText",
+              {role::keySpokenText,
                [](const BookingOverview& b) {
                  return canTend(b) ? keySpokenText(b.receptionStatus.keyStatus)
                                    : cancelledBadge().text;
                }},
-              {"lunchShown",
+              {role::lunchShown,
                [this](const BookingOverview& b) {
                  return mealBadge(b, Meal::lunch, clock_.now()).has_value();
                }},
-              {"lunchText",
+              {role::lunchText,
                [this](const BookingOverview& b) {
                  return mealBadge(b, Meal::lunch, clock_.now()).value_or(Badge{}).text;
                }},
-              {"lunchColor",
+              {role::lunchColor,
                [this](const BookingOverview& b) {
                  return colorOf(mealBadge(b, Meal::lunch, clock_.now()).value_or(Badge{}).tone);
                }},
-              {"lunchSpokenText",
+              {role::lunchSpokenText,
                [this](const BookingOverview& b) {
                  const auto badge = mealBadge(b, Meal::lunch, clock_.now());
                  return badge ? mealSpokenText(Meal::lunch, *badge, b.receptionStatus.lunchStatus)
                               : QString();
                }},
-              {"dinnerShown",
+              {role::dinnerShown,
                [this](const BookingOverview& b) {
                  return mealBadge(b, Meal::dinner, clock_.now()).has_value();
                }},
-              {"dinnerText",
+              {role::dinnerText,
                [this](const BookingOverview& b) {
                  return mealBadge(b, Meal::dinner, clock_.now()).value_or(Badge{}).text;
                }},
-              {"dinnerColor",
+              {role::dinnerColor,
                [this](const BookingOverview& b) {
                  return colorOf(mealBadge(b, Meal::dinner, clock_.now()).value_or(Badge{}).tone);
                }},
-              {"dinnerSpokenText",
+              {role::dinnerSpokenText,
                [this](const BookingOverview& b) {
                  const auto badge = mealBadge(b, Meal::dinner, clock_.now());
                  return badge ? mealSpokenText(Meal::dinner, *badge, b.receptionStatus.dinnerStatus)

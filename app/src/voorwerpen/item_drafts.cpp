@@ -42,11 +42,8 @@ QString NewItemDraft::pickerLast() const {
 }
 
 void NewItemDraft::setPickedDate(const QString& date) {
-  const QDate day = controls::fromIsoText(date);
-  const DateChoice choice = dateChoice(date_, now_);
-  if (!day.isValid() || day < choice.first || day > choice.last) return;
-  const DateTime picked = app::dayAsUtc(day);
-  if (date_ == picked) return;
+  const auto picked = dateChoice(date_, now_).picked(date);
+  if (!picked || date_ == picked) return;
   date_ = picked;
   Q_EMIT dateChanged();
 }

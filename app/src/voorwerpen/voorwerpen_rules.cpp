@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "common/entered_text.hpp"
 #include "common/local_date.hpp"
+#include "common/tone.hpp"
 #include "date_picker_rules.hpp"
 
 namespace dzr::voorwerpen {
@@ -36,11 +38,11 @@ StatusLook statusLook(LostFoundStatus status) {
     case LostFoundStatus::open:
       break;
     case LostFoundStatus::claimed:
-      return {QStringLiteral("Geclaimd"), 0xFF0D5257};
+      return {QStringLiteral("Geclaimd"), app::toneColor(app::Tone::brand)};
     case LostFoundStatus::pickedUp:
-      return {QStringLiteral("Opgehaald"), 0xFF2F7A4F};
+      return {QStringLiteral("Opgehaald"), app::toneColor(app::Tone::ok)};
   }
-  return {QStringLiteral("Open"), 0xFFB06A1C};
+  return {QStringLiteral("Open"), app::toneColor(app::Tone::warn)};
 }
 
 bool canClaim(LostFoundStatus status) {
@@ -101,19 +103,6 @@ QString textProblem(const TextField& field, const QString& value) {
   return {};
 }
 
-std::string trimmedText(const QString& value) {
-  return value.trimmed().toStdString();
-}
-
-std::optional<std::string> optionalText(const QString& value) {
-  if (isBlank(value)) return std::nullopt;
-  return trimmedText(value);
-}
-
-bool isBlank(const QString& value) {
-  return value.trimmed().isEmpty();
-}
-
 QString itemProblem(const ItemInput& input) {
   for (const auto& [field, value] : {std::pair{kDescription, input.itemDescription},
                                      {kFinder, input.employeeName},
@@ -126,13 +115,14 @@ QString itemProblem(const ItemInput& input) {
 }
 
 bool canSaveItem(const ItemInput& input) {
-  return !isBlank(input.itemDescription) && !isBlank(input.employeeName) &&
+  return !app::isBlank(input.itemDescription) && !app::isBlank(input.employeeName) &&
          itemProblem(input).isEmpty();
 }
 
 ItemResult itemResult(const ItemInput& input) {
-  return {trimmedText(input.itemDescription), trimmedText(input.employeeName),
-          optionalText(input.zaal), optionalText(input.mNumber), optionalText(input.notes)};
+  return {app::trimmedText(input.itemDescription), app::trimmedText(input.employeeName),
+          app::enteredText(input.zaal), app::enteredText(input.mNumber),
+          app::enteredText(input.notes)};
 }
 
 QString claimProblem(const ClaimInput& input) {
@@ -145,11 +135,12 @@ QString claimProblem(const ClaimInput& input) {
 }
 
 bool canSaveClaim(const ClaimInput& input) {
-  return !isBlank(input.name) && claimProblem(input).isEmpty();
+  return !app::isBlank(input.name) && claimProblem(input).isEmpty();
 }
 
 ClaimResult claimResult(const ClaimInput& input) {
-  return {trimmedText(input.name), optionalText(input.contact), optionalText(input.pickupNote)};
+  return {app::trimmedText(input.name), app::enteredText(input.contact),
+          app::enteredText(input.pickupNote)};
 }
 
 QString pickupProblem(const QString& name) {
@@ -161,15 +152,7 @@ bool canConfirmPickup(const QString& name) {
 }
 
 std::optional<std::string> pickupName(const QString& name) {
-  return optionalText(name);
-}
-
-DateChoice dateChoice(const std::optional<DateTime>& date, DateTime now) {
-  const QDate today = app::calendarDate(now);
-  const controls::DateWindow window =
-      controls::windowAround(today, kDateWindowDays, kDateWindowDays);
-  return {window.first, window.last,
-          controls::clampToWindow(date ? app::calendarDate(*date) : QDate(), window, today)};
+  return app::enteredText(name);
 }
 
 QString dateText(const std::optional<DateTime>& date) {

@@ -11,6 +11,7 @@
 #include <QRgb>
 #include <QString>
 
+#include "common/date_choice.hpp"
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::voorwerpen {
@@ -71,12 +72,6 @@ inline constexpr TextField kHandedOverBy{"Naam medewerker", TextKind::name};
 /// it. Characters are counted as the server counts them, by code point.
 QString textProblem(const TextField& field, const QString& text);
 
-/// Trimmed.
-std::string trimmedText(const QString& text);
-/// Trimmed; absent when blank.
-std::optional<std::string> optionalText(const QString& text);
-bool isBlank(const QString& text);
-
 /// The new-item and edit dialog's fields.
 struct ItemInput {
   QString itemDescription;
@@ -123,16 +118,10 @@ std::optional<std::string> pickupName(const QString& name);
 
 // ---- The edit dialog's date -------------------------------------------------------------------
 
-/// The days the date picker allows: 365 days before to 365 days after today.
-inline constexpr int kDateWindowDays = 365;
-struct DateChoice {
-  QDate first;
-  QDate last;
-  /// Where the picker opens: the item's day, today without one, the nearer edge when the item's
-  /// day lies outside the window (an item found more than a year ago).
-  QDate start;
-};
-DateChoice dateChoice(const std::optional<DateTime>& date, DateTime now);
+/// The date picker (common/date_choice.hpp) opens on the item's day, today without one, the
+/// nearer edge when the item's day lies outside the window (an item found more than a year ago).
+using app::DateChoice;
+using app::dateChoice;
 /// "16-12-2026", or "—" without a date.
 QString dateText(const std::optional<DateTime>& date);
 

@@ -12,10 +12,6 @@ namespace dzr::zalen {
 
 namespace {
 
-QVariant colorOf(Tone tone) {
-  return QColor::fromRgba(app::toneColor(tone));
-}
-
 QVariant id64(std::int64_t id) {
   return QVariant::fromValue<qint64>(id);
 }

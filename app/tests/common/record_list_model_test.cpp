@@ -2,6 +2,7 @@
 // proxy over it: which rows a change names, and that re-filtering never resets the view.
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@ struct Room {
   std::string name;
   int guests = 0;
 };
+constexpr RoleOf<Room> kGuests{"guests"};
 
 class Rooms : public RecordListModel<Room> {
  public:
@@ -27,7 +29,7 @@ class Rooms : public RecordListModel<Room> {
             {{"roomId",
               [](const Room& r) { return QVariant::fromValue<qint64>(r.id.value_or(0)); }},
              {"name", [](const Room& r) { return QString::fromStdString(r.name); }},
-             {"guests", [](const Room& r) { return r.guests; }}}) {}
+             {kGuests, [](const Room& r) { return r.guests; }}}) {}
 
   QStringList names() const {
     QStringList out;
@@ -73,7 +75,7 @@ TEST(RecordListModel, PatchFindsTheRowByIdAfterRowsMoved) {
   ASSERT_TRUE(rooms.removeById(1));                  // a reload or another action moved the rows
 
   QSignalSpy changes(&rooms, &QAbstractItemModel::dataChanged);
-  ASSERT_TRUE(rooms.patchById({3, "Kelder", 14}, {"guests"}));
+  ASSERT_TRUE(rooms.patchById({3, "Kelder", 14}, {kGuests}));
   ASSERT_EQ(changes.size(), 1);
   const Change change = changeAt(changes, 0);
   EXPECT_EQ(change.first, 1);
@@ -256,6 +258,28 @@ TEST(RecordListModel, UnknownIdsAreIgnoredAndReported) {
   EXPECT_EQ(rooms.names(), QStringList{"Aula"});
 }
 
+// A changed-roles list takes only role constants of the list's record type: a loose string, or a
+// role of another type of record, does not build.
+static_assert(!std::is_convertible_v<const char*, RoleOf<Room>>);
+static_assert(!std::is_convertible_v<RoleOf<int>, RoleOf<Room>>);
+
+TEST(RecordListModel, ARoleTheTableLacksRefreshesEveryRoleRatherThanNone) {
+  Rooms rooms;
+  rooms.reset({{1, "Aula", 40}, {2, "Serre", 0}});
+  constexpr RoleOf<Room> misspelt{"gusets"};
+  QSignalSpy changes(&rooms, &QAbstractItemModel::dataChanged);
+  ASSERT_TRUE(rooms.patchById({2, "Serre", 8}, {kGuests, misspelt}));
+  rooms.rolesChangedEverywhere({misspelt});
+  rooms.rolesChangedEverywhere({kGuests});
+  ASSERT_EQ(changes.size(), 3);
+  const QList<int> every{rooms.role("roomId"), rooms.role("name"), rooms.role("guests")};
+  EXPECT_EQ(changeAt(changes, 0).roles, every);
+  EXPECT_EQ(changeAt(changes, 1).roles, every);
+  EXPECT_EQ(changeAt(changes, 2).roles, QList<int>{rooms.role("guests")});
+  EXPECT_EQ(changeAt(changes, 2).first, 0);
+  EXPECT_EQ(changeAt(changes, 2).last, 1);
+}
+
 /// A screen's view of the rooms: all or only the occupied ones, by name or by guests.
 class RoomView : public SortFilterModel {
  public:
@@ -308,9 +332,9 @@ TEST(SortFilterModel, FilterAndSortChangesMoveRowsWithoutAReset) {
   view.setSortOrder(static_cast<int>(RoomView::Sort::ByGuestsDescending));
   EXPECT_EQ(view.names(), (QStringList{"Aula", "Kelder"}));
   // The server's answer re-sorts and re-filters the row, though it names only its own role.
-  rooms.patchById({3, "Kelder", 50}, {"guests"});
+  rooms.patchById({3, "Kelder", 50}, {kGuests});
   EXPECT_EQ(view.names(), (QStringList{"Kelder", "Aula"}));
-  rooms.patchById({2, "Aula", 0}, {"guests"});
+  rooms.patchById({2, "Aula", 0}, {kGuests});
   EXPECT_EQ(view.names(), QStringList{"Kelder"});
 
   view.setFilter(static_cast<int>(RoomView::Filter::All));

@@ -92,7 +92,7 @@ TEST_F(DagverslagPageModelTest, LoadsTheReportOfTodayWithItsWarnings) {
   EXPECT_EQ(asked.value("day").toString(),
             QString::fromStdString(encodeToString(app::todayAsUtc())).remove(u'"'));
   EXPECT_EQ(model->previousPointsWarningText(), "2 openstaand punten van het vorige dagverslag");
-  EXPECT_TRUE(model->isToday());
+  EXPECT_TRUE(model->dayBar().isToday());
   EXPECT_FALSE(model->noSections());
   EXPECT_FALSE(model->canCloseReport());
   EXPECT_EQ(model->itemText(12), "Rustig");
@@ -100,12 +100,12 @@ TEST_F(DagverslagPageModelTest, LoadsTheReportOfTodayWithItsWarnings) {
   EXPECT_EQ(model->rows().count(), 7);
 
   // "Volgende dag" does nothing on today; a day back asks for yesterday.
-  model->nextDay();
+  model->dayBar().nextDay();
   EXPECT_EQ(peer.calls(kOverview), 1);
-  model->previousDay();
+  model->dayBar().previousDay();
   ASSERT_TRUE(waitUntil([&] { return peer.calls(kOverview) == 2; }));
-  EXPECT_FALSE(model->isToday());
-  EXPECT_EQ(model->lastDay(), controls::isoText(app::calendarDate(app::todayAsUtc())));
+  EXPECT_FALSE(model->dayBar().isToday());
+  EXPECT_EQ(model->dayBar().lastDay(), controls::isoText(app::calendarDate(app::todayAsUtc())));
 }
 
 TEST_F(DagverslagPageModelTest, MarkingTheLastSectionDoneEnablesClosingWithoutAReload) {

@@ -81,23 +81,23 @@ TEST(PlanningPageModel, TheDayBarAsksForTheDayItShowsAndKeepsToThePickersWindow)
   const auto dayCalls = [&] { return peer.calls("/booking/forLocationAndDay"); };
   const auto lastDay = [&] { return peer.requests().back().body; };
   const int loaded = dayCalls();
-  model.pickDay(QStringLiteral("2026-12-16"));
+  model.dayBar().pickDay(QStringLiteral("2026-12-16"));
   ASSERT_TRUE(waitUntil([&] { return dayCalls() == loaded + 1; }));
   EXPECT_TRUE(lastDay().contains("2026-12-16"));
-  EXPECT_EQ(model.dayText(), "Vandaag — 16-12-2026");
-  model.nextDay();
+  EXPECT_EQ(model.dayBar().text(), "Vandaag — 16-12-2026");
+  model.dayBar().nextDay();
   ASSERT_TRUE(waitUntil([&] { return dayCalls() == loaded + 2; }));
   EXPECT_TRUE(lastDay().contains("2026-12-17"));
-  EXPECT_EQ(model.dayText(), "17-12-2026");
-  EXPECT_EQ(model.firstDay(), "2025-12-16");
-  EXPECT_EQ(model.lastDay(), "2027-12-16");
+  EXPECT_EQ(model.dayBar().text(), "17-12-2026");
+  EXPECT_EQ(model.dayBar().firstDay(), "2025-12-16");
+  EXPECT_EQ(model.dayBar().lastDay(), "2027-12-16");
 
   const int calls = peer.calls("/booking/forLocationAndDay");
-  model.pickDay(QStringLiteral("2028-01-01"));  // past the window
-  model.pickDay(QStringLiteral("16-12-2026"));  // not a date the picker sends
+  model.dayBar().pickDay(QStringLiteral("2028-01-01"));  // past the window
+  model.dayBar().pickDay(QStringLiteral("16-12-2026"));  // not a date the picker sends
   waitUntil([] { return false; }, 200);
   EXPECT_EQ(peer.calls("/booking/forLocationAndDay"), calls);
-  EXPECT_EQ(model.dayIso(), "2026-12-17");
+  EXPECT_EQ(model.dayBar().dayIso(), "2026-12-17");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 
 using SortBy = ReceptieView::SortBy;
 using Bookings = app::RecordListModel<BookingOverview>;
+constexpr app::RoleOf<BookingOverview> kBookingId{"bookingId"};
 
 DateTime at(unsigned hour, unsigned minute = 0) {
   return makeDateTime(2026, 12, 15, hour, minute);
@@ -102,7 +103,7 @@ class ReceptieViewTest : public ::testing::Test {
     return out;
   }
 
-  Bookings bookings{{{"bookingId",
+  Bookings bookings{{{kBookingId,
                       [](const BookingOverview& b) {
                         return QVariant::fromValue<qint64>(b.booking.id.value_or(0));
                       }}},
@@ -170,7 +171,7 @@ TEST_F(ReceptieViewTest, ChangesMoveRowsInPlaceAndRowsKeepTheirIdentity) {
   BookingOverview handedIn = bookings.records()[3];
   handedIn.receptionStatus.keyStatus = KeyStatus::returned;
   handedIn.receptionStatus.lunchStatus = MealStatus::done;
-  ASSERT_TRUE(bookings.patchById(handedIn, {"bookingId"}));
+  ASSERT_TRUE(bookings.patchById(handedIn, {kBookingId}));
   EXPECT_FALSE(audit.isValid());
   EXPECT_EQ(resets.size(), 0);
 }

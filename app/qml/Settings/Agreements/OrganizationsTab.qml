@@ -74,18 +74,11 @@ Item {
                 }
             }
         }
-        footer: Item {
-            width: list.width
-            height: list.count > 0 ? 96 : list.height - 16
-            Label {
-                objectName: "noAgreements"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 480)
-                horizontalAlignment: Text.AlignHCenter
-                visible: list.count === 0
-                text: "Nog geen afspraken ingesteld. Gebruik \"Nieuwe afspraak\" om er een toe te voegen."
-                color: Theme.mutedText
-            }
+        footer: EmptyListFooter {
+            textName: "noAgreements"
+            text: "Nog geen afspraken ingesteld. Gebruik \"Nieuwe afspraak\" om er een toe te voegen."
+            textWidth: 480
+            room: 96  // for the add button
         }
     }
 

@@ -4,17 +4,10 @@
 
 #include <QVariantMap>
 
+#include "common/entered_text.hpp"
 #include "settings/agreements/agreements_rules.hpp"
 
 namespace dzr::settings {
-
-namespace {
-
-std::string trimmed(const QString& text) {
-  return text.trimmed().toStdString();
-}
-
-}  // namespace
 
 AgreementDraft::AgreementDraft(std::vector<Organization> organizations, QObject* parent)
     : QObject(parent), organizations_(std::move(organizations)) {}
@@ -35,8 +28,8 @@ QString AgreementDraft::chosenTitle() const {
 }
 
 bool AgreementDraft::canSave() const {
-  if (searching_ || note_.trimmed().isEmpty()) return false;
-  return chosen_ || (!debtorNumber_.trimmed().isEmpty() && !name_.trimmed().isEmpty());
+  if (searching_ || app::isBlank(note_)) return false;
+  return chosen_ || (!app::isBlank(debtorNumber_) && !app::isBlank(name_));
 }
 
 void AgreementDraft::chooseOrganization(qint64 organizationId) {
@@ -60,10 +53,10 @@ std::optional<AgreementDraft::Result> AgreementDraft::result() const {
   if (chosen_) {
     out.organization = *chosen_;
   } else {
-    out.organization.debtorNumber = trimmed(debtorNumber_);
-    out.organization.name = trimmed(name_);
+    out.organization.debtorNumber = app::trimmedText(debtorNumber_);
+    out.organization.name = app::trimmedText(name_);
   }
-  out.note = trimmed(note_);
+  out.note = app::trimmedText(note_);
   return out;
 }
 

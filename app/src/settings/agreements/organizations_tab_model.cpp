@@ -18,6 +18,9 @@ QString noteField(std::int64_t organizationId) {
   return QStringLiteral("organization.note:%1").arg(organizationId);
 }
 
+/// The role a saved note names.
+constexpr app::RoleOf<Organization> kNote{"note"};
+
 }  // namespace
 
 OrganizationsTabModel::OrganizationsTabModel(QObject* parent)
@@ -26,7 +29,7 @@ OrganizationsTabModel::OrganizationsTabModel(QObject* parent)
           {"organizationId",
            [](const Organization& o) { return QVariant::fromValue<qint64>(o.id.value_or(0)); }},
           {"title", [](const Organization& o) { return organizationTitle(o); }},
-          {"note",
+          {kNote,
            [](const Organization& o) {
              return QString::fromStdString(o.standingMaterialsNote.value_or(std::string()));
            }},
@@ -131,7 +134,7 @@ void OrganizationsTabModel::apply(Organization organization) {
       hasAgreement(organization) && organization.id && agreements_.find(*organization.id);
   organizations_.push_back(organization);
   if (stays) {
-    agreements_.patchById(std::move(organization), {"note"});
+    agreements_.patchById(std::move(organization), {kNote});
   } else {
     showAgreements();
   }

@@ -2,17 +2,10 @@
 
 #include <string>
 
+#include "common/entered_text.hpp"
 #include "settings/arrangements/arrangements_rules.hpp"
 
 namespace dzr::settings {
-
-namespace {
-
-std::string trimmed(const QString& text) {
-  return text.trimmed().toStdString();
-}
-
-}  // namespace
 
 QString ArrangementRuleDraft::category() const {
   return categoryKey(category_);
@@ -34,7 +27,7 @@ void ArrangementRuleDraft::setCategory(const QString& key) {
 std::optional<ArrangementRule> ArrangementRuleDraft::result() const {
   if (!canSave()) return std::nullopt;
   return ArrangementRule{
-      .id = std::nullopt, .articleText = trimmed(articleText_), .category = category_};
+      .id = std::nullopt, .articleText = app::trimmedText(articleText_), .category = category_};
 }
 
 }  // namespace dzr::settings

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include "common/entered_text.hpp"
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::settings {
@@ -27,7 +28,7 @@ class ArrangementRuleDraft : public QObject {
 
   QString articleText() const { return articleText_; }
   QString category() const;
-  bool canSave() const { return !articleText_.trimmed().isEmpty(); }
+  bool canSave() const { return !app::isBlank(articleText_); }
   void setArticleText(const QString& text);
   /// An unknown key changes nothing: a rule is always made with one category.
   void setCategory(const QString& key);

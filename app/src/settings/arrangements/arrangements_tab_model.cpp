@@ -14,6 +14,9 @@ client::Client& theClient() {
   return app::AppGlobals::current().client();
 }
 
+/// The role a changed category names.
+constexpr app::RoleOf<ArrangementRule> kCategory{"category"};
+
 }  // namespace
 
 ArrangementsTabModel::ArrangementsTabModel(QObject* parent)
@@ -23,7 +26,7 @@ ArrangementsTabModel::ArrangementsTabModel(QObject* parent)
            [](const ArrangementRule& r) { return QVariant::fromValue<qint64>(r.id.value_or(0)); }},
           {"articleText",
            [](const ArrangementRule& r) { return QString::fromStdString(r.articleText); }},
-          {"category", [](const ArrangementRule& r) { return categoryKey(r.category); }},
+          {kCategory, [](const ArrangementRule& r) { return categoryKey(r.category); }},
       }) {
   reload();
 }
@@ -50,7 +53,7 @@ void ArrangementsTabModel::setCategory(qint64 ruleId, const QString& category) {
   if (!chosen || !rules_.find(ruleId)) return;
   client::whenDone(
       theClient().arrangementRule.setCategory(ruleId, *chosen), this,
-      [this](ArrangementRule rule) { rules_.patchById(std::move(rule), {"category"}); },
+      [this](ArrangementRule rule) { rules_.patchById(std::move(rule), {kCategory}); },
       app::announceActionFailure);
 }
 

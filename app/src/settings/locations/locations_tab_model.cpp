@@ -4,9 +4,9 @@
 
 #include "app/app_globals.hpp"
 #include "auth/permissions.hpp"
+#include "common/entered_text.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/common/entered_text.hpp"
 #include "settings/locatie_page_rules.hpp"
 #include "settings/locations/locations_rules.hpp"
 
@@ -77,7 +77,7 @@ QString LocationsTabModel::nameOf(qint64 locationId) const {
 }
 
 void LocationsTabModel::create(const QString& typedName) {
-  auto name = enteredText(typedName);
+  auto name = app::enteredText(typedName);
   if (!name) return;
   client::whenDone(
       client().location.create(std::move(*name)), this,
@@ -93,7 +93,7 @@ void LocationsTabModel::create(const QString& typedName) {
 void LocationsTabModel::rename(qint64 locationId, const QString& typedName) {
   const Location* location = find(locationId);
   if (!location) return;
-  auto name = renamedTo(typedName, location->name);
+  auto name = app::renamedTo(typedName, location->name);
   if (!name) return;
   change(locationId, client().location.rename(locationId, std::move(*name)));
 }

@@ -4,16 +4,10 @@
 
 #include <QVariantMap>
 
+#include "common/entered_text.hpp"
 #include "settings/quick_links/quick_links_rules.hpp"
 
 namespace dzr::settings {
-namespace {
-
-std::string trimmed(const QString& text) {
-  return text.trimmed().toStdString();
-}
-
-}  // namespace
 
 QuickLinkDraft::QuickLinkDraft(std::optional<std::vector<RoleChoice>> roles,
                                std::vector<std::int64_t> chosen,
@@ -55,7 +49,7 @@ QVariantList QuickLinkDraft::roles() const {
 }
 
 bool QuickLinkDraft::canSave() const {
-  if (!editing() && (label_.trimmed().isEmpty() || url_.trimmed().isEmpty())) return false;
+  if (!editing() && (app::isBlank(label_) || app::isBlank(url_))) return false;
   return !roles_ || !ticked_.empty();
 }
 
@@ -72,7 +66,7 @@ void QuickLinkDraft::setRoleTicked(qint64 roleId, bool ticked) {
 
 std::optional<QuickLinkDraft::Result> QuickLinkDraft::result() const {
   if (!canSave()) return std::nullopt;
-  Result out{trimmed(label_), trimmed(url_), std::nullopt, groupToSend(group_)};
+  Result out{app::trimmedText(label_), app::trimmedText(url_), std::nullopt, groupToSend(group_)};
   if (roles_) out.roleIds = chosenRoleIds(atOpening_, ticked_);
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/entered_text.hpp"
 namespace dzr::settings {
 namespace {
 
@@ -60,9 +61,7 @@ std::optional<ReorderedGroup> reorderGroup(const std::vector<QuickLink>& links,
 }
 
 std::optional<std::string> groupToSend(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return std::nullopt;
-  return trimmed.toStdString();
+  return app::enteredText(text);
 }
 
 std::vector<std::int64_t> chosenRoleIds(const std::vector<std::int64_t>& atOpening,

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/app_globals.hpp"
+#include "common/entered_text.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/common/entered_text.hpp"
 
 namespace dzr::settings {
 
@@ -63,7 +63,7 @@ void ReportSectionsTabModel::load(bool silent) {
 }
 
 void ReportSectionsTabModel::create(const QString& typedTitle) {
-  auto title = enteredText(typedTitle);
+  auto title = app::enteredText(typedTitle);
   if (!title || !loadedFor_) return;
   client::whenDone(
       client().reportSectionDefinition.create(*loadedFor_, std::move(*title)), this,

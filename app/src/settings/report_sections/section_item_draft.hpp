@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "common/entered_text.hpp"
 #include "dzr/protocol/models.hpp"
-#include "settings/common/entered_text.hpp"
 
 namespace dzr::settings {
 
@@ -27,7 +27,7 @@ class SectionItemDraft : public QObject {
   int kindIndex() const { return kind_ == ReportSectionItemKind::textField ? 1 : 0; }
   void setKindIndex(int index);
   ReportSectionItemKind kind() const { return kind_; }
-  bool canSave() const { return enteredText(label_).has_value(); }
+  bool canSave() const { return !app::isBlank(label_); }
 
  Q_SIGNALS:
   void changed();

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/app_globals.hpp"
+#include "common/entered_text.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
-#include "settings/common/entered_text.hpp"
 
 namespace dzr::settings {
 
@@ -61,7 +61,7 @@ SectionItemDraft* SectionItemsModel::newItem() {
 
 void SectionItemsModel::add(SectionItemDraft* draft) {
   if (!draft) return;
-  auto label = enteredText(draft->label());
+  auto label = app::enteredText(draft->label());
   if (!label) return;
   client::whenDone(
       client().reportSectionItemDefinition.create(sectionId(), std::move(*label), draft->kind()),

@@ -1,5 +1,7 @@
 #include "settings/roles/invite_draft.hpp"
 
+#include "common/entered_text.hpp"
+
 namespace dzr::settings {
 
 void InviteDraft::setName(const QString& name) {
@@ -15,7 +17,7 @@ void InviteDraft::setEmail(const QString& email) {
 }
 
 bool InviteDraft::canSave() const {
-  return !name_.trimmed().isEmpty() && !email_.trimmed().isEmpty();
+  return !app::isBlank(name_) && !app::isBlank(email_);
 }
 
 }  // namespace dzr::settings

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include "common/entered_text.hpp"
+
 namespace dzr::settings {
 
 /// "Nieuwe gebruiker aanmaken": a name and an address, both needed.
@@ -28,8 +30,8 @@ class InviteDraft : public QObject {
   QString email() const { return email_; }
   void setEmail(const QString& email);
   bool canSave() const;
-  std::string trimmedName() const { return name_.trimmed().toStdString(); }
-  std::string trimmedEmail() const { return email_.trimmed().toStdString(); }
+  std::string trimmedName() const { return app::trimmedText(name_); }
+  std::string trimmedEmail() const { return app::trimmedText(email_); }
 
  Q_SIGNALS:
   void changed();

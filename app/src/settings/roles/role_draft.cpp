@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 
+#include "common/entered_text.hpp"
 #include "settings/roles/roles_rules.hpp"
 
 namespace dzr::settings {
@@ -52,7 +53,7 @@ QVariantList RoleDraft::chips() const {
 }
 
 bool RoleDraft::canSave() const {
-  return roleId_ || !name_.trimmed().isEmpty();
+  return roleId_ || !app::isBlank(name_);
 }
 
 void RoleDraft::toggle(const QString& key) {

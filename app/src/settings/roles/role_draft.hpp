@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "common/entered_text.hpp"
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::settings {
@@ -53,7 +54,7 @@ class RoleDraft : public QObject {
   Q_INVOKABLE void toggle(const QString& key);
 
   /// The trimmed name.
-  std::string trimmedName() const { return name_.trimmed().toStdString(); }
+  std::string trimmedName() const { return app::trimmedText(name_); }
   RoleScope scope() const;
   /// The keys to send: the role's own that are still on, then those switched on here.
   std::vector<std::string> permissions() const;

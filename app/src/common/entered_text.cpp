@@ -1,11 +1,19 @@
-#include "settings/common/entered_text.hpp"
+#include "common/entered_text.hpp"
 
-namespace dzr::settings {
+namespace dzr::app {
 
 std::optional<std::string> enteredText(const QString& typed) {
   const QString trimmed = typed.trimmed();
   if (trimmed.isEmpty()) return std::nullopt;
   return trimmed.toStdString();
+}
+
+bool isBlank(const QString& typed) {
+  return !enteredText(typed);
+}
+
+std::string trimmedText(const QString& typed) {
+  return typed.trimmed().toStdString();
 }
 
 std::optional<std::string> renamedTo(const QString& typed, const std::string& current) {
@@ -14,4 +22,4 @@ std::optional<std::string> renamedTo(const QString& typed, const std::string& cu
   return name;
 }
 
-}  // namespace dzr::settings
+}  // namespace dzr::app
