@@ -453,9 +453,9 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
         if (shellModel->property("index").toInt() != index) continue;  // not offered
         const double frame = driver.frameAfter(driver.waitUntilQuiet());
-        std::printf("  %s: %.0f ms\n",
+        std::printf("  %s: %.0f ms (peak memory then %.1f MiB)\n",
                     qPrintable(pages[index].toMap().value(QStringLiteral("label")).toString()),
-                    frame - chosen);
+                    frame - chosen, peakMemoryMiB());
       }
       std::printf("peak memory, signed in, after visiting every page: %.1f MiB\n",
                   peakMemoryMiB());
