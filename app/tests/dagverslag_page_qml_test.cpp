@@ -162,7 +162,7 @@ TEST_F(DagverslagOnScreen, AReportWithoutSectionsSaysWhereToMakeThem) {
 
 TEST_F(DagverslagOnScreen, ALongOpenTasksCardFoldsAndUnfolds) {
   DailyReportOverview busy = report();
-  busy.incompleteTaskLines = {"Serre: schoonmaak", "Zaal 1: zetten", "Zaal 2: zetten",
+  busy.incompleteTaskLines = {"Serre: schoonmaak",  "Zaal 1: zetten", "Zaal 2: zetten",
                               "Zaal 3: schoonmaak", "Zaal 4: zetten", "Zaal 5: schoonmaak"};
   peer.answer(kOverview, busy);
   const auto window = pageWindow();
@@ -191,6 +191,7 @@ TEST_F(DagverslagOnScreen, ALongOpenTasksCardFoldsAndUnfolds) {
   EXPECT_EQ(more->property("text").toString(), QStringLiteral("Minder tonen"));
 
   // Unfolded stays unfolded through a silent reload.
+  ASSERT_TRUE(waitUntil([&] { return !peer.watchedLocations().empty(); }));
   peer.pushChange(1);
   ASSERT_TRUE(waitUntil([&] { return peer.calls(kOverview) >= 2 && !model->loading(); }));
   EXPECT_EQ(linesShown().size(), 6);

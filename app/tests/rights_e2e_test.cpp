@@ -138,8 +138,8 @@ TEST(RightsEndToEnd, ARoleGivenToAnInvitedUserOpensExactlyItsPagesUntilItIsRevok
 
     // The administrator adds a right to the role while Chris works: the change at Zeist reaches
     // Chris's stream, the shell asks for the rights again and offers Dagverslag.
-    ASSERT_TRUE(await(admin.client().role.setPermissions(
-                          *receptie.id, {"voorwerpen", "receptie", "dagverslag"}))
+    ASSERT_TRUE(await(admin.client().role.setPermissions(*receptie.id,
+                                                         {"voorwerpen", "receptie", "dagverslag"}))
                     .value);
     ASSERT_TRUE(waitUntil(
         [&] {

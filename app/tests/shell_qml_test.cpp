@@ -1,6 +1,6 @@
 // The shell on screen against a server stand-in: each page made and loading its location when it
-// is first shown, and kept from then on; rail or bar by width, the user menu switching every page's location and opening the
-// settings, signing out. Any QML warning fails the test.
+// is first shown, and kept from then on; rail or bar by width, the user menu switching every
+// page's location and opening the settings, signing out. Any QML warning fails the test.
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
