@@ -9,8 +9,10 @@
 //     only the pages with a real-sized week loaded (scripts/screenshots --week), named "-week",
 //     Receptie, Zalen and Maaltijd scrolled to about their fiftieth row, the Maaltijd week tab.
 //   dazururare-screens bench [--server URL] [--account anna]
-//     start to the first frame of the login card, the browser's return to the shell with every
-//     page's first data, and peak memory (ru_maxrss) of the signed-in client.
+//     start to the first frame of the login card, the browser's return to the shell with the
+//     shown page's first data, and peak memory (ru_maxrss) of the signed-in client; then each
+//     other page from its first choice to its first data, and peak memory once every page has
+//     been shown.
 //
 // Runs on a real display (scripts/screenshots uses Xvfb), in a keyring session where no sign-in
 // is stored (app/tests/with-keyring), so that it starts on the login card.
@@ -1284,6 +1286,22 @@ int main(int argc, char** argv) {
     std::printf("sign-in to the shell with its pages' first data: %.0f ms\n",
                 shellFrame - browserReturned);
     std::printf("peak memory, signed in: %.1f MiB\n", peakMemoryMiB());
+    // Every other page the user is offered, chosen for the first time: to its first data.
+    if (QObject* shellModel = driver.objectOfClass("dzr::shell::AppShellModel")) {
+      std::printf("first data after a page is first chosen:\n");
+      const QVariantList pages = shellModel->property("pages").toList();
+      for (qsizetype index = 1; index < pages.size(); ++index) {
+        const double chosen = clock.nsecsElapsed() / 1e6;
+        QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
+        if (shellModel->property("index").toInt() != index) continue;  // not offered
+        const double frame = driver.frameAfter(driver.waitUntilQuiet());
+        std::printf("  %s: %.0f ms (peak memory then %.1f MiB)\n",
+                    qPrintable(pages[index].toMap().value(QStringLiteral("label")).toString()),
+                    frame - chosen, peakMemoryMiB());
+      }
+      std::printf("peak memory, signed in, after visiting every page: %.1f MiB\n",
+                  peakMemoryMiB());
+    }
     return 0;
   }
 

@@ -11,6 +11,8 @@ PushedPage {
     required property BookingDetailModel detail
 
     title: detail.title
+    // A room change still under way when the page goes shows no failure over another page.
+    Component.onDestruction: detail.pageClosed()
     plainTitle: true
     userMenu: false
     actions: [

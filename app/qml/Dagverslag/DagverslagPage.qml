@@ -110,7 +110,7 @@ MainPage {
                                         wrapMode: Text.Wrap
                                     }
                                     Repeater {
-                                        model: pageModel.incompleteTaskLines
+                                        model: pageModel.shownTaskLines
                                         delegate: Label {
                                             required property string modelData
                                             width: parent.width
@@ -118,6 +118,12 @@ MainPage {
                                             font.pixelSize: 14
                                             wrapMode: Text.Wrap
                                         }
+                                    }
+                                    TextButton {
+                                        objectName: "incompleteTasksMore"
+                                        visible: pageModel.tasksFold
+                                        text: pageModel.tasksToggleText
+                                        onClicked: pageModel.tasksExpanded = !pageModel.tasksExpanded
                                     }
                                 }
                             }

@@ -4,8 +4,9 @@ import QtQuick.Templates as T
 import Dazururare
 import Dazururare.Controls
 
-// What a signed-in user sees: the eleven main pages, all created at once and kept alive (so each
-// keeps its data and live stream while another is shown), one of them visible. From 900 wide
+// What a signed-in user sees: the eleven main pages, one of them visible. A page is made when it
+// is first shown, so it loads only then, and is kept from then on (it keeps its data and live
+// stream while another is shown). From 900 wide
 // the offered pages are in a rail on the left; narrower, in a bottom bar whose fifth
 // destination opens the "Meer" sheet. A page can be pushed on top of all of it (the import page,
 // a booking's detail) and is left with its back navigation; switching pages leaves it too.
@@ -32,6 +33,12 @@ Item {
         } else {
             pushed.clear(T.StackView.Immediate)
         }
+    }
+
+    // The place of one main page in the stack: empty until the page is first shown.
+    component PageSlot: Loader {
+        required property int page
+        active: shellModel.madePages[page] === true
     }
 
     AppShellModel {
@@ -83,28 +90,64 @@ Item {
         anchors.bottom: bar.visible ? bar.top : parent.bottom
         currentIndex: shellModel.index
 
-        DashboardPage { objectName: "DashboardPage"; switchTab: index => shellModel.switchTab(index) }
-        ReceptiePage {
-            objectName: "ReceptiePage"
-            onImportRequested: shell.pushPage(importPage)
+        PageSlot {
+            page: 0
+            sourceComponent: DashboardPage {
+                objectName: "DashboardPage"
+                switchTab: index => shellModel.switchTab(index)
+            }
         }
-        ZalenPage { objectName: "ZalenPage" }
-        MaaltijdPage { objectName: "MaaltijdPage" }
-        DozenagendaPage { objectName: "DozenagendaPage" }
-        VoorwerpenPage { objectName: "VoorwerpenPage" }
-        DagverslagPage { objectName: "DagverslagPage" }
-        PlanningPage {
-            objectName: "PlanningPage"
-            onDetailRequested: detail => shell.pushPage(bookingDetailPage, { detail: detail })
+        PageSlot {
+            page: 1
+            sourceComponent: ReceptiePage {
+                objectName: "ReceptiePage"
+                onImportRequested: shell.pushPage(importPage)
+            }
         }
-        BookingsPage {
-            objectName: "BookingsPage"
-            onDetailRequested: detail => shell.pushPage(bookingDetailPage, { detail: detail })
+        PageSlot {
+            page: 2
+            sourceComponent: ZalenPage { objectName: "ZalenPage" }
         }
-        LocatiePage { objectName: "LocatiePage" }
-        InstellingenPage {
-            objectName: "InstellingenPage"
-            onProfilePhotoRequested: shell.pushPage(profilePhotoPage)
+        PageSlot {
+            page: 3
+            sourceComponent: MaaltijdPage { objectName: "MaaltijdPage" }
+        }
+        PageSlot {
+            page: 4
+            sourceComponent: DozenagendaPage { objectName: "DozenagendaPage" }
+        }
+        PageSlot {
+            page: 5
+            sourceComponent: VoorwerpenPage { objectName: "VoorwerpenPage" }
+        }
+        PageSlot {
+            page: 6
+            sourceComponent: DagverslagPage { objectName: "DagverslagPage" }
+        }
+        PageSlot {
+            page: 7
+            sourceComponent: PlanningPage {
+                objectName: "PlanningPage"
+                onDetailRequested: detail => shell.pushPage(bookingDetailPage, { detail: detail })
+            }
+        }
+        PageSlot {
+            page: 8
+            sourceComponent: BookingsPage {
+                objectName: "BookingsPage"
+                onDetailRequested: detail => shell.pushPage(bookingDetailPage, { detail: detail })
+            }
+        }
+        PageSlot {
+            page: 9
+            sourceComponent: LocatiePage { objectName: "LocatiePage" }
+        }
+        PageSlot {
+            page: 10
+            sourceComponent: InstellingenPage {
+                objectName: "InstellingenPage"
+                onProfilePhotoRequested: shell.pushPage(profilePhotoPage)
+            }
         }
     }
 

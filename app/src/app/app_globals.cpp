@@ -10,7 +10,22 @@ namespace dzr::app {
 
 namespace {
 AppGlobals* currentInstance = nullptr;
+
+bool sameAccess(const std::optional<MyAccess>& a, const std::optional<MyAccess>& b) {
+  if (!a || !b) return !a && !b;
+  if (a->superadmin != b->superadmin ||
+      a->crossLocationPermissions != b->crossLocationPermissions ||
+      a->locationPermissions.size() != b->locationPermissions.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a->locationPermissions.size(); ++i) {
+    const LocationPermissionSet& x = a->locationPermissions[i];
+    const LocationPermissionSet& y = b->locationPermissions[i];
+    if (x.locationId != y.locationId || x.permissions != y.permissions) return false;
+  }
+  return true;
 }
+}  // namespace
 
 AppGlobals::AppGlobals() : previous_(currentInstance) {
   currentInstance = this;
@@ -63,6 +78,7 @@ void AppGlobals::setCurrentUser(std::optional<AppUser> user) {
 }
 
 void AppGlobals::setCurrentAccess(std::optional<MyAccess> access) {
+  if (sameAccess(access, currentAccess_)) return;
   currentAccess_ = std::move(access);
   Q_EMIT currentAccessChanged();
 }

@@ -66,7 +66,11 @@ class AppGlobals : public QObject {
   const std::optional<AppUser>& currentUser() const { return currentUser_; }
   void setCurrentUser(std::optional<AppUser> user);
   const std::optional<MyAccess>& currentAccess() const { return currentAccess_; }
+  /// Listeners hear of it only when the rights differ from the ones held.
   void setCurrentAccess(std::optional<MyAccess> access);
+  /// The server may have changed the user's rights (a live stream refused, a change event): the
+  /// shell asks for them again (shell/access_follower.hpp).
+  void checkAccess() { Q_EMIT accessCheckWanted(); }
 
   /// The auth gate's action that shows the login card. withdraw…() clears it only while it
   /// still belongs to owner, so a gate that goes late does not remove a newer gate's action.
@@ -91,6 +95,7 @@ class AppGlobals : public QObject {
   void selectedLocationIdChanged();
   void currentUserChanged();
   void currentAccessChanged();
+  void accessCheckWanted();
 
  private:
   template <class Action>

@@ -66,8 +66,8 @@ void BookingDetailModel::changeRoom(const QString& typed) {
         booking_ = std::move(answer);
         Q_EMIT bookingChanged();
       },
-      [](const std::exception_ptr& error) {
-        app::Notifier::instance().show(app::friendlyError(error));
+      [this](const std::exception_ptr& error) {
+        if (!pageClosed_) app::Notifier::instance().show(app::friendlyError(error));
       });
 }
 

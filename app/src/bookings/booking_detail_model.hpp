@@ -1,6 +1,7 @@
 #pragma once
 // A booking's detail page: the overview it was opened with, and its booking as the server last
-// answered a room change. It loads nothing and follows nothing.
+// answered a room change. It loads nothing and follows nothing. QML owns it and may keep it a
+// while after its page closed: a room change answered after that tells nothing.
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -49,6 +50,8 @@ class BookingDetailModel : public QObject {
   /// The room dialog's result: blank (or "Terugzetten naar Orvo") takes the override away.
   /// The page shows the server's answer; a failure shows only its friendly text.
   Q_INVOKABLE void changeRoom(const QString& typed);
+  /// The page is gone: a failure that arrives later is not shown.
+  Q_INVOKABLE void pageClosed() { pageClosed_ = true; }
 
  Q_SIGNALS:
   void bookingChanged();
@@ -57,6 +60,7 @@ class BookingDetailModel : public QObject {
   const BookingOverview overview_;
   Booking booking_;
   bool planningAnywhere_ = false;
+  bool pageClosed_ = false;
 };
 
 }  // namespace dzr::bookings

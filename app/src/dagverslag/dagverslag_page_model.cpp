@@ -82,6 +82,13 @@ void DagverslagPageModel::clearData() {
 void DagverslagPageModel::rebuild() {
   rows_.replaceInOrder(overview_ ? reportRows(*overview_, users_) : std::vector<ReportRow>{});
   Q_EMIT reportChanged();
+  refoldTasks();
+}
+
+void DagverslagPageModel::refoldTasks() {
+  const int count = overview_ ? static_cast<int>(overview_->incompleteTaskLines.size()) : 0;
+  tasksFold_ = openTasksFold(count, tasksExpanded_);
+  Q_EMIT tasksFoldChanged();  // the lines may differ at the same count
 }
 
 QStringList DagverslagPageModel::incompleteTaskLines() const {
@@ -91,6 +98,16 @@ QStringList DagverslagPageModel::incompleteTaskLines() const {
       lines.append(QString::fromStdString(line));
   }
   return lines;
+}
+
+QStringList DagverslagPageModel::shownTaskLines() const {
+  return incompleteTaskLines().mid(0, tasksFold_.shownRows);
+}
+
+void DagverslagPageModel::setTasksExpanded(bool expanded) {
+  if (expanded == tasksExpanded_) return;
+  tasksExpanded_ = expanded;
+  refoldTasks();
 }
 
 // --- Actions

@@ -36,6 +36,12 @@ class DagverslagPageModel : public location::LocationBoundModel {
   /// "N openstaand punt(en) van het vorige dagverslag"; empty without any.
   Q_PROPERTY(QString previousPointsWarning READ previousPointsWarningText NOTIFY reportChanged)
   Q_PROPERTY(QStringList incompleteTaskLines READ incompleteTaskLines NOTIFY reportChanged)
+  /// The "Openstaande taken" card folds when it is long (openTasksFold): the lines it shows, its
+  /// button, and whether the user asked for every line (kept across reloads).
+  Q_PROPERTY(QStringList shownTaskLines READ shownTaskLines NOTIFY tasksFoldChanged)
+  Q_PROPERTY(bool tasksFold READ tasksFold NOTIFY tasksFoldChanged)
+  Q_PROPERTY(QString tasksToggleText READ tasksToggleText NOTIFY tasksFoldChanged)
+  Q_PROPERTY(bool tasksExpanded READ tasksExpanded WRITE setTasksExpanded NOTIFY tasksFoldChanged)
   /// No sections (or no report): "Nog geen secties ingesteld …", no close button.
   Q_PROPERTY(bool noSections READ noSections NOTIFY reportChanged)
   Q_PROPERTY(bool closed READ closed NOTIFY reportChanged)
@@ -55,6 +61,11 @@ class DagverslagPageModel : public location::LocationBoundModel {
 
   QString previousPointsWarningText() const { return previousPointsWarning(previousOpen_); }
   QStringList incompleteTaskLines() const;
+  QStringList shownTaskLines() const;
+  bool tasksFold() const { return tasksFold_.folds; }
+  QString tasksToggleText() const { return tasksFold_.toggleText; }
+  bool tasksExpanded() const { return tasksExpanded_; }
+  void setTasksExpanded(bool expanded);
   bool noSections() const { return !overview_ || overview_->sections.empty(); }
   bool closed() const { return overview_ && overview_->report.closed; }
   bool canCloseReport() const { return overview_ && canClose(*overview_); }
@@ -86,6 +97,7 @@ class DagverslagPageModel : public location::LocationBoundModel {
 
  Q_SIGNALS:
   void reportChanged();
+  void tasksFoldChanged();
 
  protected:
   QFuture<Commit> fetch(const Location& location) override;
@@ -99,12 +111,15 @@ class DagverslagPageModel : public location::LocationBoundModel {
   void act(QFuture<T> call, Apply apply);
   bool editable() const { return overview_ && !overview_->report.closed; }
   void itemTextSaved(const DailyReportSectionItem& item);
+  void refoldTasks();
 
   app::DayBar dayBar_;
   Rows rows_;
   std::optional<DailyReportOverview> overview_;
   std::vector<AppUser> users_;
   std::int64_t previousOpen_ = 0;
+  bool tasksExpanded_ = false;
+  app::Fold tasksFold_;
   /// What was typed into the report's text items on this page, by item id.
   std::map<std::int64_t, QString> typed_;
 };

@@ -4,6 +4,10 @@
 
 namespace dzr::dagverslag {
 
+app::Fold openTasksFold(int count, bool expanded) {
+  return app::fold(count, expanded, kOpenTasksFoldedCount, QStringLiteral("openstaande taken"));
+}
+
 QString previousPointsWarning(std::int64_t count) {
   if (count <= 0) return {};
   return QString::number(count) + QStringLiteral(" openstaand punt") +

@@ -10,12 +10,18 @@
 
 #include <QString>
 
+#include "common/fold.hpp"
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::dagverslag {
 
 /// "2 openstaand punten van het vorige dagverslag"; empty when there is none.
 QString previousPointsWarning(std::int64_t count);
+
+/// How many of today's unfinished cleaning and set-up tasks the "Openstaande taken" card shows
+/// while folded; the rest come with "Alle N openstaande taken tonen".
+inline constexpr int kOpenTasksFoldedCount = 4;
+app::Fold openTasksFold(int count, bool expanded);
 
 /// Every section is done (and there is at least one), and the report is still open.
 bool canClose(const DailyReportOverview& overview);

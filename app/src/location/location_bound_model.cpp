@@ -1,6 +1,7 @@
 #include "location/location_bound_model.hpp"
 
 #include "app/app_globals.hpp"
+#include "dzr/client/errors.hpp"
 #include "location/location_selection.hpp"
 
 namespace dzr::location {
@@ -20,6 +21,12 @@ void LocationBoundModel::start() {
   load(false);
   connect(&globals_, &app::AppGlobals::selectedLocationIdChanged, this,
           &LocationBoundModel::followSelectedLocation);
+  connect(&globals_, &app::AppGlobals::currentAccessChanged, this,
+          &LocationBoundModel::followAccess);
+}
+
+void LocationBoundModel::followAccess() {
+  if (stored_) load(true, Prefer::ListedLocation);  // else the first load is still under way
 }
 
 void LocationBoundModel::followSelectedLocation() {
@@ -56,7 +63,11 @@ void LocationBoundModel::load(bool silent, Prefer prefer) {
         const auto selectedId = globals_.selectedLocationId();
         auto location =
             prefer == Prefer::SelectedLocation ? findLocation(locations, selectedId) : std::nullopt;
-        if (!location) location = resolveSelectedLocation(locations, location_, selectedId);
+        auto shown = location_;
+        if (prefer == Prefer::ListedLocation && shown && !findLocation(locations, shown->id)) {
+          shown.reset();
+        }
+        if (!location) location = resolveSelectedLocation(locations, shown, selectedId);
         if (location && !location->id) location.reset();  // a location without id cannot be loaded
         if (!location) {
           store(std::move(locations), std::nullopt, [this] { clearData(); });
@@ -94,11 +105,24 @@ void LocationBoundModel::watchLocationRealtime(std::optional<std::int64_t> locat
   watch_.reset();
   if (!locationId) return;
   watch_ = client().realtime.watchLocation(*locationId);
-  // What changed is not looked at: the screen reloads everything silently.
+  // What changed is not looked at: the screen reloads everything silently. A change may be one
+  // of the user's rights at the location.
   connect(watch_.get(), &client::LocationWatch::changed, this, [this] {
+    globals_.checkAccess();
     liveChangeArrived();
     load(true);
   });
+  // The server's refusal ends the stream when the user may no longer see the location.
+  connect(watch_.get(), &client::MethodStreamSubscription::ended, this,
+          [this](const std::exception_ptr& error) {
+            try {
+              if (error) std::rethrow_exception(error);
+            } catch (const client::AppException&) {
+              globals_.checkAccess();
+              load(true, Prefer::ListedLocation);
+            } catch (...) {
+            }
+          });
 }
 
 QVariantList locationChipValues(const std::vector<Location>& locations) {

@@ -10,7 +10,11 @@
 //  - it follows the selected location: when another screen or the user menu picks one, it
 //    switches and reloads silently (fetching the locations again when it did not know that one);
 //  - it holds one live stream (realtime.watchLocation) of its location and reloads silently on
-//    every change event. A stream that ended stays dead until the location changes.
+//    every change event. A stream that ended stays dead until the location changes;
+//  - it follows the user's rights: when they change (AppGlobals::currentAccessChanged), or the
+//    server ends the stream with its refusal, it reloads silently and leaves a location the
+//    server no longer lists for another one, or the empty state. A refused stream and every
+//    change event also ask the shell to check the rights (AppGlobals::checkAccess).
 //
 //   class ZalenModel : public LocationBoundModel {
 //     QFuture<Commit> fetch(const Location& location) override {
@@ -111,12 +115,14 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
 
  private:
   /// Which location a load shows when the list holds both: the screen's own one, or the one
-  /// chosen elsewhere that the screen did not know yet.
-  enum class Prefer { ShownLocation, SelectedLocation };
+  /// chosen elsewhere that the screen did not know yet. ListedLocation: the screen's own one
+  /// only while the server still lists it (the rights may have changed).
+  enum class Prefer { ShownLocation, SelectedLocation, ListedLocation };
   void load(bool silent, Prefer prefer = Prefer::ShownLocation);
   void store(std::vector<Location> locations, std::optional<Location> location,
              const Commit& commit);
   void followSelectedLocation();
+  void followAccess();
   /// (Re)directs the live stream; nothing happens when it already watches this location.
   void watchLocationRealtime(std::optional<std::int64_t> locationId);
 

@@ -220,12 +220,7 @@ std::vector<DoorzitterRow> doorzitterRows(const std::vector<MultiDayBooking>& bo
 }
 
 DoorzittersFold doorzittersFold(int count, bool expanded) {
-  if (count <= kDoorzittersFoldedCount + 1) return {.shownRows = count};
-  if (expanded)
-    return {.shownRows = count, .folds = true, .toggleText = QStringLiteral("Minder tonen")};
-  return {.shownRows = kDoorzittersFoldedCount,
-          .folds = true,
-          .toggleText = QStringLiteral("Alle %1 doorzitters tonen").arg(count)};
+  return app::fold(count, expanded, kDoorzittersFoldedCount, QStringLiteral("doorzitters"));
 }
 
 std::vector<LegendEntry> doorzittersLegend() {

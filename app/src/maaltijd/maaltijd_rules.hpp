@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "common/fold.hpp"
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::maaltijd {
@@ -147,16 +148,8 @@ std::vector<DoorzitterRow> doorzitterRows(const std::vector<MultiDayBooking>& bo
 
 /// How many runs a folded doorzitters card shows.
 inline constexpr int kDoorzittersFoldedCount = 4;
-struct DoorzittersFold {
-  int shownRows = 0;
-  /// The button under the rows shows.
-  bool folds = false;
-  /// "Alle 6 doorzitters tonen", or "Minder tonen" once unfolded.
-  QString toggleText;
-  bool operator==(const DoorzittersFold&) const = default;
-};
-/// A busy day shows its first few runs and a button for the rest, so the page's own list still
-/// starts on the first screen; a button that would bring only one more run is not worth its room.
+using DoorzittersFold = app::Fold;
+/// A busy day shows its first few runs and "Alle N doorzitters tonen" (common/fold.hpp).
 DoorzittersFold doorzittersFold(int count, bool expanded);
 
 struct LegendEntry {

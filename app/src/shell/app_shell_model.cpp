@@ -1,6 +1,7 @@
 #include "shell/app_shell_model.hpp"
 
 #include "app/app_globals.hpp"
+#include "shell/access_follower.hpp"
 #include "shell/navigation.hpp"
 
 namespace dzr::shell {
@@ -18,10 +19,19 @@ QVariantMap describe(int index) {
 }  // namespace
 
 AppShellModel::AppShellModel(QObject* parent)
-    : QObject(parent), globals_(app::AppGlobals::current()) {
+    : QObject(parent),
+      globals_(app::AppGlobals::current()),
+      made_(kPageCount, false),
+      access_(std::make_unique<AccessFollower>(globals_)) {
+  made_[index_] = true;
   updateNavIndices();
-  connect(&globals_, &app::AppGlobals::currentAccessChanged, this,
-          &AppShellModel::updateNavIndices);
+  connect(&globals_, &app::AppGlobals::currentAccessChanged, this, [this] {
+    updateNavIndices();
+    // A page the user may no longer use gives way to the dashboard; a page still offered keeps
+    // what is pushed on it.
+    const int shown = pageAfterAccessChange(navItems(), navIndices_, index_);
+    if (shown != index_) switchTab(shown);
+  });
   globals_.publishSwitchTabHook(this, [this](int index) { switchTab(index); });
 }
 
@@ -50,6 +60,10 @@ void AppShellModel::switchTab(int index) {
   Q_EMIT pageSwitched();
   if (index == index_) return;
   index_ = index;
+  if (!made_[index]) {
+    made_[index] = true;
+    Q_EMIT madePagesChanged();
+  }
   Q_EMIT navigationChanged();
 }
 

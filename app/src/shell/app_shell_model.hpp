@@ -1,8 +1,11 @@
 #pragma once
-// The state of the navigation shell: which of the eleven pages is shown, and what the rail or the
-// bottom bar with its "Meer" sheet offers for it. The shell publishes its page switch
-// (switchTabHook) for the dashboard and the user menu while it exists.
+// The state of the navigation shell: which of the eleven pages is shown, which have been made
+// (a page is made when it is first shown and kept from then on), and what the rail or the bottom
+// bar with its "Meer" sheet offers for it. The shell publishes its page switch (switchTabHook)
+// for the dashboard and the user menu while it exists, and keeps the user's rights current while
+// it is shown (AccessFollower).
 
+#include <memory>
 #include <vector>
 
 #include <QtQml/qqmlregistration.h>
@@ -15,11 +18,16 @@ class AppGlobals;
 
 namespace dzr::shell {
 
+class AccessFollower;
+
 class AppShellModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   /// The index of the page shown (0 to 10).
   Q_PROPERTY(int index READ index NOTIFY navigationChanged)
+  /// One bool per page, in table order: the page has been shown, so the shell makes it (and it
+  /// loads); it stays made when another page is shown.
+  Q_PROPERTY(QList<bool> madePages READ madePages NOTIFY madePagesChanged)
   /// The width the shell has; it decides between rail and bottom bar.
   Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY widthChanged)
   Q_PROPERTY(bool rail READ rail NOTIFY widthChanged)
@@ -39,6 +47,7 @@ class AppShellModel : public QObject {
   ~AppShellModel() override;
 
   int index() const { return index_; }
+  const QList<bool>& madePages() const { return made_; }
   qreal width() const { return width_; }
   void setWidth(qreal width);
   bool rail() const;
@@ -61,6 +70,7 @@ class AppShellModel : public QObject {
 
  Q_SIGNALS:
   void navigationChanged();
+  void madePagesChanged();
   void widthChanged();
   /// The fifth bar destination was chosen: open the "Meer" sheet.
   void moreSheetRequested();
@@ -72,8 +82,10 @@ class AppShellModel : public QObject {
 
   app::AppGlobals& globals_;
   int index_ = 0;
+  QList<bool> made_;
   qreal width_ = 0;
   std::vector<int> navIndices_;
+  std::unique_ptr<AccessFollower> access_;
 };
 
 }  // namespace dzr::shell

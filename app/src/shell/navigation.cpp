@@ -49,6 +49,15 @@ std::vector<int> navIndices(const std::vector<NavItem>& items, const std::option
   return out;
 }
 
+int pageAfterAccessChange(const std::vector<NavItem>& items, const std::vector<int>& navIndices,
+                          int index) {
+  if (index < 0 || index >= static_cast<int>(items.size())) return kDashboardIndex;
+  if (!items[index].showInNav) return index;
+  return std::find(navIndices.begin(), navIndices.end(), index) != navIndices.end()
+             ? index
+             : kDashboardIndex;
+}
+
 int railSelection(const std::vector<int>& navIndices, int index) {
   const auto found = std::find(navIndices.begin(), navIndices.end(), index);
   return found == navIndices.end() ? -1 : static_cast<int>(found - navIndices.begin());

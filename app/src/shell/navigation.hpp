@@ -37,6 +37,11 @@ bool usesRail(double width);
 /// The indices of the pages the user is offered, in table order.
 std::vector<int> navIndices(const std::vector<NavItem>& items, const std::optional<MyAccess>& access);
 
+/// The page shown once the user's rights changed: the shown one while it is offered (or is not
+/// a destination at all, as "Instellingen"), else the dashboard.
+int pageAfterAccessChange(const std::vector<NavItem>& items, const std::vector<int>& navIndices,
+                          int index);
+
 /// The rail's selected destination: the position of the shown page among navIndices, -1 when it
 /// is not offered there (e.g. "Instellingen").
 int railSelection(const std::vector<int>& navIndices, int index);

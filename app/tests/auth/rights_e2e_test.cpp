@@ -1,9 +1,10 @@
 // Rights end to end, with the real identity provider, server and sign-in: the administrator
 // makes a location, a role with some rights there, invites one of the provider's accounts the
 // server does not know yet and gives them the role, all through the roles tab's model. That
-// person then signs in through the real sign-in, is offered exactly the pages those rights
-// open, and their live screen of the location ends when the role is taken away again: it can no
-// longer load that location, and a screen opened afterwards finds no location at all.
+// person then signs in through the real sign-in and is offered exactly the pages those rights
+// open. While they work, a right added to the role appears in their navigation, and when the
+// role is taken away their live screen of the location falls back to the empty state and the
+// navigation keeps only what needs no right, all without signing in again.
 #include <algorithm>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "settings/locatie_page_model.hpp"
 #include "settings/roles/roles_tab_model.hpp"
 #include "shell/app_shell_model.hpp"
+#include "shell/navigation.hpp"
 #include "voorwerpen/voorwerpen_page_model.hpp"
 
 namespace dzr::settings {
@@ -134,18 +136,37 @@ TEST(RightsEndToEnd, ARoleGivenToAnInvitedUserOpensExactlyItsPagesUntilItIsRevok
         << screen.errorText().toStdString();
     EXPECT_EQ(screen.location()->id, zeist);
 
-    // The administrator takes the role away: the screen's live stream of Zeist ends, and its
-    // next load finds no location of Chris's.
+    // The administrator adds a right to the role while Chris works: the change at Zeist reaches
+    // Chris's stream, the shell asks for the rights again and offers Dagverslag.
+    ASSERT_TRUE(await(admin.client().role.setPermissions(*receptie.id,
+                                                         {"voorwerpen", "receptie", "dagverslag"}))
+                    .value);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return railLabels(shell).join(", ").toStdString() ==
+                 "Dashboard, Receptie, Voorwerpen, Dagverslag, Planning, Boekingen";
+        },
+        15000))
+        << railLabels(shell).join(", ").toStdString();
+    EXPECT_EQ(screen.location()->id, zeist);
+
+    // The administrator takes the role away: the server ends the screen's live stream of Zeist,
+    // the screen leaves Zeist for the empty state (Chris has no other location) without a
+    // failure, and the shell offers only what needs no right.
+    shell.switchTab(5);
     tab.revoke(*given.id);
     ASSERT_TRUE(waitUntil([&] { return tab.assignments().size() == assignmentsBefore; }, 10000));
     EXPECT_TRUE(tab.cards().records().back().lines.empty());
-    ASSERT_TRUE(waitUntil([&] { return screen.watch()->state() == State::ended; }, 15000));
-    EXPECT_TRUE(screen.watch()->error()) << "ended by the server, for the rights";
+    ASSERT_TRUE(waitUntil([&] { return screen.noLocations(); }, 15000))
+        << screen.errorText().toStdString();
+    EXPECT_FALSE(screen.watch());
+    EXPECT_EQ(screen.errorText(), QString());
+    ASSERT_TRUE(waitUntil([&] { return railLabels(shell) == QStringList{"Dashboard"}; }, 15000))
+        << railLabels(shell).join(", ").toStdString();
+    EXPECT_EQ(shell.index(), shell::kDashboardIndex) << "Voorwerpen gave way to the dashboard";
     screen.reload();
     ASSERT_TRUE(waitUntil([&] { return !screen.loading(); }, 10000));
-    EXPECT_EQ(screen.errorText().toStdString(),
-              "Kan Voorwerpen niet laden:\nJe hebt geen rechten voor deze actie.")
-        << "the screen stays on the location it showed, which is no longer Chris's";
+    EXPECT_TRUE(screen.noLocations());
     voorwerpen::VoorwerpenPageModel opened;
     opened.start();
     ASSERT_TRUE(waitUntil([&] { return !opened.loading(); }, 10000));

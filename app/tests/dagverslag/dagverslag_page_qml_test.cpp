@@ -3,6 +3,8 @@
 // reload lists the items in another order; a closed report turns every row read-only; a report
 // without sections says where they are made. Any QML warning fails the test.
 
+#include <functional>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -142,6 +144,43 @@ TEST_F(DagverslagOnScreen, AReportWithoutSectionsSaysWhereToMakeThem) {
   EXPECT_FALSE(item(window.get(), "closeReport")->isVisible());
   EXPECT_FALSE(item(window.get(), "closedText")->isVisible());
   EXPECT_FALSE(item(window.get(), "nextDay")->isEnabled());
+}
+
+TEST_F(DagverslagOnScreen, ALongOpenTasksCardFoldsAndUnfolds) {
+  DailyReportOverview busy = report();
+  busy.incompleteTaskLines = {"Serre: schoonmaak",  "Zaal 1: zetten", "Zaal 2: zetten",
+                              "Zaal 3: schoonmaak", "Zaal 4: zetten", "Zaal 5: schoonmaak"};
+  peer.answer(kOverview, busy);
+  const auto window = pageWindow();
+  ASSERT_TRUE(window);
+  auto* card = item(window.get(), "incompleteTasks");
+  // A Repeater's rows are found by the visual tree.
+  const std::function<void(QQuickItem*, QStringList&)> collect = [&](QQuickItem* at,
+                                                                     QStringList& lines) {
+    const QString text = at->property("text").toString();
+    if (text.startsWith(QStringLiteral("•  ")) && at->isVisible()) lines << text.mid(3);
+    for (QQuickItem* child : at->childItems()) collect(child, lines);
+  };
+  const auto linesShown = [&] {
+    QStringList lines;
+    collect(card, lines);
+    return lines;
+  };
+  auto* more = item(window.get(), "incompleteTasksMore");
+  EXPECT_EQ(linesShown(), QStringList({"Serre: schoonmaak", "Zaal 1: zetten", "Zaal 2: zetten",
+                                       "Zaal 3: schoonmaak"}));
+  EXPECT_TRUE(more->isVisible());
+  EXPECT_EQ(more->property("text").toString(), QStringLiteral("Alle 6 openstaande taken tonen"));
+
+  QMetaObject::invokeMethod(more, "clicked");
+  EXPECT_EQ(linesShown().size(), 6);
+  EXPECT_EQ(more->property("text").toString(), QStringLiteral("Minder tonen"));
+
+  // Unfolded stays unfolded through a silent reload.
+  ASSERT_TRUE(waitUntil([&] { return !peer.watchedLocations().empty(); }));
+  peer.pushChange(1);
+  ASSERT_TRUE(waitUntil([&] { return peer.calls(kOverview) >= 2 && !model->loading(); }));
+  EXPECT_EQ(linesShown().size(), 6);
 }
 
 }  // namespace

@@ -210,11 +210,11 @@ class ShellAccessibilityTest : public AccessibilityTest {
     globals.setCurrentAccess(MyAccess{.superadmin = true});
   }
 
-  /// The shell in a window of this width, once every location-bound page has loaded.
+  /// The shell in a window of this width, once the dashboard (the one page made) has loaded.
   std::unique_ptr<QObject> shellWindow(int width) {
     auto root = window(R"(AppShell { objectName: "shell"; anchors.fill: parent })", width);
     if (root) {
-      EXPECT_TRUE(waitUntil([&] { return peer.watchedLocations().size() == 9; }));
+      EXPECT_TRUE(waitUntil([&] { return peer.watchedLocations().size() == 1; }));
     }
     return root;
   }
@@ -239,6 +239,13 @@ TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
           titles[index] == "Dagverslag" ? QStringLiteral("Dagverslag / MOD") : titles[index];
       ASSERT_TRUE(waitUntil(
           [&] { return find(readTree(root.get()), appBarTitle, QAccessible::StaticText); }));
+      // A page is made when first shown: its loads end before it is read.
+      ASSERT_TRUE(waitUntil([&] {
+        for (QObject* object : root->findChildren<QObject*>()) {
+          if (object->property("loading").toBool()) return false;
+        }
+        return true;
+      }));
       const auto nodes = readTree(root.get());
       EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});
       EXPECT_EQ(iconsRead(nodes), 0);
@@ -299,6 +306,7 @@ TEST_F(ShellAccessibilityTest, TabReachesEveryActionOfTheFrame) {
 TEST_F(ShellAccessibilityTest, ImportPageIsReadableAndTabReachesItsActions) {
   const auto root = shellWindow(1280);
   ASSERT_TRUE(root);
+  ASSERT_TRUE(globals.switchTab(1));
   QMetaObject::invokeMethod(item(root, "ReceptiePage"), "importRequested");
   QQuickItem* page = item(root, "ImportPage");
   ASSERT_TRUE(page);

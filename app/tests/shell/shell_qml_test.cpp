@@ -1,6 +1,6 @@
-// The shell on screen against a server stand-in: every page created at once and loading its
-// location, rail or bar by width, the user menu switching every page's location and opening the
-// settings, signing out. Any QML warning fails the test.
+// The shell on screen against a server stand-in: each page made and loading its location when it
+// is first shown, and kept from then on; rail or bar by width, the user menu switching every
+// page's location and opening the settings, signing out. Any QML warning fails the test.
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -17,6 +17,7 @@
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 #include "shell/app_shell_model.hpp"
+#include "shell/navigation.hpp"
 #include "shell/user_menu_model.hpp"
 
 namespace dzr::shell {
@@ -38,7 +39,7 @@ class ShellOnScreen : public app::test::PageOnScreen {
         .locationPermissions = {{.locationId = 1, .permissions = {"receptie", "zaalzet"}}}});
   }
 
-  /// A window of this width with the shell, once every location-bound page has loaded.
+  /// A window of this width with the shell, once the dashboard (the one page made) has loaded.
   std::unique_ptr<QObject> shellWindow(int width) {
     auto window = create(QByteArray(R"(
       import QtQuick
@@ -52,10 +53,18 @@ class ShellOnScreen : public app::test::PageOnScreen {
         AppShell { objectName: "shell"; anchors.fill: parent }
       })");
     if (window) {
-      EXPECT_TRUE(
-          waitUntil([&] { return peer.watchedLocations().size() == kLocationPages.size(); }));
+      EXPECT_TRUE(waitUntil([&] { return peer.watchedLocations().size() == 1; }));
     }
     return window;
+  }
+
+  /// Shows every page once, so each is made, and waits until every location-bound one watches.
+  void showEveryPage(const std::unique_ptr<QObject>& window) {
+    auto* shell = item(window, "shell")->property("model").value<AppShellModel*>();
+    for (int index = 0; index < kPageCount; ++index) shell->switchTab(index);
+    shell->switchTab(kDashboardIndex);
+    EXPECT_TRUE(
+        waitUntil([&] { return peer.watchedLocations().size() == kLocationPages.size(); }));
   }
 
   static QQuickItem* item(const std::unique_ptr<QObject>& root, const QString& name) {
@@ -81,7 +90,7 @@ QList<QQuickItem*> itemsNamed(const std::unique_ptr<QObject>& root, const QStrin
   return found;
 }
 
-TEST_F(ShellOnScreen, WideShowsTheRailAndEveryPageLoadsAtOnce) {
+TEST_F(ShellOnScreen, WideShowsTheRailAndMakesEachPageWhenItIsFirstShown) {
   const auto window = shellWindow(900);
   ASSERT_TRUE(window);
   EXPECT_TRUE(item(window, "navigationRail")->isVisible());
@@ -89,20 +98,51 @@ TEST_F(ShellOnScreen, WideShowsTheRailAndEveryPageLoadsAtOnce) {
   auto* shell = item(window, "shell")->property("model").value<AppShellModel*>();
   EXPECT_EQ(shell->railDestinations().size(), 5);
 
+  // Only the dashboard is made and loads; no other page has asked the server for anything.
+  EXPECT_EQ(peer.watchedLocations(), std::vector<std::int64_t>{1});
+  EXPECT_EQ(peer.calls("/location/list"), 1);
   for (const QString& page : kLocationPages) {
-    auto* model = pageModel(window, page);
-    ASSERT_TRUE(model) << page.toStdString();
-    EXPECT_EQ(model->locationIdValue().toLongLong(), 1) << page.toStdString();
+    EXPECT_EQ(window->findChild<QQuickItem*>(page) != nullptr, page == "DashboardPage")
+        << page.toStdString();
   }
-  EXPECT_TRUE(item(window, "LocatiePage"));
-  EXPECT_TRUE(item(window, "InstellingenPage"));
+  EXPECT_FALSE(window->findChild<QQuickItem*>(QStringLiteral("LocatiePage")));
+  EXPECT_FALSE(window->findChild<QQuickItem*>(QStringLiteral("InstellingenPage")));
   EXPECT_TRUE(item(window, "DashboardPage")->isVisible());
-  EXPECT_FALSE(item(window, "ZalenPage")->isVisible());
   // Two locations: chips head the page (in the dashboard's list).
   QList<QQuickItem*> chips;
   collectNamed(item(window, "DashboardPage"), QStringLiteral("locationChips"), chips);
   ASSERT_EQ(chips.size(), 1);
   EXPECT_TRUE(chips[0]->isVisible());
+
+  // Each page shown is made at its full size and loads the shown location; the pages made before
+  // stay, hidden, with their streams.
+  for (int index = 1; index < kPageCount; ++index) {
+    shell->switchTab(index);
+    const QString name = shell->pages()[index].toMap()[QStringLiteral("label")].toString();
+    SCOPED_TRACE(name.toStdString());
+    QQuickItem* shown = nullptr;
+    for (QQuickItem* candidate : window->findChildren<QQuickItem*>()) {
+      if (candidate->isVisible() && candidate->objectName().endsWith(QStringLiteral("Page")) &&
+          candidate->objectName() != QStringLiteral("DashboardPage")) {
+        EXPECT_EQ(shown, nullptr) << "one page shows";
+        shown = candidate;
+      }
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), item(window, "pageStack")->width());
+    EXPECT_EQ(shown->height(), item(window, "pageStack")->height());
+  }
+  ASSERT_TRUE(
+      waitUntil([&] { return peer.watchedLocations().size() == kLocationPages.size(); }));
+  for (const QString& page : kLocationPages) {
+    auto* model = pageModel(window, page);
+    ASSERT_TRUE(model) << page.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return model->locationIdValue().toLongLong() == 1; }))
+        << page.toStdString();
+  }
+  EXPECT_TRUE(item(window, "LocatiePage"));
+  EXPECT_TRUE(item(window, "InstellingenPage")->isVisible());
+  EXPECT_FALSE(item(window, "DashboardPage")->isVisible());
 }
 
 TEST_F(ShellOnScreen, NarrowShowsTheBarWithMeer) {
@@ -120,6 +160,7 @@ TEST_F(ShellOnScreen, NarrowShowsTheBarWithMeer) {
 TEST_F(ShellOnScreen, UserMenuMovesEveryPageAndTheirStreamsToTheChosenLocation) {
   const auto window = shellWindow(1280);
   ASSERT_TRUE(window);
+  showEveryPage(window);
   auto* button = item(window, "userMenuButton");
   auto* menu = button->property("model").value<UserMenuModel*>();
   ASSERT_TRUE(menu);
@@ -304,6 +345,7 @@ TEST_F(ShellOnScreen, EscapeInTheImportPagesDialogClosesOnlyTheDialog) {
   const auto window = shellWindow(1280);
   ASSERT_TRUE(window);
   QQuickItem* shellItem = item(window, "shell");
+  shellItem->property("model").value<AppShellModel*>()->switchTab(1);
   QMetaObject::invokeMethod(item(window, "ReceptiePage"), "importRequested");
   auto* importPage = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
   ASSERT_TRUE(importPage);
@@ -336,6 +378,7 @@ TEST_F(ShellOnScreen, EscapeInTheImportPagesDialogClosesOnlyTheDialog) {
 TEST_F(ShellOnScreen, ARunningImportDisablesOnlyItsOwnButton) {
   const auto window = shellWindow(1280);
   ASSERT_TRUE(window);
+  item(window, "shell")->property("model").value<AppShellModel*>()->switchTab(1);
   QMetaObject::invokeMethod(item(window, "ReceptiePage"), "importRequested");
   auto* importPage = window->findChild<QQuickItem*>(QStringLiteral("ImportPage"));
   ASSERT_TRUE(importPage);

@@ -225,6 +225,22 @@ void ServerPeer::pushChange(std::int64_t locationId) {
   }
 }
 
+void ServerPeer::refuseStreams(std::int64_t locationId, const std::string& message) {
+  const QJsonObject exception =
+      wrapped(Protocol::instance().wrapWithClassName(AppException{message}));
+  std::erase_if(streams_, [&](const Stream& stream) {
+    if (stream.locationId != locationId) return false;
+    if (stream.socket) {
+      stream.socket->sendTextMessage(
+          frame(QStringLiteral("msse"), {{QStringLiteral("en"), QStringLiteral("realtime")},
+                                         {QStringLiteral("m"), QStringLiteral("watchLocation")},
+                                         {QStringLiteral("cid"), stream.cid},
+                                         {QStringLiteral("ex"), exception}}));
+    }
+    return true;
+  });
+}
+
 void ServerPeer::endStreams(std::int64_t locationId) {
   std::erase_if(streams_, [&](const Stream& stream) {
     if (stream.locationId != locationId) return false;

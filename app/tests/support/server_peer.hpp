@@ -87,6 +87,8 @@ class ServerPeer : public QObject {
   void pushChange(std::int64_t locationId);
   /// Ends every open stream of the location from the server's side.
   void endStreams(std::int64_t locationId);
+  /// Ends every open stream of the location with the server's refusal (an AppException).
+  void refuseStreams(std::int64_t locationId, const std::string& message);
 
  private:
   struct Stream {
