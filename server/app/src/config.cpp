@@ -1,5 +1,7 @@
 #include "dzr/server/config.hpp"
 
+#include <sched.h>
+
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
 
@@ -14,10 +16,13 @@
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 namespace dzr::server {
 
 namespace {
+
+constexpr std::size_t kMaxThreads = 1024;
 
 struct Setting {
   std::string_view option;    // "--listen"
@@ -46,6 +51,10 @@ constexpr Setting kSettings[] = {
     {"--max-unsent-per-connection", "DAZURURARE_MAX_UNSENT_PER_CONNECTION",
      "most bytes a WebSocket connection may leave unread before it is closed, e.g. 1048576, "
      "512KiB or 2MiB (default 1MiB, at least 64KiB)"},
+    {"--io-threads", "DAZURURARE_IO_THREADS",
+     "threads that serve connections (default: one per core the process may use)"},
+    {"--workers", "DAZURURARE_WORKERS",
+     "threads that run calls on the database (default: twice the cores, at least 4)"},
 };
 
 std::map<std::string, std::string> environmentMap(const char* const* environment) {
@@ -177,6 +186,16 @@ std::size_t parseBytes(std::string_view option, const std::string& text, std::si
   return value * unit;
 }
 
+// A thread count: more than any machine has cores is a typing error.
+unsigned parseThreads(std::string_view option, const std::string& text) {
+  const std::size_t value = parseCount(option, text);
+  if (value > kMaxThreads) {
+    throw ConfigError(std::string(option) + " must be at most " + std::to_string(kMaxThreads) +
+                      ", got \"" + text + "\"");
+  }
+  return static_cast<unsigned>(value);
+}
+
 std::string parseEmail(std::string_view option, std::string_view text) {
   const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
   while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -286,6 +305,12 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
     config.maxUnsentPerConnection =
         parseBytes("--max-unsent-per-connection", it->second, kMinUnsentPerConnection);
   }
+  if (auto it = values.find("--io-threads"); it != values.end()) {
+    config.ioThreads = parseThreads("--io-threads", it->second);
+  }
+  if (auto it = values.find("--workers"); it != values.end()) {
+    config.workers = parseThreads("--workers", it->second);
+  }
 
   if (!config.databaseUrl.starts_with("sqlite:") &&
       !config.databaseUrl.starts_with("postgresql://") &&
@@ -316,6 +341,25 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
     checkUrl("--idp-management-url", config.idpManagementUrl);
   }
   return config;
+}
+
+ThreadCounts threadCountsFor(const Config& config, unsigned cores) {
+  cores = std::max(1u, cores);
+  ThreadCounts counts;
+  counts.ioThreads = config.ioThreads ? config.ioThreads : cores;
+  counts.workers = config.workers ? config.workers : std::max(4u, 2 * cores);
+  // Live streams open and refresh on their own connections, beside the calls'.
+  counts.databaseConnections = counts.workers + 2;
+  return counts;
+}
+
+unsigned usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    if (const int count = CPU_COUNT(&set); count > 0) return static_cast<unsigned>(count);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void useTimeZone(const std::string& zone) {

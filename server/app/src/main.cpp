@@ -83,9 +83,12 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
+    const ThreadCounts threads = threadCountsFor(config, usableCores());
     // A call that cannot get a connection soon gives up well within its deadline.
     db::Database database = db::Database::open(
-        config.databaseUrl, {.acquireTimeout = std::chrono::seconds(10), .log = logLine});
+        config.databaseUrl, {.poolSize = threads.databaseConnections,
+                             .acquireTimeout = std::chrono::seconds(10),
+                             .log = logLine});
     const auto applied = db::migrate(database, schemaMigrations());
     for (const auto version : applied) {
       logLine("database: applied migration " + std::to_string(version));
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
           "make themselves superadmin");
     }
     CallService calls(database, verify, logLine);
+    calls.answerKnownCallersAtOnce(
+        [&verifier](std::string_view token) { return verifier.knownSubject(token); });
     registerAllMethods(calls, {.bootstrapEmail = config.bootstrapEmail.empty()
                                                      ? std::nullopt
                                                      : std::optional(config.bootstrapEmail),
@@ -127,6 +132,10 @@ int main(int argc, char** argv) {
                                      .busy = CallService::busyResponse()};
     options.webSocket.maxQueuedBytes = config.maxUnsentPerConnection;
     options.returnMemory = returnFreedMemory;
+    options.ioThreads = threads.ioThreads;
+    options.workerThreads = threads.workers;
+    logLine("dazururare-server: " + std::to_string(threads.ioThreads) + " I/O threads, " +
+            std::to_string(threads.workers) + " workers");
     transport::HttpServer server(std::move(options), calls.transportCalls(), live, logLine);
     server.start();
     logLine("dazururare-server: listening on " + config.listenHost + ":" +

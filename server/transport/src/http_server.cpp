@@ -51,7 +51,8 @@ struct BodyCoding {
 // handler with its body. While a call is on the worker pool the connection has no operation
 // pending and its strand touches neither `buffer_` nor `parser_`; the posts to the pool and
 // back order the accesses, so a worker may finish a body that is already in the buffer and
-// run the handler in the same job (one hop for a small call).
+// run the handler in the same job (one hop for a small call). A call the application answers
+// from memory (answerAtOnce) makes no hop at all.
 class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(ServerCore& core, tcp::socket socket, ConnectionSlot slot)
@@ -161,12 +162,52 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
       acceptEncoding.append(line->value());
     }
     acceptsGzip_ = wire::acceptsGzip(acceptEncoding);
+    if (answerAtOnce(head)) return;
     const Clock::time_point deadline = started_ + core_.options.callDeadline;
     const bool queued =
         core_.tryPost([self = shared_from_this(), head = std::move(head), deadline]() mutable {
           self->runAdmission(std::move(head), deadline);
         });
     if (!queued) answerBusy(true);
+  }
+
+  // On the strand: offers a call whose body is already in the buffer to Calls::answerAtOnce.
+  // True when the call was answered (or the connection closed); else it goes on the usual way,
+  // its body parsed already.
+  bool answerAtOnce(const CallHead& head) {
+    if (!core_.calls.answerAtOnce) return false;
+    const auto length = parser_->content_length();
+    if (!length || *length > core_.options.maxBodyBytes || buffer_.size() < *length) return false;
+    parser_->body_limit(core_.options.maxBodyBytes);
+    if (parseBuffered() || !parser_->is_done()) {
+      stream_.close();  // a body of the declared length that does not parse: malformed
+      return true;
+    }
+    std::optional<CallResponse> response;
+    try {
+      response = core_.calls.answerAtOnce(head, parser_->get().body());
+    } catch (...) {
+      return false;
+    }
+    if (!response) return false;
+    if (!validStatus(response->status)) {
+      core_.log(callLabel_ + " quick answer with an invalid status");
+      return false;
+    }
+    // The application keeps large answers compressed; one that is not is compressed by a worker.
+    if (acceptsGzip_ && worthCompressing(response->body.size()) && !response->gzipBody) {
+      const bool queued = core_.tryPost([self = shared_from_this(),
+                                         response = std::move(*response)]() mutable {
+        self->finishOnStrand(std::move(response));
+      });
+      if (!queued) answerBusy(false);
+      return true;
+    }
+    const BodyCoding coding = encodeBody(*response);
+    userId_ = response->userId;
+    respond(static_cast<http::status>(response->status), std::move(response->body),
+            std::move(response->contentType), false, coding);
+    return true;
   }
 
   // Worker pool; the strand waits for this job to post back.
@@ -228,7 +269,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     finishOnStrand(runHandler(std::move(call)));
   }
 
-  // Feeds what the buffer holds after the header to the parser. Worker pool, see above.
+  // Feeds what the buffer holds after the header to the parser. Worker pool (see above), or the
+  // strand before a call goes there.
   beast::error_code parseBuffered() {
     beast::error_code ec;
     while (!parser_->is_done() && buffer_.size() > 0) {
@@ -292,7 +334,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     });
   }
 
-  // Worker pool. A failure to compress sends the answer as it is.
+  // Worker pool, or the strand for an answer kept compressed. A failure to compress sends the
+  // answer as it is.
   BodyCoding encodeBody(CallResponse& response) const {
     if (!worthCompressing(response.body.size())) return {};
     if (!acceptsGzip_) return {.varies = true};

@@ -31,7 +31,29 @@ struct Config {
   // Bytes a WebSocket connection may hold unsent (a client that does not read) before it is
   // closed; at least kMinUnsentPerConnection.
   std::size_t maxUnsentPerConnection = 1024 * 1024;
+
+  // Threads that serve connections and threads that run calls; 0: as threadCountsFor says.
+  unsigned ioThreads = 0;
+  unsigned workers = 0;
 };
+
+/// How many threads serve connections, run calls, and how many database connections the calls
+/// may hold at once.
+struct ThreadCounts {
+  unsigned ioThreads = 1;
+  unsigned workers = 1;
+  std::size_t databaseConnections = 1;
+};
+
+/// The counts for a machine on which the process may use `cores` cores, where the config leaves
+/// them open. An I/O thread per core answers the calls whose answers are kept without leaving
+/// it; the workers run everything that waits for the database, so there are more of them than
+/// cores; each may hold a database connection, and a few more serve the live streams.
+ThreadCounts threadCountsFor(const Config& config, unsigned cores);
+
+/// The cores this process may run on (its CPU affinity mask, so that `taskset -c 0-1` counts
+/// 2), at least 1.
+unsigned usableCores();
 
 /// Below this, the answers to a screenful of stream openings alone would close a connection.
 inline constexpr std::size_t kMinUnsentPerConnection = 64 * 1024;

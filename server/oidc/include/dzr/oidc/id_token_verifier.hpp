@@ -69,6 +69,10 @@ class IdTokenVerifier {
   // token and the provider cannot be reached (or was not, within the back-off).
   VerifiedIdToken verify(std::string_view token);
 
+  // The subject of a token that verify() accepted before and that has not expired since, from
+  // memory alone: never reaches the provider and never checks a signature. None otherwise.
+  std::optional<std::string> knownSubject(std::string_view token);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

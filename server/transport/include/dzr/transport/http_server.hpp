@@ -21,6 +21,10 @@
 //
 // Under load a call is answered ServerOptions::busy, without running the application, when the
 // work queue is full or when it waited for a worker past its deadline.
+//
+// A call whose whole body came in with its head may first be offered to Calls::answerAtOnce, on
+// the I/O thread that read it: the application answers there what it keeps in memory (a read
+// whose answer it has), so that such a call costs no trip to the worker pool and back.
 
 #include <dzr/transport/method_stream.hpp>
 
@@ -93,10 +97,18 @@ using CallHandler = std::function<CallResponse(const CallRequest&)>;
 // plain reason. Runs on the worker pool; an exception answers 503 "not ready".
 using ReadinessCheck = std::function<CallResponse()>;
 
+// Runs on an I/O thread and must not block: no database, no network, nothing slow. It answers
+// a call only when it can from memory alone, having checked the token and the rights as the
+// admission and the handler would; none sends the call on to them. An exception does the same.
+// `body` is the complete body, within ServerOptions::maxBodyBytes.
+using QuickAnswer =
+    std::function<std::optional<CallResponse>(const CallHead&, std::string_view body)>;
+
 struct Calls {
   CallAdmitter admit;
   CallHandler handle;
   ReadinessCheck ready;
+  QuickAnswer answerAtOnce;  // may be empty
 };
 
 // Receives one line per call ("POST booking/setKeyStatus 200 12 user=42") and the occasional
