@@ -36,6 +36,7 @@ namespace beast = boost::beast;
 constexpr std::string_view kHealthPath = "/healthz";
 constexpr std::string_view kReadyPath = "/readyz";
 constexpr std::string_view kWebSocketPath = "/v1/websocket";
+constexpr std::size_t kReadBufferBytes = 4096;
 
 bool validStatus(unsigned status) {
   return status >= 100 && status <= 599;
@@ -99,6 +100,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
     // Anything larger is refused outright; the limit of the request itself is set once known.
     parser_->body_limit(largestBodyLimit());
+    // Reads take what fits: with room for a header and a small body, a request that came in one
+    // piece is read in one piece, and a call can be answered without a read for its body.
+    buffer_.reserve(kReadBufferBytes);
     stream_.expires_after(core_.options.idleTimeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
@@ -524,11 +528,14 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 struct HttpServer::Impl {
   Impl(ServerOptions options, Calls calls, std::shared_ptr<StreamOpener> streams, LogFunction log)
       : core(std::move(options), std::move(calls), std::move(streams), std::move(log)),
-        acceptor(detail::asio::make_strand(core.ioc)),
-        retryTimer(acceptor.get_executor()) {}
+        acceptor(detail::asio::make_strand(*core.ioContexts.front())),
+        retryTimer(acceptor.get_executor()) {
+    for (const auto& context : core.ioContexts) work.emplace_back(context->get_executor());
+  }
 
   void accept() {
-    acceptor.async_accept(detail::asio::make_strand(core.ioc),
+    // No strand: one thread runs the context, so the connection's handlers never run at once.
+    acceptor.async_accept(core.nextContext(),
                           [this](boost::system::error_code ec, detail::tcp::socket socket) {
                             onAccept(ec, std::move(socket));
                           });
@@ -587,8 +594,7 @@ struct HttpServer::Impl {
   detail::ServerCore core;
   // Keeps the I/O threads running while a connection has nothing pending but a call on the
   // worker pool, until stop() is done with them.
-  detail::asio::executor_work_guard<detail::asio::io_context::executor_type> work{
-      core.ioc.get_executor()};
+  std::vector<detail::asio::executor_work_guard<detail::asio::io_context::executor_type>> work;
   detail::tcp::acceptor acceptor;
   detail::asio::steady_timer retryTimer;
   std::vector<std::thread> threads;
@@ -638,12 +644,12 @@ void HttpServer::start() {
   d.port = d.acceptor.local_endpoint().port();
   d.accept();
 
-  d.threads.reserve(d.core.options.ioThreads);
-  for (unsigned i = 0; i < d.core.options.ioThreads; ++i) {
-    d.threads.emplace_back([&d] {
+  d.threads.reserve(d.core.ioContexts.size());
+  for (const auto& context : d.core.ioContexts) {
+    d.threads.emplace_back([&d, &ioc = *context] {
       for (;;) {
         try {
-          d.core.ioc.run();
+          ioc.run();
           return;
         } catch (const std::exception& e) {
           d.core.log("unexpected error on an I/O thread: " + wire::describeException(e));
@@ -684,8 +690,8 @@ void HttpServer::stop() {
   // Calls still running finish; their answers then fail on the closed sockets.
   d.core.workers.join();
   d.waitForSessions(std::chrono::seconds(1));
-  d.work.reset();
-  d.core.ioc.stop();
+  d.work.clear();
+  for (const auto& context : d.core.ioContexts) context->stop();
   for (std::thread& thread : d.threads) thread.join();
   d.threads.clear();
 }
