@@ -54,7 +54,7 @@ constexpr Setting kSettings[] = {
     {"--io-threads", "DAZURURARE_IO_THREADS",
      "threads that serve connections (default: one per core the process may use)"},
     {"--workers", "DAZURURARE_WORKERS",
-     "threads that run calls on the database (default: twice the cores, at least 4)"},
+     "threads that run calls on the database (default: half the cores and one, at least 4)"},
 };
 
 std::map<std::string, std::string> environmentMap(const char* const* environment) {
@@ -347,7 +347,10 @@ ThreadCounts threadCountsFor(const Config& config, unsigned cores) {
   cores = std::max(1u, cores);
   ThreadCounts counts;
   counts.ioThreads = config.ioThreads ? config.ioThreads : cores;
-  counts.workers = config.workers ? config.workers : std::max(4u, 2 * cores);
+  // Measured on SQLite: reads are work for a core and writes take turns, so workers beyond about
+  // half the cores only take them from the I/O threads; a few more than that keep calls going
+  // while some wait for a write or an import.
+  counts.workers = config.workers ? config.workers : std::max(4u, cores / 2 + 1);
   // Live streams open and refresh on their own connections, beside the calls'.
   counts.databaseConnections = counts.workers + 2;
   return counts;

@@ -238,9 +238,11 @@ TEST(Config, ThreadsFollowTheCoresUnlessSet) {
   const Case cases[] = {
       {{}, 1, {.ioThreads = 1, .workers = 4, .databaseConnections = 6}},
       {{}, 2, {.ioThreads = 2, .workers = 4, .databaseConnections = 6}},
-      {{}, 15, {.ioThreads = 15, .workers = 30, .databaseConnections = 32}},
+      {{}, 8, {.ioThreads = 8, .workers = 5, .databaseConnections = 7}},
+      {{}, 15, {.ioThreads = 15, .workers = 8, .databaseConnections = 10}},
+      {{}, 64, {.ioThreads = 64, .workers = 33, .databaseConnections = 35}},
       {{}, 0, {.ioThreads = 1, .workers = 4, .databaseConnections = 6}},  // affinity unknown
-      {{"--io-threads", "3"}, 15, {.ioThreads = 3, .workers = 30, .databaseConnections = 32}},
+      {{"--io-threads", "3"}, 15, {.ioThreads = 3, .workers = 8, .databaseConnections = 10}},
       {{"--workers=6"}, 15, {.ioThreads = 15, .workers = 6, .databaseConnections = 8}},
       {{"--io-threads", "1", "--workers", "1"}, 64,
        {.ioThreads = 1, .workers = 1, .databaseConnections = 3}},

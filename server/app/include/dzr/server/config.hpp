@@ -46,9 +46,9 @@ struct ThreadCounts {
 };
 
 /// The counts for a machine on which the process may use `cores` cores, where the config leaves
-/// them open. An I/O thread per core answers the calls whose answers are kept without leaving
-/// it; the workers run everything that waits for the database, so there are more of them than
-/// cores; each may hold a database connection, and a few more serve the live streams.
+/// them open: an I/O thread per core, which answers the calls whose answers are kept without
+/// leaving it; half as many workers and one (at least 4), which run everything that needs the
+/// database; a database connection for each worker and two more for the live streams.
 ThreadCounts threadCountsFor(const Config& config, unsigned cores);
 
 /// The cores this process may run on (its CPU affinity mask, so that `taskset -c 0-1` counts
