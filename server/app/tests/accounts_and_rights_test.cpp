@@ -285,7 +285,7 @@ TEST_P(Rights, ReadsAnsweredFromMemoryFollowRightsAndData) {
     auto response = service().answerAtOnce(head, encodeArguments(arguments));
     if (!response) return std::nullopt;
     EXPECT_EQ(response->status, 200u);
-    return response->body;
+    return response->keptBody ? *response->keptBody : response->body;
   };
   const api::booking::forLocationAndDay today{utrecht, venueToday()};
   const api::auth::myAccess access{};

@@ -199,7 +199,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
       return false;
     }
     // The application keeps large answers compressed; one that is not is compressed by a worker.
-    if (acceptsGzip_ && worthCompressing(response->body.size()) && !response->gzipBody) {
+    const std::size_t size = response->keptBody ? response->keptBody->size() : response->body.size();
+    if (acceptsGzip_ && worthCompressing(size) && !response->gzipBody) {
       const bool queued = core_.tryPost([self = shared_from_this(),
                                          response = std::move(*response)]() mutable {
         self->finishOnStrand(std::move(response));
@@ -341,12 +342,17 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
   // Worker pool, or the strand for an answer kept compressed. A failure to compress sends the
   // answer as it is.
   BodyCoding encodeBody(CallResponse& response) const {
-    if (!worthCompressing(response.body.size())) return {};
-    if (!acceptsGzip_) return {.varies = true};
+    const std::shared_ptr<const std::string> kept = std::move(response.keptBody);
+    const std::string& plain = kept ? *kept : response.body;
+    if (!worthCompressing(plain.size()) || !acceptsGzip_) {
+      if (kept) response.body = plain;
+      return {.varies = worthCompressing(plain.size())};
+    }
     try {
-      response.body = response.gzipBody ? *response.gzipBody : gzip(response.body);
+      response.body = response.gzipBody ? *response.gzipBody : gzip(plain);
     } catch (const std::exception& e) {
       core_.log(callLabel_ + " answer not compressed: " + wire::describeException(e));
+      if (kept) response.body = plain;
       return {.varies = true};
     }
     return {.varies = true, .gzip = true};

@@ -376,8 +376,10 @@ TEST(Http, CallsTheApplicationKnowsAreAnsweredAtOnce) {
     ++offered;
     if (head.endpoint == "kept")
       return CallResponse{.status = 200, .body = "kept " + std::string(body), .userId = 7};
-    if (head.endpoint == "large")
-      return CallResponse{.status = 200, .body = large, .gzipBody = compressed};
+    if (head.endpoint == "large")  // kept in both forms, shared rather than copied
+      return CallResponse{.status = 200,
+                          .gzipBody = compressed,
+                          .keptBody = std::make_shared<const std::string>(large)};
     if (head.endpoint == "unkept")  // worth compressing, but not kept so: a worker compresses it
       return CallResponse{.status = 200, .body = large};
     if (head.endpoint == "throws") throw std::runtime_error("not known");

@@ -143,8 +143,10 @@ std::optional<transport::CallResponse> CallService::answerAtOnce(
   const std::shared_ptr<const EncodedAnswer> answer =
       kept->answer ? kept->answer : answers_->find(kept->answerKey, kept->revision, now);
   if (!answer) return std::nullopt;
-  return transport::CallResponse{
-      .status = 200, .body = answer->body, .userId = kept->userId, .gzipBody = answer->gzipped};
+  return transport::CallResponse{.status = 200,
+                                 .userId = kept->userId,
+                                 .gzipBody = answer->gzipped,
+                                 .keptBody = {answer, &answer->body}};
 }
 
 void CallService::logRefusal(std::string_view reason) const {

@@ -59,6 +59,9 @@ struct CallResponse {
   // The body already compressed, when the application keeps it so (answers it reuses); else the
   // transport compresses the body itself when the client takes gzip.
   std::shared_ptr<const std::string> gzipBody;
+  // The body as the application keeps it, in place of `body` (answers of the handler and of
+  // answerAtOnce): only the form that is sent is copied, once.
+  std::shared_ptr<const std::string> keptBody;
 };
 
 // What the application decides from a call's head alone, before a byte of its body is read:
