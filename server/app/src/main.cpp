@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
   try {
     const ThreadCounts threads = threadCountsFor(config, usableCores());
     // A call that cannot get a connection soon gives up well within its deadline.
-    db::Database database = db::Database::open(
-        config.databaseUrl, {.poolSize = threads.databaseConnections,
-                             .acquireTimeout = std::chrono::seconds(10),
-                             .log = logLine});
+    db::Database database =
+        db::Database::open(config.databaseUrl, {.poolSize = threads.databaseConnections,
+                                                .acquireTimeout = std::chrono::seconds(10),
+                                                .log = logLine});
     const auto applied = db::migrate(database, schemaMigrations());
     for (const auto version : applied) {
       logLine("database: applied migration " + std::to_string(version));

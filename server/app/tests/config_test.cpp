@@ -244,7 +244,8 @@ TEST(Config, ThreadsFollowTheCoresUnlessSet) {
       {{}, 0, {.ioThreads = 1, .workers = 4, .databaseConnections = 6}},  // affinity unknown
       {{"--io-threads", "3"}, 15, {.ioThreads = 3, .workers = 8, .databaseConnections = 10}},
       {{"--workers=6"}, 15, {.ioThreads = 15, .workers = 6, .databaseConnections = 8}},
-      {{"--io-threads", "1", "--workers", "1"}, 64,
+      {{"--io-threads", "1", "--workers", "1"},
+       64,
        {.ioThreads = 1, .workers = 1, .databaseConnections = 3}},
   };
   for (const Case& c : cases) {

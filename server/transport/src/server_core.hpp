@@ -213,9 +213,7 @@ struct ServerCore {
 
   // The context of the I/O thread that takes the next connection: they take turns. Called only
   // from the acceptor's strand.
-  asio::io_context& nextContext() {
-    return *ioContexts[nextContextIndex++ % ioContexts.size()];
-  }
+  asio::io_context& nextContext() { return *ioContexts[nextContextIndex++ % ioContexts.size()]; }
 
   // One per I/O thread, each run by its thread alone: a connection does all its I/O on the
   // thread that accepted it, so that threads neither share one queue of work nor wake each other

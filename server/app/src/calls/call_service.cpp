@@ -126,8 +126,8 @@ void CallService::keepQuickAnswer(const QuickTicket& ticket, const CallStages& s
   quick_->remember(ticket.ticket, std::move(question), std::move(kept));
 }
 
-std::optional<transport::CallResponse> CallService::answerAtOnce(
-    const transport::CallHead& head, std::string_view body) const {
+std::optional<transport::CallResponse> CallService::answerAtOnce(const transport::CallHead& head,
+                                                                 std::string_view body) const {
   if (!knownToken_ || !head.bearerToken) return std::nullopt;
   const Entry* entry = find(head.endpoint, head.method);
   if (!entry || !entry->keepsAnswers) return std::nullopt;
@@ -300,9 +300,8 @@ transport::Calls CallService::transportCalls() const {
   return {.admit = [this](const transport::CallHead& head) { return admit(head); },
           .handle = [this](const transport::CallRequest& request) { return handle(request); },
           .ready = [this] { return readiness(); },
-          .answerAtOnce = [this](const transport::CallHead& head, std::string_view body) {
-            return answerAtOnce(head, body);
-          }};
+          .answerAtOnce = [this](const transport::CallHead& head,
+                                 std::string_view body) { return answerAtOnce(head, body); }};
 }
 
 }  // namespace dzr::server

@@ -124,7 +124,8 @@ class CallService {
     constexpr MethodName name = methodNameOf<M>();
     const std::string methodKey = key(name.endpoint, name.method);
     const std::string prefix = methodKey + '/';
-    add(name, carriesFile<M>(),
+    add(
+        name, carriesFile<M>(),
         [this, methodKey, prefix, scope = std::move(scope), method = std::move(method)](
             CallStages& stages, std::string_view arguments) {
           const M decoded = decodeArguments<M>(arguments);
@@ -133,12 +134,11 @@ class CallService {
           EncodedAnswer answer = stages.read([&](CallContext& ctx) {
             const AnswerScope what = scope(ctx, decoded);
             kept.answerKey = prefix + std::to_string(what.locationId) + '/' + what.arguments;
-            return cachedAnswer(*answers_, ctx, kept.answerKey, what.locationId, kept.revision,
-                                [&] {
-                                  Timed<typename M::Result> fresh = method(ctx, decoded);
-                                  return Timed<std::string>{encodeToString(fresh.value),
-                                                            fresh.until};
-                                });
+            return cachedAnswer(
+                *answers_, ctx, kept.answerKey, what.locationId, kept.revision, [&] {
+                  Timed<typename M::Result> fresh = method(ctx, decoded);
+                  return Timed<std::string>{encodeToString(fresh.value), fresh.until};
+                });
           });
           keepQuickAnswer(ticket, stages, methodKey, arguments, std::move(kept));
           return answer;
@@ -152,13 +152,15 @@ class CallService {
   void rightsRead(std::function<typename M::Result(CallContext&, const M&)> method) {
     constexpr MethodName name = methodNameOf<M>();
     const std::string methodKey = key(name.endpoint, name.method);
-    add(name, carriesFile<M>(),
+    add(
+        name, carriesFile<M>(),
         [this, methodKey, method = std::move(method)](CallStages& stages,
-                                                     std::string_view arguments) {
+                                                      std::string_view arguments) {
           const M decoded = decodeArguments<M>(arguments);
           const QuickTicket ticket = quickTicket();
-          auto answer = std::make_shared<const EncodedAnswer>(EncodedAnswer{.body = encodeToString(
-              stages.read([&](CallContext& ctx) { return method(ctx, decoded); }))});
+          auto answer = std::make_shared<const EncodedAnswer>(
+              EncodedAnswer{.body = encodeToString(stages.read(
+                                [&](CallContext& ctx) { return method(ctx, decoded); }))});
           keepQuickAnswer(ticket, stages, methodKey, arguments, {.answer = answer});
           return *answer;
         },
@@ -248,9 +250,8 @@ class CallService {
   };
   QuickTicket quickTicket() const;
   /// Remembers what a call was answered with, for answerAtOnce; `method` is "endpoint.method".
-  void keepQuickAnswer(const QuickTicket& ticket, const CallStages& stages,
-                       std::string_view method, std::string_view arguments,
-                       QuickAnswers::Kept kept) const;
+  void keepQuickAnswer(const QuickTicket& ticket, const CallStages& stages, std::string_view method,
+                       std::string_view arguments, QuickAnswers::Kept kept) const;
   void add(MethodName name, bool carriesFile, Invoke invoke, bool keepsAnswers = false);
   const Entry* find(std::string_view endpoint, std::string_view method) const;
   /// The caller of a token, or the response that refuses it.
