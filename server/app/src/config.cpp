@@ -1,5 +1,7 @@
 #include "dzr/server/config.hpp"
 
+#include <sched.h>
+
 #include <boost/url/ipv4_address.hpp>
 #include <boost/url/ipv6_address.hpp>
 #include <boost/url/parse.hpp>
@@ -16,10 +18,13 @@
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 namespace dzr::server {
 
 namespace {
+
+constexpr std::size_t kMaxThreads = 1024;
 
 struct Setting {
   std::string_view option;    // "--listen"
@@ -65,6 +70,10 @@ constexpr Setting kSettings[] = {
     {"--insecure-listen", "DAZURURARE_INSECURE_LISTEN",
      "allow plain HTTP on an address other than loopback, for a TLS proxy in front of the server",
      true},
+    {"--io-threads", "DAZURURARE_IO_THREADS",
+     "threads that serve connections (default: one per core the process may use)"},
+    {"--workers", "DAZURURARE_WORKERS",
+     "threads that run calls on the database (default: half the cores and one, at least 4)"},
 };
 
 std::map<std::string, std::string> environmentMap(const char* const* environment) {
@@ -202,6 +211,16 @@ bool parseFlag(std::string_view option, const std::string& text) {
   if (value == "0" || value == "false" || value == "no") return false;
   throw ConfigError(std::string(option) + " takes no value (as a variable: 1 or 0), got \"" + text +
                     "\"");
+}
+
+// A thread count: more than any machine has cores is a typing error.
+unsigned parseThreads(std::string_view option, const std::string& text) {
+  const std::size_t value = parseCount(option, text);
+  if (value > kMaxThreads) {
+    throw ConfigError(std::string(option) + " must be at most " + std::to_string(kMaxThreads) +
+                      ", got \"" + text + "\"");
+  }
+  return static_cast<unsigned>(value);
 }
 
 std::string parseEmail(std::string_view option, std::string_view text) {
@@ -357,6 +376,12 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
     config.maxUnsentPerConnection =
         parseBytes("--max-unsent-per-connection", it->second, kMinUnsentPerConnection);
   }
+  if (auto it = values.find("--io-threads"); it != values.end()) {
+    config.ioThreads = parseThreads("--io-threads", it->second);
+  }
+  if (auto it = values.find("--workers"); it != values.end()) {
+    config.workers = parseThreads("--workers", it->second);
+  }
 
   parseMonitoring(values, config);
   if (auto it = values.find("--tls-certificate"); it != values.end()) {
@@ -409,6 +434,28 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
     checkUrl("--idp-management-url", config.idpManagementUrl);
   }
   return config;
+}
+
+ThreadCounts threadCountsFor(const Config& config, unsigned cores) {
+  cores = std::max(1u, cores);
+  ThreadCounts counts;
+  counts.ioThreads = config.ioThreads ? config.ioThreads : cores;
+  // Measured on SQLite: reads are work for a core and writes take turns, so workers beyond about
+  // half the cores only take them from the I/O threads; a few more than that keep calls going
+  // while some wait for a write or an import.
+  counts.workers = config.workers ? config.workers : std::max(4u, cores / 2 + 1);
+  // Live streams open and refresh on their own connections, beside the calls'.
+  counts.databaseConnections = counts.workers + 2;
+  return counts;
+}
+
+unsigned usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    if (const int count = CPU_COUNT(&set); count > 0) return static_cast<unsigned>(count);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void useTimeZone(const std::string& zone) {

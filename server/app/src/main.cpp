@@ -158,8 +158,11 @@ int main(int argc, char** argv) {
     const bool withMetrics = !config.metricsHost.empty();
     ServerMetrics metrics;
 
+    const ThreadCounts threads = threadCountsFor(config, usableCores());
     // A call that cannot get a connection soon gives up well within its deadline.
-    db::Options databaseOptions{.acquireTimeout = std::chrono::seconds(10), .log = logLine};
+    db::Options databaseOptions{.poolSize = threads.databaseConnections,
+                                .acquireTimeout = std::chrono::seconds(10),
+                                .log = logLine};
     if (withMetrics) {
       databaseOptions.onRetry = [&metrics](int, const db::StorageError& e) { metrics.retried(e); };
       databaseOptions.onTransactionEnd = [&metrics](const db::TransactionEnd& end) {
@@ -200,6 +203,8 @@ int main(int argc, char** argv) {
     ImportObserver onImport;
     if (withMetrics)
       onImport = [&metrics](const ImportReport& report) { metrics.imported(report); };
+    calls.answerKnownCallersAtOnce(
+        [&verifier](std::string_view token) { return verifier.knownSubject(token); });
     registerAllMethods(calls, {.bootstrapEmail = config.bootstrapEmail.empty()
                                                      ? std::nullopt
                                                      : std::optional(config.bootstrapEmail),
@@ -226,6 +231,10 @@ int main(int argc, char** argv) {
       };
     }
     options.tls = tls;
+    options.ioThreads = threads.ioThreads;
+    options.workerThreads = threads.workers;
+    logLine("dazururare-server: " + std::to_string(threads.ioThreads) + " I/O threads, " +
+            std::to_string(threads.workers) + " workers");
     transport::HttpServer server(std::move(options), calls.transportCalls(), live, logLine);
     server.start();
     logLine("dazururare-server: listening on " + config.listenHost + ":" +

@@ -273,6 +273,49 @@ class RecordingSink : public transport::StreamSink {
   std::optional<std::string> failure_;
 };
 
+// A read asked again by the same caller is answered from memory, on the I/O thread, only while
+// nothing it was made from has changed: not the caller's rights, not the location's data.
+TEST_P(Rights, ReadsAnsweredFromMemoryFollowRightsAndData) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "answered from memory on SQLite only";
+  service().answerKnownCallersAtOnce([](std::string_view token) { return std::string(token); });
+  const auto atOnce = [&](const std::string& token, auto arguments) -> std::optional<std::string> {
+    constexpr MethodName name = methodNameOf<decltype(arguments)>();
+    const transport::CallHead head{std::string(name.endpoint), std::string(name.method), token,
+                                   "127.0.0.1"};
+    auto response = service().answerAtOnce(head, encodeArguments(arguments));
+    if (!response) return std::nullopt;
+    EXPECT_EQ(response->status, 200u);
+    return response->keptBody ? *response->keptBody : response->body;
+  };
+  const api::booking::forLocationAndDay today{utrecht, venueToday()};
+  const api::auth::myAccess access{};
+
+  EXPECT_EQ(atOnce(bram, today), std::nullopt);  // not asked before
+  const Reply first = as(bram).call(today);
+  ASSERT_EQ(first.status, 200u);
+  EXPECT_EQ(atOnce(bram, today), first.body);
+  const Reply bramsAccess = as(bram).call(access);
+  EXPECT_EQ(atOnce(bram, access), bramsAccess.body);
+  // Nobody else gets Bram's answers, and a refusal is not kept.
+  EXPECT_EQ(atOnce(chris, today), std::nullopt);
+  EXPECT_EQ(as(chris).call(today).status, 403u);
+  EXPECT_EQ(atOnce(chris, today), std::nullopt);
+
+  // The location changes: asked again, it is answered from the database, then kept again.
+  as(anna).ok(api::location::rename{utrecht, "Utrecht Centraal"});
+  EXPECT_EQ(atOnce(bram, today), std::nullopt);
+  EXPECT_EQ(as(bram).call(today).status, 200u);
+  EXPECT_TRUE(atOnce(bram, today));
+
+  // Bram's rights go: nothing he was answered is given again, and the database refuses him.
+  as(anna).ok(api::role::setPermissions{beheerUtrecht, {}});
+  EXPECT_EQ(atOnce(bram, today), std::nullopt);
+  EXPECT_EQ(atOnce(bram, access), std::nullopt);
+  EXPECT_EQ(as(bram).call(today).status, 403u);
+  EXPECT_NE(as(bram).call(access).body, bramsAccess.body);
+  EXPECT_EQ(atOnce(bram, today), std::nullopt);
+}
+
 TEST_P(Rights, OpenStreamsEndWhenTheirRightsGo) {
   ChangeFeed feed(database());
   LiveStreams live(database(), service(), feed);

@@ -1,5 +1,7 @@
 #include "dzr/server/config.hpp"
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -226,6 +228,68 @@ TEST(Config, UnsentBytesPerConnection) {
     args.insert(args.end(), {"--max-unsent-per-connection", wrong});
     EXPECT_THROW(load(args), ConfigError);
   }
+}
+
+TEST(Config, ThreadsFollowTheCoresUnlessSet) {
+  struct Case {
+    std::vector<std::string> args;
+    unsigned cores;
+    ThreadCounts expected;
+  };
+  const Case cases[] = {
+      {{}, 1, {.ioThreads = 1, .workers = 4, .databaseConnections = 6}},
+      {{}, 2, {.ioThreads = 2, .workers = 4, .databaseConnections = 6}},
+      {{}, 8, {.ioThreads = 8, .workers = 5, .databaseConnections = 7}},
+      {{}, 15, {.ioThreads = 15, .workers = 8, .databaseConnections = 10}},
+      {{}, 64, {.ioThreads = 64, .workers = 33, .databaseConnections = 35}},
+      {{}, 0, {.ioThreads = 1, .workers = 4, .databaseConnections = 6}},  // affinity unknown
+      {{"--io-threads", "3"}, 15, {.ioThreads = 3, .workers = 8, .databaseConnections = 10}},
+      {{"--workers=6"}, 15, {.ioThreads = 15, .workers = 6, .databaseConnections = 8}},
+      {{"--io-threads", "1", "--workers", "1"},
+       64,
+       {.ioThreads = 1, .workers = 1, .databaseConnections = 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + " on " + std::to_string(c.cores));
+    auto args = kRequired;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ThreadCounts counts = threadCountsFor(load(args), c.cores);
+    EXPECT_EQ(counts.ioThreads, c.expected.ioThreads);
+    EXPECT_EQ(counts.workers, c.expected.workers);
+    EXPECT_EQ(counts.databaseConnections, c.expected.databaseConnections);
+  }
+  const Config fromEnv = load(kRequired, {"DAZURURARE_IO_THREADS=5", "DAZURURARE_WORKERS=7"});
+  EXPECT_EQ(fromEnv.ioThreads, 5u);
+  EXPECT_EQ(fromEnv.workers, 7u);
+
+  for (const char* wrong : {"0", "-1", "two", "1025", ""}) {
+    for (const char* option : {"--io-threads", "--workers"}) {
+      SCOPED_TRACE(std::string(option) + "=" + wrong);
+      auto args = kRequired;
+      args.insert(args.end(), {option, wrong});
+      EXPECT_THROW(load(args), ConfigError);
+    }
+  }
+}
+
+TEST(Config, UsableCoresAreThoseOfTheAffinityMask) {
+  cpu_set_t original;
+  ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+  EXPECT_EQ(usableCores(), static_cast<unsigned>(CPU_COUNT(&original)));
+
+  // As under `taskset -c N`: this thread alone, on one of the cores it may use.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &original)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned pinned = usableCores();
+  ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+  EXPECT_EQ(pinned, 1u);
 }
 
 TEST(Config, TimeZoneMustBeKnown) {

@@ -481,4 +481,16 @@ VerifiedIdToken IdTokenVerifier::verify(std::string_view token) {
   return verified;
 }
 
+std::optional<std::string> IdTokenVerifier::knownSubject(std::string_view token) {
+  if (token.empty() || token.size() > kMaxTokenBytes || impl_->config.verifiedCacheCapacity == 0)
+    return std::nullopt;
+  const std::int64_t now_s = unixSeconds(impl_->now());
+  const std::string digest = sha256(token);
+  std::lock_guard lock(impl_->cacheMutex);
+  const auto it = impl_->cache.find(digest);
+  if (it == impl_->cache.end() || !impl_->unexpired(it->second.expiry->first, now_s))
+    return std::nullopt;
+  return it->second.token.sub;
+}
+
 }  // namespace dzr::oidc

@@ -485,6 +485,27 @@ TEST(IdTokenVerifier, CachesVerifiedTokensButRechecksExpiry) {
   EXPECT_THROW(verifier.verify(a), TokenError);
 }
 
+TEST(IdTokenVerifier, KnowsTheSubjectsOfVerifiedUnexpiredTokensOnly) {
+  Provider provider;
+  TestClock clock;
+  IdTokenVerifier verifier(configFor(provider.issuer, clock), makeHttpFetcher());
+  const TokenFactory f{provider.issuer};
+  const std::string a = f.token(rsaKey(), [](auto& c) { c["sub"] = "anna"; });
+  const std::string forged = a.substr(0, a.rfind('.') + 1) + "AAAA";
+
+  EXPECT_EQ(verifier.knownSubject(a), std::nullopt);  // never verified: not even looked at
+  EXPECT_EQ(verifier.verify(a).sub, "anna");
+  const int fetches = provider.jwksHits();
+  EXPECT_EQ(verifier.knownSubject(a), "anna");
+  EXPECT_EQ(provider.jwksHits(), fetches);  // from memory alone
+  EXPECT_THROW(verifier.verify(forged), TokenError);
+  EXPECT_EQ(verifier.knownSubject(forged), std::nullopt);
+  EXPECT_EQ(verifier.knownSubject(""), std::nullopt);
+
+  clock.seconds += 600 + 60;  // expired beyond the leeway
+  EXPECT_EQ(verifier.knownSubject(a), std::nullopt);
+}
+
 TEST(IdTokenVerifier, ConcurrentFirstUseFetchesOnce) {
   Provider provider;
   TestClock clock;

@@ -37,6 +37,7 @@ namespace beast = boost::beast;
 constexpr std::string_view kHealthPath = "/healthz";
 constexpr std::string_view kReadyPath = "/readyz";
 constexpr std::string_view kWebSocketPath = "/v1/websocket";
+constexpr std::size_t kReadBufferBytes = 4096;
 
 bool validStatus(unsigned status) {
   return status >= 100 && status <= 599;
@@ -52,7 +53,8 @@ struct BodyCoding {
 // handler with its body. While a call is on the worker pool the connection has no operation
 // pending and its strand touches neither `buffer_` nor `parser_`; the posts to the pool and
 // back order the accesses, so a worker may finish a body that is already in the buffer and
-// run the handler in the same job (one hop for a small call).
+// run the handler in the same job (one hop for a small call). A call the application answers
+// from memory (answerAtOnce) makes no hop at all.
 class HttpSession final : public Session, public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(ServerCore& core, ConnectionStream stream, ConnectionSlot slot)
@@ -113,6 +115,9 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
     // Anything larger is refused outright; the limit of the request itself is set once known.
     parser_->body_limit(largestBodyLimit());
+    // Reads take what fits: with room for a header and a small body, a request that came in one
+    // piece is read in one piece, and a call can be answered without a read for its body.
+    buffer_.reserve(kReadBufferBytes);
     stream_.expires_after(core_.options.idleTimeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
@@ -179,12 +184,53 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
       acceptEncoding.append(line->value());
     }
     acceptsGzip_ = wire::acceptsGzip(acceptEncoding);
+    if (answerAtOnce(head)) return;
     const Clock::time_point deadline = started_ + core_.options.callDeadline;
     const bool queued =
         core_.tryPost([self = shared_from_this(), head = std::move(head), deadline]() mutable {
           self->runAdmission(std::move(head), deadline);
         });
     if (!queued) answerBusy(true);
+  }
+
+  // On the strand: offers a call whose body is already in the buffer to Calls::answerAtOnce.
+  // True when the call was answered (or the connection closed); else it goes on the usual way,
+  // its body parsed already.
+  bool answerAtOnce(const CallHead& head) {
+    if (!core_.calls.answerAtOnce) return false;
+    const auto length = parser_->content_length();
+    if (!length || *length > core_.options.maxBodyBytes || buffer_.size() < *length) return false;
+    parser_->body_limit(core_.options.maxBodyBytes);
+    if (parseBuffered() || !parser_->is_done()) {
+      stream_.close();  // a body of the declared length that does not parse: malformed
+      return true;
+    }
+    std::optional<CallResponse> response;
+    try {
+      response = core_.calls.answerAtOnce(head, parser_->get().body());
+    } catch (...) {
+      return false;
+    }
+    if (!response) return false;
+    if (!validStatus(response->status)) {
+      core_.log(callLabel_ + " quick answer with an invalid status");
+      return false;
+    }
+    // The application keeps large answers compressed; one that is not is compressed by a worker.
+    const std::size_t size = response->keptBody ? response->keptBody->size() : response->body.size();
+    if (acceptsGzip_ && worthCompressing(size) && !response->gzipBody) {
+      const bool queued = core_.tryPost([self = shared_from_this(),
+                                         response = std::move(*response)]() mutable {
+        self->finishOnStrand(std::move(response));
+      });
+      if (!queued) answerBusy(false);
+      return true;
+    }
+    const BodyCoding coding = encodeBody(*response);
+    userId_ = response->userId;
+    respond(static_cast<http::status>(response->status), std::move(response->body),
+            std::move(response->contentType), false, coding);
+    return true;
   }
 
   // Worker pool; the strand waits for this job to post back.
@@ -246,7 +292,8 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     finishOnStrand(runHandler(std::move(call)));
   }
 
-  // Feeds what the buffer holds after the header to the parser. Worker pool, see above.
+  // Feeds what the buffer holds after the header to the parser. Worker pool (see above), or the
+  // strand before a call goes there.
   beast::error_code parseBuffered() {
     beast::error_code ec;
     while (!parser_->is_done() && buffer_.size() > 0) {
@@ -310,14 +357,20 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
     });
   }
 
-  // Worker pool. A failure to compress sends the answer as it is.
+  // Worker pool, or the strand for an answer kept compressed. A failure to compress sends the
+  // answer as it is.
   BodyCoding encodeBody(CallResponse& response) const {
-    if (!worthCompressing(response.body.size())) return {};
-    if (!acceptsGzip_) return {.varies = true};
+    const std::shared_ptr<const std::string> kept = std::move(response.keptBody);
+    const std::string& plain = kept ? *kept : response.body;
+    if (!worthCompressing(plain.size()) || !acceptsGzip_) {
+      if (kept) response.body = plain;
+      return {.varies = worthCompressing(plain.size())};
+    }
     try {
-      response.body = response.gzipBody ? *response.gzipBody : gzip(response.body);
+      response.body = response.gzipBody ? *response.gzipBody : gzip(plain);
     } catch (const std::exception& e) {
       core_.log(callLabel_ + " answer not compressed: " + wire::describeException(e));
+      if (kept) response.body = plain;
       return {.varies = true};
     }
     return {.varies = true, .gzip = true};
@@ -510,11 +563,14 @@ class HttpSession final : public Session, public std::enable_shared_from_this<Ht
 struct HttpServer::Impl {
   Impl(ServerOptions options, Calls calls, std::shared_ptr<StreamOpener> streams, LogFunction log)
       : core(std::move(options), std::move(calls), std::move(streams), std::move(log)),
-        acceptor(detail::asio::make_strand(core.ioc)),
-        retryTimer(acceptor.get_executor()) {}
+        acceptor(detail::asio::make_strand(*core.ioContexts.front())),
+        retryTimer(acceptor.get_executor()) {
+    for (const auto& context : core.ioContexts) work.emplace_back(context->get_executor());
+  }
 
   void accept() {
-    acceptor.async_accept(detail::asio::make_strand(core.ioc),
+    // No strand: one thread runs the context, so the connection's handlers never run at once.
+    acceptor.async_accept(core.nextContext(),
                           [this](boost::system::error_code ec, detail::tcp::socket socket) {
                             onAccept(ec, std::move(socket));
                           });
@@ -580,8 +636,7 @@ struct HttpServer::Impl {
   detail::ServerCore core;
   // Keeps the I/O threads running while a connection has nothing pending but a call on the
   // worker pool, until stop() is done with them.
-  detail::asio::executor_work_guard<detail::asio::io_context::executor_type> work{
-      core.ioc.get_executor()};
+  std::vector<detail::asio::executor_work_guard<detail::asio::io_context::executor_type>> work;
   detail::tcp::acceptor acceptor;
   detail::asio::steady_timer retryTimer;
   std::vector<std::thread> threads;
@@ -631,12 +686,12 @@ void HttpServer::start() {
   d.port = d.acceptor.local_endpoint().port();
   d.accept();
 
-  d.threads.reserve(d.core.options.ioThreads);
-  for (unsigned i = 0; i < d.core.options.ioThreads; ++i) {
-    d.threads.emplace_back([&d] {
+  d.threads.reserve(d.core.ioContexts.size());
+  for (const auto& context : d.core.ioContexts) {
+    d.threads.emplace_back([&d, &ioc = *context] {
       for (;;) {
         try {
-          d.core.ioc.run();
+          ioc.run();
           return;
         } catch (const std::exception& e) {
           d.core.log("unexpected error on an I/O thread: " + wire::describeException(e));
@@ -686,8 +741,8 @@ void HttpServer::stop() {
   // Calls still running finish; their answers then fail on the closed sockets.
   d.core.workers.join();
   d.waitForSessions(std::chrono::seconds(1));
-  d.work.reset();
-  d.core.ioc.stop();
+  d.work.clear();
+  for (const auto& context : d.core.ioContexts) context->stop();
   for (std::thread& thread : d.threads) thread.join();
   d.threads.clear();
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace dzr::transport::detail {
 
@@ -88,7 +89,7 @@ struct ServerCore {
         calls(std::move(c)),
         streams(std::move(s)),
         logFn(std::move(l)),
-        ioc(static_cast<int>(options.ioThreads)),
+        ioContexts(makeContexts(options.ioThreads)),
         workers(options.workerThreads) {}
 
   void log(std::string_view line) noexcept {
@@ -211,7 +212,20 @@ struct ServerCore {
     });
   }
 
-  // Declared first so that they outlive the io_context and the pool, whose destructors may
+  // The context of the I/O thread that takes the next connection: they take turns. Called only
+  // from the acceptor's strand.
+  asio::io_context& nextContext() { return *ioContexts[nextContextIndex++ % ioContexts.size()]; }
+
+  // One per I/O thread, each run by its thread alone: a connection does all its I/O on the
+  // thread that accepted it, so that threads neither share one queue of work nor wake each other
+  // for it. A connection's executor is its context's: with one thread, a strand.
+  static std::vector<std::unique_ptr<asio::io_context>> makeContexts(unsigned count) {
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (unsigned i = 0; i < count; ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+    return contexts;
+  }
+
+  // Declared first so that they outlive the io_contexts and the pool, whose destructors may
   // still destroy sessions (handlers that never ran).
   std::mutex logMutex;
   std::mutex mutex;
@@ -244,9 +258,10 @@ struct ServerCore {
   const std::shared_ptr<StreamOpener> streams;
   const LogFunction logFn;
 
-  asio::io_context ioc;
+  std::vector<std::unique_ptr<asio::io_context>> ioContexts;
+  std::size_t nextContextIndex = 0;
   asio::thread_pool workers;
-  asio::steady_timer returnTimer{ioc};  // guarded by releaseMutex
+  asio::steady_timer returnTimer{*ioContexts.front()};  // guarded by releaseMutex
 };
 
 inline void ConnectionSlot::release() noexcept {

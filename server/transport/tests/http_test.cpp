@@ -412,6 +412,72 @@ TEST(Http, AdmittedCallReadsItsBodyUpToItsLimit) {
   }
 }
 
+// A call whose body came with its head is first offered to answerAtOnce on its I/O thread:
+// what that answers goes out as it is (compressed as the application keeps it), what it leaves,
+// or throws on, goes the usual way through the admission and the handler.
+TEST(Http, CallsTheApplicationKnowsAreAnsweredAtOnce) {
+  const std::string large(4096, 'k');
+  const auto compressed = std::make_shared<const std::string>(gzip(large));
+  std::atomic<int> offered{0};
+  const QuickAnswer answerAtOnce = [&](const CallHead& head,
+                                       std::string_view body) -> std::optional<CallResponse> {
+    ++offered;
+    if (head.endpoint == "kept")
+      return CallResponse{.status = 200, .body = "kept " + std::string(body), .userId = 7};
+    if (head.endpoint == "large")  // kept in both forms, shared rather than copied
+      return CallResponse{.status = 200,
+                          .gzipBody = compressed,
+                          .keptBody = std::make_shared<const std::string>(large)};
+    if (head.endpoint == "unkept")  // worth compressing, but not kept so: a worker compresses it
+      return CallResponse{.status = 200, .body = large};
+    if (head.endpoint == "throws") throw std::runtime_error("not known");
+    if (head.endpoint == "invalid") return CallResponse{.status = 42};
+    return std::nullopt;
+  };
+  TestServer server(testOptions(), Calls{admitCall, echoCall, {}, answerAtOnce});
+  HttpClient client(server.port());
+
+  const HttpReply kept = client.post("/kept/a", R"({"x":1})");
+  EXPECT_EQ(kept.status, 200u);
+  EXPECT_EQ(kept.body, R"(kept {"x":1})");
+  EXPECT_EQ(kept.contentType, "application/json; charset=utf-8");
+  EXPECT_TRUE(kept.keepAlive);
+  const std::vector<std::string> log = server.log(1);
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(POST kept/a 200 \d+ user=7)"))) << log[0];
+
+  for (const char* endpoint : {"large", "unkept"}) {
+    SCOPED_TRACE(endpoint);
+    const std::string target = "/" + std::string(endpoint) + "/a";
+    const HttpReply gzipped = client.post(target, "{}", {{"Accept-Encoding", "gzip"}});
+    EXPECT_EQ(gzipped.contentEncoding, "gzip");
+    EXPECT_EQ(gzipped.vary, "Accept-Encoding");
+    EXPECT_EQ(gunzip(gzipped.body), large);
+    const HttpReply plain = client.post(target, "{}");
+    EXPECT_EQ(plain.contentEncoding, "");
+    EXPECT_EQ(plain.body, large);
+  }
+
+  for (const char* endpoint : {"other", "throws", "invalid"}) {
+    SCOPED_TRACE(endpoint);
+    const HttpReply reply = client.post("/" + std::string(endpoint) + "/a", R"({"y":2})");
+    ASSERT_EQ(reply.status, 200u);
+    const json::object echo = json::parse(reply.body).as_object();
+    EXPECT_EQ(echo.at("endpoint"), endpoint);
+    EXPECT_EQ(echo.at("body"), R"({"y":2})");
+  }
+
+  // A body still on its way is not waited for on the I/O thread: the call goes the usual way.
+  const int before = offered;
+  client.sendRaw(postHead("/kept/a", 2, {{"Expect", "100-continue"}}));
+  EXPECT_EQ(client.receive().status, 100u);
+  client.sendRaw("{}");
+  const HttpReply later = client.receive();
+  ASSERT_EQ(later.status, 200u);
+  EXPECT_EQ(json::parse(later.body).at("endpoint"), "kept");
+  EXPECT_EQ(offered, before);
+}
+
 // Retries `connect` (which throws when the server closes the connection) until the server keeps
 // the connection: it frees a place only once it has seen the previous connection go.
 template <class Connect>

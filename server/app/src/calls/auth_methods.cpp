@@ -15,7 +15,7 @@ void registerAuthMethods(CallService& calls, std::optional<std::string> bootstra
         return stages.write([&](CallContext& ctx) { return registerSignIn(ctx.tx, who); });
       });
 
-  calls.read<api::auth::myAccess>(
+  calls.rightsRead<api::auth::myAccess>(
       [](CallContext& ctx, const api::auth::myAccess&) { return toMyAccess(ctx.access()); });
 
   // With a bootstrap address set, only its verified holder can become the first superadmin;

@@ -68,9 +68,10 @@ std::string CallService::key(std::string_view endpoint, std::string_view method)
 
 EncodedAnswer CallService::cachedAnswer(AnswerCache& answers, CallContext& ctx,
                                         const std::string& key, std::int64_t locationId,
+                                        std::int64_t& revision,
                                         const std::function<Timed<std::string>()>& compute) {
   // Read in the same transaction as the data: an answer is filed under the revision it saw.
-  const std::int64_t revision = store::Locations(ctx.tx).revision(locationId);
+  revision = store::Locations(ctx.tx).revision(locationId);
   return *answers.obtain(key, revision, venueNow(), [&] {
     Timed<std::string> fresh = compute();
     return std::pair{std::move(fresh.value), fresh.until};
@@ -80,19 +81,72 @@ EncodedAnswer CallService::cachedAnswer(AnswerCache& answers, CallContext& ctx,
 CallService::CallService(db::Database& database, TokenVerifier verifier, Log log)
     : database_(database), verifier_(std::move(verifier)), log_(std::move(log)) {}
 
-void CallService::add(MethodName name, bool carriesFile, Invoke invoke) {
+void CallService::add(MethodName name, bool carriesFile, Invoke invoke, bool keepsAnswers) {
   const Rule* rule = ruleFor(name.endpoint, name.method);
   if (!rule) throw std::logic_error("no rule for " + key(name.endpoint, name.method));
   methods_[key(name.endpoint, name.method)] = Entry{.invoke = std::move(invoke),
                                                     .rule = rule,
                                                     .name = key(name.endpoint, name.method),
-                                                    .carriesFile = carriesFile};
+                                                    .carriesFile = carriesFile,
+                                                    .keepsAnswers = keepsAnswers};
 }
 
 const CallService::Entry* CallService::find(std::string_view endpoint,
                                             std::string_view method) const {
-  const auto it = methods_.find(key(endpoint, method));
+  thread_local std::string name;  // reused: a lookup allocates nothing
+  name.assign(endpoint).append(1, '.').append(method);
+  const auto it = methods_.find(name);
   return it == methods_.end() ? nullptr : &it->second;
+}
+
+void CallService::answerKnownCallersAtOnce(KnownToken known) {
+  if (database_.dialect() != db::Dialect::sqlite || !known) return;
+  knownToken_ = std::move(known);
+  // Delivered on the committing thread right after the commit, before its call is answered.
+  QuickAnswers& quick = *quick_;
+  dataChanges_ = database_.subscribe(kLocationChangedChannel,
+                                     [&quick](const db::Notification&) { quick.changed(); });
+  rightsChanges_ = database_.subscribe(kAccessChangedChannel,
+                                       [&quick](const db::Notification&) { quick.changed(); });
+}
+
+CallService::QuickTicket CallService::quickTicket() const {
+  return {.ticket = quick_->ticket(), .day = venueToday()};
+}
+
+void CallService::keepQuickAnswer(const QuickTicket& ticket, const CallStages& stages,
+                                  std::string_view method, std::string_view arguments,
+                                  QuickAnswers::Kept kept) const {
+  if (!knownToken_ || !stages.userId() || arguments.size() > QuickAnswers::kMaxArgumentBytes)
+    return;
+  kept.userId = *stages.userId();
+  kept.day = ticket.day;
+  std::string question;
+  QuickAnswers::questionOf(question, stages.who().subject, method, arguments);
+  quick_->remember(ticket.ticket, std::move(question), std::move(kept));
+}
+
+std::optional<transport::CallResponse> CallService::answerAtOnce(const transport::CallHead& head,
+                                                                 std::string_view body) const {
+  if (!knownToken_ || !head.bearerToken) return std::nullopt;
+  const Entry* entry = find(head.endpoint, head.method);
+  if (!entry || !entry->keepsAnswers) return std::nullopt;
+  const std::optional<std::string> subject = knownToken_(*head.bearerToken);
+  if (!subject) return std::nullopt;
+  thread_local std::string question;
+  QuickAnswers::questionOf(question, *subject, entry->name, body);
+  const auto kept = quick_->find(question);
+  if (!kept) return std::nullopt;
+  // The rights were read for that day; on the next one they may differ.
+  const DateTime now = venueNow();
+  if (std::chrono::floor<std::chrono::days>(now) != kept->day) return std::nullopt;
+  const std::shared_ptr<const EncodedAnswer> answer =
+      kept->answer ? kept->answer : answers_->find(kept->answerKey, kept->revision, now);
+  if (!answer) return std::nullopt;
+  return transport::CallResponse{.status = 200,
+                                 .userId = kept->userId,
+                                 .gzipBody = answer->gzipped,
+                                 .keptBody = {answer, &answer->body}};
 }
 
 void CallService::logRefusal(std::string_view reason) const {
@@ -251,7 +305,9 @@ transport::CallResponse CallService::busyResponse() {
 transport::Calls CallService::transportCalls() const {
   return {.admit = [this](const transport::CallHead& head) { return admit(head); },
           .handle = [this](const transport::CallRequest& request) { return handle(request); },
-          .ready = [this] { return readiness(); }};
+          .ready = [this] { return readiness(); },
+          .answerAtOnce = [this](const transport::CallHead& head,
+                                 std::string_view body) { return answerAtOnce(head, body); }};
 }
 
 }  // namespace dzr::server

@@ -45,7 +45,28 @@ struct Config {
   std::string tlsPrivateKeyFile;
   // Plain HTTP on an address other than loopback, for a TLS proxy in front of the server.
   bool insecureListen = false;
+  // Threads that serve connections and threads that run calls; 0: as threadCountsFor says.
+  unsigned ioThreads = 0;
+  unsigned workers = 0;
 };
+
+/// How many threads serve connections, run calls, and how many database connections the calls
+/// may hold at once.
+struct ThreadCounts {
+  unsigned ioThreads = 1;
+  unsigned workers = 1;
+  std::size_t databaseConnections = 1;
+};
+
+/// The counts for a machine on which the process may use `cores` cores, where the config leaves
+/// them open: an I/O thread per core, which answers the calls whose answers are kept without
+/// leaving it; half as many workers and one (at least 4), which run everything that needs the
+/// database; a database connection for each worker and two more for the live streams.
+ThreadCounts threadCountsFor(const Config& config, unsigned cores);
+
+/// The cores this process may run on (its CPU affinity mask, so that `taskset -c 0-1` counts
+/// 2), at least 1.
+unsigned usableCores();
 
 /// Below this, the answers to a screenful of stream openings alone would close a connection.
 inline constexpr std::size_t kMinUnsentPerConnection = 64 * 1024;

@@ -76,6 +76,9 @@ class IdTokenVerifier {
   // why not. Fetches the key set first when there is none yet (or it holds no usable key), as
   // verify() would, back-off included. For readiness checks; does not throw.
   std::optional<std::string> keysMissing();
+  // The subject of a token that verify() accepted before and that has not expired since, from
+  // memory alone: never reaches the provider and never checks a signature. None otherwise.
+  std::optional<std::string> knownSubject(std::string_view token);
 
  private:
   struct Impl;

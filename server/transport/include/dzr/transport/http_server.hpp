@@ -24,6 +24,10 @@
 //
 // Under load a call is answered ServerOptions::busy, without running the application, when the
 // work queue is full or when it waited for a worker past its deadline.
+//
+// A call whose whole body came in with its head may first be offered to Calls::answerAtOnce, on
+// the I/O thread that read it: the application answers there what it keeps in memory (a read
+// whose answer it has), so that such a call costs no trip to the worker pool and back.
 
 #include <dzr/transport/method_stream.hpp>
 #include <dzr/transport/tls.hpp>
@@ -59,6 +63,9 @@ struct CallResponse {
   // The body already compressed, when the application keeps it so (answers it reuses); else the
   // transport compresses the body itself when the client takes gzip.
   std::shared_ptr<const std::string> gzipBody;
+  // The body as the application keeps it, in place of `body` (answers of the handler and of
+  // answerAtOnce): only the form that is sent is copied, once.
+  std::shared_ptr<const std::string> keptBody;
 };
 
 // What the application decides from a call's head alone, before a byte of its body is read:
@@ -97,10 +104,18 @@ using CallHandler = std::function<CallResponse(const CallRequest&)>;
 // plain reason. Runs on the worker pool; an exception answers 503 "not ready".
 using ReadinessCheck = std::function<CallResponse()>;
 
+// Runs on an I/O thread and must not block: no database, no network, nothing slow. It answers
+// a call only when it can from memory alone, having checked the token and the rights as the
+// admission and the handler would; none sends the call on to them. An exception does the same.
+// `body` is the complete body, within ServerOptions::maxBodyBytes.
+using QuickAnswer =
+    std::function<std::optional<CallResponse>(const CallHead&, std::string_view body)>;
+
 struct Calls {
   CallAdmitter admit;
   CallHandler handle;
   ReadinessCheck ready;
+  QuickAnswer answerAtOnce;  // may be empty
 };
 
 // Receives one line per call ("POST booking/setKeyStatus 200 12 user=42") and the occasional

@@ -15,6 +15,7 @@
 #include "dzr/protocol/endpoints.hpp"
 #include "dzr/server/calls/answer_cache.hpp"
 #include "dzr/server/calls/call_context.hpp"
+#include "dzr/server/calls/quick_answers.hpp"
 #include "dzr/transport/http_server.hpp"
 
 namespace dzr::server {
@@ -121,21 +122,49 @@ class CallService {
   void cachedRead(std::function<AnswerScope(CallContext&, const M&)> scope,
                   std::function<Timed<typename M::Result>(CallContext&, const M&)> method) {
     constexpr MethodName name = methodNameOf<M>();
-    const std::string prefix = key(name.endpoint, name.method) + '/';
-    add(name, carriesFile<M>(),
-        [answers = answers_, prefix, scope = std::move(scope), method = std::move(method)](
+    const std::string methodKey = key(name.endpoint, name.method);
+    const std::string prefix = methodKey + '/';
+    add(
+        name, carriesFile<M>(),
+        [this, methodKey, prefix, scope = std::move(scope), method = std::move(method)](
             CallStages& stages, std::string_view arguments) {
           const M decoded = decodeArguments<M>(arguments);
-          return stages.read([&](CallContext& ctx) {
+          const QuickTicket ticket = quickTicket();
+          QuickAnswers::Kept kept;
+          EncodedAnswer answer = stages.read([&](CallContext& ctx) {
             const AnswerScope what = scope(ctx, decoded);
+            kept.answerKey = prefix + std::to_string(what.locationId) + '/' + what.arguments;
             return cachedAnswer(
-                *answers, ctx, prefix + std::to_string(what.locationId) + '/' + what.arguments,
-                what.locationId, [&] {
+                *answers_, ctx, kept.answerKey, what.locationId, kept.revision, [&] {
                   Timed<typename M::Result> fresh = method(ctx, decoded);
                   return Timed<std::string>{encodeToString(fresh.value), fresh.until};
                 });
           });
-        });
+          keepQuickAnswer(ticket, stages, methodKey, arguments, std::move(kept));
+          return answer;
+        },
+        true);
+  }
+
+  /// Registers a read whose answer follows from the caller's rights alone, and not from other
+  /// data or the clock (the caller's own rights, as `auth.myAccess` tells them).
+  template <Method M>
+  void rightsRead(std::function<typename M::Result(CallContext&, const M&)> method) {
+    constexpr MethodName name = methodNameOf<M>();
+    const std::string methodKey = key(name.endpoint, name.method);
+    add(
+        name, carriesFile<M>(),
+        [this, methodKey, method = std::move(method)](CallStages& stages,
+                                                      std::string_view arguments) {
+          const M decoded = decodeArguments<M>(arguments);
+          const QuickTicket ticket = quickTicket();
+          auto answer = std::make_shared<const EncodedAnswer>(
+              EncodedAnswer{.body = encodeToString(stages.read(
+                                [&](CallContext& ctx) { return method(ctx, decoded); }))});
+          keepQuickAnswer(ticket, stages, methodKey, arguments, {.answer = answer});
+          return *answer;
+        },
+        true);
   }
 
   /// Registers a method that runs its own transactions (see CallStages).
@@ -182,6 +211,21 @@ class CallService {
   /// How long readiness waits for a connection to open: a prober asks again soon anyway.
   static constexpr std::chrono::milliseconds kReadinessWait{2000};
 
+  /// The subject of a token verified before and still valid, from memory alone (no provider, no
+  /// signature check); none otherwise.
+  using KnownToken = std::function<std::optional<std::string>(std::string_view token)>;
+
+  /// Lets the reads that keep their answers (cachedRead, rightsRead) answer a caller who asks
+  /// again from memory, on the I/O thread (answerAtOnce). Only on SQLite: there every change is
+  /// made by this process and known before its call is answered, whereas instances sharing a
+  /// PostgreSQL database learn of each other's changes a moment later. Call before serving.
+  void answerKnownCallersAtOnce(KnownToken known);
+
+  /// The answer to a call that was answered before for the same caller and arguments, when
+  /// nothing has changed since and its token is known; none: the call goes the usual way.
+  std::optional<transport::CallResponse> answerAtOnce(const transport::CallHead& head,
+                                                      std::string_view body) const;
+
   /// Both halves, for the HTTP server.
   transport::Calls transportCalls() const;
 
@@ -193,6 +237,7 @@ class CallService {
     const Rule* rule = nullptr;
     std::string name;  // "endpoint.method"
     bool carriesFile = false;
+    bool keepsAnswers = false;  // cachedRead or rightsRead: answerAtOnce may know its answers
   };
 
   /// Whether a method's arguments carry bytes: a file.
@@ -207,9 +252,18 @@ class CallService {
 
   static std::string key(std::string_view endpoint, std::string_view method);
   static EncodedAnswer cachedAnswer(AnswerCache& answers, CallContext& ctx, const std::string& key,
-                                    std::int64_t locationId,
+                                    std::int64_t locationId, std::int64_t& revision,
                                     const std::function<Timed<std::string>()>& compute);
-  void add(MethodName name, bool carriesFile, Invoke invoke);
+  /// Taken before a call's transaction, for keepQuickAnswer.
+  struct QuickTicket {
+    QuickAnswers::Ticket ticket = 0;
+    DateTime day;
+  };
+  QuickTicket quickTicket() const;
+  /// Remembers what a call was answered with, for answerAtOnce; `method` is "endpoint.method".
+  void keepQuickAnswer(const QuickTicket& ticket, const CallStages& stages, std::string_view method,
+                       std::string_view arguments, QuickAnswers::Kept kept) const;
+  void add(MethodName name, bool carriesFile, Invoke invoke, bool keepsAnswers = false);
   const Entry* find(std::string_view endpoint, std::string_view method) const;
   /// The caller of a token, or the response that refuses it.
   std::variant<SignedIn, transport::CallResponse> signIn(
@@ -226,6 +280,11 @@ class CallService {
   std::unordered_map<std::string, Entry> methods_;
   std::shared_ptr<AnswerCache> answers_ = std::make_shared<AnswerCache>();
   ProviderCheck providerCheck_;
+  // Kept only once answerKnownCallersAtOnce turned it on.
+  const std::unique_ptr<QuickAnswers> quick_ = std::make_unique<QuickAnswers>();
+  KnownToken knownToken_;
+  db::Subscription dataChanges_;
+  db::Subscription rightsChanges_;
   mutable oidc::LogThrottle refusals_;  // a flood of bad tokens costs a line a second
   mutable oidc::LogThrottle outages_;   // and so do the calls of a database outage
 };
