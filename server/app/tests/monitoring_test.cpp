@@ -119,8 +119,9 @@ TEST(ServerMetrics, ScrapesPassPromtoolAndCountTheCallsMade) {
   EXPECT_EQ(sample(text, unknown), 2) << text;
   EXPECT_EQ(text.find("nosuch"), std::string::npos);
 
+  // The same question asked again is answered from memory, without a transaction.
   EXPECT_GE(sample(text, R"(dazururare_db_transactions_total{mode="read",result="committed"})"),
-            kCalls);
+            1);
   EXPECT_GE(sample(text, R"(dazururare_db_transactions_total{mode="write",result="committed"})"),
             1);
   EXPECT_EQ(sample(text, "dazururare_oidc_key_fetches_total"), 1) << text;
