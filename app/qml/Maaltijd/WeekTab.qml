@@ -54,6 +54,7 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        FocusFollower { flickable: list }
 
         Column {
             id: content

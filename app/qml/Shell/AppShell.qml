@@ -15,6 +15,8 @@ Item {
     readonly property AppShellModel model: shellModel
     /// The pages pushed on top of the main pages.
     readonly property int pushedPages: pushed.depth
+    /// A pushed page covers the frame: what lies beneath is hidden, from a screen reader too.
+    readonly property bool covered: pushed.depth > 0
 
     /// Shows page (a Component or the URL of a PushedPage) on top, with these properties.
     function pushPage(page, properties) {
@@ -54,11 +56,11 @@ Item {
     NavigationRail {
         id: rail
         objectName: "navigationRail"
-        visible: shellModel.rail
+        visible: shellModel.rail && !shell.covered
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        width: visible ? implicitWidth : 0
+        width: shellModel.rail ? implicitWidth : 0
         destinations: shellModel.railDestinations
         currentIndex: shellModel.railCurrentIndex
         onActivated: position => shellModel.activateRail(position)
@@ -71,7 +73,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: rail.right
-        width: visible ? 1 : 0
+        width: shellModel.rail ? 1 : 0
     }
 
     StackLayout {
@@ -80,7 +82,8 @@ Item {
         anchors.top: parent.top
         anchors.left: railDivider.right
         anchors.right: parent.right
-        anchors.bottom: bar.visible ? bar.top : parent.bottom
+        anchors.bottom: shellModel.rail ? parent.bottom : bar.top
+        visible: !shell.covered
         currentIndex: shellModel.index
 
         DashboardPage { objectName: "DashboardPage"; switchTab: index => shellModel.switchTab(index) }
@@ -111,11 +114,11 @@ Item {
     NavigationBar {
         id: bar
         objectName: "navigationBar"
-        visible: !shellModel.rail
+        visible: !shellModel.rail && !shell.covered
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: visible ? implicitHeight : 0
+        height: shellModel.rail ? 0 : implicitHeight
         destinations: shellModel.barDestinations
         currentIndex: shellModel.barCurrentIndex
         onActivated: position => shellModel.activateBar(position)

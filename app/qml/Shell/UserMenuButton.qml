@@ -73,6 +73,8 @@ T.AbstractButton {
             enabled: false
             opacity: 1
             text: menuModel.name
+            // Read as the text it is, the e-mail address beneath the name.
+            Accessible.role: Accessible.StaticText
             Accessible.description: menuModel.email
             height: menuModel.hasUser ? implicitHeight : 0
             visible: menuModel.hasUser
@@ -86,7 +88,10 @@ T.AbstractButton {
                     color: Theme.text
                 }
                 Text {
+                    objectName: "userMenuEmail"
                     text: menuModel.email
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     color: "grey"
