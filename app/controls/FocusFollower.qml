@@ -30,21 +30,26 @@ QtObject {
         const item = view.Window.activeFocusItem
         if (!item || !view.visible || !contains(item))
             return
-        const box = item.mapToItem(view, 0, 0, item.width, item.height)
-        const top = margin
-        const bottom = view.height - bottomInset - margin
-        let shift = 0
-        if (box.y < top || box.height > bottom - top)
-            shift = box.y - top
-        else if (box.y + box.height > bottom)
-            shift = box.y + box.height - bottom
-        if (shift !== 0) {
+        let moved = false
+        // A list measures the rows it builds on the way: look again after each move.
+        for (let pass = 0; pass < 3; ++pass) {
+            const box = item.mapToItem(view, 0, 0, item.width, item.height)
+            const top = margin
+            const bottom = view.height - bottomInset - margin
+            let shift = 0
+            if (box.y < top || box.height > bottom - top)
+                shift = box.y - top
+            else if (box.y + box.height > bottom)
+                shift = box.y + box.height - bottom
             const lowest = view.originY - view.topMargin
             const highest = Math.max(lowest, view.originY + view.contentHeight + view.bottomMargin - view.height)
-            view.contentY = Math.max(lowest, Math.min(highest, view.contentY + shift))
-            console.log("DBG", view.objectName, box.y, box.height, view.height, shift, view.contentY, lowest, highest, view.contentHeight)
+            const target = Math.max(lowest, Math.min(highest, view.contentY + shift))
+            if (Math.abs(target - view.contentY) < 0.5)
+                break
+            view.contentY = target
+            moved = true
         }
-        followed(shift !== 0)
+        followed(moved)
     }
 
     readonly property Connections windowFocus: Connections {

@@ -144,6 +144,8 @@ TEST_F(KeyboardReachTest, TabAndShiftTabReachEveryRowOfEveryListInView) {
       list = findItem(root.get(), QString::fromLatin1(screen.list));
       return list && list->isVisible() && list->property("count").toInt() >= kRows;
     })) << (list ? list->property("count").toInt() : -1);
+    // The header's cards are laid out once the data are in.
+    QTest::qWait(50);
     const int count = list->property("count").toInt();
     const auto* content = list->property("contentItem").value<QQuickItem*>();
     const auto row = [&](int index) {
@@ -165,12 +167,13 @@ TEST_F(KeyboardReachTest, TabAndShiftTabReachEveryRowOfEveryListInView) {
       return -1;
     };
     const auto step = [&](Qt::Key key) {
-      const int before = rowOf(focused(root));
+      QQuickItem* previous = focused(root);
+      const int before = rowOf(previous);
       QTest::keyClick(qobject_cast<QWindow*>(root.get()), key);
       QQuickItem* focusedItem = focused(root);
       if (!focusedItem || !inside(focusedItem, content)) {
         ADD_FAILURE() << "the focus left the list after row " << before << " for "
-                      << where(focusedItem);
+                      << where(focusedItem) << " from " << where(previous);
         return static_cast<QQuickItem*>(nullptr);
       }
       const QRectF box =
