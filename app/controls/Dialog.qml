@@ -11,6 +11,8 @@ T.Dialog {
     property alias actions: actionRow.data
 
     parent: T.Overlay.overlay
+    // The popup's own item is the dialog a screen reader finds: it carries the title.
+    Component.onCompleted: contentItem.parent.Accessible.name = Qt.binding(() => control.title)
     anchors.centerIn: parent
     modal: true
     // With the focus, Escape closes it.

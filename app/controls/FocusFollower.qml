@@ -32,7 +32,7 @@ QtObject {
             return
         let moved = false
         // A list measures the rows it builds on the way: look again after each move.
-        for (let pass = 0; pass < 3; ++pass) {
+        for (let pass = 0; pass < 8; ++pass) {
             const box = item.mapToItem(view, 0, 0, item.width, item.height)
             const top = margin
             const bottom = view.height - bottomInset - margin
@@ -54,6 +54,10 @@ QtObject {
 
     readonly property Connections windowFocus: Connections {
         target: follower.flickable.Window.window
-        function onActiveFocusItemChanged() { follower.reveal() }
+        function onActiveFocusItemChanged() {
+            follower.reveal()
+            // Rows built on the way are laid out before the next frame: look once more then.
+            Qt.callLater(follower.reveal)
+        }
     }
 }

@@ -36,6 +36,19 @@ Item {
         }
     }
 
+    /// Loads the shown page again, visibly, as its "Opnieuw proberen" does (F5, Ctrl+R).
+    function reloadShown() {
+        const page = pushed.depth > 0 ? pushed.currentItem : pages.children[shellModel.index]
+        if (page && page.model && typeof page.model.reload === "function")
+            page.model.reload()
+    }
+
+    Shortcut {
+        objectName: "reloadShortcut"
+        sequences: ["F5", "Ctrl+R"]
+        onActivated: shell.reloadShown()
+    }
+
     AppShellModel {
         id: shellModel
         width: shell.width

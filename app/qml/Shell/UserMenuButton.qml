@@ -73,8 +73,6 @@ T.AbstractButton {
             enabled: false
             opacity: 1
             text: menuModel.name
-            // Read as the text it is, the e-mail address beneath the name.
-            Accessible.role: Accessible.StaticText
             Accessible.description: menuModel.email
             height: menuModel.hasUser ? implicitHeight : 0
             visible: menuModel.hasUser

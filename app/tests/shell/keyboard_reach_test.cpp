@@ -2,6 +2,7 @@
 // reaches the last row's controls and Shift+Tab goes back to the first row, and at every step
 // the focused control lies inside the list's view. Also the rail on a short window, the reload
 // keys, and what a screen reader reads of sheets, dialogs and the covered frame.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,10 +177,13 @@ TEST_F(KeyboardReachTest, TabAndShiftTabReachEveryRowOfEveryListInView) {
                       << where(focusedItem) << " from " << where(previous);
         return static_cast<QQuickItem*>(nullptr);
       }
-      const QRectF box =
-          focusedItem->mapRectToItem(list, QRectF(0, 0, focusedItem->width(), focusedItem->height()));
-      EXPECT_GE(box.top(), -0.5) << where(focusedItem);
-      EXPECT_LE(box.bottom(), list->height() + 0.5) << where(focusedItem) << " row " << rowOf(focusedItem);
+      // In view once the rows built on the way are laid out, as the next frame shows them.
+      QRectF box;
+      EXPECT_TRUE(waitUntil([&] {
+        box = focusedItem->mapRectToItem(list, QRectF(0, 0, focusedItem->width(), focusedItem->height()));
+        return box.top() >= -0.5 && box.bottom() <= list->height() + 0.5;
+      }, 1000)) << where(focusedItem) << " in row " << rowOf(focusedItem) << " at " << box.top()
+                << " to " << box.bottom() << " of " << list->height();
       return focusedItem;
     };
     bool reachedLast = false;
@@ -198,6 +202,104 @@ TEST_F(KeyboardReachTest, TabAndShiftTabReachEveryRowOfEveryListInView) {
       reachedFirst = top && inside(now, top);
     }
     EXPECT_TRUE(reachedFirst);
+  }
+}
+
+}  // namespace
+}  // namespace dzr::app::test
+
+namespace dzr::app::test {
+namespace {
+
+// A window of 480 high: Tab walks the rail to its last destination, which scrolls into view.
+TEST_F(KeyboardReachTest, RailScrollsToTheFocusedDestinationOnAShortWindow) {
+  const auto root = shellWindow(1280, 480);
+  ASSERT_TRUE(root);
+  QQuickItem* rail = item(root, "railScroller");
+  ASSERT_TRUE(waitUntil([&] { return rail->height() == 480; }));
+  EXPECT_TRUE(rail->property("interactive").toBool());
+  std::set<QString> reached;
+  for (int i = 0; i < 20 && !reached.count("Locatie"); ++i) {
+    key(root, Qt::Key_Tab);
+    QQuickItem* now = focused(root);
+    if (!now || !inside(now, rail)) continue;
+    reached.insert(QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name));
+    const QRectF box = now->mapRectToItem(rail, QRectF(0, 0, now->width(), now->height()));
+    EXPECT_GE(box.top(), 0);
+    EXPECT_LE(box.bottom(), rail->height());
+  }
+  EXPECT_TRUE(reached.count("Boekingen"));
+  EXPECT_TRUE(reached.count("Locatie"));
+}
+
+// F5 and Ctrl+R load the shown page again, with its spinner, as "Opnieuw proberen" does.
+TEST_F(KeyboardReachTest, ReloadKeysLoadTheShownPageAgain) {
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(globals.switchTab(4));
+  const QByteArray path = "/boxAgenda/search";
+  ASSERT_TRUE(waitUntil([&] { return peer.calls(path) >= 1; }));
+  auto* model = findItem(root.get(), "DozenagendaPage")->property("model").value<QObject*>();
+  ASSERT_TRUE(waitUntil([&] { return !model->property("loading").toBool(); }));
+  int calls = peer.calls(path);
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_R, Qt::ControlModifier}}) {
+    peer.hold(path);
+    QTest::keyClick(qobject_cast<QWindow*>(root.get()), key, modifiers);
+    EXPECT_TRUE(waitUntil([&] { return model->property("loading").toBool(); }));
+    EXPECT_TRUE(findItem(findItem(root.get(), "DozenagendaPage"), "pageBusy")->isVisible());
+    peer.release(path);
+    EXPECT_TRUE(waitUntil([&] { return !model->property("loading").toBool(); }));
+    EXPECT_EQ(peer.calls(path), ++calls);
+  }
+}
+
+// What a screen reader reads: the "Meer" sheet by its name on the dialog itself, the user
+// menu's e-mail address, and nothing of the frame under a pushed page.
+TEST_F(KeyboardReachTest, SheetsMenuHeaderAndCoveredFrameReadAsTheyShow) {
+  const auto root = shellWindow(600);
+  ASSERT_TRUE(root);
+  QObject* sheet = object(root, "moreSheet");
+  QMetaObject::invokeMethod(sheet, "open");
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  const auto sheetNodes = readTree(root.get());
+  EXPECT_TRUE(find(sheetNodes, "Meer", QAccessible::Dialog));
+  QMetaObject::invokeMethod(sheet, "close");
+  ASSERT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+
+  QObject* menu = object(root, "userMenu");
+  QMetaObject::invokeMethod(menu, "open");
+  ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+  const auto menuNodes = readTree(root.get());
+  EXPECT_TRUE(find(menuNodes, "Anna de Vries", QAccessible::MenuItem));
+  EXPECT_TRUE(find(menuNodes, "anna@example.com", QAccessible::StaticText));
+  QMetaObject::invokeMethod(menu, "close");
+  ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
+
+  QMetaObject::invokeMethod(item(root, "ReceptiePage"), "importRequested");
+  ASSERT_TRUE(waitUntil([&] { return find(readTree(root.get()), "Terug", QAccessible::Button); }));
+  const auto covered = readTree(root.get());
+  EXPECT_FALSE(find(covered, "Dashboard", QAccessible::PageTab));
+  EXPECT_FALSE(find(covered, "Toon alleen openstaand"));
+}
+
+// A dialog and a sheet are named by their titles.
+TEST_F(KeyboardReachTest, DialogsAndSheetsAreNamedByTheirTitles) {
+  const auto root = window(R"(
+    Item {
+      Dialog { objectName: "dialog"; title: "Doos toevoegen" }
+      BottomSheet { objectName: "sheet"; title: "Kies een week" }
+    })");
+  ASSERT_TRUE(root);
+  for (const auto& [name, title] : {std::pair{"dialog", "Doos toevoegen"},
+                                    std::pair{"sheet", "Kies een week"}}) {
+    SCOPED_TRACE(name);
+    QObject* popup = object(root, name);
+    QMetaObject::invokeMethod(popup, "open");
+    ASSERT_TRUE(waitUntil([&] { return popup->property("opened").toBool(); }));
+    EXPECT_TRUE(find(readTree(root.get()), title, QAccessible::Dialog));
+    QMetaObject::invokeMethod(popup, "close");
+    ASSERT_TRUE(waitUntil([&] { return !popup->property("visible").toBool(); }));
   }
 }
 
