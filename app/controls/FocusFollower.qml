@@ -17,18 +17,32 @@ QtObject {
     /// The focus moved to an item in the content, now in view; moved: the view scrolled for it.
     signal followed(bool moved)
 
-    function contains(item) {
+    /// The child of the content that holds the focus (a list's row), while it does.
+    property Item holder: null
+    property bool revealing: false
+
+    function holderOf(item) {
         for (let p = item; p; p = p.parent) {
-            if (p === flickable.contentItem)
-                return true
+            if (p.parent === flickable.contentItem)
+                return p
         }
-        return false
+        return null
     }
 
     function reveal() {
+        // Moving the view lays out the rows again, which calls back here.
+        if (revealing)
+            return
+        revealing = true
+        place()
+        revealing = false
+    }
+
+    function place() {
         const view = flickable
         const item = view.Window.activeFocusItem
-        if (!item || !view.visible || !contains(item))
+        holder = item && view.visible ? holderOf(item) : null
+        if (!holder)
             return
         let moved = false
         // A list measures the rows it builds on the way: look again after each move.
@@ -41,15 +55,24 @@ QtObject {
                 shift = box.y - top
             else if (box.y + box.height > bottom)
                 shift = box.y + box.height - bottom
+            // No upper bound: a list's content height is an estimate until its last rows are
+            // built, and the item's own place never asks for more than there is.
             const lowest = view.originY - view.topMargin
-            const highest = Math.max(lowest, view.originY + view.contentHeight + view.bottomMargin - view.height)
-            const target = Math.max(lowest, Math.min(highest, view.contentY + shift))
+            const target = Math.max(lowest, view.contentY + shift)
             if (Math.abs(target - view.contentY) < 0.5)
                 break
             view.contentY = target
             moved = true
         }
         followed(moved)
+    }
+
+    // A row laid out again after it took the focus (rows built above it, a section heading
+    // put in) may move out of view: it is followed there.
+    readonly property Connections holderPlace: Connections {
+        target: follower.holder
+        function onYChanged() { follower.reveal() }
+        function onHeightChanged() { follower.reveal() }
     }
 
     readonly property Connections windowFocus: Connections {
