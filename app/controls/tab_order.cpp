@@ -12,8 +12,7 @@ void TabOrder::setView(QQuickItem* view) {
   view_ = view;
   content_ = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
   if (content_) {
-    childrenWatch_ =
-        connect(content_, &QQuickItem::childrenChanged, this, &TabOrder::sortLater);
+    childrenWatch_ = connect(content_, &QQuickItem::childrenChanged, this, &TabOrder::sortLater);
   }
   sortLater();
   Q_EMIT viewChanged();

@@ -22,7 +22,9 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         source: "qrc:/Dazururare/assets/brand/brand_wordmark_white.svg"
         height: 30
-        width: Math.max(0, Math.min(implicitWidth, brandTitle.brandRoom))
+        // Its width at that height; narrower, it scales down.
+        readonly property real naturalWidth: implicitHeight > 0 ? implicitWidth * height / implicitHeight : 0
+        width: Math.max(0, Math.min(naturalWidth, brandTitle.brandRoom))
         visible: brandTitle.brandRoom >= 40
         sourceSize.height: 60
         fillMode: Image.PreserveAspectFit

@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kRows = 60;
 
-DateTime today(unsigned hour) { return todayAsUtc() + std::chrono::hours{hour}; }
+DateTime today(unsigned hour) {
+  return todayAsUtc() + std::chrono::hours{hour};
+}
 
 /// A day of kRows bookings, each in a room of its own, each with lunch.
 std::vector<BookingOverview> bookings() {
@@ -129,14 +131,16 @@ TEST_F(KeyboardReachTest, TabAndShiftTabReachEveryRowOfEveryListInView) {
     int page;
     const char* list;
   } screens[] = {
-      {2, "roomList"}, {1, "bookingList"},    {4, "boxList"},       {5, "itemList"},
-      {6, "reportList"},  {7, "planningList"}, {8, "bookingsList"}, {9, "locationList"},
+      {2, "roomList"},   {1, "bookingList"},  {4, "boxList"},      {5, "itemList"},
+      {6, "reportList"}, {7, "planningList"}, {8, "bookingsList"}, {9, "locationList"},
   };
   const auto root = shellWindow(1280);
   ASSERT_TRUE(root);
   // Every room, not only those that need action now.
-  findItem(root.get(), "ZalenPage")->property("model").value<QObject*>()->setProperty(
-      "actionNeededOnly", false);
+  findItem(root.get(), "ZalenPage")
+      ->property("model")
+      .value<QObject*>()
+      ->setProperty("actionNeededOnly", false);
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.list);
     ASSERT_TRUE(globals.switchTab(screen.page));
@@ -179,11 +183,15 @@ TEST_F(KeyboardReachTest, TabAndShiftTabReachEveryRowOfEveryListInView) {
       }
       // In view once the rows built on the way are laid out, as the next frame shows them.
       QRectF box;
-      EXPECT_TRUE(waitUntil([&] {
-        box = focusedItem->mapRectToItem(list, QRectF(0, 0, focusedItem->width(), focusedItem->height()));
-        return box.top() >= -0.5 && box.bottom() <= list->height() + 0.5;
-      }, 1000)) << where(focusedItem) << " in row " << rowOf(focusedItem) << " at " << box.top()
-                << " to " << box.bottom() << " of " << list->height();
+      EXPECT_TRUE(waitUntil(
+          [&] {
+            box = focusedItem->mapRectToItem(
+                list, QRectF(0, 0, focusedItem->width(), focusedItem->height()));
+            return box.top() >= -0.5 && box.bottom() <= list->height() + 0.5;
+          },
+          1000))
+          << where(focusedItem) << " in row " << rowOf(focusedItem) << " at " << box.top() << " to "
+          << box.bottom() << " of " << list->height();
       return focusedItem;
     };
     bool reachedLast = false;
@@ -291,8 +299,8 @@ TEST_F(KeyboardReachTest, DialogsAndSheetsAreNamedByTheirTitles) {
       BottomSheet { objectName: "sheet"; title: "Kies een week" }
     })");
   ASSERT_TRUE(root);
-  for (const auto& [name, title] : {std::pair{"dialog", "Doos toevoegen"},
-                                    std::pair{"sheet", "Kies een week"}}) {
+  for (const auto& [name, title] :
+       {std::pair{"dialog", "Doos toevoegen"}, std::pair{"sheet", "Kies een week"}}) {
     SCOPED_TRACE(name);
     QObject* popup = object(root, name);
     QMetaObject::invokeMethod(popup, "open");
