@@ -15,6 +15,9 @@ T.Popup {
     default property alias body: content.data
 
     parent: T.Overlay.overlay
+    // The popup's own item is the dialog a screen reader finds: it carries the title. It is named
+    // once shown, so that nothing of it is read while it fades in.
+    onOpened: contentItem.parent.Accessible.name = Qt.binding(() => sheet.title)
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
@@ -30,8 +33,6 @@ T.Popup {
 
     contentItem: Column {
         spacing: 16
-        Accessible.role: Accessible.Dialog
-        Accessible.name: sheet.title
 
         Label {
             visible: sheet.title !== ""

@@ -14,6 +14,11 @@ T.CheckBox {
     opacity: enabled ? 1 : 0.38
     focusPolicy: Qt.StrongFocus
 
+    // A check box whose state follows an answer (checkable false, checked bound) is still a
+    // check box to a screen reader, with its state.
+    Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
+    Accessible.checked: checked
     Accessible.name: text
     Accessible.onPressAction: ButtonActions.click(control)
     Accessible.onToggleAction: ButtonActions.click(control)

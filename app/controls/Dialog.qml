@@ -11,6 +11,9 @@ T.Dialog {
     property alias actions: actionRow.data
 
     parent: T.Overlay.overlay
+    // The popup's own item is the dialog a screen reader finds: it carries the title. It is named
+    // once shown, so that nothing of it is read while it fades in.
+    onOpened: contentItem.parent.Accessible.name = Qt.binding(() => control.title)
     anchors.centerIn: parent
     modal: true
     // With the focus, Escape closes it.

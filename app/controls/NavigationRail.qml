@@ -18,23 +18,37 @@ Rectangle {
 
     Behavior on color { ColorAnimation { duration: Theme.changeDuration } }
 
-    Column {
-        anchors.top: parent.top
-        anchors.topMargin: 12
-        anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 12
+    // A window too short for every destination scrolls them; the focused one is kept in view.
+    Flickable {
+        id: scroller
+        objectName: "railScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: destinations.implicitHeight + 24
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+        FocusFollower { flickable: scroller }
 
-        Repeater {
-            model: rail.destinations
-            delegate: NavigationDestination {
-                required property int index
-                required property var modelData
-                width: rail.width
-                label: modelData.label
-                iconName: modelData.icon
-                selectedIconName: modelData.selectedIcon
-                selected: index === rail.currentIndex
-                onClicked: rail.activated(index)
+        Column {
+            id: destinations
+            y: 12
+            width: scroller.width
+            spacing: 12
+
+            Repeater {
+                model: rail.destinations
+                delegate: NavigationDestination {
+                    required property int index
+                    required property var modelData
+                    width: rail.width
+                    label: modelData.label
+                    iconName: modelData.icon
+                    selectedIconName: modelData.selectedIcon
+                    selected: index === rail.currentIndex
+                    onClicked: rail.activated(index)
+                }
             }
         }
     }

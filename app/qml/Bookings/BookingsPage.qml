@@ -37,7 +37,7 @@ MainPage {
                 refreshing: pageModel.loading
                 onRefresh: pageModel.reload()
 
-                ListView {
+                FocusFollowingListView {
                     id: list
                     objectName: "bookingsList"
                     anchors.fill: parent

@@ -154,9 +154,19 @@ CardSlice {
                     font.strikeout: row.on
                     color: row.on ? row.grey : Theme.text
                     wrapMode: Text.Wrap
+                    // The text opens the point's edit dialog, by a tap, Enter or Space.
+                    activeFocusOnTab: !row.readOnly
                     Accessible.role: Accessible.Button
                     Accessible.name: text
+                    Accessible.description: "Punt bewerken"
                     Accessible.onPressAction: if (!row.readOnly) row.editPointRequested(row.rowId)
+                    Keys.onReturnPressed: row.editPointRequested(row.rowId)
+                    Keys.onEnterPressed: row.editPointRequested(row.rowId)
+                    Keys.onSpacePressed: row.editPointRequested(row.rowId)
+                    FocusRing {
+                        shown: parent.activeFocus
+                        cornerRadius: 4
+                    }
                     TapHandler {
                         enabled: !row.readOnly
                         onTapped: row.editPointRequested(row.rowId)

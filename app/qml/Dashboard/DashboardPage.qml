@@ -33,7 +33,7 @@ MainPage {
             refreshing: pageModel.loading
             onRefresh: pageModel.reload()
 
-            ListView {
+            FocusFollowingListView {
                 id: list
                 objectName: "dashboardList"
                 anchors.fill: parent

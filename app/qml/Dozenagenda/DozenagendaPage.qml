@@ -89,7 +89,7 @@ MainPage {
                 refreshing: pageModel.loading
                 onRefresh: pageModel.reload()
 
-                ListView {
+                FocusFollowingListView {
                     id: list
                     objectName: "boxList"
                     anchors.fill: parent

@@ -59,6 +59,7 @@ MainPage {
                 flickableDirection: Flickable.VerticalFlick
                 boundsBehavior: Flickable.DragOverBounds
                 ScrollBar.vertical: ScrollBar {}
+                FocusFollower { flickable: today }
 
                 // Nothing to show today: only this, not even the location chips.
                 EmptyState {

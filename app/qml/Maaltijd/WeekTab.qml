@@ -25,22 +25,39 @@ Item {
         running: visible
     }
 
-    Column {
-        objectName: "weekError"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 480)
-        spacing: 16
+    // The failure, pulled down like the lists, loads the week again.
+    PullToRefresh {
+        anchors.fill: parent
         visible: tab.model.face === PageViewModel.Error
+        flickable: errorScroller
+        refreshing: tab.model.loading
+        onRefresh: tab.model.reload()
 
-        Label {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: tab.model.errorText
-        }
-        FilledButton {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Opnieuw proberen"
-            onClicked: tab.model.reload()
+        Flickable {
+            id: errorScroller
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.DragOverBounds
+
+            Column {
+                objectName: "weekError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 480)
+                spacing: 16
+
+                Label {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: tab.model.errorText
+                }
+                FilledButton {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Opnieuw proberen"
+                    onClicked: tab.model.reload()
+                }
+            }
         }
     }
 
@@ -54,6 +71,7 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        FocusFollower { flickable: list }
 
         Column {
             id: content

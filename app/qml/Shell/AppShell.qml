@@ -16,6 +16,8 @@ Item {
     readonly property AppShellModel model: shellModel
     /// The pages pushed on top of the main pages.
     readonly property int pushedPages: pushed.depth
+    /// A pushed page covers the frame: what lies beneath is hidden, from a screen reader too.
+    readonly property bool covered: pushed.depth > 0
 
     /// Shows page (a Component or the URL of a PushedPage) on top, with these properties.
     function pushPage(page, properties) {
@@ -33,6 +35,20 @@ Item {
         } else {
             pushed.clear(T.StackView.Immediate)
         }
+    }
+
+    /// Loads the shown page again, visibly, as its "Opnieuw proberen" does (F5, Ctrl+R).
+    function reloadShown() {
+        const slot = pages.children[shellModel.index]
+        const page = pushed.depth > 0 ? pushed.currentItem : (slot ? slot.item : null)
+        if (page && page.model && typeof page.model.reload === "function")
+            page.model.reload()
+    }
+
+    Shortcut {
+        objectName: "reloadShortcut"
+        sequences: ["F5", "Ctrl+R"]
+        onActivated: shell.reloadShown()
     }
 
     // The place of one main page in the stack: empty until the page is first shown.
@@ -61,11 +77,11 @@ Item {
     NavigationRail {
         id: rail
         objectName: "navigationRail"
-        visible: shellModel.rail
+        visible: shellModel.rail && !shell.covered
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        width: visible ? implicitWidth : 0
+        width: shellModel.rail ? implicitWidth : 0
         destinations: shellModel.railDestinations
         currentIndex: shellModel.railCurrentIndex
         onActivated: position => shellModel.activateRail(position)
@@ -78,7 +94,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: rail.right
-        width: visible ? 1 : 0
+        width: shellModel.rail ? 1 : 0
     }
 
     StackLayout {
@@ -87,7 +103,8 @@ Item {
         anchors.top: parent.top
         anchors.left: railDivider.right
         anchors.right: parent.right
-        anchors.bottom: bar.visible ? bar.top : parent.bottom
+        anchors.bottom: shellModel.rail ? parent.bottom : bar.top
+        visible: !shell.covered
         currentIndex: shellModel.index
 
         PageSlot {
@@ -154,11 +171,11 @@ Item {
     NavigationBar {
         id: bar
         objectName: "navigationBar"
-        visible: !shellModel.rail
+        visible: !shellModel.rail && !shell.covered
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: visible ? implicitHeight : 0
+        height: shellModel.rail ? 0 : implicitHeight
         destinations: shellModel.barDestinations
         currentIndex: shellModel.barCurrentIndex
         onActivated: position => shellModel.activateBar(position)

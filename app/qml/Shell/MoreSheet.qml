@@ -12,6 +12,9 @@ T.Popup {
     signal chosen(int index)
 
     parent: T.Overlay.overlay
+    // The popup's own item is the dialog a screen reader finds: it carries the sheet's name,
+    // given once shown, so that nothing of it is read while it fades in.
+    onOpened: contentItem.parent.Accessible.name = "Meer"
     modal: true
     width: parent ? parent.width : 0
     height: Math.min(implicitHeight, parent ? parent.height * 0.8 : implicitHeight)

@@ -86,7 +86,10 @@ T.AbstractButton {
                     color: Theme.text
                 }
                 Text {
+                    objectName: "userMenuEmail"
                     text: menuModel.email
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     color: "grey"

@@ -63,7 +63,7 @@ MainPage {
                 refreshing: pageModel.loading
                 onRefresh: pageModel.reload()
 
-                ListView {
+                FocusFollowingListView {
                     id: list
                     objectName: "itemList"
                     anchors.fill: parent

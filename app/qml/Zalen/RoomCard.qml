@@ -68,6 +68,9 @@ Card {
                     checked: modelData.selected
                     font.strikeout: modelData.cancelled
                     Accessible.name: modelData.label + (modelData.cancelled ? ", geannuleerd" : "")
+                    // The chip is not a toggle (a tap chooses, a second tap does not undo): its
+                    // choice is said in words.
+                    Accessible.description: modelData.selected ? "gekozen" : ""
                     onClicked: card.bookingChosen(index)
                 }
             }

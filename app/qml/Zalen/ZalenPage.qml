@@ -35,7 +35,7 @@ MainPage {
                 refreshing: pageModel.loading
                 onRefresh: pageModel.reload()
 
-                ListView {
+                FocusFollowingListView {
                     id: list
                     objectName: "roomList"
                     anchors.fill: parent

@@ -40,7 +40,7 @@ Item {
         }
     }
 
-    ListView {
+    FocusFollowingListView {
         id: list
         objectName: "agreementList"
         anchors.fill: parent

@@ -40,7 +40,7 @@ Item {
         }
     }
 
-    ListView {
+    FocusFollowingListView {
         id: list
         objectName: "ruleList"
         anchors.fill: parent

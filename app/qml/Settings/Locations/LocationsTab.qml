@@ -54,7 +54,7 @@ Item {
             flickable: list
             onRefresh: tab.refresh()
 
-            ListView {
+            FocusFollowingListView {
                 id: list
                 objectName: "locationList"
                 anchors.fill: parent

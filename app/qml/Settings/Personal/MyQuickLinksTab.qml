@@ -54,6 +54,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        FocusFollower { flickable: scroller; bottomInset: 88 }
 
         Column {
             id: column

@@ -30,7 +30,7 @@ Item {
 
         readonly property real columnWidth: Math.min(width - 32, 720)
 
-        ListView {
+        FocusFollowingListView {
             id: list
             objectName: "sectionList"
             anchors.fill: parent

@@ -91,7 +91,7 @@ Item {
                 }
             }
 
-            ListView {
+            FocusFollowingListView {
                 id: list
                 objectName: "roleList"
                 anchors.fill: parent

@@ -65,7 +65,7 @@ Item {
             }
         }
 
-        ListView {
+        FocusFollowingListView {
             id: list
             objectName: "userList"
             anchors.fill: parent

@@ -1,0 +1,315 @@
+// Every row by keyboard: on each list screen with 60 rows, Tab from the list's first control
+// reaches the last row's controls and Shift+Tab goes back to the first row, and at every step
+// the focused control lies inside the list's view. Also the rail on a short window, the reload
+// keys, and what a screen reader reads of sheets, dialogs and the covered frame.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "accessible_tree.hpp"
+#include "app/app_globals.hpp"
+#include "common/local_date.hpp"
+#include "dzr/client/client.hpp"
+#include "server_peer.hpp"
+#include "shell/app_shell_model.hpp"
+
+namespace dzr::app::test {
+namespace {
+
+constexpr int kRows = 60;
+
+DateTime today(unsigned hour) {
+  return todayAsUtc() + std::chrono::hours{hour};
+}
+
+/// A day of kRows bookings, each in a room of its own, each with lunch.
+std::vector<BookingOverview> bookings() {
+  std::vector<BookingOverview> out;
+  for (int i = 1; i <= kRows; ++i) {
+    BookingOverview b;
+    b.booking = {.id = i,
+                 .mNumber = "M-" + std::to_string(i),
+                 .locationId = 1,
+                 .zaal = "Zaal " + std::to_string(100 + i),
+                 .startTime = today(0),
+                 .endTime = today(23) + std::chrono::minutes{59},
+                 .monitorText = "Bijeenkomst " + std::to_string(i),
+                 .attendeeCount = 12};
+    b.receptionStatus.bookingId = i;
+    b.roomTaskStatus.bookingId = i;
+    b.roomTaskStatus.cleaningStatus = TaskStatus::todo;
+    out.push_back(b);
+  }
+  return out;
+}
+
+bool inside(const QQuickItem* item, const QQuickItem* ancestor) {
+  for (const QQuickItem* p = item; p; p = p->parentItem()) {
+    if (p == ancestor) return true;
+  }
+  return false;
+}
+
+class KeyboardReachTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    peer.locations({{1, QStringLiteral("Zeist")}});
+    peer.emptyDay();
+    const auto day = bookings();
+    peer.answer("/booking/forLocationAndDay", day);
+    peer.answer("/booking/search", day);
+    peer.answer("/booking/forLocationAndRange", day);
+    std::vector<BoxAgendaEntryOverview> boxes;
+    std::vector<LostFoundItem> items;
+    std::vector<Location> locations;
+    DailyReportSectionView section{.section = {.id = 1, .dailyReportId = 9},
+                                   .definitionTitle = "Receptie"};
+    for (int i = 1; i <= kRows; ++i) {
+      BoxAgendaEntryOverview box;
+      box.entry = {i, todayAsUtc(), 1, "M-" + std::to_string(i), "Organisatie " + std::to_string(i),
+                   1, false};
+      boxes.push_back(box);
+      LostFoundItem item;
+      item.id = i;
+      item.locationId = 1;
+      item.date = todayAsUtc();
+      item.employeeName = "Anna";
+      item.itemDescription = "Voorwerp " + std::to_string(i);
+      items.push_back(item);
+      locations.push_back(Location{.id = i, .name = "Locatie " + std::to_string(100 + i)});
+      section.points.push_back({.id = 100 + i,
+                                .dailyReportSectionId = 1,
+                                .text = "Punt " + std::to_string(i),
+                                .sortOrder = i});
+    }
+    peer.answer("/boxAgenda/search", boxes);
+    peer.answer("/boxAgenda/forLocation", boxes);
+    peer.answer("/lostFound/forLocation", items);
+    peer.answer("/location/listAll", locations);
+    peer.answer("/dailyReport/forLocationAndDay",
+                DailyReportOverview{.report = {.id = 9, .locationId = 1, .date = todayAsUtc()},
+                                    .sections = {section}});
+    globals.setClient(std::make_unique<client::Client>(peer.url()));
+    globals.setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna@example.com"});
+    globals.setCurrentAccess(MyAccess{.superadmin = true});
+  }
+
+  std::unique_ptr<QObject> shellWindow(int width, int height = 700) {
+    auto root = window(R"(AppShell { objectName: "shell"; anchors.fill: parent })", width);
+    if (root) {
+      qobject_cast<QQuickWindow*>(root.get())->resize(width, height);
+      EXPECT_TRUE(waitUntil([&] { return !peer.watchedLocations().empty(); }));
+    }
+    return root;
+  }
+
+  shell::AppShellModel* shellModel(const std::unique_ptr<QObject>& root) {
+    return item(root, "shell")->property("model").value<shell::AppShellModel*>();
+  }
+
+  ServerPeer peer;
+  AppGlobals globals;
+};
+
+/// Where the focus is, as a failure message.
+std::string where(const QQuickItem* focused) {
+  if (!focused) return "nothing";
+  return std::string(focused->metaObject()->className()) + " " +
+         focused->objectName().toStdString();
+}
+
+TEST_F(KeyboardReachTest, TabAndShiftTabReachEveryRowOfEveryListInView) {
+  const struct {
+    int page;
+    const char* list;
+  } screens[] = {
+      {2, "roomList"},   {1, "bookingList"},  {4, "boxList"},      {5, "itemList"},
+      {6, "reportList"}, {7, "planningList"}, {8, "bookingsList"}, {9, "locationList"},
+  };
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  // Every room, not only those that need action now.
+  findItem(root.get(), "ZalenPage")
+      ->property("model")
+      .value<QObject*>()
+      ->setProperty("actionNeededOnly", false);
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.list);
+    ASSERT_TRUE(globals.switchTab(screen.page));
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      list = findItem(root.get(), QString::fromLatin1(screen.list));
+      return list && list->isVisible() && list->property("count").toInt() >= kRows;
+    })) << (list ? list->property("count").toInt() : -1);
+    // The header's cards are laid out once the data are in.
+    QTest::qWait(50);
+    const int count = list->property("count").toInt();
+    const auto* content = list->property("contentItem").value<QQuickItem*>();
+    const auto row = [&](int index) {
+      QQuickItem* found = nullptr;
+      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, found),
+                                Q_ARG(int, index));
+      return found;
+    };
+    // The list's first control, as a Tab from the control before it reaches it.
+    QQuickItem* first = list->nextItemInFocusChain(true);
+    ASSERT_TRUE(first && inside(first, content)) << where(first);
+    first->forceActiveFocus(Qt::TabFocusReason);
+
+    // One step: the focus stays in the list and in its view.
+    const auto rowOf = [&](QQuickItem* item) {
+      for (int r = 0; r < count; ++r) {
+        if (QQuickItem* built = row(r); built && inside(item, built)) return r;
+      }
+      return -1;
+    };
+    const auto step = [&](Qt::Key key) {
+      QQuickItem* previous = focused(root);
+      const int before = rowOf(previous);
+      QTest::keyClick(qobject_cast<QWindow*>(root.get()), key);
+      QQuickItem* focusedItem = focused(root);
+      if (!focusedItem || !inside(focusedItem, content)) {
+        ADD_FAILURE() << "the focus left the list after row " << before << " for "
+                      << where(focusedItem) << " from " << where(previous);
+        return static_cast<QQuickItem*>(nullptr);
+      }
+      // In view once the rows built on the way are laid out, as the next frame shows them.
+      QRectF box;
+      EXPECT_TRUE(waitUntil(
+          [&] {
+            box = focusedItem->mapRectToItem(
+                list, QRectF(0, 0, focusedItem->width(), focusedItem->height()));
+            return box.top() >= -0.5 && box.bottom() <= list->height() + 0.5;
+          },
+          1000))
+          << where(focusedItem) << " in row " << rowOf(focusedItem) << " at " << box.top() << " to "
+          << box.bottom() << " of " << list->height();
+      return focusedItem;
+    };
+    bool reachedLast = false;
+    for (int i = 0; i < count * 12 && !reachedLast; ++i) {
+      QQuickItem* now = step(Qt::Key_Tab);
+      if (!now) break;
+      QQuickItem* last = row(count - 1);
+      reachedLast = last && inside(now, last);
+    }
+    EXPECT_TRUE(reachedLast);
+    bool reachedFirst = false;
+    for (int i = 0; i < count * 12 && reachedLast && !reachedFirst; ++i) {
+      QQuickItem* now = step(Qt::Key_Backtab);
+      if (!now) break;
+      QQuickItem* top = row(0);
+      reachedFirst = top && inside(now, top);
+    }
+    EXPECT_TRUE(reachedFirst);
+  }
+}
+
+}  // namespace
+}  // namespace dzr::app::test
+
+namespace dzr::app::test {
+namespace {
+
+// A window of 480 high: Tab walks the rail to its last destination, which scrolls into view.
+TEST_F(KeyboardReachTest, RailScrollsToTheFocusedDestinationOnAShortWindow) {
+  const auto root = shellWindow(1280, 480);
+  ASSERT_TRUE(root);
+  QQuickItem* rail = item(root, "railScroller");
+  ASSERT_TRUE(waitUntil([&] { return rail->height() == 480; }));
+  EXPECT_TRUE(rail->property("interactive").toBool());
+  std::set<QString> reached;
+  for (int i = 0; i < 20 && !reached.count("Locatie"); ++i) {
+    key(root, Qt::Key_Tab);
+    QQuickItem* now = focused(root);
+    if (!now || !inside(now, rail)) continue;
+    reached.insert(QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name));
+    const QRectF box = now->mapRectToItem(rail, QRectF(0, 0, now->width(), now->height()));
+    EXPECT_GE(box.top(), 0);
+    EXPECT_LE(box.bottom(), rail->height());
+  }
+  EXPECT_TRUE(reached.count("Boekingen"));
+  EXPECT_TRUE(reached.count("Locatie"));
+}
+
+// F5 and Ctrl+R load the shown page again, with its spinner, as "Opnieuw proberen" does.
+TEST_F(KeyboardReachTest, ReloadKeysLoadTheShownPageAgain) {
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(globals.switchTab(4));
+  const QByteArray path = "/boxAgenda/search";
+  ASSERT_TRUE(waitUntil([&] { return peer.calls(path) >= 1; }));
+  auto* model = findItem(root.get(), "DozenagendaPage")->property("model").value<QObject*>();
+  ASSERT_TRUE(waitUntil([&] { return !model->property("loading").toBool(); }));
+  int calls = peer.calls(path);
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_R, Qt::ControlModifier}}) {
+    peer.hold(path);
+    QTest::keyClick(qobject_cast<QWindow*>(root.get()), key, modifiers);
+    EXPECT_TRUE(waitUntil([&] { return model->property("loading").toBool(); }));
+    EXPECT_TRUE(findItem(findItem(root.get(), "DozenagendaPage"), "pageBusy")->isVisible());
+    peer.release(path);
+    EXPECT_TRUE(waitUntil([&] { return !model->property("loading").toBool(); }));
+    EXPECT_EQ(peer.calls(path), ++calls);
+  }
+}
+
+// What a screen reader reads: the "Meer" sheet by its name on the dialog itself, the user
+// menu's e-mail address, and nothing of the frame under a pushed page.
+TEST_F(KeyboardReachTest, SheetsMenuHeaderAndCoveredFrameReadAsTheyShow) {
+  const auto root = shellWindow(600);
+  ASSERT_TRUE(root);
+  QObject* sheet = object(root, "moreSheet");
+  QMetaObject::invokeMethod(sheet, "open");
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  const auto sheetNodes = readTree(root.get());
+  EXPECT_TRUE(find(sheetNodes, "Meer", QAccessible::Dialog));
+  QMetaObject::invokeMethod(sheet, "close");
+  ASSERT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+
+  QObject* menu = object(root, "userMenu");
+  QMetaObject::invokeMethod(menu, "open");
+  ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+  const auto menuNodes = readTree(root.get());
+  EXPECT_TRUE(find(menuNodes, "Anna de Vries", QAccessible::MenuItem));
+  EXPECT_TRUE(find(menuNodes, "anna@example.com", QAccessible::StaticText));
+  QMetaObject::invokeMethod(menu, "close");
+  ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
+
+  QMetaObject::invokeMethod(item(root, "ReceptiePage"), "importRequested");
+  ASSERT_TRUE(waitUntil([&] { return find(readTree(root.get()), "Terug", QAccessible::Button); }));
+  const auto covered = readTree(root.get());
+  EXPECT_FALSE(find(covered, "Dashboard", QAccessible::PageTab));
+  EXPECT_FALSE(find(covered, "Toon alleen openstaand"));
+}
+
+// A dialog and a sheet are named by their titles.
+TEST_F(KeyboardReachTest, DialogsAndSheetsAreNamedByTheirTitles) {
+  const auto root = window(R"(
+    Item {
+      Dialog { objectName: "dialog"; title: "Doos toevoegen" }
+      BottomSheet { objectName: "sheet"; title: "Kies een week" }
+    })");
+  ASSERT_TRUE(root);
+  for (const auto& [name, title] :
+       {std::pair{"dialog", "Doos toevoegen"}, std::pair{"sheet", "Kies een week"}}) {
+    SCOPED_TRACE(name);
+    QObject* popup = object(root, name);
+    QMetaObject::invokeMethod(popup, "open");
+    ASSERT_TRUE(waitUntil([&] { return popup->property("opened").toBool(); }));
+    EXPECT_TRUE(find(readTree(root.get()), title, QAccessible::Dialog));
+    QMetaObject::invokeMethod(popup, "close");
+    ASSERT_TRUE(waitUntil([&] { return !popup->property("visible").toBool(); }));
+  }
+}
+
+}  // namespace
+}  // namespace dzr::app::test
