@@ -136,11 +136,11 @@ TEST_F(KeyboardReachTest, TabAndShiftTabReachEveryRowOfEveryListInView) {
   };
   const auto root = shellWindow(1280);
   ASSERT_TRUE(root);
-  // Every room, not only those that need action now.
-  findItem(root.get(), "ZalenPage")
-      ->property("model")
-      .value<QObject*>()
-      ->setProperty("actionNeededOnly", false);
+  // Every room, not only those that need action now (the page is made when first shown).
+  ASSERT_TRUE(globals.switchTab(2));
+  QQuickItem* zalen = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (zalen = findItem(root.get(), "ZalenPage")) != nullptr; }));
+  zalen->property("model").value<QObject*>()->setProperty("actionNeededOnly", false);
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.list);
     ASSERT_TRUE(globals.switchTab(screen.page));
@@ -284,7 +284,11 @@ TEST_F(KeyboardReachTest, SheetsMenuHeaderAndCoveredFrameReadAsTheyShow) {
   QMetaObject::invokeMethod(menu, "close");
   ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
 
-  QMetaObject::invokeMethod(item(root, "ReceptiePage"), "importRequested");
+  ASSERT_TRUE(globals.switchTab(1));  // Receptie, made when first shown
+  QQuickItem* receptie = nullptr;
+  ASSERT_TRUE(
+      waitUntil([&] { return (receptie = findItem(root.get(), "ReceptiePage")) != nullptr; }));
+  QMetaObject::invokeMethod(receptie, "importRequested");
   ASSERT_TRUE(waitUntil([&] { return find(readTree(root.get()), "Terug", QAccessible::Button); }));
   const auto covered = readTree(root.get());
   EXPECT_FALSE(find(covered, "Dashboard", QAccessible::PageTab));
