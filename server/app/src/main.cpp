@@ -2,6 +2,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "dzr/server/live/change_feed.hpp"
 #include "dzr/server/live/clock_events.hpp"
 #include "dzr/server/log_format.hpp"
+#include "dzr/server/log_writer.hpp"
 #include "dzr/server/schema.hpp"
 #include "dzr/server/server_metrics.hpp"
 #include "dzr/storage/migrate.hpp"
@@ -28,12 +30,16 @@ extern char** environ;
 
 namespace {
 
-std::mutex logMutex;
 bool jsonLog = false;  // set before any thread starts
 
+// Standard error, the journal under systemd. Destroyed after main returns: what is left goes out.
+dzr::server::LogWriter& logOutput() {
+  static dzr::server::LogWriter writer(STDERR_FILENO);
+  return writer;
+}
+
 void writeLine(std::string_view line) {
-  std::lock_guard lock(logMutex);
-  std::clog << line << std::endl;
+  logOutput().write(line);
 }
 
 void logLine(std::string_view line) {
@@ -47,6 +53,7 @@ void logLine(std::string_view line) {
 
 // What stops the server after start-up, in the log's format.
 void fatal(std::string_view message) {
+  logOutput().flush();  // what was logged before comes first
   if (jsonLog) {
     std::cerr << dzr::server::jsonLogLine(std::chrono::system_clock::now(), "error",
                                           "dazururare-server: " + std::string(message))
