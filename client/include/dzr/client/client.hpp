@@ -6,21 +6,25 @@
 // (delete_, and the endpoint member import_). Any method record of the catalogue can also be
 // sent directly with call() (client_core.hpp).
 //
-// The operations are defined out of line (endpoints.cpp): defining them here would make every
-// file that includes this header compile the JSON reading of every result type.
+// An operation is a Call of the method's record: its parameters are the record's fields, in
+// order and of their types, so they cannot differ from the protocol's; endpoints.cpp checks that
+// every method of the protocol is an operation here, once, under its wire name. An operation's
+// body is compiled only where it is called.
 //
 //   dzr::client::Client client(QUrl("https://server.example/"), keys);
 //   whenDone(client.booking.setKeyStatus(17, KeyStatus::issued), page, onStatus, onError);
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
+#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include <QFuture>
 #include <QUrl>
+#include <boost/describe.hpp>
+#include <boost/mp11.hpp>
 
 #include "dzr/client/client_core.hpp"
 #include "dzr/client/errors.hpp"
@@ -31,328 +35,321 @@
 
 namespace dzr::client {
 
-/// "auth"
-class EndpointAuth {
- public:
-  explicit EndpointAuth(ClientCore& client) : client_(client) {}
+/// How many leading parameters a call must give; the others (all optional) may be left out and
+/// are sent absent. All of them unless a method says otherwise here.
+template <Method M>
+inline constexpr std::size_t kRequiredParameters = boost::mp11::mp_size<FieldsOf<M>>::value;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::boxAgenda::update> = 2;
 
-  QFuture<AppUser> loginWithZitadelToken(std::string idToken);
-  QFuture<MyAccess> myAccess();
-  QFuture<void> bootstrapSuperadmin();
+template <Method M>
+class Call;
+
+namespace detail {
+
+template <class Pointer>
+struct MemberType;
+template <class T, class C>
+struct MemberType<T C::*> {
+  using type = T;
+};
+template <class Field>
+using FieldType = typename MemberType<std::remove_cv_t<decltype(Field::pointer)>>::type;
+
+/// The types of a method's parameters, in order.
+template <class M>
+using ParameterTypes =
+    boost::mp11::mp_rename<boost::mp11::mp_transform<FieldType, FieldsOf<M>>, boost::mp11::mp_list>;
+
+template <class T>
+inline constexpr bool kIsOptional = false;
+template <class T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+
+template <class M, class Given, class Omitted>
+class CallWith;
+
+/// The overload of Call<M> that takes the parameters `Given` and sends `Omitted` absent.
+template <class M, class... Given, class... Omitted>
+class CallWith<M, boost::mp11::mp_list<Given...>, boost::mp11::mp_list<Omitted...>> {
+  static_assert((kIsOptional<Omitted> && ...), "only optional parameters may be left out");
+
+ public:
+  QFuture<typename M::Result> operator()(Given... arguments) const {
+    return static_cast<const Call<M>&>(*this).client().call(
+        M{std::move(arguments)..., Omitted{}...});
+  }
+};
+
+template <class M, class Given>
+using CallGiving = CallWith<M, boost::mp11::mp_take<ParameterTypes<M>, Given>,
+                            boost::mp11::mp_drop<ParameterTypes<M>, Given>>;
+
+template <class M, class Counts>
+class CallOverloads;
+
+/// One overload for each number of parameters a call may give.
+template <class M, class... Given>
+class CallOverloads<M, boost::mp11::mp_list<Given...>> : public CallGiving<M, Given>... {
+ public:
+  using CallGiving<M, Given>::operator()...;
+};
+
+template <class M>
+using CallCounts =
+    boost::mp11::mp_drop_c<boost::mp11::mp_iota_c<boost::mp11::mp_size<FieldsOf<M>>::value + 1>,
+                           kRequiredParameters<M>>;
+
+}  // namespace detail
+
+/// The operation of method M: called with M's parameters, it sends M and completes with M's
+/// result.
+template <Method M>
+class Call : public detail::CallOverloads<M, detail::CallCounts<M>> {
+ public:
+  explicit Call(ClientCore& client) : client_(&client) {}
+  ClientCore& client() const { return *client_; }
 
  private:
+  ClientCore* client_;
+};
+
+/// A live stream, over the shared WebSocket.
+template <>
+class Call<api::realtime::watchLocation> {
+ public:
+  explicit Call(ClientCore& client) : client_(&client) {}
+  std::unique_ptr<LocationWatch> operator()(std::int64_t locationId) const;
+
+ private:
+  ClientCore* client_;
+};
+
+/// What an endpoint's operations send through.
+class Endpoint {
+ public:
+  explicit Endpoint(ClientCore& client) : client_(client) {}
+
+ protected:
   ClientCore& client_;
 };
+
+// An endpoint's operations in the protocol's order, and once more in its description, which is
+// what endpoints.cpp holds against the protocol's list.
+// clang-format off
+/// "auth"
+struct EndpointAuth : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::auth::loginWithZitadelToken> loginWithZitadelToken{client_};
+  Call<api::auth::myAccess> myAccess{client_};
+  Call<api::auth::bootstrapSuperadmin> bootstrapSuperadmin{client_};
+};
+BOOST_DESCRIBE_STRUCT(EndpointAuth, (), (loginWithZitadelToken, myAccess, bootstrapSuperadmin))
 
 /// "arrangementRule"
-class EndpointArrangementRule {
- public:
-  explicit EndpointArrangementRule(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<ArrangementRule>> list();
-  QFuture<ArrangementRule> create(std::string articleText, ArrangementCategory category);
-  QFuture<ArrangementRule> setCategory(std::int64_t ruleId, ArrangementCategory category);
-  QFuture<void> delete_(std::int64_t ruleId);
-
- private:
-  ClientCore& client_;
+struct EndpointArrangementRule : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::arrangementRule::list> list{client_};
+  Call<api::arrangementRule::create> create{client_};
+  Call<api::arrangementRule::setCategory> setCategory{client_};
+  Call<api::arrangementRule::delete_> delete_{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointArrangementRule, (), (list, create, setCategory, delete_))
 
 /// "booking"
-class EndpointBooking {
- public:
-  explicit EndpointBooking(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<BookingOverview>> forLocationAndDay(std::int64_t locationId, DateTime day);
-  QFuture<std::vector<BookingOverview>> forLocationAndRange(std::int64_t locationId, DateTime from,
-                                                            DateTime to);
-  QFuture<std::vector<BookingOverview>> search(std::int64_t locationId,
-                                               std::optional<DateTime> from,
-                                               std::optional<DateTime> to,
-                                               std::optional<std::string> query);
-  QFuture<std::optional<BookingOverview>> findByMNumber(std::int64_t locationId,
-                                                        std::string mNumber);
-  QFuture<LunchQuarterOverview> lunchQuarterOverviewFor(std::int64_t locationId, DateTime day);
-  QFuture<std::vector<MultiDayBooking>> multiDayBookingsFor(std::int64_t locationId, DateTime day);
-  QFuture<std::vector<WeekDoorzitter>> multiDayBookingsForWeek(std::int64_t locationId,
-                                                               DateTime weekStart);
-  QFuture<WeekOverview> weekOverviewFor(std::int64_t locationId, DateTime anyDateInWeek);
-  QFuture<ReceptionStatus> setKeyStatus(std::int64_t bookingId, KeyStatus status);
-  QFuture<ReceptionStatus> setLunchStatus(std::int64_t bookingId, MealStatus status);
-  QFuture<ReceptionStatus> setDinnerStatus(std::int64_t bookingId, MealStatus status);
-  QFuture<ReceptionStatus> setLunchTime(std::int64_t bookingId, std::optional<DateTime> time);
-  QFuture<ReceptionStatus> setDinnerTime(std::int64_t bookingId, std::optional<DateTime> time);
-  QFuture<RoomTaskStatus> setSetupStatus(std::int64_t bookingId, TaskStatus status);
-  QFuture<RoomTaskStatus> setCleaningStatus(std::int64_t bookingId, TaskStatus status);
-  QFuture<RoomTaskStatus> setInterimTidyDone(std::int64_t bookingId, bool done);
-  QFuture<SetupChecklistItem> setSetupChecklistItemDone(std::int64_t itemId, bool done);
-  QFuture<Booking> setZaalOverride(std::int64_t bookingId, std::optional<std::string> zaal);
-
- private:
-  ClientCore& client_;
+struct EndpointBooking : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::booking::forLocationAndDay> forLocationAndDay{client_};
+  Call<api::booking::forLocationAndRange> forLocationAndRange{client_};
+  Call<api::booking::search> search{client_};
+  Call<api::booking::findByMNumber> findByMNumber{client_};
+  Call<api::booking::lunchQuarterOverviewFor> lunchQuarterOverviewFor{client_};
+  Call<api::booking::multiDayBookingsFor> multiDayBookingsFor{client_};
+  Call<api::booking::multiDayBookingsForWeek> multiDayBookingsForWeek{client_};
+  Call<api::booking::weekOverviewFor> weekOverviewFor{client_};
+  Call<api::booking::setKeyStatus> setKeyStatus{client_};
+  Call<api::booking::setLunchStatus> setLunchStatus{client_};
+  Call<api::booking::setDinnerStatus> setDinnerStatus{client_};
+  Call<api::booking::setLunchTime> setLunchTime{client_};
+  Call<api::booking::setDinnerTime> setDinnerTime{client_};
+  Call<api::booking::setSetupStatus> setSetupStatus{client_};
+  Call<api::booking::setCleaningStatus> setCleaningStatus{client_};
+  Call<api::booking::setInterimTidyDone> setInterimTidyDone{client_};
+  Call<api::booking::setSetupChecklistItemDone> setSetupChecklistItemDone{client_};
+  Call<api::booking::setZaalOverride> setZaalOverride{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointBooking, (), (forLocationAndDay, forLocationAndRange, search, findByMNumber, lunchQuarterOverviewFor, multiDayBookingsFor, multiDayBookingsForWeek, weekOverviewFor, setKeyStatus, setLunchStatus, setDinnerStatus, setLunchTime, setDinnerTime, setSetupStatus, setCleaningStatus, setInterimTidyDone, setSetupChecklistItemDone, setZaalOverride))
 
 /// "boxAgenda"
-class EndpointBoxAgenda {
- public:
-  explicit EndpointBoxAgenda(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<BoxAgendaEntryOverview>> forLocation(std::int64_t locationId);
-  QFuture<std::vector<BoxAgendaEntryOverview>> search(std::int64_t locationId,
-                                                      std::optional<DateTime> from,
-                                                      std::optional<DateTime> to,
-                                                      std::optional<std::string> query);
-  QFuture<std::optional<BoxAgendaEntryOverview>> findByBarcode(std::int64_t locationId,
-                                                               std::string code);
-  QFuture<BoxAgendaEntryOverview> create(std::int64_t locationId, DateTime date,
-                                         std::string mNumber, std::string organizationName,
-                                         std::int64_t boxCount, std::vector<std::string> barcodes);
-  QFuture<BoxAgendaEntryOverview> update(std::int64_t boxAgendaEntryId, DateTime date,
-                                         std::optional<std::string> mNumber = std::nullopt,
-                                         std::optional<std::string> organizationName = std::nullopt,
-                                         std::optional<std::int64_t> boxCount = std::nullopt);
-  QFuture<BoxAgendaEntry> setPlaced(std::int64_t boxAgendaEntryId, bool placed);
-  QFuture<void> delete_(std::int64_t boxAgendaEntryId);
-
- private:
-  ClientCore& client_;
+struct EndpointBoxAgenda : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::boxAgenda::forLocation> forLocation{client_};
+  Call<api::boxAgenda::search> search{client_};
+  Call<api::boxAgenda::findByBarcode> findByBarcode{client_};
+  Call<api::boxAgenda::create> create{client_};
+  Call<api::boxAgenda::update> update{client_};
+  Call<api::boxAgenda::setPlaced> setPlaced{client_};
+  Call<api::boxAgenda::delete_> delete_{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointBoxAgenda, (), (forLocation, search, findByBarcode, create, update, setPlaced, delete_))
 
 /// "changeLog"
-class EndpointChangeLog {
- public:
-  explicit EndpointChangeLog(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<ChangeLogEntry>> forEntity(std::int64_t locationId, std::string entityType,
-                                                 std::int64_t entityId);
-
- private:
-  ClientCore& client_;
+struct EndpointChangeLog : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::changeLog::forEntity> forEntity{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointChangeLog, (), (forEntity))
 
 /// "dailyReport"
-class EndpointDailyReport {
- public:
-  explicit EndpointDailyReport(ClientCore& client) : client_(client) {}
-
-  QFuture<DailyReportOverview> forLocationAndDay(std::int64_t locationId, DateTime day);
-  QFuture<std::int64_t> openItemsFromPreviousReport(std::int64_t locationId, DateTime beforeDay);
-  QFuture<DailyReport> close(std::int64_t dailyReportId);
-  QFuture<DailyReport> reopen(std::int64_t dailyReportId);
-  QFuture<DailyReportSection> setSectionStatus(std::int64_t sectionId, ReportSectionStatus status);
-  QFuture<DailyReportSectionItem> setItemChecked(std::int64_t itemId, bool checked);
-  QFuture<DailyReportSectionItem> setItemText(std::int64_t itemId, std::string text);
-  QFuture<DailyReportPoint> addPoint(std::int64_t sectionId, std::string text);
-  QFuture<DailyReportPoint> setPointText(std::int64_t pointId, std::string text);
-  QFuture<DailyReportPoint> setPointDone(std::int64_t pointId, bool done);
-  QFuture<DailyReportPoint> setPointImportant(std::int64_t pointId, bool important);
-  QFuture<DailyReportPoint> setPointAssignee(std::int64_t pointId,
-                                             std::optional<std::int64_t> userId);
-  QFuture<void> deletePoint(std::int64_t pointId);
-
- private:
-  ClientCore& client_;
+struct EndpointDailyReport : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::dailyReport::forLocationAndDay> forLocationAndDay{client_};
+  Call<api::dailyReport::openItemsFromPreviousReport> openItemsFromPreviousReport{client_};
+  Call<api::dailyReport::close> close{client_};
+  Call<api::dailyReport::reopen> reopen{client_};
+  Call<api::dailyReport::setSectionStatus> setSectionStatus{client_};
+  Call<api::dailyReport::setItemChecked> setItemChecked{client_};
+  Call<api::dailyReport::setItemText> setItemText{client_};
+  Call<api::dailyReport::addPoint> addPoint{client_};
+  Call<api::dailyReport::setPointText> setPointText{client_};
+  Call<api::dailyReport::setPointDone> setPointDone{client_};
+  Call<api::dailyReport::setPointImportant> setPointImportant{client_};
+  Call<api::dailyReport::setPointAssignee> setPointAssignee{client_};
+  Call<api::dailyReport::deletePoint> deletePoint{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointDailyReport, (), (forLocationAndDay, openItemsFromPreviousReport, close, reopen, setSectionStatus, setItemChecked, setItemText, addPoint, setPointText, setPointDone, setPointImportant, setPointAssignee, deletePoint))
 
 /// "reportSectionDefinition"
-class EndpointReportSectionDefinition {
- public:
-  explicit EndpointReportSectionDefinition(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<ReportSectionDefinition>> forLocation(std::int64_t locationId);
-  QFuture<ReportSectionDefinition> create(std::int64_t locationId, std::string title);
-  QFuture<std::vector<ReportSectionDefinition>> reorder(std::int64_t locationId,
-                                                        std::vector<std::int64_t> orderedIds);
-  QFuture<ReportSectionDefinition> setActive(std::int64_t sectionDefinitionId, bool active);
-
- private:
-  ClientCore& client_;
+struct EndpointReportSectionDefinition : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::reportSectionDefinition::forLocation> forLocation{client_};
+  Call<api::reportSectionDefinition::create> create{client_};
+  Call<api::reportSectionDefinition::reorder> reorder{client_};
+  Call<api::reportSectionDefinition::setActive> setActive{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointReportSectionDefinition, (), (forLocation, create, reorder, setActive))
 
 /// "reportSectionItemDefinition"
-class EndpointReportSectionItemDefinition {
- public:
-  explicit EndpointReportSectionItemDefinition(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<ReportSectionItemDefinition>> forSection(std::int64_t sectionDefinitionId);
-  QFuture<ReportSectionItemDefinition> create(std::int64_t sectionDefinitionId, std::string label,
-                                              ReportSectionItemKind kind);
-  QFuture<std::vector<ReportSectionItemDefinition>> reorder(std::int64_t sectionDefinitionId,
-                                                            std::vector<std::int64_t> orderedIds);
-  QFuture<ReportSectionItemDefinition> setActive(std::int64_t itemDefinitionId, bool active);
-
- private:
-  ClientCore& client_;
+struct EndpointReportSectionItemDefinition : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::reportSectionItemDefinition::forSection> forSection{client_};
+  Call<api::reportSectionItemDefinition::create> create{client_};
+  Call<api::reportSectionItemDefinition::reorder> reorder{client_};
+  Call<api::reportSectionItemDefinition::setActive> setActive{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointReportSectionItemDefinition, (), (forSection, create, reorder, setActive))
 
 /// "demoData"
-class EndpointDemoData {
- public:
-  explicit EndpointDemoData(ClientCore& client) : client_(client) {}
-
-  QFuture<std::string> seedDemoData(std::int64_t locationId);
-  QFuture<std::int64_t> removeDemoData(std::int64_t locationId);
-
- private:
-  ClientCore& client_;
+struct EndpointDemoData : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::demoData::seedDemoData> seedDemoData{client_};
+  Call<api::demoData::removeDemoData> removeDemoData{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointDemoData, (), (seedDemoData, removeDemoData))
 
 /// "import"
-class EndpointImport {
- public:
-  explicit EndpointImport(ClientCore& client) : client_(client) {}
-
-  QFuture<ImportResult> importDraaiboek(std::int64_t locationId, ByteData bytes);
-  QFuture<ImportResult> importKeukenlijst(std::int64_t locationId, ByteData bytes);
-  QFuture<ImportResult> importHulpmiddelenlijst(std::int64_t locationId, ByteData bytes);
-  QFuture<std::int64_t> cleanupCorruptedBookings(std::int64_t locationId);
-
- private:
-  ClientCore& client_;
+struct EndpointImport : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::import_::importDraaiboek> importDraaiboek{client_};
+  Call<api::import_::importKeukenlijst> importKeukenlijst{client_};
+  Call<api::import_::importHulpmiddelenlijst> importHulpmiddelenlijst{client_};
+  Call<api::import_::cleanupCorruptedBookings> cleanupCorruptedBookings{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointImport, (), (importDraaiboek, importKeukenlijst, importHulpmiddelenlijst, cleanupCorruptedBookings))
 
 /// "location"
-class EndpointLocation {
- public:
-  explicit EndpointLocation(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<Location>> list();
-  QFuture<std::vector<Location>> listAll();
-  QFuture<Location> create(std::string name);
-  QFuture<Location> rename(std::int64_t locationId, std::string name);
-  QFuture<Location> setActive(std::int64_t locationId, bool active);
-  QFuture<Location> setOffersDinner(std::int64_t locationId, bool offersDinner);
-  QFuture<Location> setRequireSetupChecklist(std::int64_t locationId, bool required);
-  QFuture<Location> setOpenOnSaturday(std::int64_t locationId, bool openOnSaturday);
-  QFuture<bool> requireSetupChecklistForCurrentUser(std::int64_t locationId);
-
- private:
-  ClientCore& client_;
+struct EndpointLocation : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::location::list> list{client_};
+  Call<api::location::listAll> listAll{client_};
+  Call<api::location::create> create{client_};
+  Call<api::location::rename> rename{client_};
+  Call<api::location::setActive> setActive{client_};
+  Call<api::location::setOffersDinner> setOffersDinner{client_};
+  Call<api::location::setRequireSetupChecklist> setRequireSetupChecklist{client_};
+  Call<api::location::setOpenOnSaturday> setOpenOnSaturday{client_};
+  Call<api::location::requireSetupChecklistForCurrentUser> requireSetupChecklistForCurrentUser{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointLocation, (), (list, listAll, create, rename, setActive, setOffersDinner, setRequireSetupChecklist, setOpenOnSaturday, requireSetupChecklistForCurrentUser))
 
 /// "lostFound"
-class EndpointLostFound {
- public:
-  explicit EndpointLostFound(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<LostFoundItem>> forLocation(std::int64_t locationId, bool includeResolved);
-  QFuture<LostFoundItem> create(std::int64_t locationId, DateTime date, std::string employeeName,
-                                std::string itemDescription, std::optional<std::string> zaal,
-                                std::optional<std::string> notes,
-                                std::optional<std::string> mNumber);
-  QFuture<LostFoundItem> update(std::int64_t itemId, DateTime date, std::optional<std::string> zaal,
-                                std::string employeeName, std::string itemDescription,
-                                std::optional<std::string> notes,
-                                std::optional<std::string> mNumber);
-  QFuture<LostFoundItem> claim(std::int64_t itemId, std::string claimedByName,
-                               std::optional<std::string> claimedByContact,
-                               std::optional<std::string> pickupNote);
-  QFuture<LostFoundItem> pickup(std::int64_t itemId, std::string pickedUpByEmployeeName);
-
- private:
-  ClientCore& client_;
+struct EndpointLostFound : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::lostFound::forLocation> forLocation{client_};
+  Call<api::lostFound::create> create{client_};
+  Call<api::lostFound::update> update{client_};
+  Call<api::lostFound::claim> claim{client_};
+  Call<api::lostFound::pickup> pickup{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointLostFound, (), (forLocation, create, update, claim, pickup))
 
 /// "organization"
-class EndpointOrganization {
- public:
-  explicit EndpointOrganization(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<Organization>> list();
-  QFuture<Organization> create(std::string debtorNumber, std::string name,
-                               std::optional<std::string> standingMaterialsNote);
-  QFuture<Organization> setStandingMaterialsNote(std::int64_t organizationId,
-                                                 std::optional<std::string> standingMaterialsNote);
-
- private:
-  ClientCore& client_;
+struct EndpointOrganization : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::organization::list> list{client_};
+  Call<api::organization::create> create{client_};
+  Call<api::organization::setStandingMaterialsNote> setStandingMaterialsNote{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointOrganization, (), (list, create, setStandingMaterialsNote))
 
 /// "quickLink"
-class EndpointQuickLink {
- public:
-  explicit EndpointQuickLink(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<QuickLink>> forCurrentUser(std::int64_t locationId);
-  QFuture<std::vector<QuickLink>> mine();
-  QFuture<std::vector<QuickLink>> forRole(std::int64_t roleId);
-  QFuture<std::vector<std::int64_t>> roleIdsFor(std::int64_t quickLinkId);
-  QFuture<QuickLink> create(std::vector<std::int64_t> roleIds, std::string label, std::string url,
-                            std::optional<std::string> groupLabel);
-  QFuture<QuickLink> createPersonal(std::string label, std::string url,
-                                    std::optional<std::string> groupLabel);
-  QFuture<void> setGroup(std::int64_t quickLinkId, std::optional<std::string> groupLabel);
-  QFuture<void> setRoles(std::int64_t quickLinkId, std::vector<std::int64_t> roleIds);
-  QFuture<void> reorder(std::vector<std::int64_t> orderedIds);
-  QFuture<void> delete_(std::int64_t quickLinkId);
-
- private:
-  ClientCore& client_;
+struct EndpointQuickLink : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::quickLink::forCurrentUser> forCurrentUser{client_};
+  Call<api::quickLink::mine> mine{client_};
+  Call<api::quickLink::forRole> forRole{client_};
+  Call<api::quickLink::roleIdsFor> roleIdsFor{client_};
+  Call<api::quickLink::create> create{client_};
+  Call<api::quickLink::createPersonal> createPersonal{client_};
+  Call<api::quickLink::setGroup> setGroup{client_};
+  Call<api::quickLink::setRoles> setRoles{client_};
+  Call<api::quickLink::reorder> reorder{client_};
+  Call<api::quickLink::delete_> delete_{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointQuickLink, (), (forCurrentUser, mine, forRole, roleIdsFor, create, createPersonal, setGroup, setRoles, reorder, delete_))
 
 /// "realtime": live streams over the shared WebSocket.
-class EndpointRealtime {
- public:
-  explicit EndpointRealtime(ClientCore& client) : client_(client) {}
-
+struct EndpointRealtime : Endpoint {
+  using Endpoint::Endpoint;
   /// The change events of a location, for as long as the returned watch lives. The watch is
   /// returned at once and opens in the background; failures arrive as its ended() signal.
   /// Destroying it (or cancel()) closes the stream. To hand it to a Qt parent, release() it.
-  std::unique_ptr<LocationWatch> watchLocation(std::int64_t locationId);
-
- private:
-  ClientCore& client_;
+  Call<api::realtime::watchLocation> watchLocation{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointRealtime, (), (watchLocation))
 
 /// "role"
-class EndpointRole {
- public:
-  explicit EndpointRole(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<Role>> all();
-  QFuture<std::vector<Role>> forLocation(std::int64_t locationId);
-  QFuture<Role> create(std::string name, RoleScope scope, std::optional<std::int64_t> locationId,
-                       std::vector<std::string> permissions);
-  QFuture<Role> setPermissions(std::int64_t roleId, std::vector<std::string> permissions);
-  QFuture<Role> setRequireSetupChecklistOverride(std::int64_t roleId, std::optional<bool> override);
-  QFuture<void> delete_(std::int64_t roleId);
-
- private:
-  ClientCore& client_;
+struct EndpointRole : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::role::all> all{client_};
+  Call<api::role::forLocation> forLocation{client_};
+  Call<api::role::create> create{client_};
+  Call<api::role::setPermissions> setPermissions{client_};
+  Call<api::role::setRequireSetupChecklistOverride> setRequireSetupChecklistOverride{client_};
+  Call<api::role::delete_> delete_{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointRole, (), (all, forLocation, create, setPermissions, setRequireSetupChecklistOverride, delete_))
 
 /// "userRoleAssignment"
-class EndpointUserRoleAssignment {
- public:
-  explicit EndpointUserRoleAssignment(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<UserRoleAssignment>> all();
-  QFuture<std::vector<UserRoleAssignment>> forLocation(std::int64_t locationId);
-  QFuture<UserRoleAssignment> assign(std::int64_t userId, std::int64_t roleId,
-                                     std::optional<std::int64_t> locationId,
-                                     std::optional<DateTime> validFrom,
-                                     std::optional<DateTime> validUntil);
-  QFuture<void> revoke(std::int64_t assignmentId);
-
- private:
-  ClientCore& client_;
+struct EndpointUserRoleAssignment : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::userRoleAssignment::all> all{client_};
+  Call<api::userRoleAssignment::forLocation> forLocation{client_};
+  Call<api::userRoleAssignment::assign> assign{client_};
+  Call<api::userRoleAssignment::revoke> revoke{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointUserRoleAssignment, (), (all, forLocation, assign, revoke))
 
 /// "appUser"
-class EndpointAppUser {
- public:
-  explicit EndpointAppUser(ClientCore& client) : client_(client) {}
-
-  QFuture<std::vector<AppUser>> list();
-  QFuture<AppUser> invite(std::string name, std::string email,
-                          std::optional<std::int64_t> locationId);
-  QFuture<AppUser> setRequireSetupChecklistOverride(std::int64_t userId,
-                                                    std::optional<bool> override);
-  QFuture<void> delete_(std::int64_t userId, bool alsoDeleteZitadelAccount);
-
- private:
-  ClientCore& client_;
+struct EndpointAppUser : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::appUser::list> list{client_};
+  Call<api::appUser::invite> invite{client_};
+  Call<api::appUser::setRequireSetupChecklistOverride> setRequireSetupChecklistOverride{client_};
+  Call<api::appUser::delete_> delete_{client_};
 };
+BOOST_DESCRIBE_STRUCT(EndpointAppUser, (), (list, invite, setRequireSetupChecklistOverride, delete_))
+// clang-format on
 
 class Client : public ClientCore {
  public:
@@ -379,5 +376,11 @@ class Client : public ClientCore {
   EndpointUserRoleAssignment userRoleAssignment{*this};
   EndpointAppUser appUser{*this};
 };
+
+BOOST_DESCRIBE_STRUCT(Client, (),
+                      (auth, arrangementRule, booking, boxAgenda, changeLog, dailyReport,
+                       reportSectionDefinition, reportSectionItemDefinition, demoData, import_,
+                       location, lostFound, organization, quickLink, realtime, role,
+                       userRoleAssignment, appUser))
 
 }  // namespace dzr::client
