@@ -512,6 +512,14 @@ json::value nextMessage(WsClient& ws) {
   return nullptr;
 }
 
+// The next frame is a change event of `location`.
+void expectChangeEventOf(WsClient& ws, std::int64_t location) {
+  const json::value event = nextMessage(ws);
+  ASSERT_TRUE(event.is_object()) << json::serialize(event);
+  EXPECT_EQ(event.at("type"), "msm");
+  EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), location);
+}
+
 std::string openResult(WsClient& ws, const std::string& cid) {
   const json::value frame = nextMessage(ws);
   if (!frame.is_object() || frame.at("type") != "omsr") return "no omsr: " + json::serialize(frame);
@@ -656,10 +664,7 @@ TEST(ServerInstances, ChangesCrossInstancesSharingOnePostgreSQL) {
                       R"({"locationId":)" + std::to_string(loc) + R"(,"name":"Utrecht CS"})", auth)
                 .status,
             200u);
-  const json::value event = nextMessage(ws);
-  ASSERT_TRUE(event.is_object());
-  EXPECT_EQ(event.at("type"), "msm");
-  EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), loc);
+  expectChangeEventOf(ws, loc);
 }
 
 // Typing into a field that saves on every keystroke, through another instance: every change
@@ -729,10 +734,7 @@ TEST(ServerInstances, WatchersReloadWhenTheServerMayHaveMissedChanges) {
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
         " WHERE datname = current_database() AND query LIKE 'LISTEN%'");
   });
-  const json::value event = nextMessage(ws);
-  ASSERT_TRUE(event.is_object()) << json::serialize(event);
-  EXPECT_EQ(event.at("type"), "msm");
-  EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), loc);
+  expectChangeEventOf(ws, loc);
 }
 
 }  // namespace
@@ -909,10 +911,7 @@ TEST(ServerOutage, AStoppedDatabaseAnswers503TryAgainAndTheServersRecoverWhenItI
                       R"({"locationId":)" + std::to_string(loc) + R"(,"name":"Utrecht CS"})", auth)
                 .status,
             200u);
-  const json::value event = nextMessage(ws);
-  ASSERT_TRUE(event.is_object()) << json::serialize(event);
-  EXPECT_EQ(event.at("type"), "msm");
-  EXPECT_EQ(event.at("data").at("o").at("data").at("locationId").as_int64(), loc);
+  expectChangeEventOf(ws, loc);
 }
 
 }  // namespace
