@@ -349,10 +349,16 @@ struct Review {
   /// Opens the window's popup `name` by open(), saves it as file and closes it again; nothing
   /// when there is no such popup or it does not open.
   void showPopup(const char* name, const std::function<void()>& open, const QString& file) {
-    QObject* popup = window.findChild<QObject*>(QString::fromLatin1(name));
-    if (!popup) return;
+    // Looked up once open: a page may make its dialog only when it is asked for.
     open();
-    if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+    QObject* popup = nullptr;
+    if (!waitUntil(
+            [&] {
+              popup = window.findChild<QObject*>(QString::fromLatin1(name));
+              return popup && popup->property("opened").toBool();
+            },
+            3000))
+      return;
     driver.save(out.filePath(file));
     QMetaObject::invokeMethod(popup, "close");
     waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
@@ -631,8 +637,8 @@ void voorwerpenDialogs(Review& r) {
           },
           QStringLiteral("voorwerpen-history-%1-wide.png").arg(look));
       // The edit dialog with its date, and the date picker over it.
-      QObject* editDialog = r.window.findChild<QObject*>(QStringLiteral("newItemDialog"));
       QMetaObject::invokeMethod(voorwerpen, "editItem", Q_ARG(QVariant, itemId));
+      QObject* editDialog = r.window.findChild<QObject*>(QStringLiteral("newItemDialog"));
       if (editDialog && waitUntil([&] { return editDialog->property("opened").toBool(); }, 3000)) {
         r.driver.save(r.out.filePath(QStringLiteral("voorwerpen-edit-%1-wide.png").arg(look)));
         r.showPopup(
@@ -759,10 +765,16 @@ void rolesAndUsers(Review& r) {
             r.driver.resize(width, 800);
             // Looked up in the shown tab: the tab left may not be gone yet.
             QQuickItem* tab = r.driver.item(tabName);
-            QObject* popup = tab ? tab->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
-            if (!popup) return;
+            if (!tab) return;
             open();
-            if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
+            QObject* popup = nullptr;
+            if (!waitUntil(
+                    [&] {
+                      popup = tab->findChild<QObject*>(QString::fromLatin1(name));
+                      return popup && popup->property("opened").toBool();
+                    },
+                    3000))
+              return;
             r.driver.waitUntilQuiet();
             r.driver.save(r.out.filePath(QStringLiteral("%1-%2-%3.png")
                                              .arg(file, dzr::theme::themeModeName(themeMode),
@@ -902,15 +914,15 @@ void instellingenAndLocationTabs(Review& r) {
     QObject* myTab = instellingen->findChild<QObject*>(QStringLiteral("myQuickLinks"));
     auto* mine = qobject_cast<dzr::settings::MyQuickLinksModel*>(
         r.driver.objectOfClass("dzr::settings::MyQuickLinksModel"));
-    QObject* myDialog =
-        myTab ? myTab->findChild<QObject*>(QStringLiteral("quickLinkDialog")) : nullptr;
     const auto showMyDialog = [&](bool editing, const QString& file) {
-      if (!myTab || !mine || !myDialog) return;
+      if (!myTab || !mine) return;
       const auto& links = mine->links().records();
       QObject* draft =
           editing ? (links.empty() ? nullptr : mine->editLink(*links.front().id)) : mine->newLink();
       if (!draft) return;
       QMetaObject::invokeMethod(myTab, "openDraft", Q_ARG(QVariant, QVariant::fromValue(draft)));
+      QObject* myDialog = myTab->findChild<QObject*>(QStringLiteral("quickLinkDialog"));
+      if (!myDialog) return;
       if (!waitUntil([&] { return myDialog->property("opened").toBool(); }, 3000)) return;
       r.driver.save(r.out.filePath(file));
       QMetaObject::invokeMethod(myDialog, "close");
@@ -946,10 +958,16 @@ void instellingenAndLocationTabs(Review& r) {
         for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
           if (width < 900 && themeMode == ThemeMode::dark) continue;
           Theme::instance().setMode(themeMode);
-          QObject* popup = shown ? shown->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
-          if (!popup) return;
+          if (!shown) return;
           open();
-          if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) continue;
+          QObject* popup = nullptr;
+          if (!waitUntil(
+                  [&] {
+                    popup = shown->findChild<QObject*>(QString::fromLatin1(name));
+                    return popup && popup->property("opened").toBool();
+                  },
+                  3000))
+            continue;
           if (prepare) prepare();
           r.driver.save(r.out.filePath(file.arg(QStringLiteral("%1-%2").arg(
               dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow"))));
