@@ -101,6 +101,9 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   while (!condition()) {
     if (deadline.hasExpired()) return condition();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // What QML destroyed goes now, as it would in the application's own loop: a dialog made
+    // anew must not be found under its name on the one before it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QThread::msleep(1);
   }
   return true;
@@ -108,6 +111,22 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 void pause(int ms) {
   waitUntil([] { return false; }, ms);
+}
+
+/// Calls open() and answers the popup `name` under `owner` once it is open, or null. Looked up
+/// only then: a page makes a dialog when it is asked for, and a name may still be on the one it
+/// made before.
+QObject* openedPopup(QObject* owner, const char* name, const std::function<void()>& open) {
+  if (!owner) return nullptr;
+  open();
+  QObject* popup = nullptr;
+  const bool opened = waitUntil(
+      [&] {
+        popup = owner->findChild<QObject*>(QString::fromLatin1(name));
+        return popup && popup->property("opened").toBool();
+      },
+      3000);
+  return opened ? popup : nullptr;
 }
 
 /// The swap times of the window's frames (render thread) on the process's clock.
@@ -349,10 +368,8 @@ struct Review {
   /// Opens the window's popup `name` by open(), saves it as file and closes it again; nothing
   /// when there is no such popup or it does not open.
   void showPopup(const char* name, const std::function<void()>& open, const QString& file) {
-    QObject* popup = window.findChild<QObject*>(QString::fromLatin1(name));
+    QObject* popup = openedPopup(&window, name, open);
     if (!popup) return;
-    open();
-    if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
     driver.save(out.filePath(file));
     QMetaObject::invokeMethod(popup, "close");
     waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);
@@ -631,8 +648,8 @@ void voorwerpenDialogs(Review& r) {
           },
           QStringLiteral("voorwerpen-history-%1-wide.png").arg(look));
       // The edit dialog with its date, and the date picker over it.
-      QObject* editDialog = r.window.findChild<QObject*>(QStringLiteral("newItemDialog"));
       QMetaObject::invokeMethod(voorwerpen, "editItem", Q_ARG(QVariant, itemId));
+      QObject* editDialog = r.window.findChild<QObject*>(QStringLiteral("newItemDialog"));
       if (editDialog && waitUntil([&] { return editDialog->property("opened").toBool(); }, 3000)) {
         r.driver.save(r.out.filePath(QStringLiteral("voorwerpen-edit-%1-wide.png").arg(look)));
         r.showPopup(
@@ -677,10 +694,8 @@ void dozenagendaDialogs(Review& r) {
                                  : QVariant();
     const auto showOwnPopup = [&](const char* name, const std::function<void()>& open,
                                   const QString& file) {
-      QObject* popup = dozen->findChild<QObject*>(QString::fromLatin1(name));
+      QObject* popup = openedPopup(dozen, name, open);
       if (!popup) return;
-      open();
-      if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
       r.driver.waitUntilQuiet();
       r.driver.save(r.out.filePath(file));
       QMetaObject::invokeMethod(popup, "close");
@@ -759,10 +774,8 @@ void rolesAndUsers(Review& r) {
             r.driver.resize(width, 800);
             // Looked up in the shown tab: the tab left may not be gone yet.
             QQuickItem* tab = r.driver.item(tabName);
-            QObject* popup = tab ? tab->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
+            QObject* popup = openedPopup(tab, name, open);
             if (!popup) return;
-            open();
-            if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
             r.driver.waitUntilQuiet();
             r.driver.save(r.out.filePath(QStringLiteral("%1-%2-%3.png")
                                              .arg(file, dzr::theme::themeModeName(themeMode),
@@ -902,15 +915,15 @@ void instellingenAndLocationTabs(Review& r) {
     QObject* myTab = instellingen->findChild<QObject*>(QStringLiteral("myQuickLinks"));
     auto* mine = qobject_cast<dzr::settings::MyQuickLinksModel*>(
         r.driver.objectOfClass("dzr::settings::MyQuickLinksModel"));
-    QObject* myDialog =
-        myTab ? myTab->findChild<QObject*>(QStringLiteral("quickLinkDialog")) : nullptr;
     const auto showMyDialog = [&](bool editing, const QString& file) {
-      if (!myTab || !mine || !myDialog) return;
+      if (!myTab || !mine) return;
       const auto& links = mine->links().records();
       QObject* draft =
           editing ? (links.empty() ? nullptr : mine->editLink(*links.front().id)) : mine->newLink();
       if (!draft) return;
       QMetaObject::invokeMethod(myTab, "openDraft", Q_ARG(QVariant, QVariant::fromValue(draft)));
+      QObject* myDialog = myTab->findChild<QObject*>(QStringLiteral("quickLinkDialog"));
+      if (!myDialog) return;
       if (!waitUntil([&] { return myDialog->property("opened").toBool(); }, 3000)) return;
       r.driver.save(r.out.filePath(file));
       QMetaObject::invokeMethod(myDialog, "close");
@@ -946,10 +959,9 @@ void instellingenAndLocationTabs(Review& r) {
         for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
           if (width < 900 && themeMode == ThemeMode::dark) continue;
           Theme::instance().setMode(themeMode);
-          QObject* popup = shown ? shown->findChild<QObject*>(QString::fromLatin1(name)) : nullptr;
-          if (!popup) return;
-          open();
-          if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) continue;
+          if (!shown) return;
+          QObject* popup = openedPopup(shown, name, open);
+          if (!popup) continue;
           if (prepare) prepare();
           r.driver.save(r.out.filePath(file.arg(QStringLiteral("%1-%2").arg(
               dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow"))));
@@ -1072,10 +1084,8 @@ void locatieLocationsAndSections(Review& r) {
     // A popup of the shown tab in each look.
     const auto popupInEveryLook = [&](const char* name, const std::function<void()>& open,
                                       const QString& file) {
-      QObject* popup = r.window.findChild<QObject*>(QString::fromLatin1(name));
+      QObject* popup = openedPopup(&r.window, name, open);
       if (!popup) return;
-      open();
-      if (!waitUntil([&] { return popup->property("opened").toBool(); }, 3000)) return;
       r.saveEveryLook(file);
       QMetaObject::invokeMethod(popup, "close");
       waitUntil([&] { return !popup->property("visible").toBool(); }, 3000);

@@ -10,12 +10,12 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property BoxDraft draft
+    required property BoxDraft draft
     /// The confirm button, with a draft that can be saved.
     signal saveRequested(BoxDraft draft)
 
     objectName: "addBoxDialog"
-    title: draft ? draft.title : ""
+    title: draft.title
     implicitWidth: 420 + leftPadding + rightPadding
     onOpened: mNumberField.forceActiveFocus(Qt.TabFocusReason)
 
@@ -42,7 +42,7 @@ Dialog {
                     objectName: "boxDate"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Datum: " + (dialog.draft ? dialog.draft.dateText : "")
+                    text: "Datum: " + dialog.draft.dateText
                 }
                 TextButton {
                     id: changeDate
@@ -55,18 +55,18 @@ Dialog {
             LinearProgress {
                 objectName: "bookingsLoading"
                 width: parent.width
-                visible: dialog.draft !== null && dialog.draft.bookingsLoading
+                visible: dialog.draft.bookingsLoading
             }
             DropDown {
                 objectName: "bookingChoice"
                 width: parent.width
-                visible: dialog.draft !== null && dialog.draft.hasBookings
+                visible: dialog.draft.hasBookings
                 label: "Boeking"
-                model: dialog.draft ? dialog.draft.bookingChoices : []
-                currentIndex: dialog.draft ? dialog.draft.chosenBooking : 0
+                model: dialog.draft.bookingChoices
+                currentIndex: dialog.draft.chosenBooking
                 onActivated: index => {
                     dialog.draft.chooseBooking(index)
-                    currentIndex = Qt.binding(() => dialog.draft ? dialog.draft.chosenBooking : 0)
+                    currentIndex = Qt.binding(() => dialog.draft.chosenBooking)
                 }
             }
             TextField {
@@ -74,14 +74,14 @@ Dialog {
                 objectName: "boxMNumberField"
                 width: parent.width
                 label: "M-nummer"
-                text: dialog.draft ? dialog.draft.mNumber : ""
+                text: dialog.draft.mNumber
                 onTextEdited: dialog.draft.mNumber = text
             }
             TextField {
                 objectName: "boxOrganizationField"
                 width: parent.width
                 label: "Organisatie"
-                text: dialog.draft ? dialog.draft.organizationName : ""
+                text: dialog.draft.organizationName
                 onTextEdited: dialog.draft.organizationName = text
             }
             RowLayout {
@@ -94,12 +94,12 @@ Dialog {
                     objectName: "fewerBoxes"
                     iconName: "remove"
                     toolTip: "Eén doos minder"
-                    enabled: dialog.draft !== null && dialog.draft.canDecrease
+                    enabled: dialog.draft.canDecrease
                     onClicked: dialog.draft.decrease()
                 }
                 Label {
                     objectName: "boxCount"
-                    text: dialog.draft ? dialog.draft.boxCount : ""
+                    text: dialog.draft.boxCount
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
                     font.weight: Font.Bold
@@ -115,7 +115,7 @@ Dialog {
                 }
             }
             Column {
-                visible: dialog.draft !== null && !dialog.draft.editing
+                visible: !dialog.draft.editing
                 width: parent.width
                 spacing: 8
                 Label {
@@ -134,7 +134,7 @@ Dialog {
                     objectName: "barcodeProblem"
                     visible: text !== ""
                     width: parent.width
-                    text: dialog.draft ? dialog.draft.barcodeProblem : ""
+                    text: dialog.draft.barcodeProblem
                     color: Theme.scheme.error
                     font: Theme.bodySmall
                 }
@@ -142,7 +142,7 @@ Dialog {
                     width: parent.width
                     spacing: 6
                     Repeater {
-                        model: dialog.draft ? dialog.draft.barcodes : []
+                        model: dialog.draft.barcodes
                         delegate: InputChip {
                             required property string modelData
                             objectName: "barcodeChip_" + modelData
@@ -160,7 +160,7 @@ Dialog {
         objectName: "addBoxProblem"
         visible: text !== ""
         width: parent.width
-        text: dialog.draft ? dialog.draft.problem : ""
+        text: dialog.draft.problem
         color: Theme.scheme.error
         font: Theme.bodySmall
     }
@@ -173,8 +173,8 @@ Dialog {
         },
         FilledButton {
             objectName: "addBoxSave"
-            text: dialog.draft ? dialog.draft.confirmText : ""
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            text: dialog.draft.confirmText
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()
@@ -185,9 +185,9 @@ Dialog {
     DatePicker {
         id: datePicker
         objectName: "boxDatePicker"
-        date: dialog.draft ? dialog.draft.pickerStart : ""
-        firstDate: dialog.draft ? dialog.draft.pickerFirst : ""
-        lastDate: dialog.draft ? dialog.draft.pickerLast : ""
+        date: dialog.draft.pickerStart
+        firstDate: dialog.draft.pickerFirst
+        lastDate: dialog.draft.pickerLast
         onChosen: date => dialog.draft.setPickedDate(date)
     }
 }

@@ -33,25 +33,19 @@ MainPage {
         }
     }
 
-    function openDraft(dialog, draft) {
-        if (!draft)
-            return
-        dialog.draft = draft
-        dialog.open()
+    DraftDialogOpener {
+        id: dialogs
+        host: page
     }
     function registerBox() {
-        openDraft(addDialog, pageModel.newBox())
+        dialogs.open(addDialog, pageModel.newBox())
     }
     function lookUpBarcode() {
         if (pageModel.canRegister)
             lookupDialog.open()
     }
     function moveBox(entryId) {
-        const draft = pageModel.moveBox(entryId)
-        if (!draft)
-            return
-        movePicker.draft = draft
-        movePicker.open()
+        dialogs.open(movePicker, pageModel.moveBox(entryId))
     }
     function deleteBox(entryId) {
         const question = pageModel.deleteQuestion(entryId)
@@ -181,7 +175,7 @@ MainPage {
                             statusColor: slot.model.statusColor
                             onBookingRequested: pageModel.openBooking(mNumber)
                             onMoveRequested: page.moveBox(entryId)
-                            onEditRequested: page.openDraft(addDialog, pageModel.editBox(entryId))
+                            onEditRequested: dialogs.open(addDialog, pageModel.editBox(entryId))
                             onHistoryRequested: pageModel.showHistory(entryId)
                             onDeleteRequested: page.deleteBox(entryId)
                         }
@@ -208,20 +202,22 @@ MainPage {
         }
     }
 
-    AddBoxDialog {
+    Component {
         id: addDialog
-        onSaveRequested: draft => pageModel.saveBox(draft)
-        onClosed: draft = null
+        AddBoxDialog {
+            onSaveRequested: draft => pageModel.saveBox(draft)
+        }
     }
-    DatePicker {
+    Component {
         id: movePicker
-        property MoveDraft draft
-        objectName: "moveBoxPicker"
-        date: draft ? draft.pickerStart : ""
-        firstDate: draft ? draft.pickerFirst : ""
-        lastDate: draft ? draft.pickerLast : ""
-        onChosen: date => pageModel.saveMove(draft, date)
-        onClosed: draft = null
+        DatePicker {
+            required property MoveDraft draft
+            objectName: "moveBoxPicker"
+            date: draft.pickerStart
+            firstDate: draft.pickerFirst
+            lastDate: draft.pickerLast
+            onChosen: date => pageModel.saveMove(draft, date)
+        }
     }
     Dialog {
         id: deleteDialog

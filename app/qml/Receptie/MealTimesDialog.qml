@@ -8,7 +8,7 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property MealTimesDraft draft
+    required property MealTimesDraft draft
     /// "Opslaan" with a draft that has something to send.
     signal saveRequested(MealTimesDraft draft)
 
@@ -37,8 +37,8 @@ Dialog {
         objectName: "lunchRow"
         width: parent.width
         label: "Lunch"
-        time: dialog.draft ? dialog.draft.lunchTime : ""
-        quickTimes: dialog.draft ? dialog.draft.lunchQuickTimes : []
+        time: dialog.draft.lunchTime
+        quickTimes: dialog.draft.lunchQuickTimes
         onPickRequested: dialog.pick(true)
         onClearRequested: dialog.draft.clearLunchTime()
         onChosen: time => dialog.choose(true, time)
@@ -48,8 +48,8 @@ Dialog {
         objectName: "dinnerRow"
         width: parent.width
         label: "Diner"
-        time: dialog.draft ? dialog.draft.dinnerTime : ""
-        quickTimes: dialog.draft ? dialog.draft.dinnerQuickTimes : []
+        time: dialog.draft.dinnerTime
+        quickTimes: dialog.draft.dinnerQuickTimes
         onPickRequested: dialog.pick(false)
         onClearRequested: dialog.draft.clearDinnerTime()
         onChosen: time => dialog.choose(false, time)
@@ -58,7 +58,7 @@ Dialog {
         objectName: "mealTimesProblem"
         visible: text !== ""
         width: parent.width
-        text: dialog.draft ? dialog.draft.problem : ""
+        text: dialog.draft.problem
         color: Theme.scheme.error
         font: Theme.bodySmall
     }
@@ -72,7 +72,7 @@ Dialog {
         TextButton {
             objectName: "mealTimesSave"
             text: "Opslaan"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()

@@ -30,11 +30,11 @@ MainPage {
 
     /// The clock button of a row: the dialog edits a draft of that booking's times.
     function editMealTimes(bookingId) {
-        const draft = pageModel.editMealTimes(bookingId)
-        if (!draft)
-            return
-        mealTimesDialog.draft = draft
-        mealTimesDialog.open()
+        dialogs.open(mealTimesDialog, pageModel.editMealTimes(bookingId))
+    }
+    DraftDialogOpener {
+        id: dialogs
+        host: page
     }
 
     LocationPageBody {
@@ -229,9 +229,10 @@ MainPage {
         }
     }
 
-    MealTimesDialog {
+    Component {
         id: mealTimesDialog
-        onSaveRequested: draft => pageModel.saveMealTimes(draft)
-        onClosed: draft = null
+        MealTimesDialog {
+            onSaveRequested: draft => pageModel.saveMealTimes(draft)
+        }
     }
 }

@@ -8,7 +8,7 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property ClaimDraft draft
+    required property ClaimDraft draft
     signal saveRequested(ClaimDraft draft)
 
     objectName: "claimDialog"
@@ -22,14 +22,14 @@ Dialog {
         objectName: "claimNameField"
         width: parent.width
         label: "Naam"
-        text: dialog.draft ? dialog.draft.name : ""
+        text: dialog.draft.name
         onTextEdited: dialog.draft.name = text
     }
     TextField {
         objectName: "claimContactField"
         width: parent.width
         label: "Contact (optioneel)"
-        text: dialog.draft ? dialog.draft.contact : ""
+        text: dialog.draft.contact
         onTextEdited: dialog.draft.contact = text
     }
     TextArea {
@@ -37,9 +37,9 @@ Dialog {
         width: parent.width
         label: "Ophalen (optioneel)"
         placeholderText: "Bv. \"komt vrijdag na 17u langs\", \"laat opsturen\""
-        text: dialog.draft ? dialog.draft.pickupNote : ""
+        text: dialog.draft.pickupNote
         onTextChanged: {
-            if (dialog.draft && text !== dialog.draft.pickupNote)
+            if (text !== dialog.draft.pickupNote)
                 dialog.draft.pickupNote = text
         }
     }
@@ -47,7 +47,7 @@ Dialog {
         objectName: "claimProblem"
         visible: text !== ""
         width: parent.width
-        text: dialog.draft ? dialog.draft.problem : ""
+        text: dialog.draft.problem
         color: Theme.scheme.error
         font: Theme.bodySmall
     }
@@ -61,7 +61,7 @@ Dialog {
         FilledButton {
             objectName: "claimConfirm"
             text: "Bevestigen"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()

@@ -9,12 +9,12 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property NewItemDraft draft
+    required property NewItemDraft draft
     /// The confirm button, with a draft that can be saved.
     signal saveRequested(NewItemDraft draft)
 
     objectName: "newItemDialog"
-    title: draft ? draft.title : ""
+    title: draft.title
     implicitWidth: 480
     onOpened: descriptionField.forceActiveFocus(Qt.TabFocusReason)
 
@@ -35,14 +35,14 @@ Dialog {
             spacing: 16
 
             Item {
-                visible: dialog.draft !== null && dialog.draft.editing
+                visible: dialog.draft.editing
                 width: parent.width
                 height: visible ? changeDate.implicitHeight : 0
                 Label {
                     objectName: "itemDate"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Datum: " + (dialog.draft ? dialog.draft.dateText : "")
+                    text: "Datum: " + dialog.draft.dateText
                 }
                 TextButton {
                     id: changeDate
@@ -57,35 +57,35 @@ Dialog {
                 objectName: "descriptionField"
                 width: parent.width
                 label: "Voorwerp"
-                text: dialog.draft ? dialog.draft.itemDescription : ""
+                text: dialog.draft.itemDescription
                 onTextEdited: dialog.draft.itemDescription = text
             }
             TextField {
                 objectName: "finderField"
                 width: parent.width
                 label: "Gevonden door"
-                text: dialog.draft ? dialog.draft.employeeName : ""
+                text: dialog.draft.employeeName
                 onTextEdited: dialog.draft.employeeName = text
             }
             TextField {
                 objectName: "zaalField"
                 width: parent.width
                 label: "Zaal (optioneel)"
-                text: dialog.draft ? dialog.draft.zaal : ""
+                text: dialog.draft.zaal
                 onTextEdited: dialog.draft.zaal = text
             }
             TextField {
                 objectName: "mNumberField"
                 width: parent.width
                 label: "M-nummer (optioneel)"
-                text: dialog.draft ? dialog.draft.mNumber : ""
+                text: dialog.draft.mNumber
                 onTextEdited: dialog.draft.mNumber = text
             }
             TextField {
                 objectName: "notesField"
                 width: parent.width
                 label: "Bijzonderheden (optioneel)"
-                text: dialog.draft ? dialog.draft.notes : ""
+                text: dialog.draft.notes
                 onTextEdited: dialog.draft.notes = text
             }
         }
@@ -94,7 +94,7 @@ Dialog {
         objectName: "newItemProblem"
         visible: text !== ""
         width: parent.width
-        text: dialog.draft ? dialog.draft.problem : ""
+        text: dialog.draft.problem
         color: Theme.scheme.error
         font: Theme.bodySmall
     }
@@ -107,8 +107,8 @@ Dialog {
         },
         FilledButton {
             objectName: "newItemSave"
-            text: dialog.draft ? dialog.draft.confirmText : ""
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            text: dialog.draft.confirmText
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()
@@ -119,9 +119,9 @@ Dialog {
     DatePicker {
         id: datePicker
         objectName: "itemDatePicker"
-        date: dialog.draft ? dialog.draft.pickerStart : ""
-        firstDate: dialog.draft ? dialog.draft.pickerFirst : ""
-        lastDate: dialog.draft ? dialog.draft.pickerLast : ""
+        date: dialog.draft.pickerStart
+        firstDate: dialog.draft.pickerFirst
+        lastDate: dialog.draft.pickerLast
         onChosen: date => dialog.draft.setPickedDate(date)
     }
 }

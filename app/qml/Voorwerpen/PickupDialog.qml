@@ -8,7 +8,7 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property PickupDraft draft
+    required property PickupDraft draft
     signal saveRequested(PickupDraft draft)
 
     objectName: "pickupDialog"
@@ -22,14 +22,14 @@ Dialog {
         objectName: "pickupNameField"
         width: parent.width
         label: "Naam medewerker"
-        text: dialog.draft ? dialog.draft.name : ""
+        text: dialog.draft.name
         onTextEdited: dialog.draft.name = text
     }
     Label {
         objectName: "pickupProblem"
         visible: text !== ""
         width: parent.width
-        text: dialog.draft ? dialog.draft.problem : ""
+        text: dialog.draft.problem
         color: Theme.scheme.error
         font: Theme.bodySmall
     }
@@ -43,7 +43,7 @@ Dialog {
         FilledButton {
             objectName: "pickupConfirm"
             text: "Bevestigen"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()

@@ -17,23 +17,21 @@ MainPage {
         id: pageModel
     }
 
-    function openDraft(dialog, draft) {
-        if (!draft)
-            return
-        dialog.draft = draft
-        dialog.open()
+    DraftDialogOpener {
+        id: dialogs
+        host: page
     }
     function registerItem() {
-        openDraft(newItemDialog, pageModel.newItem())
+        dialogs.open(newItemDialog, pageModel.newItem())
     }
     function editItem(itemId) {
-        openDraft(newItemDialog, pageModel.editItem(itemId))
+        dialogs.open(newItemDialog, pageModel.editItem(itemId))
     }
     function claimItem(itemId) {
-        openDraft(claimDialog, pageModel.claimItem(itemId))
+        dialogs.open(claimDialog, pageModel.claimItem(itemId))
     }
     function pickUpItem(itemId) {
-        openDraft(pickupDialog, pageModel.pickUpItem(itemId))
+        dialogs.open(pickupDialog, pageModel.pickUpItem(itemId))
     }
 
     Connections {
@@ -147,20 +145,23 @@ MainPage {
         }
     }
 
-    NewItemDialog {
+    Component {
         id: newItemDialog
-        onSaveRequested: draft => pageModel.saveItem(draft)
-        onClosed: draft = null
+        NewItemDialog {
+            onSaveRequested: draft => pageModel.saveItem(draft)
+        }
     }
-    ClaimDialog {
+    Component {
         id: claimDialog
-        onSaveRequested: draft => pageModel.saveClaim(draft)
-        onClosed: draft = null
+        ClaimDialog {
+            onSaveRequested: draft => pageModel.saveClaim(draft)
+        }
     }
-    PickupDialog {
+    Component {
         id: pickupDialog
-        onSaveRequested: draft => pageModel.savePickup(draft)
-        onClosed: draft = null
+        PickupDialog {
+            onSaveRequested: draft => pageModel.savePickup(draft)
+        }
     }
     HistorySheet {
         id: historySheet

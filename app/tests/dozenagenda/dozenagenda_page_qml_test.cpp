@@ -89,8 +89,8 @@ TEST_F(DozenagendaOnScreen, AddDialogKeepsOneChipPerCodeAndNeverGoesBelowOneBox)
   peer.answer("/booking/forLocationAndDay", std::vector<BookingOverview>{booking});
   const auto root = page();
   ASSERT_TRUE(root);
-  QObject* dialog = object(root, "addBoxDialog");
   doAction(item(root, "addBoxButton"), QAccessibleActionInterface::pressAction());
+  QObject* dialog = object(root, "addBoxDialog");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   EXPECT_EQ(dialog->property("title").toString(), "Doos toevoegen");
   ASSERT_TRUE(waitUntil([&] { return item(root, "bookingChoice")->isVisible(); }));

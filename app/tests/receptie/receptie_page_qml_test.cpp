@@ -86,9 +86,9 @@ TEST_F(ReceptieOnScreen, ClockButtonOpensTheMealTimesDialogThatSavesAChosenTime)
   EXPECT_FALSE(item(row, "lunchBadge")->isVisible());
   EXPECT_FALSE(item(window.get(), "emptyState")->isVisible());
 
+  QMetaObject::invokeMethod(item(row, "mealTimesButton"), "clicked");
   auto* dialog = window->findChild<QObject*>(QStringLiteral("mealTimesDialog"));
   ASSERT_TRUE(dialog);
-  QMetaObject::invokeMethod(item(row, "mealTimesButton"), "clicked");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   // The dialog lives in the window's overlay.
   auto* lunch = item(window.get(), "lunchRow");
@@ -105,8 +105,10 @@ TEST_F(ReceptieOnScreen, ClockButtonOpensTheMealTimesDialogThatSavesAChosenTime)
   EXPECT_EQ(item(row, "lunchBadge")->property("text").toString(), "L 12:30 · nog te gaan");
   EXPECT_EQ(peer.calls("/booking/setDinnerTime"), 0);
 
-  // Escape closes the dialog without saving.
+  // Escape closes the dialog without saving; each opening makes a new one.
   QMetaObject::invokeMethod(item(row, "mealTimesButton"), "clicked");
+  dialog = window->findChild<QObject*>(QStringLiteral("mealTimesDialog"));
+  ASSERT_TRUE(dialog);
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   QTest::keyClick(qobject_cast<QQuickWindow*>(window.get()), Qt::Key_Escape);
   EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));

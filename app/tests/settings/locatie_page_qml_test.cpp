@@ -160,8 +160,8 @@ TEST_F(LocatieOnScreen, ReportSectionsOfferTheirButtonsAndTheItemsDialogItsForm)
   EXPECT_EQ(items->property("title").toString(), "Vaste onderdelen — Keuken");
   ASSERT_TRUE(waitUntil([&] { return item(root, "noItems")->isVisible(); }));
 
-  QObject* form = object(root, "sectionItemForm");
   doAction(item(root, "addSectionItemButton"), QAccessibleActionInterface::pressAction());
+  QObject* form = object(root, "sectionItemForm");
   ASSERT_TRUE(waitUntil([&] { return form->property("opened").toBool(); }));
   nodes = readTree(root.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});

@@ -112,8 +112,8 @@ TEST_F(RolesTabsOnScreen, RoleCardsReadTheirRightsAndHoldersAndASystemRoleIsNotE
 TEST_F(RolesTabsOnScreen, NewRoleDialogWaitsForANameAndSendsTheChosenRights) {
   const auto root = tab("RolesTab", "roleCard_2");
   ASSERT_TRUE(root);
-  QObject* dialog = object(root, "newRoleDialog");
   press(item(root, "addRoleButton"));
+  QObject* dialog = object(root, "newRoleDialog");
   ASSERT_TRUE(opens(dialog));
   auto nodes = readTree(root.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
@@ -139,8 +139,8 @@ TEST_F(RolesTabsOnScreen, NewRoleDialogWaitsForANameAndSendsTheChosenRights) {
 TEST_F(RolesTabsOnScreen, AssignDialogOffersTheUsersAndTheTemporaryDaysAndEscapeSendsNothing) {
   const auto root = tab("RolesTab", "roleCard_2");
   ASSERT_TRUE(root);
-  QObject* dialog = object(root, "assignDialog");
   press(inCard(root, "roleCard_1", "assignRoleButton"));
+  QObject* dialog = object(root, "assignDialog");
   ASSERT_TRUE(opens(dialog));
   QQuickItem* confirm = item(root, "assignConfirm");
   EXPECT_FALSE(confirm->isEnabled()) << "nobody chosen yet";
@@ -167,8 +167,9 @@ TEST_F(RolesTabsOnScreen, AssignDialogOffersTheUsersAndTheTemporaryDaysAndEscape
   ASSERT_TRUE(closes(dialog));
   EXPECT_EQ(peer.calls("/userRoleAssignment/assign"), 0);
 
-  // A cross-location role offers no period.
+  // A cross-location role offers no period; each opening makes a new dialog.
   press(inCard(root, "roleCard_2", "assignRoleButton"));
+  dialog = object(root, "assignDialog");
   ASSERT_TRUE(opens(dialog));
   EXPECT_FALSE(item(root, "temporaryCheck")->isVisible());
 }

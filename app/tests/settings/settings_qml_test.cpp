@@ -158,8 +158,8 @@ TEST_F(SettingsOnScreen, NewAgreementSearchesThenTakesTheNote) {
   const auto root = tab("OrganizationsTab");
   ASSERT_TRUE(root);
   ASSERT_TRUE(waitUntil([&] { return item(root, "newAgreementButton")->isVisible(); }));
-  QObject* dialog = object(root, "newAgreementDialog");
   doAction(item(root, "newAgreementButton"), QAccessibleActionInterface::pressAction());
+  QObject* dialog = object(root, "newAgreementDialog");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   EXPECT_FALSE(item(root, "agreementSave")->isVisible()) << "only Annuleren while searching";
   type(root, "BAK");
@@ -210,8 +210,8 @@ TEST_F(SettingsOnScreen, ArrangementChipsSetTheCategoryAndTheDialogAddsARule) {
   EXPECT_EQ(peer.sent("/arrangementRule/setCategory")[0],
             (QJsonObject{{"ruleId", 1}, {"category", "diner"}}));
 
-  QObject* dialog = object(root, "newRuleDialog");
   doAction(item(root, "newRuleButton"), QAccessibleActionInterface::pressAction());
+  QObject* dialog = object(root, "newRuleDialog");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   EXPECT_FALSE(item(root, "ruleConfirm")->isEnabled());
   type(root, "Borrelplank");
@@ -272,8 +272,8 @@ TEST_F(SettingsOnScreen, QuickLinksShowTheirGroupsMoveByButtonAndTheDialogCloses
   ASSERT_TRUE(waitUntil([&] { return peer.sent("/quickLink/reorder").size() == 2; }));
   EXPECT_EQ(peer.sent("/quickLink/reorder")[1], (QJsonObject{{"orderedIds", QJsonArray{1, 3}}}));
 
-  QObject* dialog = object(root, "quickLinkDialog");
   doAction(item(root, "addLinkButton"), QAccessibleActionInterface::pressAction());
+  QObject* dialog = object(root, "quickLinkDialog");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   EXPECT_EQ(dialog->property("title"), "Nieuwe snelle link");
   nodes = readTree(root.get());

@@ -102,8 +102,8 @@ TEST_F(VoorwerpenOnScreen, CardsReadTheirLinesOfferTheirStepsAndNameEveryControl
 TEST_F(VoorwerpenOnScreen, ClaimDialogFromACardIsTypedAndConfirmed) {
   const auto root = page();
   ASSERT_TRUE(root);
-  QObject* dialog = object(root, "claimDialog");
   doAction(inCard(root, 1, "claimButton"), QAccessibleActionInterface::pressAction());
+  QObject* dialog = object(root, "claimDialog");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   auto nodes = readTree(root.get());
   EXPECT_EQ(app::test::namelessControls(nodes), std::vector<std::string>{});
@@ -137,8 +137,8 @@ TEST_F(VoorwerpenOnScreen, ClaimDialogFromACardIsTypedAndConfirmed) {
 TEST_F(VoorwerpenOnScreen, EscapeClosesThePickupDialogWithoutACall) {
   const auto root = page();
   ASSERT_TRUE(root);
-  QObject* dialog = object(root, "pickupDialog");
   doAction(inCard(root, 2, "pickUpButton"), QAccessibleActionInterface::pressAction());
+  QObject* dialog = object(root, "pickupDialog");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   EXPECT_TRUE(find(readTree(root.get()), "Naam medewerker", QAccessible::EditableText));
   type(root, "Sanne");
@@ -152,8 +152,8 @@ TEST_F(VoorwerpenOnScreen, DatePickerOfAnItemFoundLongAgoOpensAtTheWindowsFirstD
   peer.answer("/lostFound/forLocation", std::vector<LostFoundItem>{paraplu, lader});
   const auto root = page();
   ASSERT_TRUE(root);
-  QObject* dialog = object(root, "newItemDialog");
   QMetaObject::invokeMethod(item(root, "page"), "editItem", Q_ARG(QVariant, 1));
+  QObject* dialog = object(root, "newItemDialog");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   EXPECT_EQ(dialog->property("title").toString(), "Voorwerp bewerken");
   EXPECT_EQ(item(root, "itemDate")->property("text").toString(), "Datum: 02-04-2023");

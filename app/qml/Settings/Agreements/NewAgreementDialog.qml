@@ -9,17 +9,17 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property AgreementDraft draft
+    required property AgreementDraft draft
     signal saveRequested(AgreementDraft draft)
 
-    readonly property bool searching: draft !== null && draft.searching
+    readonly property bool searching: draft.searching
 
     objectName: "newAgreementDialog"
     title: "Nieuwe afspraak"
     implicitWidth: 420
     onOpened: searchField.forceActiveFocus(Qt.TabFocusReason)
     onSearchingChanged: {
-        if (!searching && draft)
+        if (!searching)
             (draft.isNew ? debtorField : noteField).forceActiveFocus(Qt.TabFocusReason)
     }
 
@@ -35,7 +35,7 @@ Dialog {
             objectName: "organizationSearch"
             width: parent.width
             label: "Zoek organisatie (naam of debiteurnummer)"
-            text: dialog.draft ? dialog.draft.search : ""
+            text: dialog.draft.search
             onTextEdited: dialog.draft.search = text
         }
         ListView {
@@ -45,7 +45,7 @@ Dialog {
             height: Math.min(contentHeight, 260)
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: dialog.draft ? dialog.draft.results : []
+            model: dialog.draft.results
             ScrollBar.vertical: ScrollBar {}
             delegate: T.ItemDelegate {
                 id: result
@@ -98,25 +98,25 @@ Dialog {
 
     // The note stage.
     Column {
-        visible: dialog.draft !== null && !dialog.searching
+        visible: !dialog.searching
         width: parent.width
         spacing: 16
         topPadding: 8
 
         Label {
             objectName: "chosenOrganization"
-            visible: dialog.draft !== null && !dialog.draft.isNew
+            visible: !dialog.draft.isNew
             width: parent.width
-            text: dialog.draft ? dialog.draft.chosenTitle : ""
+            text: dialog.draft.chosenTitle
             font.weight: Font.Bold
         }
         TextField {
             id: debtorField
             objectName: "debtorNumberField"
-            visible: dialog.draft !== null && dialog.draft.isNew
+            visible: dialog.draft.isNew
             width: parent.width
             label: "Debiteurnummer"
-            text: dialog.draft ? dialog.draft.debtorNumber : ""
+            text: dialog.draft.debtorNumber
             onTextEdited: dialog.draft.debtorNumber = text
         }
         TextField {
@@ -124,7 +124,7 @@ Dialog {
             visible: debtorField.visible
             width: parent.width
             label: "Naam"
-            text: dialog.draft ? dialog.draft.name : ""
+            text: dialog.draft.name
             onTextEdited: dialog.draft.name = text
         }
         TextArea {
@@ -132,9 +132,9 @@ Dialog {
             objectName: "agreementNoteField"
             width: parent.width
             label: "Vaste materialen (Zalen)"
-            text: dialog.draft ? dialog.draft.note : ""
+            text: dialog.draft.note
             onTextChanged: {
-                if (dialog.draft && dialog.draft.note !== text)
+                if (dialog.draft.note !== text)
                     dialog.draft.note = text
             }
         }
@@ -150,7 +150,7 @@ Dialog {
             objectName: "agreementSave"
             visible: !dialog.searching
             text: "Opslaan"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()

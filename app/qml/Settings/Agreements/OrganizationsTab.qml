@@ -90,15 +90,17 @@ Item {
         visible: tabModel.face === PageViewModel.Content
         iconName: "add"
         text: "Nieuwe afspraak"
-        onClicked: {
-            agreementDialog.draft = tabModel.newAgreement()
-            agreementDialog.open()
-        }
+        onClicked: dialogs.open(agreementDialog, tabModel.newAgreement())
     }
 
-    NewAgreementDialog {
+    DraftDialogOpener {
+        id: dialogs
+        host: tab
+    }
+    Component {
         id: agreementDialog
-        onSaveRequested: draft => tabModel.saveAgreement(draft)
-        onClosed: draft = null
+        NewAgreementDialog {
+            onSaveRequested: draft => tabModel.saveAgreement(draft)
+        }
     }
 }

@@ -131,16 +131,18 @@ Item {
         visible: tabModel.face === PageViewModel.Content
         iconName: "add"
         toolTip: "Nieuw arrangement"
-        onClicked: {
-            ruleDialog.draft = tabModel.newRule()
-            ruleDialog.open()
-        }
+        onClicked: dialogs.open(ruleDialog, tabModel.newRule())
     }
 
-    NewArrangementRuleDialog {
+    DraftDialogOpener {
+        id: dialogs
+        host: tab
+    }
+    Component {
         id: ruleDialog
-        categories: tabModel.categories
-        onSaveRequested: draft => tabModel.saveRule(draft)
-        onClosed: draft = null
+        NewArrangementRuleDialog {
+            categories: tabModel.categories
+            onSaveRequested: draft => tabModel.saveRule(draft)
+        }
     }
 }

@@ -7,7 +7,7 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property ArrangementRuleDraft draft
+    required property ArrangementRuleDraft draft
     /// [{ key, label }]: the category chips.
     property var categories: []
     signal saveRequested(ArrangementRuleDraft draft)
@@ -23,14 +23,14 @@ Dialog {
         objectName: "articleTextField"
         width: parent.width
         label: "Artikel-tekst (exact, uit keukenlijst)"
-        text: dialog.draft ? dialog.draft.articleText : ""
+        text: dialog.draft.articleText
         onTextEdited: dialog.draft.articleText = text
     }
     CategoryChips {
         objectName: "newRuleCategories"
         width: parent.width
         categories: dialog.categories
-        chosen: dialog.draft ? dialog.draft.category : ""
+        chosen: dialog.draft.category
         onChoose: key => dialog.draft.category = key
     }
 
@@ -43,7 +43,7 @@ Dialog {
         FilledButton {
             objectName: "ruleConfirm"
             text: "Toevoegen"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()

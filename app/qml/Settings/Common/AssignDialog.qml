@@ -9,13 +9,13 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property AssignDraft draft
+    required property AssignDraft draft
     signal saveRequested(AssignDraft draft)
     /// Which day the open picker chooses: "from" or "until".
     property string pickingDay
 
     objectName: "assignDialog"
-    title: draft ? draft.title : ""
+    title: draft.title
     implicitWidth: 520
 
     Flickable {
@@ -33,15 +33,15 @@ Dialog {
             id: choiceList
             objectName: "assignChoices"
             width: scroller.width
-            choices: dialog.draft ? dialog.draft.choices : []
-            currentIndex: dialog.draft ? dialog.draft.chosenIndex : -1
+            choices: dialog.draft.choices
+            currentIndex: dialog.draft.chosenIndex
             onChosen: index => dialog.draft.chosenIndex = index
         }
     }
     Column {
         width: parent.width
         spacing: 4
-        visible: dialog.draft !== null && dialog.draft.temporaryOffered
+        visible: dialog.draft.temporaryOffered
 
         Divider { width: parent.width }
         CheckBox {
@@ -49,17 +49,17 @@ Dialog {
             objectName: "temporaryCheck"
             width: parent.width
             text: "Tijdelijk (bv. ondersteunende locatiemanager)"
-            checked: dialog.draft !== null && dialog.draft.temporary
+            checked: dialog.draft.temporary
             onClicked: {
                 dialog.draft.temporary = checked
-                temporaryCheck.checked = Qt.binding(() => dialog.draft !== null && dialog.draft.temporary)
+                temporaryCheck.checked = Qt.binding(() => dialog.draft.temporary)
             }
         }
         TextButton {
             objectName: "fromDayButton"
-            visible: dialog.draft !== null && dialog.draft.temporary
+            visible: dialog.draft.temporary
             iconName: "calendar_today"
-            text: dialog.draft ? dialog.draft.fromText : ""
+            text: dialog.draft.fromText
             onClicked: {
                 dialog.pickingDay = "from"
                 datePicker.open()
@@ -67,9 +67,9 @@ Dialog {
         }
         TextButton {
             objectName: "untilDayButton"
-            visible: dialog.draft !== null && dialog.draft.temporary
+            visible: dialog.draft.temporary
             iconName: "calendar_today"
-            text: dialog.draft ? dialog.draft.untilText : ""
+            text: dialog.draft.untilText
             onClicked: {
                 dialog.pickingDay = "until"
                 datePicker.open()
@@ -86,7 +86,7 @@ Dialog {
         FilledButton {
             objectName: "assignConfirm"
             text: "Toewijzen"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()
@@ -97,9 +97,9 @@ Dialog {
     DatePicker {
         id: datePicker
         objectName: "assignDatePicker"
-        date: dialog.draft ? dialog.draft.pickerStart : ""
-        firstDate: dialog.draft ? dialog.draft.pickerFirst : ""
-        lastDate: dialog.draft ? dialog.draft.pickerLast : ""
+        date: dialog.draft.pickerStart
+        firstDate: dialog.draft.pickerFirst
+        lastDate: dialog.draft.pickerLast
         onChosen: date => {
             if (dialog.pickingDay === "from")
                 dialog.draft.setFromDate(date)

@@ -9,13 +9,13 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property QuickLinkDraft draft
+    required property QuickLinkDraft draft
     signal saveRequested(QuickLinkDraft draft)
 
     objectName: "quickLinkDialog"
-    title: draft ? draft.title : ""
+    title: draft.title
     implicitWidth: 480
-    onOpened: (draft && !draft.editing ? labelField : groupField).forceActiveFocus(Qt.TabFocusReason)
+    onOpened: (!draft.editing ? labelField : groupField).forceActiveFocus(Qt.TabFocusReason)
 
     Flickable {
         id: scroller
@@ -36,10 +36,10 @@ Dialog {
             TextField {
                 id: labelField
                 objectName: "linkLabelField"
-                visible: dialog.draft !== null && !dialog.draft.editing
+                visible: !dialog.draft.editing
                 width: parent.width
                 label: "Label"
-                text: dialog.draft ? dialog.draft.label : ""
+                text: dialog.draft.label
                 onTextEdited: dialog.draft.label = text
             }
             TextField {
@@ -48,23 +48,23 @@ Dialog {
                 width: parent.width
                 label: "URL"
                 inputMethodHints: Qt.ImhUrlCharactersOnly
-                text: dialog.draft ? dialog.draft.url : ""
+                text: dialog.draft.url
                 onTextEdited: dialog.draft.url = text
             }
             Column {
-                visible: dialog.draft !== null && dialog.draft.editing
+                visible: dialog.draft.editing
                 width: parent.width
                 spacing: 2
                 Label {
                     objectName: "editedLinkLabel"
                     width: parent.width
-                    text: dialog.draft ? dialog.draft.label : ""
+                    text: dialog.draft.label
                     font.weight: Font.Bold
                 }
                 Label {
                     objectName: "editedLinkUrl"
                     width: parent.width
-                    text: dialog.draft ? dialog.draft.url : ""
+                    text: dialog.draft.url
                     font: Theme.bodySmall
                     color: Theme.mutedText
                     elide: Text.ElideMiddle
@@ -77,16 +77,16 @@ Dialog {
                 width: parent.width
                 label: "Groep (optioneel)"
                 placeholderText: "bv. Orvo, Kelmo"
-                text: dialog.draft ? dialog.draft.group : ""
+                text: dialog.draft.group
                 onTextEdited: dialog.draft.group = text
             }
             Flow {
                 objectName: "existingGroups"
-                visible: dialog.draft !== null && dialog.draft.existingGroups.length > 0
+                visible: dialog.draft.existingGroups.length > 0
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: dialog.draft ? dialog.draft.existingGroups : []
+                    model: dialog.draft.existingGroups
                     delegate: Chip {
                         required property string modelData
                         objectName: "groupChip_" + modelData
@@ -96,14 +96,14 @@ Dialog {
                 }
             }
             Column {
-                visible: dialog.draft !== null && dialog.draft.showsRoles
+                visible: dialog.draft.showsRoles
                 width: parent.width
                 Label {
                     text: "Zichtbaar voor rollen:"
                     font: Theme.titleSmall
                 }
                 Repeater {
-                    model: dialog.draft ? dialog.draft.roles : []
+                    model: dialog.draft.roles
                     delegate: CheckBox {
                         required property var modelData
                         objectName: "roleCheck_" + modelData.name
@@ -124,8 +124,8 @@ Dialog {
         },
         FilledButton {
             objectName: "linkConfirm"
-            text: dialog.draft ? dialog.draft.confirmText : ""
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            text: dialog.draft.confirmText
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()

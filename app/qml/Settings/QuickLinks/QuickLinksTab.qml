@@ -18,10 +18,7 @@ Item {
     }
 
     function openDraft(draft) {
-        if (!draft)
-            return
-        linkDialog.draft = draft
-        linkDialog.open()
+        dialogs.open(linkDialog, draft)
     }
 
     BusyIndicator {
@@ -127,9 +124,14 @@ Item {
         onClicked: tab.openDraft(linksModel.newLink())
     }
 
-    QuickLinkDialog {
+    DraftDialogOpener {
+        id: dialogs
+        host: tab
+    }
+    Component {
         id: linkDialog
-        onSaveRequested: draft => linksModel.saveLink(draft)
-        onClosed: draft = null
+        QuickLinkDialog {
+            onSaveRequested: draft => linksModel.saveLink(draft)
+        }
     }
 }

@@ -7,11 +7,11 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property SectionItemDraft draft
+    required property SectionItemDraft draft
     signal saveRequested(SectionItemDraft draft)
 
     function save() {
-        if (!dialog.draft || !dialog.draft.canSave)
+        if (!dialog.draft.canSave)
             return
         dialog.saveRequested(dialog.draft)
         dialog.accept()
@@ -28,7 +28,7 @@ Dialog {
         objectName: "itemLabelField"
         width: parent.width
         label: "Label"
-        text: dialog.draft ? dialog.draft.label : ""
+        text: dialog.draft.label
         onTextEdited: dialog.draft.label = text
         onAccepted: dialog.save()
     }
@@ -37,11 +37,11 @@ Dialog {
         objectName: "itemKind"
         segments: ["Checkbox", "Invulveld"]
         icons: ["check_box", "short_text"]
-        currentIndex: dialog.draft ? dialog.draft.kindIndex : 0
+        currentIndex: dialog.draft.kindIndex
         onActivated: index => {
             dialog.draft.kindIndex = index
             // A click sets the index itself; the next form's draft decides again.
-            kind.currentIndex = Qt.binding(() => dialog.draft ? dialog.draft.kindIndex : 0)
+            kind.currentIndex = Qt.binding(() => dialog.draft.kindIndex)
         }
     }
 
@@ -54,7 +54,7 @@ Dialog {
         FilledButton {
             objectName: "itemFormConfirm"
             text: "Toevoegen"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: dialog.save()
         }
     ]

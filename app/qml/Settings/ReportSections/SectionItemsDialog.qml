@@ -63,10 +63,7 @@ Dialog {
         objectName: "addSectionItemButton"
         text: "Onderdeel toevoegen"
         visible: dialog.items !== null && dialog.items.face === PageViewModel.Content
-        onClicked: {
-            itemForm.draft = dialog.items.newItem()
-            itemForm.open()
-        }
+        onClicked: forms.open(itemForm, dialog.items.newItem())
     }
 
     actions: [
@@ -77,13 +74,16 @@ Dialog {
         }
     ]
 
-    SectionItemFormDialog {
+    DraftDialogOpener {
+        id: forms
+        host: addButton
+    }
+    Component {
         id: itemForm
-        onSaveRequested: draft => dialog.items.add(draft)
-        onClosed: {
-            draft = null
+        SectionItemFormDialog {
+            onSaveRequested: draft => dialog.items.add(draft)
             // Back where the form was asked for, so that Escape closes this dialog next.
-            addButton.forceActiveFocus(Qt.TabFocusReason)
+            onClosed: addButton.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 }

@@ -8,7 +8,7 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property InviteDraft draft
+    required property InviteDraft draft
     signal saveRequested(InviteDraft draft)
 
     objectName: "inviteUserDialog"
@@ -28,7 +28,7 @@ Dialog {
         objectName: "inviteNameField"
         width: parent.width
         label: "Naam"
-        text: dialog.draft ? dialog.draft.name : ""
+        text: dialog.draft.name
         onTextEdited: dialog.draft.name = text
     }
     TextField {
@@ -36,7 +36,7 @@ Dialog {
         width: parent.width
         label: "E-mailadres"
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-        text: dialog.draft ? dialog.draft.email : ""
+        text: dialog.draft.email
         onTextEdited: dialog.draft.email = text
     }
 
@@ -49,7 +49,7 @@ Dialog {
         FilledButton {
             objectName: "inviteSave"
             text: "Aanmaken"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()

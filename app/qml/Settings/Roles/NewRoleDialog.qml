@@ -8,7 +8,7 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property RoleDraft draft
+    required property RoleDraft draft
     signal saveRequested(RoleDraft draft)
 
     objectName: "newRoleDialog"
@@ -22,19 +22,19 @@ Dialog {
         objectName: "roleNameField"
         width: parent.width
         label: "Naam"
-        text: dialog.draft ? dialog.draft.name : ""
+        text: dialog.draft.name
         onTextEdited: dialog.draft.name = text
         onAccepted: saveButton.save()
     }
     SegmentedButton {
         id: scope
         objectName: "roleScope"
-        segments: dialog.draft ? dialog.draft.scopes : []
-        currentIndex: dialog.draft ? dialog.draft.scopeIndex : 0
+        segments: dialog.draft.scopes
+        currentIndex: dialog.draft.scopeIndex
         onActivated: index => {
             dialog.draft.scopeIndex = index
             // The segment set its own index: the draft's decides again for the next draft.
-            scope.currentIndex = Qt.binding(() => dialog.draft ? dialog.draft.scopeIndex : 0)
+            scope.currentIndex = Qt.binding(() => dialog.draft.scopeIndex)
         }
     }
     Label {
@@ -56,7 +56,7 @@ Dialog {
             id: saveButton
             objectName: "newRoleSave"
             text: "Aanmaken"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             function save() {
                 if (!enabled)
                     return

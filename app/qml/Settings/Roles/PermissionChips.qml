@@ -7,13 +7,13 @@ import Dazururare.Controls
 Flow {
     id: chips
 
-    property RoleDraft draft
+    required property RoleDraft draft
 
     objectName: "permissionChips"
     spacing: 8
 
     Repeater {
-        model: chips.draft ? chips.draft.chips : []
+        model: chips.draft.chips
         delegate: Chip {
             required property var modelData
             objectName: "permission_" + modelData.key

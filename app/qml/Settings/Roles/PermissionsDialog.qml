@@ -7,11 +7,11 @@ import Dazururare.Controls
 Dialog {
     id: dialog
 
-    property RoleDraft draft
+    required property RoleDraft draft
     signal saveRequested(RoleDraft draft)
 
     objectName: "permissionsDialog"
-    title: draft ? draft.title : ""
+    title: draft.title
     implicitWidth: 520
 
     Item { width: 1; height: 4 }
@@ -29,7 +29,7 @@ Dialog {
         FilledButton {
             objectName: "permissionsSave"
             text: "Opslaan"
-            enabled: dialog.draft !== null && dialog.draft.canSave
+            enabled: dialog.draft.canSave
             onClicked: {
                 dialog.saveRequested(dialog.draft)
                 dialog.accept()

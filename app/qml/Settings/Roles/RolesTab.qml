@@ -20,23 +20,21 @@ Item {
         page: tab.page
     }
 
-    function openDraft(dialog, draft) {
-        if (!draft)
-            return
-        dialog.draft = draft
-        dialog.open()
+    DraftDialogOpener {
+        id: dialogs
+        host: tab
     }
     function addRole() {
-        openDraft(newRoleDialog, tabModel.newRole())
+        dialogs.open(newRoleDialog, tabModel.newRole())
     }
     function editPermissions(roleId) {
-        openDraft(permissionsDialog, tabModel.editPermissions(roleId))
+        dialogs.open(permissionsDialog, tabModel.editPermissions(roleId))
     }
     function assignUser(roleId) {
-        openDraft(assignDialog, tabModel.assignUser(roleId))
+        dialogs.open(assignDialog, tabModel.assignUser(roleId))
     }
     function inviteUser() {
-        openDraft(inviteDialog, tabModel.inviteUser())
+        dialogs.open(inviteDialog, tabModel.inviteUser())
     }
     function openUserChecklist(userId) {
         const found = tabModel.userChecklist(userId)
@@ -168,25 +166,29 @@ Item {
         onClicked: tab.addRole()
     }
 
-    NewRoleDialog {
+    Component {
         id: newRoleDialog
-        onSaveRequested: draft => tabModel.saveRole(draft)
-        onClosed: draft = null
+        NewRoleDialog {
+            onSaveRequested: draft => tabModel.saveRole(draft)
+        }
     }
-    PermissionsDialog {
+    Component {
         id: permissionsDialog
-        onSaveRequested: draft => tabModel.saveRole(draft)
-        onClosed: draft = null
+        PermissionsDialog {
+            onSaveRequested: draft => tabModel.saveRole(draft)
+        }
     }
-    AssignDialog {
+    Component {
         id: assignDialog
-        onSaveRequested: draft => tabModel.saveAssignment(draft)
-        onClosed: draft = null
+        AssignDialog {
+            onSaveRequested: draft => tabModel.saveAssignment(draft)
+        }
     }
-    InviteUserDialog {
+    Component {
         id: inviteDialog
-        onSaveRequested: draft => tabModel.saveInvite(draft)
-        onClosed: draft = null
+        InviteUserDialog {
+            onSaveRequested: draft => tabModel.saveInvite(draft)
+        }
     }
     UserChecklistDialog {
         id: userChecklistDialog

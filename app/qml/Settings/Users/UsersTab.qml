@@ -20,11 +20,7 @@ Item {
     }
 
     function assignRole(userId) {
-        const draft = tabModel.assignRole(userId)
-        if (!draft)
-            return
-        assignDialog.draft = draft
-        assignDialog.open()
+        dialogs.open(assignDialog, tabModel.assignRole(userId))
     }
     function deleteUser(userId) {
         const question = tabModel.deleteQuestion(userId)
@@ -114,10 +110,15 @@ Item {
         }
     }
 
-    AssignDialog {
+    DraftDialogOpener {
+        id: dialogs
+        host: tab
+    }
+    Component {
         id: assignDialog
-        onSaveRequested: draft => tabModel.saveAssignment(draft)
-        onClosed: draft = null
+        AssignDialog {
+            onSaveRequested: draft => tabModel.saveAssignment(draft)
+        }
     }
     DeleteUserDialog {
         id: deleteDialog
