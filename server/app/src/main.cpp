@@ -6,7 +6,6 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
-#include <mutex>
 #include <optional>
 
 #include "dzr/metrics/listener.hpp"
