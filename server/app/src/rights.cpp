@@ -76,6 +76,7 @@ const std::vector<Entry>& table() {
       {"boxAgenda", "delete", here({"dozenagenda"})},
 
       {"changeLog", "forEntity", anyHere()},
+      {"changeLog", "forLocationAndDay", here({"dagverslag", "instellingen"})},
 
       {"dailyReport", "forLocationAndDay", anyHere()},
       {"dailyReport", "openItemsFromPreviousReport", anyHere()},

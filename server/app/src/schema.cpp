@@ -95,6 +95,7 @@ std::span<const db::Migration> schemaMigrations() {
            " OR EXISTS (SELECT 1 FROM daily_report_section_item i"
            " WHERE i.daily_report_section_id = s.id AND (i.checked <> 0 OR i.text <> ''))))",
        }},
+      changeLogMigration(),
   };
   return migrations;
 }

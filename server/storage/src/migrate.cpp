@@ -58,6 +58,9 @@ std::vector<std::int64_t> migrate(Database& db, std::span<const Migration> migra
           if (recorded.contains(m.version)) continue;
           try {
             for (const auto& statement : m.statements) tx.execute(statement);
+            const auto& ownEngine =
+                tx.dialect() == Dialect::sqlite ? m.sqliteOnly : m.postgresqlOnly;
+            for (const auto& statement : ownEngine) tx.execute(statement);
           } catch (const StorageError& e) {
             throw StorageError(
                 e.kind(),

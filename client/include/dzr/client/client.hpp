@@ -197,8 +197,9 @@ BOOST_DESCRIBE_STRUCT(EndpointBoxAgenda, (), (forLocation, search, findByBarcode
 struct EndpointChangeLog : Endpoint {
   using Endpoint::Endpoint;
   Call<api::changeLog::forEntity> forEntity{client_};
+  Call<api::changeLog::forLocationAndDay> forLocationAndDay{client_};
 };
-BOOST_DESCRIBE_STRUCT(EndpointChangeLog, (), (forEntity))
+BOOST_DESCRIBE_STRUCT(EndpointChangeLog, (), (forEntity, forLocationAndDay))
 
 /// "dailyReport"
 struct EndpointDailyReport : Endpoint {

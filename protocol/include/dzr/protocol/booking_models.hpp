@@ -10,6 +10,7 @@
 
 #include "dzr/protocol/admin_models.hpp"
 #include "dzr/protocol/codec.hpp"
+#include "dzr/protocol/report_models.hpp"
 
 namespace dzr {
 
@@ -72,9 +73,13 @@ struct ReceptionStatus {
   MealStatus lunchStatus = MealStatus::none;
   std::optional<DateTime> dinnerTime;
   MealStatus dinnerStatus = MealStatus::none;
+  // Who last set the key and the meals, from the change log.
+  std::optional<ChangeMark> keyChange;
+  std::optional<ChangeMark> lunchChange;
+  std::optional<ChangeMark> dinnerChange;
 };
 DZR_MODEL(ReceptionStatus, id, bookingId, keyStatus, lunchTime, lunchStatus, dinnerTime,
-          dinnerStatus)
+          dinnerStatus, keyChange, lunchChange, dinnerChange)
 
 struct RoomTaskStatus {
   std::optional<std::int64_t> id;
@@ -82,8 +87,13 @@ struct RoomTaskStatus {
   TaskStatus cleaningStatus = TaskStatus::notApplicable;
   TaskStatus setupStatus = TaskStatus::notApplicable;
   std::optional<bool> interimTidyDone;  // absent counts as false
+  // Who last set each task, from the change log.
+  std::optional<ChangeMark> cleaningChange;
+  std::optional<ChangeMark> setupChange;
+  std::optional<ChangeMark> interimTidyChange;
 };
-DZR_MODEL(RoomTaskStatus, id, bookingId, cleaningStatus, setupStatus, interimTidyDone)
+DZR_MODEL(RoomTaskStatus, id, bookingId, cleaningStatus, setupStatus, interimTidyDone,
+          cleaningChange, setupChange, interimTidyChange)
 
 struct SetupChecklistItem {
   std::optional<std::int64_t> id;
@@ -91,8 +101,9 @@ struct SetupChecklistItem {
   std::string label;
   std::int64_t sortOrder = 0;
   bool done = false;
+  std::optional<ChangeMark> lastChange;  // who last ticked or unticked it, from the change log
 };
-DZR_MODEL(SetupChecklistItem, id, bookingId, label, sortOrder, done)
+DZR_MODEL(SetupChecklistItem, id, bookingId, label, sortOrder, done, lastChange)
 
 /// A booking with everything the day screens need.
 struct BookingOverview {

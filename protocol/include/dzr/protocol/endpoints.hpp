@@ -129,6 +129,8 @@ DZR_METHOD(delete_, "boxAgenda", "delete", boxAgendaEntryId)
 namespace changeLog {
 struct forEntity { using Result = std::vector<ChangeLogEntry>; std::int64_t locationId = 0; std::string entityType; std::int64_t entityId = 0; };
 DZR_METHOD(forEntity, "changeLog", "forEntity", locationId, entityType, entityId)
+struct forLocationAndDay { using Result = std::vector<ChangeLogEntry>; std::int64_t locationId = 0; DateTime day; std::optional<std::int64_t> beforeId; };
+DZR_METHOD(forLocationAndDay, "changeLog", "forLocationAndDay", locationId, day, beforeId)
 }  // namespace changeLog
 
 namespace dailyReport {
@@ -329,7 +331,8 @@ using AllMethods = boost::mp11::mp_list<
     api::booking::setSetupChecklistItemDone, api::booking::setZaalOverride,
     api::boxAgenda::forLocation, api::boxAgenda::search, api::boxAgenda::findByBarcode,
     api::boxAgenda::create, api::boxAgenda::update, api::boxAgenda::setPlaced,
-    api::boxAgenda::delete_, api::changeLog::forEntity, api::dailyReport::forLocationAndDay,
+    api::boxAgenda::delete_, api::changeLog::forEntity, api::changeLog::forLocationAndDay,
+    api::dailyReport::forLocationAndDay,
     api::dailyReport::openItemsFromPreviousReport, api::dailyReport::close,
     api::dailyReport::reopen, api::dailyReport::setSectionStatus, api::dailyReport::setItemChecked,
     api::dailyReport::setItemText, api::dailyReport::addPoint, api::dailyReport::setPointText,

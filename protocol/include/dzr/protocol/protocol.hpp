@@ -22,7 +22,7 @@ using RegisteredTypes = boost::mp11::mp_list<
     BookingOverview, LunchQuarterOverview, MultiDayBooking, QuarterHourSlot, WeekDayOverview,
     WeekDoorzitter, WeekOverview, KeyStatus, MealStatus, ReceptionStatus, RoomTaskStatus,
     SetupChecklistItem, TaskStatus, BoxAgendaEntry, BoxAgendaEntryOverview, BoxBarcode,
-    ChangeLogEntry, DailyReport, DailyReportOverview, DailyReportPoint, DailyReportSection,
+    ChangeLogEntry, ChangeMark, DailyReport, DailyReportOverview, DailyReportPoint, DailyReportSection,
     DailyReportSectionItem, DailyReportSectionItemView, DailyReportSectionView,
     ReportSectionDefinition, ReportSectionItemDefinition, ReportSectionItemKind,
     ReportSectionStatus, LostFoundItem, LostFoundStatus, ImportResult, Organization, QuickLink,

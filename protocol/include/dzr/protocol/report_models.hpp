@@ -14,6 +14,14 @@ DZR_ENUM(ReportSectionStatus, open, done)
 DZR_ENUM(ReportSectionItemKind, checkbox, textField)
 DZR_ENUM(LostFoundStatus, open, claimed, pickedUp)
 
+/// Who last set a value, and when (the venue's wall-clock time, as times of day travel); read
+/// from the change log.
+struct ChangeMark {
+  std::string userName;
+  DateTime at;
+};
+DZR_MODEL(ChangeMark, userName, at)
+
 struct ReportSectionDefinition {
   std::optional<std::int64_t> id;
   std::int64_t locationId = 0;
@@ -67,9 +75,10 @@ struct DailyReportPoint {
   bool importantForTomorrow = false;
   bool done = false;
   std::int64_t sortOrder = 0;
+  std::optional<ChangeMark> added;  // who added the point, and when
 };
 DZR_MODEL(DailyReportPoint, id, dailyReportSectionId, text, assignedUserId, importantForTomorrow,
-          done, sortOrder)
+          done, sortOrder, added)
 
 struct DailyReportSectionItemView {
   DailyReportSectionItem item;
@@ -139,8 +148,13 @@ DZR_MODEL(LostFoundItem, id, locationId, date, zaal, employeeName, itemDescripti
           status, claimedByName, claimedByContact, claimedAt, pickupNote, pickedUpByEmployeeName,
           pickedUpAt)
 
-/// One recorded change of a box-agenda entry ("box_agenda_entry") or a found item
-/// ("lost_found_item").
+/// One recorded change. `entityType` names the kind of record: "booking" (entity = the
+/// booking), "box_agenda_entry", "lost_found_item", "daily_report" (entity = the report),
+/// "location", "role" or "user". `field` is the wire name of the changed property, `before` and
+/// `after` its wire values as text (absent: no value); `itemId` is the line within the record
+/// (a checklist item, a report point or item, a catering line). Entries of changes that apply
+/// at every location (a role or user without one) have no `locationId` on the server and
+/// travel with 0.
 struct ChangeLogEntry {
   std::optional<std::int64_t> id;
   std::int64_t locationId = 0;
@@ -149,7 +163,14 @@ struct ChangeLogEntry {
   std::string userName;
   std::string summary;
   DateTime createdAt;
+  std::optional<std::int64_t> userId;
+  std::optional<std::int64_t> bookingId;
+  std::optional<std::string> field;
+  std::optional<std::string> before;
+  std::optional<std::string> after;
+  std::optional<std::int64_t> itemId;
 };
-DZR_MODEL(ChangeLogEntry, id, locationId, entityType, entityId, userName, summary, createdAt)
+DZR_MODEL(ChangeLogEntry, id, locationId, entityType, entityId, userName, summary, createdAt,
+          userId, bookingId, field, before, after, itemId)
 
 }  // namespace dzr

@@ -3,9 +3,7 @@
 
 #include "dzr/server/calls/box_and_found.hpp"
 #include "dzr/server/calls/methods.hpp"
-#include "dzr/server/store/change_log.hpp"
-#include "dzr/server/store/users.hpp"
-#include "dzr/server/venue_clock.hpp"
+#include "dzr/server/calls/change_log.hpp"
 
 namespace dzr::server {
 
@@ -33,17 +31,10 @@ std::string dutchDateText(DateTime value) {
 
 void logChange(CallContext& ctx, std::int64_t locationId, const char* entityType,
                std::int64_t entityId, std::string summary) {
-  const auto user = store::Users(ctx.tx).find(ctx.userId());
-  store::ChangeLog(ctx.tx).add(ChangeLogEntry{
-      .id = std::nullopt,
-      .locationId = locationId,
-      .entityType = entityType,
-      .entityId = entityId,
-      .userName = user ? user->name : std::string(),
-      .summary = std::move(summary),
-      .createdAt = venueNow(),
-  });
-  ctx.changed(locationId);
+  logChange(ctx, Change{.locationId = locationId,
+                        .entityType = entityType,
+                        .entityId = entityId,
+                        .summary = std::move(summary)});
 }
 
 }  // namespace dzr::server

@@ -3,12 +3,21 @@
 #include <algorithm>
 
 #include "dzr/server/store/locations.hpp"
+#include "dzr/server/store/users.hpp"
 
 namespace dzr::server {
 
 std::int64_t CallContext::userId() const {
   if (!userId_) throw std::logic_error("this call has no registered user");
   return *userId_;
+}
+
+const std::string& CallContext::userName() {
+  if (!userName_) {
+    const auto user = store::Users(tx).find(userId());
+    userName_ = user ? user->name : std::string();
+  }
+  return *userName_;
 }
 
 void CallContext::authorizeAt(std::int64_t locationId) {

@@ -4,36 +4,140 @@
 
 namespace dzr::server::store {
 
-std::int64_t ChangeLog::add(const ChangeLogEntry& entry) {
-  return tx_.insert(
-      "INSERT INTO change_log_entry (location_id, entity_type, entity_id, user_name, summary,"
-      " created_at) VALUES (?, ?, ?, ?, ?, ?) RETURNING id",
-      {entry.locationId, entry.entityType, entry.entityId, entry.userName, entry.summary,
-       entry.createdAt.time_since_epoch().count()});
+namespace {
+
+constexpr const char* kColumns =
+    "SELECT id, location_id, entity_type, entity_id, user_name, summary, created_at, user_id,"
+    " booking_id, field, before_value, after_value, item_id FROM change_log_entry";
+
+// Entry kinds only holders of "instellingen" read.
+constexpr const char* kSettingsTypes = "('location', 'role', 'user')";
+
+std::int64_t micros(DateTime t) { return t.time_since_epoch().count(); }
+
+DateTime venueDayOf(DateTime t) { return std::chrono::floor<std::chrono::days>(t); }
+
+ChangeLogEntry entryOf(const db::Row& row) {
+  return ChangeLogEntry{
+      .id = row.int64(0),
+      .locationId = row.optionalInt64(1).value_or(0),
+      .entityType = row.text(2),
+      .entityId = row.int64(3),
+      .userName = row.text(4),
+      .summary = row.text(5),
+      .createdAt = DateTime{std::chrono::microseconds{row.int64(6)}},
+      .userId = row.optionalInt64(7),
+      .bookingId = row.optionalInt64(8),
+      .field = row.optionalText(9),
+      .before = row.optionalText(10),
+      .after = row.optionalText(11),
+      .itemId = row.optionalInt64(12),
+  };
 }
 
+std::string placeholders(std::size_t n) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
+  return out + ")";
+}
+
+}  // namespace
+
+std::int64_t ChangeLog::add(const StoredChange& entry) {
+  return tx_.insert(
+      "INSERT INTO change_log_entry (location_id, entity_type, entity_id, user_id, user_name,"
+      " summary, created_at, venue_day, booking_id, item_id, field, before_value, after_value,"
+      " import_run_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+      {entry.locationId, entry.entityType, entry.entityId, entry.userId, entry.userName,
+       entry.summary, micros(entry.createdAt), micros(venueDayOf(entry.createdAt)),
+       entry.bookingId, entry.itemId, entry.field, entry.before, entry.after,
+       entry.importRunId});
+}
+
+// By id, the order in which the changes were made: created_at holds the venue's wall-clock
+// time, which runs back an hour when summer time ends.
 std::vector<ChangeLogEntry> ChangeLog::forEntity(std::int64_t locationId,
                                                  const std::string& entityType,
-                                                 std::int64_t entityId) {
+                                                 std::int64_t entityId, bool everywhereToo) {
   std::vector<ChangeLogEntry> out;
-  // By id, the order in which the changes were made: created_at holds the venue's wall-clock
-  // time, which runs back an hour when summer time ends.
-  for (const db::Row& row : tx_.query(
-           "SELECT id, location_id, entity_type, entity_id, user_name, summary, created_at"
-           " FROM change_log_entry WHERE location_id = ? AND entity_type = ? AND entity_id = ?"
-           " ORDER BY id DESC",
-           {locationId, entityType, entityId})) {
-    out.push_back(ChangeLogEntry{
-        .id = row.int64(0),
-        .locationId = row.int64(1),
-        .entityType = row.text(2),
-        .entityId = row.int64(3),
-        .userName = row.text(4),
-        .summary = row.text(5),
-        .createdAt = DateTime{std::chrono::microseconds{row.int64(6)}},
-    });
+  const std::string where = everywhereToo ? " WHERE (location_id = ? OR location_id IS NULL)"
+                                          : " WHERE location_id = ?";
+  for (const db::Row& row :
+       tx_.query(std::string(kColumns) + where +
+                     " AND entity_type = ? AND entity_id = ? ORDER BY id DESC",
+                 {locationId, entityType, entityId})) {
+    out.push_back(entryOf(row));
   }
   return out;
+}
+
+std::vector<ChangeLogEntry> ChangeLog::forLocationAndDay(std::int64_t locationId, DateTime day,
+                                                         std::optional<std::int64_t> beforeId,
+                                                         bool withSettings, std::int64_t limit) {
+  std::string sql = std::string(kColumns) + " WHERE location_id = ? AND venue_day = ?";
+  db::Params params{locationId, micros(venueDayOf(day))};
+  if (beforeId) {
+    sql += " AND id < ?";
+    params.emplace_back(*beforeId);
+  }
+  if (!withSettings) sql += std::string(" AND entity_type NOT IN ") + kSettingsTypes;
+  sql += " ORDER BY id DESC LIMIT ?";
+  params.emplace_back(limit);
+  std::vector<ChangeLogEntry> out;
+  for (const db::Row& row : tx_.query(sql, params)) out.push_back(entryOf(row));
+  return out;
+}
+
+ChangeMarks ChangeLog::marksFor(std::span<const std::int64_t> bookingIds,
+                                std::span<const std::string_view> fields) {
+  ChangeMarks out;
+  if (bookingIds.empty() || fields.empty()) return out;
+  // In slices, so that a long range stays within the engines' limits on bound values.
+  constexpr std::size_t kSlice = 400;
+  for (std::size_t from = 0; from < bookingIds.size(); from += kSlice) {
+    const auto slice = bookingIds.subspan(from, std::min(kSlice, bookingIds.size() - from));
+    db::Params params(slice.begin(), slice.end());
+    for (const auto field : fields) params.emplace_back(field);
+    const std::string sql =
+        "SELECT booking_id, field, COALESCE(item_id, 0), user_name, created_at"
+        " FROM change_log_entry WHERE id IN (SELECT MAX(id) FROM change_log_entry"
+        " WHERE booking_id IN " +
+        placeholders(slice.size()) + " AND field IN " + placeholders(fields.size()) +
+        " GROUP BY booking_id, field, item_id)";
+    for (const db::Row& row : tx_.query(sql, params)) {
+      out.emplace(std::tuple{row.int64(0), row.text(1), row.int64(2)},
+                  ChangeMark{.userName = row.text(3),
+                             .at = DateTime{std::chrono::microseconds{row.int64(4)}}});
+    }
+  }
+  return out;
+}
+
+template <class F>
+std::int64_t ChangeLog::withGateOpen(F&& remove) {
+  tx_.execute("UPDATE change_log_pruning SET gate_open = 1");
+  const std::int64_t removed = remove();
+  tx_.execute("UPDATE change_log_pruning SET gate_open = 0");
+  return removed;
+}
+
+std::int64_t ChangeLog::removeOlderThan(DateTime cutoff) {
+  return withGateOpen([&] {
+    return tx_.execute("DELETE FROM change_log_entry WHERE created_at < ?", {micros(cutoff)});
+  });
+}
+
+void ChangeLog::removeDemoEntries(std::int64_t locationId) {
+  withGateOpen([&] {
+    return tx_.execute(
+        "DELETE FROM change_log_entry WHERE location_id = ? AND ("
+        "(entity_type = 'box_agenda_entry' AND entity_id IN"
+        " (SELECT id FROM box_agenda_entry WHERE location_id = ? AND demo = 1))"
+        " OR (entity_type = 'lost_found_item' AND entity_id IN"
+        " (SELECT id FROM lost_found_item WHERE location_id = ? AND demo = 1))"
+        " OR booking_id IN (SELECT id FROM booking WHERE location_id = ? AND demo = 1))",
+        {locationId, locationId, locationId, locationId});
+  });
 }
 
 }  // namespace dzr::server::store

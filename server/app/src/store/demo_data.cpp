@@ -1,5 +1,7 @@
 #include "dzr/server/store/demo_data.hpp"
 
+#include "dzr/server/store/change_log.hpp"
+
 namespace dzr::server::store {
 
 void DemoData::markBooking(std::int64_t bookingId) {
@@ -18,13 +20,7 @@ void DemoData::markFoundItem(std::int64_t itemId) {
 }
 
 std::int64_t DemoData::remove() {
-  tx_.execute(
-      "DELETE FROM change_log_entry WHERE location_id = ? AND ("
-      "(entity_type = 'box_agenda_entry' AND entity_id IN"
-      " (SELECT id FROM box_agenda_entry WHERE location_id = ? AND demo = 1))"
-      " OR (entity_type = 'lost_found_item' AND entity_id IN"
-      " (SELECT id FROM lost_found_item WHERE location_id = ? AND demo = 1)))",
-      {locationId_, locationId_, locationId_});
+  ChangeLog(tx_).removeDemoEntries(locationId_);
   tx_.execute("DELETE FROM box_agenda_entry WHERE location_id = ? AND demo = 1", {locationId_});
   tx_.execute("DELETE FROM lost_found_item WHERE location_id = ? AND demo = 1", {locationId_});
   // Reception, room tasks, lines and checklists go with their booking.

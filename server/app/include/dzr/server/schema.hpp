@@ -13,6 +13,7 @@ std::span<const db::Migration> schemaMigrations();
 db::Migration bookingsMigration();  // 3
 db::Migration boxesMigration();     // 4
 db::Migration reportsMigration();   // 5
+db::Migration changeLogMigration();  // 8
 
 /// The system role that makes its holders superadmin.
 inline constexpr std::string_view kSuperadminRoleKey = "superadmin";

@@ -14,6 +14,9 @@ struct Migration {
   std::int64_t version;  // positive, strictly increasing along the list
   std::string name;
   std::vector<std::string> statements;  // portable dialect, one statement each
+  // Run after `statements`, on one engine only: what the engines write differently (triggers).
+  std::vector<std::string> sqliteOnly = {};
+  std::vector<std::string> postgresqlOnly = {};
 };
 
 // Applies, in one transaction, every migration whose version is not yet recorded in the table

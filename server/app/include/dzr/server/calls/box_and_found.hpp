@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dzr/server/calls/call_service.hpp"
+#include "dzr/server/calls/change_log.hpp"
 
 namespace dzr::server {
 
@@ -15,9 +16,6 @@ void registerLostFoundMethods(CallService& calls);
 /// changeLog.*
 void registerChangeLogMethods(CallService& calls);
 
-/// The kinds of record the change log knows, as the screens ask for them.
-inline constexpr const char* kBoxAgendaEntity = "box_agenda_entry";
-inline constexpr const char* kLostFoundEntity = "lost_found_item";
 
 /// "14-12-2026", or "14-12-2026 09:05" when the value has a time of day.
 std::string dutchDateText(DateTime value);

@@ -66,6 +66,8 @@ class CallContext {
 
   /// The registered caller; every method but the sign-in has one.
   std::int64_t userId() const;
+  /// The registered caller's name as it is stored now, read once per call.
+  const std::string& userName();
   const Access& access() const { return access_; }
 
   /// Checks the method's rule at the location it touches; throws Forbidden. Call it before
@@ -98,6 +100,7 @@ class CallContext {
 
  private:
   std::optional<std::int64_t> userId_;
+  std::optional<std::string> userName_;
   Access access_;
   const Rule& rule_;
   bool authorized_ = false;
