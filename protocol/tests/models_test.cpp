@@ -104,9 +104,13 @@ TEST(Models, FieldsInTheirWireOrder) {
        "cancelled"},
       {"BookingCateringItem", "id bookingId article quantity room note"},
       {"BookingMaterialItem", "id bookingId article quantity note"},
-      {"ReceptionStatus", "id bookingId keyStatus lunchTime lunchStatus dinnerTime dinnerStatus"},
-      {"RoomTaskStatus", "id bookingId cleaningStatus setupStatus interimTidyDone"},
-      {"SetupChecklistItem", "id bookingId label sortOrder done"},
+      {"ReceptionStatus",
+       "id bookingId keyStatus lunchTime lunchStatus dinnerTime dinnerStatus keyChange "
+       "lunchChange dinnerChange"},
+      {"RoomTaskStatus",
+       "id bookingId cleaningStatus setupStatus interimTidyDone cleaningChange setupChange "
+       "interimTidyChange"},
+      {"SetupChecklistItem", "id bookingId label sortOrder done lastChange"},
       {"BookingOverview",
        "booking receptionStatus roomTaskStatus cateringItems materialItems organization "
        "setupChecklist arrangementCategories"},
@@ -124,7 +128,7 @@ TEST(Models, FieldsInTheirWireOrder) {
       {"DailyReportSection", "id dailyReportId sectionDefinitionId status"},
       {"DailyReportSectionItem", "id dailyReportSectionId itemDefinitionId checked text"},
       {"DailyReportPoint",
-       "id dailyReportSectionId text assignedUserId importantForTomorrow done sortOrder"},
+       "id dailyReportSectionId text assignedUserId importantForTomorrow done sortOrder added"},
       {"DailyReportSectionItemView", "item label kind"},
       {"DailyReportSectionView", "section definitionTitle items points"},
       {"DailyReportOverview", "report sections incompleteTaskLines"},
@@ -134,7 +138,10 @@ TEST(Models, FieldsInTheirWireOrder) {
       {"LostFoundItem",
        "id locationId date zaal employeeName itemDescription notes mNumber status claimedByName "
        "claimedByContact claimedAt pickupNote pickedUpByEmployeeName pickedUpAt"},
-      {"ChangeLogEntry", "id locationId entityType entityId userName summary createdAt"},
+      {"ChangeLogEntry",
+       "id locationId entityType entityId userName summary createdAt userId bookingId field "
+       "before after itemId"},
+      {"ChangeMark", "userName at"},
       {"AppUser", "id zitadelSubjectId name email requireSetupChecklistOverride"},
       {"Role",
        "id name scope locationId permissions isSystemRole isHidden requireSetupChecklistOverride"},

@@ -50,6 +50,9 @@ db::Migration changeLogMigration() {
           " BEGIN SELECT RAISE(ABORT, 'change_log_entry is append-only'); END",
       },
       {
+          // The entries were copied with their ids: the new identity goes on above them.
+          "SELECT setval(pg_get_serial_sequence('change_log_entry', 'id'),"
+          " COALESCE(MAX(id), 0) + 1, false) FROM change_log_entry",
           "CREATE FUNCTION change_log_entry_append_only() RETURNS trigger LANGUAGE plpgsql AS $$"
           " BEGIN"
           " IF TG_OP = 'DELETE' AND (SELECT gate_open FROM change_log_pruning) <> 0 THEN"
