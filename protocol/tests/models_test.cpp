@@ -95,7 +95,9 @@ TEST(Models, FieldsInTheirWireOrder) {
       {"LocationPermissionSet", "locationId permissions"},
       {"MyAccess", "superadmin crossLocationPermissions locationPermissions"},
       {"AppException", "message"},
-      {"Location", "id name active offersDinner requireSetupChecklist openOnSaturday"},
+      {"Location",
+       "id name active offersDinner requireSetupChecklist openOnSaturday setupLeadMinutes "
+       "setupMinutes requireInspection"},
       {"LocationChangeEvent", "locationId at"},
       {"FutureCallPing", "scheduledAt"},
       {"Booking",

@@ -41,8 +41,12 @@ struct Location {
   std::optional<bool> offersDinner;           // absent counts as true
   std::optional<bool> requireSetupChecklist;  // absent counts as false
   std::optional<bool> openOnSaturday;         // absent counts as true
+  std::optional<std::int64_t> setupLeadMinutes;  // ready this long before a booking; absent: 30
+  std::optional<std::int64_t> setupMinutes;      // setting up takes this long; absent: 30
+  std::optional<bool> requireInspection;         // absent counts as false
 };
-DZR_MODEL(Location, id, name, active, offersDinner, requireSetupChecklist, openOnSaturday)
+DZR_MODEL(Location, id, name, active, offersDinner, requireSetupChecklist, openOnSaturday,
+          setupLeadMinutes, setupMinutes, requireInspection)
 
 /// Something changed at a location; listeners reload.
 struct LocationChangeEvent {
