@@ -34,6 +34,17 @@ struct Change {
   std::optional<std::string> after = {};
 };
 
+using dzr::wireText;
+/// An optional value as an entry holds it: absent stays absent.
+template <class T>
+std::optional<std::string> wireText(const std::optional<T>& value) {
+  if (!value) return std::nullopt;
+  return dzr::wireText(*value);
+}
+
+/// A role's or user's own say on the setup checklist: "standaard", "verplicht", "niet verplicht".
+std::string checklistOverrideText(std::optional<bool> value);
+
 /// Appends the change to the log in the call's transaction and tells the location's live
 /// screens. A change of a field whose value stays the same is not recorded; returns whether
 /// the change was.
