@@ -43,9 +43,9 @@ void logAssignment(CallContext& ctx, const UserRoleAssignment& assignment,
   logChange(ctx, Change{.locationId = locationId,
                         .entityType = kUserEntity,
                         .entityId = assignment.userId,
-                        .summary = given ? "Rol " + role + " toegekend aan " + who +
-                                               periodText(assignment)
-                                         : "Rol " + role + " ingetrokken bij " + who,
+                        .summary =
+                            given ? "Rol " + role + " toegekend aan " + who + periodText(assignment)
+                                  : "Rol " + role + " ingetrokken bij " + who,
                         .itemId = assignment.id,
                         .field = "roleId",
                         .before = given ? std::nullopt : std::optional(roleId),

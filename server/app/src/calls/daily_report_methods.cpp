@@ -74,7 +74,9 @@ void markAdded(CallContext& ctx, const DailyReport& report,
   }
 }
 
-const char* yesNo(bool value, const char* yes, const char* no) { return value ? yes : no; }
+const char* yesNo(bool value, const char* yes, const char* no) {
+  return value ? yes : no;
+}
 
 }  // namespace
 
@@ -243,8 +245,8 @@ void registerDailyReportMethods(CallService& calls) {
     const DailyReportPoint after = reports.setPointImportant(args.pointId, args.important);
     logReport(ctx, report, args.pointId, "importantForTomorrow",
               wireText(before.importantForTomorrow), wireText(after.importantForTomorrow),
-              yesNo(after.importantForTomorrow, "Punt belangrijk voor morgen: ",
-                    "Punt niet meer belangrijk voor morgen: ") +
+              yesNo(after.importantForTomorrow,
+                    "Punt belangrijk voor morgen: ", "Punt niet meer belangrijk voor morgen: ") +
                   after.text);
     workedOn(ctx, report);
     return withAdded(ctx, report, after);

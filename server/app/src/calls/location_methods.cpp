@@ -18,7 +18,9 @@ std::string checkedName(db::Transaction& tx, std::string_view name,
   return clean;
 }
 
-const char* yesNo(bool value) { return value ? "ja" : "nee"; }
+const char* yesNo(bool value) {
+  return value ? "ja" : "nee";
+}
 
 // Sets one yes/no setting of a location, records it, and returns the location. `current` reads
 // the setting as it counts (an absent one by its default).

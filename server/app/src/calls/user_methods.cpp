@@ -48,27 +48,27 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
   });
 
   // Needs the settings right at a location where the user holds a role, or everywhere.
-  calls.write<setRequireSetupChecklistOverride>(
-      [](CallContext& ctx, const setRequireSetupChecklistOverride& args) {
-        const UserVisibility visibility(ctx);
-        if (!visibility.holdsRoleNear(args.userId)) throw Forbidden();
-        store::Users users(ctx.tx);
-        const auto before = users.find(args.userId);
-        if (!before) ctx.notFound(refusal::kUserNotFound);
-        users.setChecklistOverride(args.userId, args.override);
-        const AppUser after = *users.find(args.userId);
-        logChange(ctx, Change{.locationId = std::nullopt,
-                              .entityType = kUserEntity,
-                              .entityId = args.userId,
-                              .summary = "Zetchecklist voor " + after.name + ": " +
-                                         checklistOverrideText(before->requireSetupChecklistOverride) +
-                                         " → " +
-                                         checklistOverrideText(after.requireSetupChecklistOverride),
-                              .field = "requireSetupChecklistOverride",
-                              .before = wireText(before->requireSetupChecklistOverride),
-                              .after = wireText(after.requireSetupChecklistOverride)});
-        return visibility.shown(after);
-      });
+  calls.write<setRequireSetupChecklistOverride>([](CallContext& ctx,
+                                                   const setRequireSetupChecklistOverride& args) {
+    const UserVisibility visibility(ctx);
+    if (!visibility.holdsRoleNear(args.userId)) throw Forbidden();
+    store::Users users(ctx.tx);
+    const auto before = users.find(args.userId);
+    if (!before) ctx.notFound(refusal::kUserNotFound);
+    users.setChecklistOverride(args.userId, args.override);
+    const AppUser after = *users.find(args.userId);
+    logChange(ctx,
+              Change{.locationId = std::nullopt,
+                     .entityType = kUserEntity,
+                     .entityId = args.userId,
+                     .summary = "Zetchecklist voor " + after.name + ": " +
+                                checklistOverrideText(before->requireSetupChecklistOverride) +
+                                " → " + checklistOverrideText(after.requireSetupChecklistOverride),
+                     .field = "requireSetupChecklistOverride",
+                     .before = wireText(before->requireSetupChecklistOverride),
+                     .after = wireText(after.requireSetupChecklistOverride)});
+    return visibility.shown(after);
+  });
 
   // Removes the user with their assignments and, when asked, their account at the identity
   // provider. The provider is called between two transactions, never inside one: first the

@@ -29,7 +29,7 @@ struct Change {
   std::string summary;  // the Dutch line a person reads
   std::optional<std::int64_t> bookingId = {};
   std::optional<std::int64_t> itemId = {};
-  std::optional<std::string> field = {};  // the changed property's wire name
+  std::optional<std::string> field = {};   // the changed property's wire name
   std::optional<std::string> before = {};  // wire values as text, see wireText
   std::optional<std::string> after = {};
 };
