@@ -13,13 +13,9 @@ constexpr const char* kColumns =
 // Entry kinds only holders of "instellingen" read.
 constexpr const char* kSettingsTypes = "('location', 'role', 'user')";
 
-std::int64_t micros(DateTime t) {
-  return t.time_since_epoch().count();
-}
+std::int64_t micros(DateTime t) { return t.time_since_epoch().count(); }
 
-DateTime venueDayOf(DateTime t) {
-  return std::chrono::floor<std::chrono::days>(t);
-}
+DateTime venueDayOf(DateTime t) { return std::chrono::floor<std::chrono::days>(t); }
 
 ChangeLogEntry entryOf(const db::Row& row) {
   return ChangeLogEntry{
@@ -53,8 +49,9 @@ std::int64_t ChangeLog::add(const StoredChange& entry) {
       " summary, created_at, venue_day, booking_id, item_id, field, before_value, after_value,"
       " import_run_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
       {entry.locationId, entry.entityType, entry.entityId, entry.userId, entry.userName,
-       entry.summary, micros(entry.createdAt), micros(venueDayOf(entry.createdAt)), entry.bookingId,
-       entry.itemId, entry.field, entry.before, entry.after, entry.importRunId});
+       entry.summary, micros(entry.createdAt), micros(venueDayOf(entry.createdAt)),
+       entry.bookingId, entry.itemId, entry.field, entry.before, entry.after,
+       entry.importRunId});
 }
 
 // By id, the order in which the changes were made: created_at holds the venue's wall-clock
@@ -63,11 +60,12 @@ std::vector<ChangeLogEntry> ChangeLog::forEntity(std::int64_t locationId,
                                                  const std::string& entityType,
                                                  std::int64_t entityId, bool everywhereToo) {
   std::vector<ChangeLogEntry> out;
-  const std::string where =
-      everywhereToo ? " WHERE (location_id = ? OR location_id IS NULL)" : " WHERE location_id = ?";
-  for (const db::Row& row : tx_.query(std::string(kColumns) + where +
-                                          " AND entity_type = ? AND entity_id = ? ORDER BY id DESC",
-                                      {locationId, entityType, entityId})) {
+  const std::string where = everywhereToo ? " WHERE (location_id = ? OR location_id IS NULL)"
+                                          : " WHERE location_id = ?";
+  for (const db::Row& row :
+       tx_.query(std::string(kColumns) + where +
+                     " AND entity_type = ? AND entity_id = ? ORDER BY id DESC",
+                 {locationId, entityType, entityId})) {
     out.push_back(entryOf(row));
   }
   return out;
@@ -91,10 +89,10 @@ std::vector<ChangeLogEntry> ChangeLog::forLocationAndDay(std::int64_t locationId
 }
 
 std::map<std::int64_t, ChangeMark> ChangeLog::firstMarks(std::int64_t locationId,
-                                                         const std::string& entityType,
-                                                         std::int64_t entityId,
-                                                         const std::string& field,
-                                                         std::optional<std::int64_t> itemId) {
+                                                        const std::string& entityType,
+                                                        std::int64_t entityId,
+                                                        const std::string& field,
+                                                        std::optional<std::int64_t> itemId) {
   std::string sql =
       "SELECT item_id, user_name, created_at FROM change_log_entry WHERE id IN"
       " (SELECT MIN(id) FROM change_log_entry WHERE location_id = ? AND entity_type = ?"
@@ -107,8 +105,9 @@ std::map<std::int64_t, ChangeMark> ChangeLog::firstMarks(std::int64_t locationId
   sql += " GROUP BY item_id)";
   std::map<std::int64_t, ChangeMark> out;
   for (const db::Row& row : tx_.query(sql, params)) {
-    out.emplace(row.int64(0), ChangeMark{.userName = row.text(1),
-                                         .at = DateTime{std::chrono::microseconds{row.int64(2)}}});
+    out.emplace(row.int64(0),
+                ChangeMark{.userName = row.text(1),
+                           .at = DateTime{std::chrono::microseconds{row.int64(2)}}});
   }
   return out;
 }
