@@ -25,6 +25,8 @@ namespace dzr::server {
 namespace {
 
 constexpr std::size_t kMaxThreads = 1024;
+// A century: more would keep everything, and the cut-off would leave the calendar.
+constexpr std::size_t kMaxChangeLogDays = 36500;
 
 struct Setting {
   std::string_view option;    // "--listen"
@@ -74,6 +76,8 @@ constexpr Setting kSettings[] = {
      "threads that serve connections (default: one per core the process may use)"},
     {"--workers", "DAZURURARE_WORKERS",
      "threads that run calls on the database (default: half the cores and one, at least 4)"},
+    {"--change-log-days", "DAZURURARE_CHANGE_LOG_DAYS",
+     "days that the change log keeps an entry, removed once a night after (default 400)"},
 };
 
 std::map<std::string, std::string> environmentMap(const char* const* environment) {
@@ -381,6 +385,14 @@ Config loadConfig(const std::vector<std::string>& args, const char* const* envir
   }
   if (auto it = values.find("--workers"); it != values.end()) {
     config.workers = parseThreads("--workers", it->second);
+  }
+  if (auto it = values.find("--change-log-days"); it != values.end()) {
+    const std::size_t days = parseCount("--change-log-days", it->second);
+    if (days > kMaxChangeLogDays) {
+      throw ConfigError("--change-log-days must be at most " + std::to_string(kMaxChangeLogDays) +
+                        ", got \"" + it->second + "\"");
+    }
+    config.changeLogDays = static_cast<unsigned>(days);
   }
 
   parseMonitoring(values, config);

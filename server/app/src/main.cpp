@@ -15,6 +15,7 @@
 #include "dzr/server/config.hpp"
 #include "dzr/server/identity_provider.hpp"
 #include "dzr/server/live/change_feed.hpp"
+#include "dzr/server/live/change_log_retention.hpp"
 #include "dzr/server/live/clock_events.hpp"
 #include "dzr/server/log_format.hpp"
 #include "dzr/server/log_writer.hpp"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
 
     ChangeFeed feed(database, logLine);
     ClockEvents clockEvents(database, feed, logLine);
+    ChangeLogRetention changeLogRetention(database, config.changeLogDays, logLine);
     auto live = std::make_shared<LiveStreams>(database, calls, feed, logLine);
     raiseOpenFileLimit();
     transport::ServerOptions options{.address = config.listenHost,

@@ -409,6 +409,23 @@ TEST(Config, PlainHttpBeyondThisMachineOnlyWhenSaidSo) {
   EXPECT_TRUE(load(kRequired, {"DAZURURARE_INSECURE_LISTEN=1"}).insecureListen);
 }
 
+TEST(Config, ChangeLogDays) {
+  EXPECT_EQ(load(kRequired).changeLogDays, 400u);
+  auto args = kRequired;
+  args.insert(args.end(), {"--change-log-days", "30"});
+  EXPECT_EQ(load(args).changeLogDays, 30u);
+  EXPECT_EQ(load(kRequired, {"DAZURURARE_CHANGE_LOG_DAYS=730"}).changeLogDays, 730u);
+  EXPECT_EQ(load(args, {"DAZURURARE_CHANGE_LOG_DAYS=730"}).changeLogDays, 30u);
+  for (const char* wrong : {"0", "-1", "twee", "36501", "99999999999999999999", ""}) {
+    SCOPED_TRACE(wrong);
+    auto wrongArgs = kRequired;
+    wrongArgs.insert(wrongArgs.end(), {"--change-log-days", wrong});
+    EXPECT_THROW(load(wrongArgs), ConfigError);
+  }
+  EXPECT_NE(configUsage().find("--change-log-days"), std::string::npos);
+  EXPECT_NE(configUsage().find("DAZURURARE_CHANGE_LOG_DAYS"), std::string::npos);
+}
+
 TEST(Config, UsageNamesEveryOption) {
   const std::string usage = configUsage();
   for (const char* name :

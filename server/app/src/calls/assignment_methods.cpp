@@ -1,5 +1,7 @@
 #include <chrono>
 
+#include "dzr/server/calls/box_and_found.hpp"
+#include "dzr/server/calls/change_log.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/calls/visibility.hpp"
 #include "dzr/server/store/users.hpp"
@@ -18,6 +20,36 @@ std::optional<DateTime> calendarDay(const std::optional<DateTime>& value) {
 bool inForceOn(const UserRoleAssignment& assignment, DateTime day) {
   return (!assignment.validFrom || *assignment.validFrom <= day) &&
          (!assignment.validUntil || *assignment.validUntil >= day);
+}
+
+// " (van 01-02-2027 t/m 28-02-2027)", or nothing for an assignment without end dates.
+std::string periodText(const UserRoleAssignment& assignment) {
+  if (!assignment.validFrom && !assignment.validUntil) return "";
+  std::string out = " (";
+  if (assignment.validFrom) out += "van " + dutchDateText(*assignment.validFrom);
+  if (assignment.validFrom && assignment.validUntil) out += " ";
+  if (assignment.validUntil) out += "t/m " + dutchDateText(*assignment.validUntil);
+  return out + ")";
+}
+
+// Records an assignment given or taken back as a change of its user, at the assignment's
+// location (none for a cross-location role).
+void logAssignment(CallContext& ctx, const UserRoleAssignment& assignment,
+                   std::optional<std::int64_t> locationId, bool given) {
+  const std::string role = store::Roles(ctx.tx).get(assignment.roleId).name;
+  const auto user = store::Users(ctx.tx).find(assignment.userId);
+  const std::string who = user ? user->name : "#" + std::to_string(assignment.userId);
+  const std::string roleId = wireText(assignment.roleId);
+  logChange(ctx, Change{.locationId = locationId,
+                        .entityType = kUserEntity,
+                        .entityId = assignment.userId,
+                        .summary =
+                            given ? "Rol " + role + " toegekend aan " + who + periodText(assignment)
+                                  : "Rol " + role + " ingetrokken bij " + who,
+                        .itemId = assignment.id,
+                        .field = "roleId",
+                        .before = given ? std::nullopt : std::optional(roleId),
+                        .after = given ? std::optional(roleId) : std::nullopt});
 }
 
 void assignmentChanged(CallContext& ctx, std::optional<std::int64_t> locationId,
@@ -58,8 +90,10 @@ void registerAssignmentMethods(CallService& calls) {
     if (from && until && *from > *until) throw AppError(refusal::kStartAfterEnd);
     store::Assignments assignments(ctx.tx);
     const std::int64_t id = assignments.create(args.userId, args.roleId, locationId, from, until);
+    const UserRoleAssignment made = *assignments.find(id);
+    logAssignment(ctx, made, locationId, true);
     assignmentChanged(ctx, locationId, args.userId);
-    return *assignments.find(id);
+    return made;
   });
 
   calls.write<revoke>([](CallContext& ctx, const revoke& args) {
@@ -74,8 +108,9 @@ void registerAssignmentMethods(CallService& calls) {
       throw AppError("De laatste superadmin kan niet worden ingetrokken.");
     }
     assignments.remove(args.assignmentId);
-    assignmentChanged(ctx, assignment->locationId ? assignment->locationId : role.locationId,
-                      assignment->userId);
+    const auto locationId = assignment->locationId ? assignment->locationId : role.locationId;
+    logAssignment(ctx, *assignment, locationId, false);
+    assignmentChanged(ctx, locationId, assignment->userId);
   });
 }
 

@@ -172,8 +172,13 @@ void registerBoxAgendaMethods(CallService& calls) {
     if (entry.placed == args.placed) return entry;
     boxes.setPlaced(*entry.id, args.placed);
     entry.placed = args.placed;
-    logChange(ctx, locationId, kBoxAgendaEntity, *entry.id,
-              args.placed ? "Gemarkeerd als gezet" : "Niet meer gezet");
+    logChange(ctx, Change{.locationId = locationId,
+                          .entityType = kBoxAgendaEntity,
+                          .entityId = *entry.id,
+                          .summary = args.placed ? "Gemarkeerd als gezet" : "Niet meer gezet",
+                          .field = "placed",
+                          .before = wireText(!args.placed),
+                          .after = wireText(args.placed)});
     return entry;
   });
 

@@ -6,6 +6,11 @@
 
 namespace dzr::server {
 
+std::string checklistOverrideText(std::optional<bool> value) {
+  if (!value) return "standaard";
+  return *value ? "verplicht" : "niet verplicht";
+}
+
 bool logChange(CallContext& ctx, Change change) {
   if (change.field && change.before == change.after) return false;
   store::ChangeLog(ctx.tx).add(store::StoredChange{

@@ -1,3 +1,4 @@
+#include "dzr/server/calls/change_log.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/calls/setup_checklist.hpp"
 #include "dzr/server/store/assignments.hpp"
@@ -17,11 +18,26 @@ std::string checkedName(db::Transaction& tx, std::string_view name,
   return clean;
 }
 
-// Sets one setting of a location and returns the location.
-Location set(CallContext& ctx, std::int64_t locationId, Column column, db::Value value) {
+const char* yesNo(bool value) {
+  return value ? "ja" : "nee";
+}
+
+// Sets one yes/no setting of a location, records it, and returns the location. `current` reads
+// the setting as it counts (an absent one by its default).
+template <class Current>
+Location set(CallContext& ctx, std::int64_t locationId, Column column, const char* field,
+             const char* label, Current current, bool value) {
   authorizedLocation(ctx, locationId);
   store::Locations locations(ctx.tx);
-  locations.set(locationId, column, std::move(value));
+  const bool was = current(locations.get(locationId));
+  locations.set(locationId, column, value);
+  logChange(ctx, Change{.locationId = locationId,
+                        .entityType = kLocationEntity,
+                        .entityId = locationId,
+                        .summary = std::string(label) + ": " + yesNo(was) + " → " + yesNo(value),
+                        .field = field,
+                        .before = wireText(was),
+                        .after = wireText(value)});
   ctx.changed(locationId);
   return locations.get(locationId);
 }
@@ -50,27 +66,51 @@ void registerLocationMethods(CallService& calls) {
   });
 
   calls.write<create>([](CallContext& ctx, const create& args) {
-    const std::int64_t id =
-        store::Locations(ctx.tx).create(checkedName(ctx.tx, args.name, std::nullopt));
-    ctx.changed(id);
+    const std::string name = checkedName(ctx.tx, args.name, std::nullopt);
+    const std::int64_t id = store::Locations(ctx.tx).create(name);
+    logChange(ctx, Change{.locationId = id,
+                          .entityType = kLocationEntity,
+                          .entityId = id,
+                          .summary = "Locatie aangemaakt: " + name});
     return store::Locations(ctx.tx).get(id);
   });
 
   calls.write<rename>([](CallContext& ctx, const rename& args) {
     authorizedLocation(ctx, args.locationId);  // before the name tells anything
-    return set(ctx, args.locationId, Column::name, checkedName(ctx.tx, args.name, args.locationId));
+    const std::string name = checkedName(ctx.tx, args.name, args.locationId);
+    store::Locations locations(ctx.tx);
+    const Location before = locations.get(args.locationId);
+    locations.set(args.locationId, Column::name, name);
+    logChange(ctx, Change{.locationId = args.locationId,
+                          .entityType = kLocationEntity,
+                          .entityId = args.locationId,
+                          .summary = "Naam: " + before.name + " → " + name,
+                          .field = "name",
+                          .before = before.name,
+                          .after = name});
+    ctx.changed(args.locationId);
+    return locations.get(args.locationId);
   });
   calls.write<setActive>([](CallContext& ctx, const setActive& args) {
-    return set(ctx, args.locationId, Column::active, args.active);
+    return set(
+        ctx, args.locationId, Column::active, "active", "Actief",
+        [](const Location& l) { return l.active; }, args.active);
   });
   calls.write<setOffersDinner>([](CallContext& ctx, const setOffersDinner& args) {
-    return set(ctx, args.locationId, Column::offersDinner, args.offersDinner);
+    return set(
+        ctx, args.locationId, Column::offersDinner, "offersDinner", "Diner",
+        [](const Location& l) { return l.offersDinner.value_or(true); }, args.offersDinner);
   });
   calls.write<setRequireSetupChecklist>([](CallContext& ctx, const setRequireSetupChecklist& args) {
-    return set(ctx, args.locationId, Column::requireSetupChecklist, args.required);
+    return set(
+        ctx, args.locationId, Column::requireSetupChecklist, "requireSetupChecklist",
+        "Zetchecklist verplicht",
+        [](const Location& l) { return l.requireSetupChecklist.value_or(false); }, args.required);
   });
   calls.write<setOpenOnSaturday>([](CallContext& ctx, const setOpenOnSaturday& args) {
-    return set(ctx, args.locationId, Column::openOnSaturday, args.openOnSaturday);
+    return set(
+        ctx, args.locationId, Column::openOnSaturday, "openOnSaturday", "Open op zaterdag",
+        [](const Location& l) { return l.openOnSaturday.value_or(true); }, args.openOnSaturday);
   });
 
   calls.read<requireSetupChecklistForCurrentUser>(

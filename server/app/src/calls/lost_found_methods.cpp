@@ -101,6 +101,7 @@ void registerLostFoundMethods(CallService& calls) {
     LostFoundItem item = *items.find(args.itemId);
     refuseIfPickedUp(item);
     if (item.status == LostFoundStatus::claimed) throw AppError(refusal::kItemAlreadyClaimed);
+    const LostFoundStatus before = item.status;
     item.status = LostFoundStatus::claimed;
     item.claimedByName =
         requiredText("Naam", TextKind::name, args.claimedByName, refusal::kEmptyClaimant);
@@ -111,7 +112,13 @@ void registerLostFoundMethods(CallService& calls) {
     std::string summary = "Geclaimd door " + *item.claimedByName;
     if (item.claimedByContact) summary += " (" + *item.claimedByContact + ")";
     if (item.pickupNote) summary += "; ophalen: " + *item.pickupNote;
-    logChange(ctx, locationId, kLostFoundEntity, *item.id, std::move(summary));
+    logChange(ctx, Change{.locationId = locationId,
+                          .entityType = kLostFoundEntity,
+                          .entityId = *item.id,
+                          .summary = std::move(summary),
+                          .field = "status",
+                          .before = wireText(before),
+                          .after = wireText(item.status)});
     return item;
   });
 
@@ -121,14 +128,20 @@ void registerLostFoundMethods(CallService& calls) {
     store::LostFound items(ctx.tx);
     LostFoundItem item = *items.find(args.itemId);
     refuseIfPickedUp(item);
+    const LostFoundStatus before = item.status;
     item.status = LostFoundStatus::pickedUp;
     item.pickedUpByEmployeeName =
         requiredText("Naam medewerker", TextKind::name, args.pickedUpByEmployeeName,
                      refusal::kEmptyHandedOverBy);
     item.pickedUpAt = venueNow();
     items.update(item);
-    logChange(ctx, locationId, kLostFoundEntity, *item.id,
-              "Opgehaald, overhandigd door " + *item.pickedUpByEmployeeName);
+    logChange(ctx, Change{.locationId = locationId,
+                          .entityType = kLostFoundEntity,
+                          .entityId = *item.id,
+                          .summary = "Opgehaald, overhandigd door " + *item.pickedUpByEmployeeName,
+                          .field = "status",
+                          .before = wireText(before),
+                          .after = wireText(item.status)});
     return item;
   });
 }

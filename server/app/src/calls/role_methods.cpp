@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <iterator>
 #include <set>
 
+#include "dzr/server/calls/change_log.hpp"
 #include "dzr/server/calls/methods.hpp"
 
 namespace dzr::server {
@@ -26,6 +28,46 @@ std::vector<std::string> checkedPermissions(const std::vector<std::string>& perm
     if (!isPermissionKey(key)) throw AppError("Onbekend recht: " + key);
     if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
   }
+  return out;
+}
+
+// Records a change of the role, at its location (none for a cross-location role).
+void logRole(CallContext& ctx, const Role& role, std::string summary,
+             std::optional<std::string> field = {}, std::optional<std::string> before = {},
+             std::optional<std::string> after = {}) {
+  logChange(ctx, Change{.locationId = role.locationId,
+                        .entityType = kRoleEntity,
+                        .entityId = *role.id,
+                        .summary = std::move(summary),
+                        .field = std::move(field),
+                        .before = std::move(before),
+                        .after = std::move(after)});
+}
+
+// Sorted, so that the same rights in another order compare equal.
+std::vector<std::string> sorted(std::vector<std::string> keys) {
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::string joined(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const std::string& key : keys) out += (out.empty() ? "" : ", ") + key;
+  return out;
+}
+
+// "Rechten van Receptie: toegevoegd dagverslag; verwijderd receptie".
+std::string permissionsSummary(const Role& role, const std::vector<std::string>& before,
+                               const std::vector<std::string>& after) {
+  std::vector<std::string> added, removed;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(added));
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                      std::back_inserter(removed));
+  std::string out = "Rechten van " + role.name + ":";
+  if (!added.empty()) out += " toegevoegd " + joined(added);
+  if (!added.empty() && !removed.empty()) out += ";";
+  if (!removed.empty()) out += " verwijderd " + joined(removed);
   return out;
 }
 
@@ -74,28 +116,45 @@ void registerRoleMethods(CallService& calls) {
     if (roles.nameTaken(locationId, name)) throw AppError(refusal::kRoleExists);
     const std::int64_t id = roles.create(name, args.scope, locationId);
     roles.setPermissions(id, permissions);
+    const Role role = roles.get(id);
+    logRole(ctx, role,
+            "Rol aangemaakt: " + role.name +
+                (permissions.empty() ? "" : " (rechten: " + joined(sorted(permissions)) + ")"));
     roleChanged(ctx, locationId, false);  // nobody holds it yet
-    return roles.get(id);
+    return role;
   });
 
   calls.write<setPermissions>([](CallContext& ctx, const setPermissions& args) {
     const Role before = editableRole(ctx, args.roleId);
     store::Roles(ctx.tx).setPermissions(args.roleId, checkedPermissions(args.permissions));
+    const Role after = store::Roles(ctx.tx).get(args.roleId);
+    const auto was = sorted(before.permissions);
+    const auto is = sorted(after.permissions);
+    logRole(ctx, after, permissionsSummary(after, was, is), "permissions", wireText(was),
+            wireText(is));
     roleChanged(ctx, before.locationId, true);
-    return store::Roles(ctx.tx).get(args.roleId);
+    return after;
   });
 
   calls.write<setRequireSetupChecklistOverride>(
       [](CallContext& ctx, const setRequireSetupChecklistOverride& args) {
         const Role before = editableRole(ctx, args.roleId);
         store::Roles(ctx.tx).setChecklistOverride(args.roleId, args.override);
+        const Role after = store::Roles(ctx.tx).get(args.roleId);
+        logRole(ctx, after,
+                "Zetchecklist voor " + after.name + ": " +
+                    checklistOverrideText(before.requireSetupChecklistOverride) + " → " +
+                    checklistOverrideText(after.requireSetupChecklistOverride),
+                "requireSetupChecklistOverride", wireText(before.requireSetupChecklistOverride),
+                wireText(after.requireSetupChecklistOverride));
         roleChanged(ctx, before.locationId, false);
-        return store::Roles(ctx.tx).get(args.roleId);
+        return after;
       });
 
   calls.write<delete_>([](CallContext& ctx, const delete_& args) {
     const Role role = editableRole(ctx, args.roleId);
     store::Roles(ctx.tx).remove(args.roleId);
+    logRole(ctx, role, "Rol verwijderd: " + role.name);
     roleChanged(ctx, role.locationId, true);
   });
 }

@@ -1,3 +1,4 @@
+#include "dzr/server/calls/change_log.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/calls/visibility.hpp"
 #include "dzr/server/store/assignments.hpp"
@@ -38,19 +39,36 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
     if (auto known = users.invitedOrVerified(email)) {
       return UserVisibility(ctx).shown(std::move(*known));
     }
-    return *users.find(users.invite(name, email));
+    const std::int64_t id = users.invite(name, email);
+    logChange(ctx, Change{.locationId = args.locationId,
+                          .entityType = kUserEntity,
+                          .entityId = id,
+                          .summary = "Uitgenodigd: " + name});
+    return *users.find(id);
   });
 
   // Needs the settings right at a location where the user holds a role, or everywhere.
-  calls.write<setRequireSetupChecklistOverride>(
-      [](CallContext& ctx, const setRequireSetupChecklistOverride& args) {
-        const UserVisibility visibility(ctx);
-        if (!visibility.holdsRoleNear(args.userId)) throw Forbidden();
-        store::Users users(ctx.tx);
-        if (!users.find(args.userId)) ctx.notFound(refusal::kUserNotFound);
-        users.setChecklistOverride(args.userId, args.override);
-        return visibility.shown(*users.find(args.userId));
-      });
+  calls.write<setRequireSetupChecklistOverride>([](CallContext& ctx,
+                                                   const setRequireSetupChecklistOverride& args) {
+    const UserVisibility visibility(ctx);
+    if (!visibility.holdsRoleNear(args.userId)) throw Forbidden();
+    store::Users users(ctx.tx);
+    const auto before = users.find(args.userId);
+    if (!before) ctx.notFound(refusal::kUserNotFound);
+    users.setChecklistOverride(args.userId, args.override);
+    const AppUser after = *users.find(args.userId);
+    logChange(ctx,
+              Change{.locationId = std::nullopt,
+                     .entityType = kUserEntity,
+                     .entityId = args.userId,
+                     .summary = "Zetchecklist voor " + after.name + ": " +
+                                checklistOverrideText(before->requireSetupChecklistOverride) +
+                                " → " + checklistOverrideText(after.requireSetupChecklistOverride),
+                     .field = "requireSetupChecklistOverride",
+                     .before = wireText(before->requireSetupChecklistOverride),
+                     .after = wireText(after.requireSetupChecklistOverride)});
+    return visibility.shown(after);
+  });
 
   // Removes the user with their assignments and, when asked, their account at the identity
   // provider. The provider is called between two transactions, never inside one: first the
@@ -77,7 +95,14 @@ void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccoun
     if (args.alsoDeleteZitadelAccount && subject) removeAccount(*subject);
     stages.write([&](CallContext& ctx) {
       mayDelete(ctx);
+      const auto user = store::Users(ctx.tx).find(args.userId);
       store::Users(ctx.tx).remove(args.userId);
+      if (user) {  // not when an earlier call removed them already
+        logChange(ctx, Change{.locationId = std::nullopt,
+                              .entityType = kUserEntity,
+                              .entityId = args.userId,
+                              .summary = "Gebruiker verwijderd: " + user->name});
+      }
       ctx.changed(std::nullopt);
       ctx.accessChanged(args.userId);
     });

@@ -88,6 +88,30 @@ std::vector<ChangeLogEntry> ChangeLog::forLocationAndDay(std::int64_t locationId
   return out;
 }
 
+std::map<std::int64_t, ChangeMark> ChangeLog::firstMarks(std::int64_t locationId,
+                                                        const std::string& entityType,
+                                                        std::int64_t entityId,
+                                                        const std::string& field,
+                                                        std::optional<std::int64_t> itemId) {
+  std::string sql =
+      "SELECT item_id, user_name, created_at FROM change_log_entry WHERE id IN"
+      " (SELECT MIN(id) FROM change_log_entry WHERE location_id = ? AND entity_type = ?"
+      " AND entity_id = ? AND field = ? AND item_id IS NOT NULL";
+  db::Params params{locationId, entityType, entityId, field};
+  if (itemId) {
+    sql += " AND item_id = ?";
+    params.emplace_back(*itemId);
+  }
+  sql += " GROUP BY item_id)";
+  std::map<std::int64_t, ChangeMark> out;
+  for (const db::Row& row : tx_.query(sql, params)) {
+    out.emplace(row.int64(0),
+                ChangeMark{.userName = row.text(1),
+                           .at = DateTime{std::chrono::microseconds{row.int64(2)}}});
+  }
+  return out;
+}
+
 ChangeMarks ChangeLog::marksFor(std::span<const std::int64_t> bookingIds,
                                 std::span<const std::string_view> fields) {
   ChangeMarks out;

@@ -165,18 +165,24 @@ std::optional<DailyReport> DailyReports::reportOfPoint(std::int64_t pointId) {
       pointId);
 }
 
+std::pair<DailyReportSection, std::string> DailyReports::section(std::int64_t sectionId) {
+  const db::Row row = tx_.queryOne(
+      "SELECT s.id, s.daily_report_id, s.section_definition_id, s.status, d.title"
+      " FROM daily_report_section s JOIN report_section_definition d"
+      " ON d.id = s.section_definition_id WHERE s.id = ?",
+      {sectionId});
+  return {DailyReportSection{.id = row.int64(0),
+                             .dailyReportId = row.int64(1),
+                             .sectionDefinitionId = row.int64(2),
+                             .status = enumFromName<ReportSectionStatus>(row.text(3))},
+          row.text(4)};
+}
+
 DailyReportSection DailyReports::setSectionStatus(std::int64_t sectionId,
                                                   ReportSectionStatus status) {
   tx_.execute("UPDATE daily_report_section SET status = ? WHERE id = ?",
               {std::string(enumName(status)), sectionId});
-  const db::Row row = tx_.queryOne(
-      "SELECT id, daily_report_id, section_definition_id, status FROM daily_report_section"
-      " WHERE id = ?",
-      {sectionId});
-  return {.id = row.int64(0),
-          .dailyReportId = row.int64(1),
-          .sectionDefinitionId = row.int64(2),
-          .status = enumFromName<ReportSectionStatus>(row.text(3))};
+  return section(sectionId).first;
 }
 
 bool DailyReports::allSectionsDone(std::int64_t reportId) {
@@ -189,6 +195,20 @@ bool DailyReports::allSectionsDone(std::int64_t reportId) {
 
 DailyReportSectionItem DailyReports::item(std::int64_t itemId) {
   return itemFromRow(tx_.queryOne(std::string(kItem) + " WHERE i.id = ?", {itemId}));
+}
+
+DailyReportSectionItemView DailyReports::item(std::int64_t itemId, std::string& sectionTitle) {
+  const db::Row row = tx_.queryOne(
+      "SELECT i.id, i.daily_report_section_id, i.item_definition_id, i.checked, i.text, d.label,"
+      " d.kind, sd.title FROM daily_report_section_item i"
+      " JOIN report_section_item_definition d ON d.id = i.item_definition_id"
+      " JOIN daily_report_section s ON s.id = i.daily_report_section_id"
+      " JOIN report_section_definition sd ON sd.id = s.section_definition_id WHERE i.id = ?",
+      {itemId});
+  sectionTitle = row.text(7);
+  return {.item = itemFromRow(row),
+          .label = row.text(5),
+          .kind = enumFromName<ReportSectionItemKind>(row.text(6))};
 }
 
 DailyReportSectionItem DailyReports::setItemChecked(std::int64_t itemId, bool checked) {

@@ -48,6 +48,8 @@ struct Config {
   // Threads that serve connections and threads that run calls; 0: as threadCountsFor says.
   unsigned ioThreads = 0;
   unsigned workers = 0;
+  // Change-log entries older than this many days are removed, at start and every night.
+  unsigned changeLogDays = 400;
 };
 
 /// How many threads serve connections, run calls, and how many database connections the calls

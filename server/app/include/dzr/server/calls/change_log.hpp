@@ -29,10 +29,21 @@ struct Change {
   std::string summary;  // the Dutch line a person reads
   std::optional<std::int64_t> bookingId = {};
   std::optional<std::int64_t> itemId = {};
-  std::optional<std::string> field = {};  // the changed property's wire name
+  std::optional<std::string> field = {};   // the changed property's wire name
   std::optional<std::string> before = {};  // wire values as text, see wireText
   std::optional<std::string> after = {};
 };
+
+using dzr::wireText;
+/// An optional value as an entry holds it: absent stays absent.
+template <class T>
+std::optional<std::string> wireText(const std::optional<T>& value) {
+  if (!value) return std::nullopt;
+  return dzr::wireText(*value);
+}
+
+/// A role's or user's own say on the setup checklist: "standaard", "verplicht", "niet verplicht".
+std::string checklistOverrideText(std::optional<bool> value);
 
 /// Appends the change to the log in the call's transaction and tells the location's live
 /// screens. A change of a field whose value stays the same is not recorded; returns whether

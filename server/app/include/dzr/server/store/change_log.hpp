@@ -52,6 +52,12 @@ class ChangeLog {
   std::vector<ChangeLogEntry> forLocationAndDay(std::int64_t locationId, DateTime day,
                                                 std::optional<std::int64_t> beforeId,
                                                 bool withSettings, std::int64_t limit);
+  /// Who made the first entry of `field` of each line (item id) of the record, and when; only
+  /// of the one line when `itemId` is given.
+  std::map<std::int64_t, ChangeMark> firstMarks(std::int64_t locationId,
+                                                const std::string& entityType,
+                                                std::int64_t entityId, const std::string& field,
+                                                std::optional<std::int64_t> itemId = {});
   /// The last change of each of the fields for the bookings.
   ChangeMarks marksFor(std::span<const std::int64_t> bookingIds,
                        std::span<const std::string_view> fields);

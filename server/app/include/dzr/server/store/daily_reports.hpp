@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dzr/protocol/models.hpp"
@@ -37,12 +38,17 @@ class DailyReports {
   std::optional<DailyReport> reportOfItem(std::int64_t itemId);
   std::optional<DailyReport> reportOfPoint(std::int64_t pointId);
 
+  /// The section, and the title of its definition.
+  std::pair<DailyReportSection, std::string> section(std::int64_t sectionId);
   DailyReportSection setSectionStatus(std::int64_t sectionId, ReportSectionStatus status);
   bool allSectionsDone(std::int64_t reportId);
 
+  /// The item with its label and the title of its section.
+  DailyReportSectionItemView item(std::int64_t itemId, std::string& sectionTitle);
   DailyReportSectionItem setItemChecked(std::int64_t itemId, bool checked);
   DailyReportSectionItem setItemText(std::int64_t itemId, const std::string& text);
 
+  DailyReportPoint point(std::int64_t pointId);
   DailyReportPoint addPoint(std::int64_t sectionId, const std::string& text);
   DailyReportPoint setPointText(std::int64_t pointId, const std::string& text);
   DailyReportPoint setPointDone(std::int64_t pointId, bool done);
@@ -59,7 +65,6 @@ class DailyReports {
 
  private:
   DailyReportSectionItem item(std::int64_t itemId);
-  DailyReportPoint point(std::int64_t pointId);
   /// The report selected by `rest` (joins and a condition on one id).
   std::optional<DailyReport> reportWhere(const std::string& rest, std::int64_t id);
 
