@@ -212,35 +212,40 @@ MainPage {
 
     /// The point dialog for a new point in a section, or for an existing point.
     function openPointDialog(title, text, sectionId, pointId) {
-        pointDialog.title = title
-        pointDialog.initialText = text
-        pointDialog.sectionId = sectionId
-        pointDialog.pointId = pointId
-        pointDialog.open()
+        dialogs.show(pointDialog, { title: title, initialText: text, sectionId: sectionId,
+                                    pointId: pointId })
     }
 
     function openAssigneeDialog(pointId) {
-        assigneeDialog.pointId = pointId
-        assigneeDialog.choices = pageModel.assigneeChoices(pointId)
-        assigneeDialog.open()
+        dialogs.show(assigneeDialog,
+                     { pointId: pointId, choices: pageModel.assigneeChoices(pointId) })
     }
 
-    PointTextDialog {
+    DialogOpener {
+        id: dialogs
+        host: page
+    }
+
+    Component {
         id: pointDialog
-        property var sectionId: null
-        property var pointId: null
-        onSaved: text => {
-            if (pointId !== null)
-                pageModel.editPoint(pointId, text)
-            else if (sectionId !== null)
-                pageModel.addPoint(sectionId, text)
+        PointTextDialog {
+            property var sectionId: null
+            property var pointId: null
+            onSaved: text => {
+                if (pointId !== null)
+                    pageModel.editPoint(pointId, text)
+                else if (sectionId !== null)
+                    pageModel.addPoint(sectionId, text)
+            }
         }
     }
 
-    AssigneeDialog {
+    Component {
         id: assigneeDialog
-        property var pointId: null
-        onChosen: userId => pageModel.assignPoint(pointId, userId)
+        AssigneeDialog {
+            property var pointId: null
+            onChosen: userId => pageModel.assignPoint(pointId, userId)
+        }
     }
 
     DatePicker {

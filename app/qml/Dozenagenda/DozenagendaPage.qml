@@ -26,11 +26,7 @@ MainPage {
 
     DozenagendaPageModel {
         id: pageModel
-        onBookingFound: (title, lines) => {
-            bookingDialog.title = title
-            bookingDialog.lines = lines
-            bookingDialog.open()
-        }
+        onBookingFound: (title, lines) => popups.show(bookingDialog, { title: title, lines: lines })
     }
 
     DraftDialogOpener {
@@ -40,9 +36,18 @@ MainPage {
     function registerBox() {
         dialogs.open(addDialog, pageModel.newBox())
     }
+    // The look-up has an opener of its own: the booking it finds opens while it closes.
+    DialogOpener {
+        id: lookups
+        host: page
+    }
+    DialogOpener {
+        id: popups
+        host: page
+    }
     function lookUpBarcode() {
         if (pageModel.canRegister)
-            lookupDialog.open()
+            lookups.show(lookupDialog)
     }
     function moveBox(entryId) {
         dialogs.open(movePicker, pageModel.moveBox(entryId))
@@ -51,15 +56,13 @@ MainPage {
         const question = pageModel.deleteQuestion(entryId)
         if (question === "")
             return
-        deleteDialog.entryId = entryId
-        deleteDialog.question = question
-        deleteDialog.open()
+        popups.show(deleteDialog, { entryId: entryId, question: question })
     }
 
     Connections {
         target: pageModel.history
         function onReady() {
-            historySheet.open()
+            popups.show(historySheet)
         }
     }
 
@@ -219,63 +222,73 @@ MainPage {
             onChosen: date => pageModel.saveMove(draft, date)
         }
     }
-    Dialog {
+    Component {
         id: deleteDialog
-        property var entryId
-        property string question
-        objectName: "deleteBoxDialog"
-        title: "Doos verwijderen?"
-        Label {
-            objectName: "deleteBoxQuestion"
-            width: Math.min(implicitWidth, 420)
-            text: deleteDialog.question
-            wrapMode: Text.Wrap
+        Dialog {
+            id: dialog
+            property var entryId
+            property string question
+            objectName: "deleteBoxDialog"
+            title: "Doos verwijderen?"
+            Label {
+                objectName: "deleteBoxQuestion"
+                width: Math.min(implicitWidth, 420)
+                text: dialog.question
+                wrapMode: Text.Wrap
+            }
+            actions: [
+                TextButton {
+                    objectName: "deleteBoxCancel"
+                    text: "Annuleren"
+                    onClicked: dialog.reject()
+                },
+                FilledButton {
+                    objectName: "deleteBoxConfirm"
+                    text: "Verwijderen"
+                    onClicked: {
+                        pageModel.deleteBox(dialog.entryId)
+                        dialog.accept()
+                    }
+                }
+            ]
         }
-        actions: [
-            TextButton {
-                objectName: "deleteBoxCancel"
-                text: "Annuleren"
-                onClicked: deleteDialog.reject()
-            },
-            FilledButton {
-                objectName: "deleteBoxConfirm"
-                text: "Verwijderen"
-                onClicked: {
-                    pageModel.deleteBox(deleteDialog.entryId)
-                    deleteDialog.accept()
+    }
+    Component {
+        id: bookingDialog
+        Dialog {
+            id: dialog
+            property var lines: []
+            objectName: "boxBookingDialog"
+            Repeater {
+                model: dialog.lines
+                delegate: Label {
+                    required property string modelData
+                    text: modelData
                 }
             }
-        ]
-    }
-    Dialog {
-        id: bookingDialog
-        property var lines: []
-        objectName: "boxBookingDialog"
-        Repeater {
-            model: bookingDialog.lines
-            delegate: Label {
-                required property string modelData
-                text: modelData
-            }
+            actions: [
+                TextButton {
+                    objectName: "boxBookingClose"
+                    text: "Sluiten"
+                    onClicked: dialog.close()
+                }
+            ]
         }
-        actions: [
-            TextButton {
-                objectName: "boxBookingClose"
-                text: "Sluiten"
-                onClicked: bookingDialog.close()
-            }
-        ]
     }
-    BarcodeLookupDialog {
+    Component {
         id: lookupDialog
-        busy: pageModel.lookingUp
-        onFound: code => pageModel.lookUpBarcode(code)
+        BarcodeLookupDialog {
+            busy: pageModel.lookingUp
+            onFound: code => pageModel.lookUpBarcode(code)
+        }
     }
-    HistorySheet {
+    Component {
         id: historySheet
-        // Named apart from the other pages' history sheets, which live in the same window.
-        objectName: "boxHistorySheet"
-        title: pageModel.history.title
-        entries: pageModel.history.entries
+        HistorySheet {
+            // Named apart from the other pages' history sheets, which live in the same window.
+            objectName: "boxHistorySheet"
+            title: pageModel.history.title
+            entries: pageModel.history.entries
+        }
     }
 }

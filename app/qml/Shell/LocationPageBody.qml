@@ -3,10 +3,10 @@ import Dazururare
 import Dazururare.Controls
 
 // The faces every location-bound page shares, as its view-model's face says: a spinner while a
-// visible load runs, "Kan … niet laden:" with "Opnieuw proberen" when it failed, the empty state
-// without any location, and otherwise the location chips (from two locations on) above the
-// page's own content, or inside it where the page places them. Silent reloads show none of
-// this: the content stays until new data is in.
+// visible load runs, "Kan … niet laden:" with "Opnieuw proberen" (or a pull-down) when it failed,
+// the empty state without any location, and otherwise the location chips (from two locations on)
+// above the page's own content, or inside it where the page places them. Silent reloads show
+// none of this: the content stays until new data is in.
 Item {
     id: body
 
@@ -31,23 +31,41 @@ Item {
         running: visible
     }
 
-    Column {
-        objectName: "pageError"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 480)
-        spacing: 16
+    // The failure, pulled down like the page's list, loads the page again.
+    PullToRefresh {
+        anchors.fill: parent
         visible: body.model.face === PageViewModel.Error
+        flickable: errorScroller
+        refreshing: body.model.loading
+        onRefresh: body.model.reload()
 
-        Label {
-            objectName: "pageErrorText"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: body.model.errorText
-        }
-        FilledButton {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Opnieuw proberen"
-            onClicked: body.model.reload()
+        Flickable {
+            id: errorScroller
+            objectName: "pageErrorScroller"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.DragOverBounds
+
+            Column {
+                objectName: "pageError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 480)
+                spacing: 16
+
+                Label {
+                    objectName: "pageErrorText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: body.model.errorText
+                }
+                FilledButton {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Opnieuw proberen"
+                    onClicked: body.model.reload()
+                }
+            }
         }
     }
 

@@ -1,21 +1,18 @@
 import QtQuick
+import Dazururare
 
-// Opens the update dialog for a dialog model and removes it once it is closed; closed() follows.
-QtObject {
+// Opens the update dialog for a dialog model; closed() follows its closing. The dialog stays until
+// the next one opens or the host goes: one destroyed from its own closed() could be on its way
+// out already (a window closing takes its popups along, and they close then).
+DialogOpener {
     id: opener
-
-    /// An item of the window the dialog shows in.
-    required property Item host
 
     signal closed()
 
     function open(model) {
-        const dialog = dialogComponent.createObject(opener.host, { model: model })
-        dialog.closed.connect(function () {
-            dialog.destroy()
-            opener.closed()
-        })
-        dialog.open()
+        const dialog = show(dialogComponent, { model: model })
+        if (dialog)
+            dialog.closed.connect(opener.closed)
     }
 
     property Component dialogComponent: Component {

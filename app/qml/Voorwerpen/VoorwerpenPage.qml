@@ -34,10 +34,14 @@ MainPage {
         dialogs.open(pickupDialog, pageModel.pickUpItem(itemId))
     }
 
+    DialogOpener {
+        id: sheets
+        host: page
+    }
     Connections {
         target: pageModel.history
         function onReady() {
-            historySheet.open()
+            sheets.show(historySheet)
         }
     }
 
@@ -163,9 +167,11 @@ MainPage {
             onSaveRequested: draft => pageModel.savePickup(draft)
         }
     }
-    HistorySheet {
+    Component {
         id: historySheet
-        title: pageModel.history.title
-        entries: pageModel.history.entries
+        HistorySheet {
+            title: pageModel.history.title
+            entries: pageModel.history.entries
+        }
     }
 }

@@ -50,9 +50,11 @@ TEST_F(DozenagendaEndToEnd, SearchLookUpRegisterMoveDeleteAndFollowAnotherDesk) 
   model->lookUpBarcode(QStringLiteral("DEMO0000001"));
   ASSERT_TRUE(waitUntil([&] { return bookings.count() == 1; }, 10000));
   EXPECT_TRUE(bookings.at(0).at(1).toStringList().contains("M-nummer: DEMO-1001"));
-  QObject* bookingDialog = window->findChild<QObject*>(QStringLiteral("boxBookingDialog"));
-  ASSERT_TRUE(bookingDialog);
-  ASSERT_TRUE(waitUntil([&] { return bookingDialog->property("opened").toBool(); }));
+  QObject* bookingDialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    bookingDialog = window->findChild<QObject*>(QStringLiteral("boxBookingDialog"));
+    return bookingDialog && bookingDialog->property("opened").toBool();
+  }));
   QMetaObject::invokeMethod(bookingDialog, "close");
   model->lookUpBarcode(QStringLiteral("GEEN-CODE"));
   ASSERT_TRUE(waitUntil([&] { return messages.count() == 1; }, 10000));
@@ -116,10 +118,14 @@ TEST_F(DozenagendaEndToEnd, SearchLookUpRegisterMoveDeleteAndFollowAnotherDesk) 
   ASSERT_TRUE(waitUntil([&] { return events > beforeMove; }, 10000));
 
   // The history sheet lists both changes.
-  QObject* sheet = window->findChild<QObject*>(QStringLiteral("boxHistorySheet"));
-  ASSERT_TRUE(sheet);
   model->showHistory(id);
-  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }, 10000));
+  QObject* sheet = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        sheet = window->findChild<QObject*>(QStringLiteral("boxHistorySheet"));
+        return sheet && sheet->property("opened").toBool();
+      },
+      10000));
   EXPECT_EQ(sheet->property("title").toString(), "Historie — E2E-1");
   QStringList summaries;
   for (const auto& entry : model->history()->entries().records()) {

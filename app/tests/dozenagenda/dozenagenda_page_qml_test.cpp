@@ -163,17 +163,20 @@ TEST_F(DozenagendaOnScreen, LookUpClosesOnTheFirstCodeAndOpensTheBooking) {
   peer.answer("/booking/findByMNumber", booking);
   const auto root = page();
   ASSERT_TRUE(root);
-  QObject* lookup = object(root, "barcodeLookupDialog");
   doAction(find(readTree(root.get()), "Barcode zoeken", QAccessible::Button)->object,
            QAccessibleActionInterface::pressAction());
+  QObject* lookup = object(root, "barcodeLookupDialog");  // made on open
   ASSERT_TRUE(waitUntil([&] { return lookup->property("opened").toBool(); }));
   EXPECT_TRUE(find(readTree(root.get()), "Barcode scannen of typen", QAccessible::EditableText));
   // The field has the focus at once.
   type(root, " ABC-0001 ");
   key(root, Qt::Key_Return);
   ASSERT_TRUE(waitUntil([&] { return !lookup->property("visible").toBool(); }));
-  QObject* bookingDialog = object(root, "boxBookingDialog");
-  ASSERT_TRUE(waitUntil([&] { return bookingDialog->property("opened").toBool(); }));
+  QObject* bookingDialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    bookingDialog = root->findChild<QObject*>(QStringLiteral("boxBookingDialog"));
+    return bookingDialog && bookingDialog->property("opened").toBool();
+  }));
   EXPECT_EQ(bookingDialog->property("title").toString(), "Jaarvergadering");
   const auto nodes = readTree(root.get());
   for (const char* line :
@@ -195,8 +198,8 @@ TEST_F(DozenagendaOnScreen, LookUpClosesOnTheFirstCodeAndOpensTheBooking) {
 TEST_F(DozenagendaOnScreen, DeleteIsSentOnlyOnConfirmation) {
   const auto root = page();
   ASSERT_TRUE(root);
-  QObject* dialog = object(root, "deleteBoxDialog");
   QMetaObject::invokeMethod(item(root, "page"), "deleteBox", Q_ARG(QVariant, 1));
+  QObject* dialog = object(root, "deleteBoxDialog");  // made on open
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   EXPECT_EQ(dialog->property("title").toString(), "Doos verwijderen?");
   EXPECT_TRUE(find(readTree(root.get()), "M-1 · Stichting Noord, 2 doos/dozen wordt verwijderd.",
@@ -207,6 +210,7 @@ TEST_F(DozenagendaOnScreen, DeleteIsSentOnlyOnConfirmation) {
 
   peer.answerNothing("/boxAgenda/delete");
   QMetaObject::invokeMethod(item(root, "page"), "deleteBox", Q_ARG(QVariant, 1));
+  dialog = object(root, "deleteBoxDialog");
   ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
   doAction(item(root, "deleteBoxConfirm"), QAccessibleActionInterface::pressAction());
   ASSERT_TRUE(waitUntil([&] { return !findItem(root.get(), QStringLiteral("boxRow_1")); }));

@@ -253,6 +253,39 @@ TEST_F(ShellOnScreen, PagesShowTheirErrorFaceAndTheirEmptyState) {
   EXPECT_EQ(model->errorText(), QString());
 }
 
+// The error face takes a pull-down as the page's list does: it loads the page again, visibly.
+TEST_F(ShellOnScreen, PullingTheErrorFaceDownLoadsThePageAgain) {
+  peer.fail("/location/list", 500);
+  auto window = create(R"(
+    import QtQuick
+    import QtQuick.Window
+    import Dazururare
+    Window { width: 1280; height: 700; visible: true; AppShell { anchors.fill: parent } })");
+  ASSERT_TRUE(window);
+  globals.switchTab(2);
+  auto* model = pageModel(window, "ZalenPage");
+  ASSERT_TRUE(waitUntil([&] { return model->face() == app::PageViewModel::Face::Error; }));
+  ASSERT_TRUE(item(window, "ZalenPage")
+                  ->findChild<QQuickItem*>(QStringLiteral("pageErrorScroller"))
+                  ->isVisible());
+  bool showedLoading = false;
+  QObject::connect(model, &app::PageViewModel::loadingChanged, model,
+                   [&] { showedLoading |= model->loading(); });
+  const int lists = peer.calls("/location/list");
+  auto* quick = qobject_cast<QQuickWindow*>(window.get());
+  // Beside the centred text and button, from near the top down.
+  QPoint at(1200, 120);
+  QTest::mousePress(quick, Qt::LeftButton, {}, at);
+  for (int step = 0; step < 20; ++step) {
+    at.ry() += 12;
+    QTest::mouseMove(quick, at, 16);
+  }
+  QTest::mouseRelease(quick, Qt::LeftButton, {}, at, 16);
+  ASSERT_TRUE(waitUntil([&] { return peer.calls("/location/list") == lists + 1; }));
+  EXPECT_TRUE(waitUntil([&] { return !model->loading(); }));
+  EXPECT_TRUE(showedLoading);
+}
+
 TEST_F(ShellOnScreen, DashboardTilesSwitchToTheirPage) {
   peer.answer("/lostFound/forLocation",
               std::vector<LostFoundItem>{{.id = 3, .locationId = 1, .itemDescription = "Paraplu"}});

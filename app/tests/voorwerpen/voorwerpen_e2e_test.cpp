@@ -100,10 +100,14 @@ TEST_F(VoorwerpenEndToEnd, RegisterClaimPickUpShowInTheHistoryAndReachAnotherDes
   // the list; "Toon opgehaald" brings it back.
   model->setShowPickedUp(true);
   ASSERT_TRUE(waitUntil([&] { return !model->loading() && model->items().find(id); }, 10000));
-  QObject* sheet = window->findChild<QObject*>(QStringLiteral("historySheet"));
-  ASSERT_TRUE(sheet);
   model->showHistory(id);
-  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }, 10000));
+  QObject* sheet = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        sheet = window->findChild<QObject*>(QStringLiteral("historySheet"));
+        return sheet && sheet->property("opened").toBool();
+      },
+      10000));
   EXPECT_EQ(sheet->property("title").toString(), "Historie — Blauwe sjaal");
   const auto& entries = model->history()->entries();
   ASSERT_EQ(entries.count(), 3);

@@ -188,11 +188,16 @@ TEST_F(VoorwerpenOnScreen, DatePickerOfAnItemFoundLongAgoOpensAtTheWindowsFirstD
 TEST_F(VoorwerpenOnScreen, HistorySheetShowsItsRowsOrItsEmptyTextAndNothingOnFailure) {
   const auto root = page();
   ASSERT_TRUE(root);
-  QObject* sheet = object(root, "historySheet");
+  // The sheet is made when it opens: each showing has a new one.
+  QObject* sheet = nullptr;
+  const auto opened = [&] {
+    sheet = root->findChild<QObject*>(QStringLiteral("historySheet"));
+    return sheet && sheet->property("opened").toBool();
+  };
 
   peer.answer("/changeLog/forEntity", std::vector<ChangeLogEntry>{});
   model->showHistory(2);
-  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  ASSERT_TRUE(waitUntil(opened));
   auto nodes = readTree(root.get());
   EXPECT_TRUE(find(nodes, "Historie — Oplader laptop (USB-C)"));
   EXPECT_TRUE(find(nodes, "Nog geen wijzigingen.", QAccessible::StaticText));
@@ -211,7 +216,7 @@ TEST_F(VoorwerpenOnScreen, HistorySheetShowsItsRowsOrItsEmptyTextAndNothingOnFai
   }
   peer.answer("/changeLog/forEntity", entries);
   model->showHistory(1);
-  ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+  ASSERT_TRUE(waitUntil(opened));
   nodes = readTree(root.get());
   EXPECT_TRUE(find(nodes, "Historie — Zwarte paraplu"));
   EXPECT_TRUE(find(nodes, "Wijziging 1", QAccessible::StaticText));
