@@ -37,9 +37,9 @@ constexpr app::RoleOf<BookingOverview> dinnerChangeText{"dinnerChangeText"};
 
 /// The roles that read the reception state; an answer of the server changes these.
 const Bookings::Roles kReceptionRoles = {
-    role::open,        role::keyText,    role::keyColor,    role::keySpokenText,
-    role::lunchShown,  role::lunchText,  role::lunchColor,  role::lunchSpokenText,
-    role::dinnerShown, role::dinnerText, role::dinnerColor, role::dinnerSpokenText,
+    role::open,          role::keyText,         role::keyColor,        role::keySpokenText,
+    role::lunchShown,    role::lunchText,       role::lunchColor,      role::lunchSpokenText,
+    role::dinnerShown,   role::dinnerText,      role::dinnerColor,     role::dinnerSpokenText,
     role::keyChangeText, role::lunchChangeText, role::dinnerChangeText};
 /// The roles that read the clock, rebuilt every minute.
 const Bookings::Roles kClockRoles = {role::lunchText,  role::lunchColor,  role::lunchSpokenText,

@@ -179,7 +179,8 @@ TEST_F(BookingHistory, NoEntriesOrAFailedLoadSayItInAPlainLine) {
 
   // A later change at the location that loads clears the line.
   ASSERT_TRUE(waitUntil([&] { return !peer.watchedLocations().empty(); }));
-  peer.answer("/changeLog/forEntity", std::vector<ChangeLogEntry>{entry(1, "Zaal: Zaal 1 → Serre", 8, 30)});
+  peer.answer("/changeLog/forEntity",
+              std::vector<ChangeLogEntry>{entry(1, "Zaal: Zaal 1 → Serre", 8, 30)});
   peer.pushChange(3);
   ASSERT_TRUE(waitUntil([&] { return detail.history().count() == 1; }));
   EXPECT_EQ(detail.historyNote(), "");

@@ -141,8 +141,9 @@ TEST_F(ReceptiePageModelTest, AnsweredMarksSayWhoSetTheBadgesAndWhen) {
   peer.answer(kSetKey, handedOut);
   QSignalSpy changes(&model->bookings(), &QAbstractItemModel::dataChanged);
   model->cycleKey(1);
-  ASSERT_TRUE(waitUntil(
-      [&] { return role(*model, 1, "keyChangeText") == "Uitgegeven door Anna de Vries om 09:12"; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return role(*model, 1, "keyChangeText") == "Uitgegeven door Anna de Vries om 09:12";
+  }));
   ASSERT_EQ(changes.size(), 1);
   EXPECT_TRUE(changes[0][2].value<QList<int>>().contains(model->bookings().role("keyChangeText")));
 

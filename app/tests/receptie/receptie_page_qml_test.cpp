@@ -142,7 +142,8 @@ TEST_F(ReceptieOnScreen, BadgesSayWhoSetThemInTheirDescriptionAndTooltip) {
   const auto description = [&](const QString& name) {
     const auto nodes = app::test::readTree(window.get());
     const auto* node = app::test::find(nodes, name, QAccessible::Button);
-    QAccessibleInterface* face = node ? QAccessible::queryAccessibleInterface(node->object) : nullptr;
+    QAccessibleInterface* face =
+        node ? QAccessible::queryAccessibleInterface(node->object) : nullptr;
     return face ? face->text(QAccessible::Description) : QStringLiteral("<not found>");
   };
   EXPECT_EQ(description("Sleutel: Uitgegeven; tik voor Ingeleverd"),
@@ -158,7 +159,8 @@ TEST_F(ReceptieOnScreen, BadgesSayWhoSetThemInTheirDescriptionAndTooltip) {
   ASSERT_TRUE(waitUntil([&] {
     return item(row, "lunchBadge")->property("toolTip").toString() == "Gehad door Piet om 10:02";
   }));
-  EXPECT_EQ(description("Lunch: L 12:30 · gehad; tik voor nog te gaan"), "Gehad door Piet om 10:02");
+  EXPECT_EQ(description("Lunch: L 12:30 · gehad; tik voor nog te gaan"),
+            "Gehad door Piet om 10:02");
 }
 
 }  // namespace

@@ -172,9 +172,8 @@ TEST_F(ZalenPageModelTest, AnsweredMarksShowWhoChangedATaskOrTickedAnItemAndWhen
   tasks.setupChange = ChangeMark{"Piet", on(14, 10, 40)};
   peer.answer(kSetSetup, tasks);
   model->cycleSetup(1);
-  ASSERT_TRUE(waitUntil([&] {
-    return role("setup").toMap().value("mark").toString() == "Bezig · Piet · 10:40";
-  }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return role("setup").toMap().value("mark").toString() == "Bezig · Piet · 10:40"; }));
   EXPECT_EQ(role("cleaning").toMap().value("mark").toString(), "");
 
   SetupChecklistItem ticked = range[1].setupChecklist[0];

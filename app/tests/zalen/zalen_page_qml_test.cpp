@@ -123,7 +123,8 @@ TEST_F(ZalenOnScreen, TaskRowsAndTickedItemsShowWhoChangedThemAndWhen) {
   const auto nodes = app::test::readTree(window.get());
   const auto description = [&](const QString& name) {
     const auto* node = app::test::find(nodes, name);
-    QAccessibleInterface* face = node ? QAccessible::queryAccessibleInterface(node->object) : nullptr;
+    QAccessibleInterface* face =
+        node ? QAccessible::queryAccessibleInterface(node->object) : nullptr;
     return face ? face->text(QAccessible::Description) : QStringLiteral("<not found>");
   };
   EXPECT_EQ(description("Schoonmaak: Klaar"), "Klaar · Piet · 10:40");
