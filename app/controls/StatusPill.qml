@@ -4,8 +4,8 @@ import Dazururare.Controls
 
 // A small rounded pill with a status text in the colours of its tone: "ok", "warn", "danger"
 // or "neutral"; or, given an accent, the accent at 15 % behind text in the accent. Read out as its
-// text (or accessibleName, e.g. to say what a tap does); a clickable pill is a button named so,
-// reached with Tab.
+// text (or accessibleName, e.g. to say what a tap does), with accessibleDescription after it; a
+// clickable pill is a button named so, reached with Tab. A toolTip shows on hover.
 Item {
     id: control
 
@@ -14,6 +14,8 @@ Item {
     property bool clickable: false
     property color accent: "transparent"
     property string accessibleName: text
+    property string accessibleDescription
+    property string toolTip
     signal clicked()
 
     readonly property bool accented: accent.a > 0
@@ -35,7 +37,16 @@ Item {
     // and the clickable one from its button.
     Accessible.role: Accessible.StaticText
     Accessible.name: accessibleName
+    Accessible.description: accessibleDescription
     Accessible.ignored: clickable
+
+    HoverHandler {
+        id: hover
+    }
+    ToolTip {
+        text: control.toolTip
+        visible: (hover.hovered || button.hovered) && control.toolTip !== ""
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -66,6 +77,7 @@ Item {
         onClicked: control.clicked()
 
         Accessible.name: control.accessibleName
+        Accessible.description: control.accessibleDescription
         Accessible.onPressAction: ButtonActions.click(button)
         Accessible.onToggleAction: ButtonActions.click(button)
         Keys.onReturnPressed: ButtonActions.click(button)

@@ -2,9 +2,9 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// A booking's detail page, pushed over Boekingen or Planning: its fields, catering and
-// materials; a planner changes its room from the app bar, whose title is the M-number alone
-// (no user menu). It loads nothing by itself.
+// A booking's detail page, pushed over Boekingen or Planning: its fields, catering, materials
+// and history; a planner changes its room from the app bar, whose title is the M-number alone
+// (no user menu). Its model loads the history and follows the location.
 PushedPage {
     id: page
 
@@ -116,6 +116,41 @@ PushedPage {
                 icon: "inventory_2"
                 title: "Materialen"
                 lines: page.detail.materials
+            }
+            Card {
+                objectName: "historyCard"
+                width: parent.width
+                contentItem: Column {
+                    spacing: 6
+                    Row {
+                        spacing: 8
+                        Icon {
+                            name: "history"
+                            size: 18
+                            color: Theme.scheme.primary
+                        }
+                        Label {
+                            text: "Historie"
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                        }
+                    }
+                    Label {
+                        objectName: "historyNote"
+                        visible: text !== ""
+                        width: parent.width
+                        text: page.detail.historyNote
+                        color: Theme.mutedText
+                        wrapMode: Text.Wrap
+                    }
+                    Repeater {
+                        objectName: "historyRows"
+                        model: page.detail.history
+                        delegate: HistoryRow {
+                            width: parent.width
+                        }
+                    }
+                }
             }
         }
     }

@@ -33,31 +33,8 @@ BottomSheet {
         model: sheet.entries
         ScrollBar.vertical: ScrollBar {}
 
-        delegate: Column {
-            id: row
-            required property int index
-            required property string summary
-            required property string subtitle
+        delegate: HistoryRow {
             width: list.width
-            topPadding: 8
-            bottomPadding: 8
-            spacing: 2
-
-            Divider {
-                visible: row.index > 0
-                width: parent.width
-            }
-            Label {
-                width: parent.width - 16
-                text: row.summary
-                font: Theme.bodyMedium
-            }
-            Label {
-                width: parent.width - 16
-                text: row.subtitle
-                font: Theme.bodySmall
-                color: Theme.mutedText
-            }
         }
     }
 }

@@ -17,14 +17,17 @@ Item {
     required property string keyText
     required property color keyColor
     required property string keySpokenText
+    required property string keyChangeText
     required property bool lunchShown
     required property string lunchText
     required property color lunchColor
     required property string lunchSpokenText
+    required property string lunchChangeText
     required property bool dinnerShown
     required property string dinnerText
     required property color dinnerColor
     required property string dinnerSpokenText
+    required property string dinnerChangeText
 
     property bool last: false
     signal keyTapped()
@@ -100,6 +103,7 @@ Item {
                 text: row.keyText
                 toneColor: row.keyColor
                 spokenText: row.keySpokenText
+                changeText: row.keyChangeText
                 clickable: row.canTend
                 onClicked: row.keyTapped()
             }
@@ -109,6 +113,7 @@ Item {
                 text: row.lunchText
                 toneColor: row.lunchColor
                 spokenText: row.lunchSpokenText
+                changeText: row.lunchChangeText
                 clickable: true
                 onClicked: row.lunchTapped()
             }
@@ -118,6 +123,7 @@ Item {
                 text: row.dinnerText
                 toneColor: row.dinnerColor
                 spokenText: row.dinnerSpokenText
+                changeText: row.dinnerChangeText
                 clickable: true
                 onClicked: row.dinnerTapped()
             }

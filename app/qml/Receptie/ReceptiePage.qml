@@ -193,14 +193,17 @@ MainPage {
                             keyText: slot.model.keyText
                             keyColor: slot.model.keyColor
                             keySpokenText: slot.model.keySpokenText
+                            keyChangeText: slot.model.keyChangeText
                             lunchShown: slot.model.lunchShown
                             lunchText: slot.model.lunchText
                             lunchColor: slot.model.lunchColor
                             lunchSpokenText: slot.model.lunchSpokenText
+                            lunchChangeText: slot.model.lunchChangeText
                             dinnerShown: slot.model.dinnerShown
                             dinnerText: slot.model.dinnerText
                             dinnerColor: slot.model.dinnerColor
                             dinnerSpokenText: slot.model.dinnerSpokenText
+                            dinnerChangeText: slot.model.dinnerChangeText
                             onKeyTapped: pageModel.cycleKey(bookingId)
                             onLunchTapped: pageModel.toggleLunch(bookingId)
                             onDinnerTapped: pageModel.toggleDinner(bookingId)

@@ -106,6 +106,7 @@ Card {
             visible: card.room.worked && card.room.interimShown
             text: "Vieze glazen weggehaald (tijdens lunch/diner)"
             ticked: card.room.interimDone
+            subtitle: card.room.interimMark
             onClicked: card.interimTidyTapped()
         }
         TaskRow {
@@ -153,6 +154,7 @@ Card {
                     width: parent.width
                     text: modelData.label
                     ticked: modelData.done
+                    subtitle: modelData.mark
                     strikeWhenTicked: true
                     onClicked: card.checklistItemTapped(modelData.itemId)
                 }

@@ -4,20 +4,22 @@ import Dazururare
 import Dazururare.Controls
 
 // A task of a room ("Schoonmaak", "Zetten"): the label on the left, its status or why it waits
-// on the right, on the shown colour; a tap moves the task on while it can be worked on.
+// on the right, on the shown colour; a tap moves the task on while it can be worked on. Who
+// changed it last, and when, is the subtitle under the label and the row's description.
 T.AbstractButton {
     id: row
 
-    /// { text, color, tappable } from the page model.
+    /// { text, color, tappable, mark } from the page model.
     required property var task
 
     enabled: task.tappable
-    implicitHeight: 44
+    implicitHeight: Math.max(44, texts.implicitHeight + 12)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
     Accessible.role: Accessible.Button
     Accessible.name: text + ": " + task.text
+    Accessible.description: task.mark
     Accessible.onPressAction: ButtonActions.click(row)
     Keys.onReturnPressed: ButtonActions.click(row)
     Keys.onEnterPressed: ButtonActions.click(row)
@@ -39,15 +41,34 @@ T.AbstractButton {
         }
     }
     contentItem: Item {
-        Label {
+        Column {
+            id: texts
             anchors.left: parent.left
             anchors.leftMargin: 12
+            anchors.right: status.left
+            anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            text: row.text
-            font.pixelSize: 14
-            font.weight: Font.Medium
+            Label {
+                width: parent.width
+                text: row.text
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
+            Label {
+                objectName: "taskSubtitle"
+                width: parent.width
+                visible: row.task.mark !== ""
+                text: row.task.mark
+                color: Theme.mutedText
+                font: Theme.bodySmall
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
         }
         Label {
+            id: status
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter

@@ -5,21 +5,24 @@ import Dazururare.Controls
 
 // A line with a tick box in front: the glasses taken out, a checklist item, a box placed. Ticked
 // it shows a green box and greys its text (struck through where the line asks for it); a tap
-// asks for the other state.
+// asks for the other state. A subtitle (who ticked it, and when) goes under the text and is its
+// description.
 T.AbstractButton {
     id: row
 
     property bool ticked: false
     property bool strikeWhenTicked: false
+    property string subtitle
     readonly property color green: "#2F7A4F"
 
     checkable: false
-    implicitHeight: Math.max(36, label.implicitHeight + 12)
+    implicitHeight: Math.max(36, texts.implicitHeight + 12)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
+    Accessible.description: subtitle
     Accessible.checkable: true
     Accessible.checked: ticked
     Accessible.onPressAction: ButtonActions.click(row)
@@ -63,17 +66,30 @@ T.AbstractButton {
                 color: "white"
             }
         }
-        Label {
-            id: label
+        Column {
+            id: texts
             anchors.left: box.right
             anchors.leftMargin: 12
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            text: row.text
-            wrapMode: Text.Wrap
-            color: row.ticked ? Theme.mutedText : Theme.text
-            font.pixelSize: 14
-            font.strikeout: row.ticked && row.strikeWhenTicked
+            Label {
+                width: parent.width
+                text: row.text
+                wrapMode: Text.Wrap
+                color: row.ticked ? Theme.mutedText : Theme.text
+                font.pixelSize: 14
+                font.strikeout: row.ticked && row.strikeWhenTicked
+            }
+            Label {
+                objectName: "tickSubtitle"
+                width: parent.width
+                visible: row.subtitle !== ""
+                text: row.subtitle
+                color: Theme.mutedText
+                font: Theme.bodySmall
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
         }
     }
 }

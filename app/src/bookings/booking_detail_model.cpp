@@ -2,9 +2,12 @@
 
 #include "app/app_globals.hpp"
 #include "bookings/bookings_rules.hpp"
+#include "common/change_history.hpp"
 #include "common/friendly_error.hpp"
 #include "common/notifier.hpp"
+#include "dzr/client/client.hpp"
 #include "dzr/client/future.hpp"
+#include "dzr/client/method_stream.hpp"
 
 namespace dzr::bookings {
 
@@ -13,7 +16,49 @@ BookingDetailModel::BookingDetailModel(BookingOverview overview, bool planningAn
     : QObject(parent),
       overview_(std::move(overview)),
       booking_(overview_.booking),
-      planningAnywhere_(planningAnywhere) {}
+      planningAnywhere_(planningAnywhere),
+      history_(app::changeLogRoles()) {
+  if (!booking_.id) return;
+  loadHistory(false);
+  // What changed is not looked at: any change at the location may be one of this booking's.
+  watch_ = app::AppGlobals::current().client().realtime.watchLocation(booking_.locationId);
+  connect(watch_.get(), &client::LocationWatch::changed, this, [this] { loadHistory(true); });
+}
+
+BookingDetailModel::~BookingDetailModel() = default;
+
+void BookingDetailModel::pageClosed() {
+  pageClosed_ = true;
+  watch_.reset();
+}
+
+void BookingDetailModel::loadHistory(bool silent) {
+  const std::uint64_t asked = ++latestHistoryCall_;
+  client::whenDone(
+      app::AppGlobals::current().client().changeLog.forEntity(booking_.locationId, "booking",
+                                                               *booking_.id),
+      this,
+      [this, asked](std::vector<ChangeLogEntry> entries) {
+        if (asked != latestHistoryCall_) return;  // a later load is under way
+        history_.replaceInOrder(std::move(entries));
+        historyLoaded_ = true;
+        historyProblem_.clear();
+        Q_EMIT historyChanged();
+      },
+      [this, asked, silent](const std::exception_ptr& error) {
+        // A silent reload keeps the rows it would have replaced; with none yet, say why.
+        if (asked != latestHistoryCall_ || (silent && historyLoaded_)) return;
+        historyProblem_ = app::loadErrorText(QStringLiteral("de historie"), error);
+        Q_EMIT historyChanged();
+      });
+}
+
+QString BookingDetailModel::historyNote() const {
+  if (!historyProblem_.isEmpty()) return historyProblem_;
+  if (!historyLoaded_) return QStringLiteral("Laden…");
+  if (history_.count() == 0) return QStringLiteral("Nog geen wijzigingen");
+  return {};
+}
 
 QString BookingDetailModel::title() const {
   return QString::fromStdString(booking_.mNumber);

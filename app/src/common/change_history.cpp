@@ -10,12 +10,14 @@ QString changeLogSubtitle(const ChangeLogEntry& entry) {
          QString::fromStdString(entry.userName);
 }
 
-ChangeHistory::ChangeHistory(QObject* parent)
-    : QObject(parent),
-      entries_({
-          {"summary", [](const ChangeLogEntry& e) { return QString::fromStdString(e.summary); }},
-          {"subtitle", [](const ChangeLogEntry& e) { return changeLogSubtitle(e); }},
-      }) {}
+std::vector<RecordListModel<ChangeLogEntry>::Role> changeLogRoles() {
+  return {
+      {"summary", [](const ChangeLogEntry& e) { return QString::fromStdString(e.summary); }},
+      {"subtitle", [](const ChangeLogEntry& e) { return changeLogSubtitle(e); }},
+  };
+}
+
+ChangeHistory::ChangeHistory(QObject* parent) : QObject(parent), entries_(changeLogRoles()) {}
 
 void ChangeHistory::show(QFuture<std::vector<ChangeLogEntry>> call, QString title) {
   const std::uint64_t asked = ++latest_;

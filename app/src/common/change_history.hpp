@@ -18,6 +18,9 @@ namespace dzr::app {
 
 /// The row's second line: the day and time of the change as stored, " · ", who made it.
 QString changeLogSubtitle(const ChangeLogEntry& entry);
+/// The roles of a history row, summary and subtitle: the history sheet's and a booking's
+/// "Historie" are the same rows.
+std::vector<RecordListModel<ChangeLogEntry>::Role> changeLogRoles();
 
 class ChangeHistory : public QObject {
   Q_OBJECT

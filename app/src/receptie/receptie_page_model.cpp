@@ -30,13 +30,17 @@ constexpr app::RoleOf<BookingOverview> dinnerShown{"dinnerShown"};
 constexpr app::RoleOf<BookingOverview> dinnerText{"dinnerText"};
 constexpr app::RoleOf<BookingOverview> dinnerColor{"dinnerColor"};
 constexpr app::RoleOf<BookingOverview> dinnerSpokenText{"dinnerSpokenText"};
+constexpr app::RoleOf<BookingOverview> keyChangeText{"keyChangeText"};
+constexpr app::RoleOf<BookingOverview> lunchChangeText{"lunchChangeText"};
+constexpr app::RoleOf<BookingOverview> dinnerChangeText{"dinnerChangeText"};
 }  // namespace role
 
 /// The roles that read the reception state; an answer of the server changes these.
 const Bookings::Roles kReceptionRoles = {
-    role::open,        role::keyText,    role::keyColor,    role::keySpokenText,
-    role::lunchShown,  role::lunchText,  role::lunchColor,  role::lunchSpokenText,
-    role::dinnerShown, role::dinnerText, role::dinnerColor, role::dinnerSpokenText};
+    role::open,          role::keyText,         role::keyColor,        role::keySpokenText,
+    role::lunchShown,    role::lunchText,       role::lunchColor,      role::lunchSpokenText,
+    role::dinnerShown,   role::dinnerText,      role::dinnerColor,     role::dinnerSpokenText,
+    role::keyChangeText, role::lunchChangeText, role::dinnerChangeText};
 /// The roles that read the clock, rebuilt every minute.
 const Bookings::Roles kClockRoles = {role::lunchText,  role::lunchColor,  role::lunchSpokenText,
                                      role::dinnerText, role::dinnerColor, role::dinnerSpokenText};
@@ -111,6 +115,19 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
                  const auto badge = mealBadge(b, Meal::dinner, clock_.now());
                  return badge ? mealSpokenText(Meal::dinner, *badge, b.receptionStatus.dinnerStatus)
                               : QString();
+               }},
+              // Who set the badge's state, and when; nothing on a cancelled booking.
+              {role::keyChangeText,
+               [](const BookingOverview& b) {
+                 return canTend(b) ? keyChangeText(b.receptionStatus) : QString();
+               }},
+              {role::lunchChangeText,
+               [](const BookingOverview& b) {
+                 return canTend(b) ? mealChangeText(b.receptionStatus, Meal::lunch) : QString();
+               }},
+              {role::dinnerChangeText,
+               [](const BookingOverview& b) {
+                 return canTend(b) ? mealChangeText(b.receptionStatus, Meal::dinner) : QString();
                }},
           },
           idOf),

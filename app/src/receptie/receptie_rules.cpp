@@ -267,6 +267,24 @@ std::optional<MealStatus> nextMealStatus(MealStatus status) {
   return status == MealStatus::done ? MealStatus::upcoming : MealStatus::done;
 }
 
+QString changeMarkText(const QString& label, const std::optional<ChangeMark>& mark) {
+  if (!mark) return {};
+  return label + QStringLiteral(" door ") + QString::fromStdString(mark->userName) +
+         QStringLiteral(" om ") + app::fmtTime(mark->at);
+}
+
+QString keyChangeText(const ReceptionStatus& status) {
+  return changeMarkText(keyBadge(status.keyStatus).text, status.keyChange);
+}
+
+QString mealChangeText(const ReceptionStatus& status, Meal meal) {
+  const MealStatus told = mealStatus(status, meal);
+  if (told == MealStatus::none) return {};
+  const QString label =
+      told == MealStatus::done ? QStringLiteral("Gehad") : QStringLiteral("Nog te gaan");
+  return changeMarkText(label, meal == Meal::lunch ? status.lunchChange : status.dinnerChange);
+}
+
 Badge cancelledBadge() {
   return {QStringLiteral("Geannuleerd"), Tone::danger};
 }

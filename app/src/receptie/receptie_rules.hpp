@@ -129,6 +129,17 @@ QString keySpokenText(KeyStatus status);
 /// the status the tap starts from).
 QString mealSpokenText(Meal meal, const Badge& shown, MealStatus told);
 
+/// Who set a badge's state, and when, for its tooltip and description: the label, " door ",
+/// the name as stored, " om " and the time of day ("Uitgegeven door Anna de Vries om 09:12");
+/// empty without a mark.
+QString changeMarkText(const QString& label, const std::optional<ChangeMark>& mark);
+/// The key badge's: its label with the key's mark.
+QString keyChangeText(const ReceptionStatus& status);
+/// A meal badge's: "Gehad door …", or "Nog te gaan door …" for a meal set back or given a time
+/// (due and late are the clock's words, not what a person set); empty for a meal the booking
+/// does not have.
+QString mealChangeText(const ReceptionStatus& status, Meal meal);
+
 /// A cancelled booking shows this badge in place of its key and meal badges and the clock.
 Badge cancelledBadge();
 /// The key, the meals and the meal times can be tended (false for a cancelled booking).

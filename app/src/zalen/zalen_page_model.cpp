@@ -33,7 +33,8 @@ QVariantList checklistValue(const RoomCard& card) {
   for (const ChecklistLine& line : card.checklist) {
     out.append(QVariantMap{{QStringLiteral("itemId"), id64(line.itemId)},
                            {QStringLiteral("label"), line.label},
-                           {QStringLiteral("done"), line.done}});
+                           {QStringLiteral("done"), line.done},
+                           {QStringLiteral("mark"), line.mark}});
   }
   return out;
 }
@@ -51,7 +52,8 @@ QVariantList boxesValue(const RoomCard& card) {
 QVariantMap taskValue(const TaskRow& row) {
   return {{QStringLiteral("text"), row.text},
           {QStringLiteral("color"), colorOf(row.tone)},
-          {QStringLiteral("tappable"), row.tappable}};
+          {QStringLiteral("tappable"), row.tappable},
+          {QStringLiteral("mark"), row.mark}};
 }
 
 using Cards = app::RecordListModel<RoomCard>;
@@ -73,6 +75,7 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
               {"worked", [](const RoomCard& c) { return c.worked; }},
               {"interimShown", [](const RoomCard& c) { return c.interimShown; }},
               {"interimDone", [](const RoomCard& c) { return c.interimDone; }},
+              {"interimMark", [](const RoomCard& c) { return c.interimMark; }},
               {"cleaning", [](const RoomCard& c) { return taskValue(c.cleaning); }},
               {"setup", [](const RoomCard& c) { return taskValue(c.setup); }},
               {"checklistShown", [](const RoomCard& c) { return c.checklistShown; }},

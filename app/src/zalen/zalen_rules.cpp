@@ -58,26 +58,39 @@ TaskStatus nextTaskStatus(TaskStatus status) {
   return TaskStatus::todo;
 }
 
-TaskRow taskRow(TaskStatus status, bool tappable, const std::optional<QString>& hint) {
+QString changeMarkLine(const QString& state, const std::optional<ChangeMark>& mark) {
+  if (!mark) return {};
+  return state + QStringLiteral(" · ") + text(mark->userName) + QStringLiteral(" · ") +
+         app::fmtTime(mark->at);
+}
+
+TaskRow taskRow(TaskStatus status, bool tappable, const std::optional<QString>& hint,
+                const std::optional<ChangeMark>& mark) {
   const QString quiet = hint.value_or(QStringLiteral("N.v.t."));
-  if (!tappable && status != TaskStatus::done) return {quiet, Tone::neutral, false};
+  if (!tappable && status != TaskStatus::done) return {quiet, Tone::neutral, false, {}};
+  TaskRow row;
   switch (status) {
     case TaskStatus::todo:
-      return {QStringLiteral("Te doen"), Tone::warn, tappable};
-    case TaskStatus::inProgress:
-      return {QStringLiteral("Bezig"), Tone::brand, tappable};
-    case TaskStatus::done:
-      return {QStringLiteral("Klaar"), Tone::ok, tappable};
-    case TaskStatus::notApplicable:
+      row = {QStringLiteral("Te doen"), Tone::warn, tappable, {}};
       break;
+    case TaskStatus::inProgress:
+      row = {QStringLiteral("Bezig"), Tone::brand, tappable, {}};
+      break;
+    case TaskStatus::done:
+      row = {QStringLiteral("Klaar"), Tone::ok, tappable, {}};
+      break;
+    case TaskStatus::notApplicable:
+      return {quiet, Tone::neutral, tappable, {}};
   }
-  return {quiet, Tone::neutral, tappable};
+  row.mark = changeMarkLine(row.text, mark);
+  return row;
 }
 
 TaskRow cleaningRow(const BookingOverview& b) {
   const bool returned = keyReturned(b);
   return taskRow(b.roomTaskStatus.cleaningStatus, returned,
-                 returned ? std::nullopt : std::optional<QString>(kWaitingForKey));
+                 returned ? std::nullopt : std::optional<QString>(kWaitingForKey),
+                 b.roomTaskStatus.cleaningChange);
 }
 
 TaskRow setupRow(const Room& room, const BookingOverview& b, DateTime today) {
@@ -87,7 +100,18 @@ TaskRow setupRow(const Room& room, const BookingOverview& b, DateTime today) {
   if (timing == SetupTiming::deferred && room.nextBeyond)
     hint = QStringLiteral("Vanaf ") +
            app::fmtDate(lastOpenDayBefore(room, room.nextBeyond->booking.startTime));
-  return taskRow(b.roomTaskStatus.setupStatus, timing == SetupTiming::dueNow, hint);
+  return taskRow(b.roomTaskStatus.setupStatus, timing == SetupTiming::dueNow, hint,
+                 b.roomTaskStatus.setupChange);
+}
+
+QString interimTidyMark(const RoomTaskStatus& tasks) {
+  if (!tasks.interimTidyDone.value_or(false)) return {};
+  return changeMarkLine(QStringLiteral("Klaar"), tasks.interimTidyChange);
+}
+
+QString checklistMark(const SetupChecklistItem& item) {
+  if (!item.done) return {};
+  return changeMarkLine(QStringLiteral("Afgevinkt"), item.lastChange);
 }
 
 QString layoutText(const Booking& booking) {
@@ -157,6 +181,7 @@ RoomCard roomCard(const Room& room, std::size_t focusIndex, DateTime today,
 
   card.interimShown = hadMeal(f);
   card.interimDone = f.roomTaskStatus.interimTidyDone.value_or(false);
+  card.interimMark = interimTidyMark(f.roomTaskStatus);
   card.cleaning = cleaningRow(f);
   card.setup = setupRow(room, f, today);
 
@@ -167,7 +192,8 @@ RoomCard roomCard(const Room& room, std::size_t focusIndex, DateTime today,
   if (card.checklistShown) {
     card.checklist.reserve(target.setupChecklist.size());
     for (const SetupChecklistItem& item : target.setupChecklist)
-      card.checklist.push_back({item.id.value_or(0), text(item.label), item.done});
+      card.checklist.push_back(
+          {item.id.value_or(0), text(item.label), item.done, checklistMark(item)});
   }
   if (next) {
     card.changeFrom = layoutText(f.booking);

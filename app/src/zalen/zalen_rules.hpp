@@ -26,6 +26,10 @@ Tone statusTone(RoomStatus status);
 /// at todo.
 TaskStatus nextTaskStatus(TaskStatus status);
 
+/// Who last changed a line, and when: the state, the name as stored and the time of day,
+/// "Klaar · Piet · 10:40"; empty without a mark.
+QString changeMarkLine(const QString& state, const std::optional<ChangeMark>& mark);
+
 /// A task row as shown: the status once it can be worked on (or is done), else why not.
 struct TaskRow {
   /// "Te doen", "Bezig", "Klaar", a hint ("Wacht op sleutelinlevering", "Vanaf 14-03") or
@@ -33,13 +37,22 @@ struct TaskRow {
   QString text;
   Tone tone = Tone::neutral;
   bool tappable = false;
+  /// The subtitle "Klaar · Piet · 10:40" while the row shows the task's status; empty when it
+  /// shows a hint or nobody is known.
+  QString mark;
   bool operator==(const TaskRow&) const = default;
 };
-TaskRow taskRow(TaskStatus status, bool tappable, const std::optional<QString>& hint);
+TaskRow taskRow(TaskStatus status, bool tappable, const std::optional<QString>& hint,
+                const std::optional<ChangeMark>& mark = std::nullopt);
 /// "Schoonmaak": once the key is back.
 TaskRow cleaningRow(const BookingOverview& b);
 /// "Zetten": when the setup is due; until then the hint says why or from which day.
 TaskRow setupRow(const Room& room, const BookingOverview& b, DateTime today);
+
+/// The subtitle of "Vieze glazen weggehaald": "Klaar · …" once done, empty otherwise.
+QString interimTidyMark(const RoomTaskStatus& tasks);
+/// The subtitle of a checklist item: "Afgevinkt · …" once ticked, empty otherwise.
+QString checklistMark(const SetupChecklistItem& item);
 
 /// "12p · U-vorm", "12p · —" without a layout.
 QString layoutText(const Booking& booking);
@@ -66,6 +79,8 @@ struct ChecklistLine {
   std::int64_t itemId = 0;
   QString label;
   bool done = false;
+  /// "Afgevinkt · Piet · 10:40" on a ticked item; empty otherwise.
+  QString mark;
   bool operator==(const ChecklistLine&) const = default;
 };
 
@@ -97,6 +112,8 @@ struct RoomCard {
   /// "Vieze glazen weggehaald": after lunch or dinner.
   bool interimShown = false;
   bool interimDone = false;
+  /// "Klaar · Piet · 10:40" once the glasses are out; empty otherwise.
+  QString interimMark;
   TaskRow cleaning;
   TaskRow setup;
   /// The setup checklist, while the setup is due; from the booking the room is set up for.

@@ -1,6 +1,7 @@
 // A booking's detail page on screen as a screen reader meets it: its app bar has the M-number as
 // its plain title, the back arrow and, for a planner only, "Planning bewerken", but no user menu;
-// every control is named. Any QML warning fails the test.
+// every control is named; its "Historie" lists the booking's changes as the history sheet does,
+// or says in a plain line that there are none. Any QML warning fails the test.
 #include <QQmlContext>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,35 @@ TEST_F(BookingDetailOnScreen, TheAppBarHasThePlainMNumberAndNoUserMenu) {
     EXPECT_FALSE(findItem(root.get(), QStringLiteral("userMenuButton"))->isVisible());
     EXPECT_FALSE(findItem(root.get(), QStringLiteral("brandWordmark")));
   }
+}
+
+TEST_F(BookingDetailOnScreen, HistorieListsTheChangesOrSaysThereAreNone) {
+  peer.answer("/changeLog/forEntity", std::vector<ChangeLogEntry>{});
+  {
+    BookingDetailModel detail(teamdag(), false);
+    const auto root = page(detail);
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(app::test::waitUntil([&] { return detail.historyNote() != "Laden…"; }));
+    const auto nodes = readTree(root.get());
+    EXPECT_TRUE(find(nodes, "Historie", QAccessible::StaticText));
+    EXPECT_TRUE(find(nodes, "Nog geen wijzigingen", QAccessible::StaticText));
+  }
+
+  peer.answer("/changeLog/forEntity",
+              std::vector<ChangeLogEntry>{{.id = 1,
+                                           .entityType = "booking",
+                                           .entityId = 7,
+                                           .userName = "Anna de Vries",
+                                           .summary = "Sleutel: Nog niet → Uitgegeven",
+                                           .createdAt = makeDateTime(2026, 12, 16, 9, 12)}});
+  BookingDetailModel detail(teamdag(), false);
+  const auto root = page(detail);
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(app::test::waitUntil([&] { return detail.history().count() == 1; }));
+  const auto nodes = readTree(root.get());
+  EXPECT_TRUE(find(nodes, "Sleutel: Nog niet → Uitgegeven", QAccessible::StaticText));
+  EXPECT_TRUE(find(nodes, "16-12-2026 09:12 · Anna de Vries", QAccessible::StaticText));
+  EXPECT_FALSE(find(nodes, "Nog geen wijzigingen"));
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Boekingen and a booking's detail page: the days each period asks for (inclusive, so a month
 // ends on its last day), the search over the room a planner set, the row and detail lines, and
-// the room change sending the trimmed room or taking the override away.
+// the room change sending the trimmed room or taking the override away, and the booking's
+// history loaded with the page and following the location.
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,103 @@ TEST(BookingsRules, SearchRowAndDetailLines) {
   EXPECT_FALSE(canChangeRoom(false, b.booking));
   b.booking.cancelled = true;
   EXPECT_FALSE(canChangeRoom(true, b.booking));
+}
+
+ChangeLogEntry entry(std::int64_t id, std::string summary, unsigned hour, unsigned minute) {
+  return {.id = id,
+          .locationId = 3,
+          .entityType = "booking",
+          .entityId = 7,
+          .userName = "Anna de Vries",
+          .summary = std::move(summary),
+          .createdAt = makeDateTime(2026, 12, 16, hour, minute),
+          .bookingId = 7};
+}
+
+class BookingHistory : public ::testing::Test {
+ protected:
+  void SetUp() override { globals.setClient(std::make_unique<client::Client>(peer.url())); }
+
+  static BookingOverview atZeist() {
+    BookingOverview b = overview();
+    b.booking.locationId = 3;
+    return b;
+  }
+  static QStringList rows(const BookingDetailModel& detail) {
+    QStringList out;
+    const auto& history = detail.history();
+    for (int row = 0; row < history.count(); ++row) {
+      const QModelIndex at = history.index(row);
+      out << history.data(at, history.role("summary")).toString() + " | " +
+                 history.data(at, history.role("subtitle")).toString();
+    }
+    return out;
+  }
+
+  app::test::ServerPeer peer;
+  app::AppGlobals globals;
+};
+
+TEST_F(BookingHistory, LoadsWithThePageNewestFirstAndFollowsTheLocationSilently) {
+  peer.answer("/changeLog/forEntity",
+              std::vector<ChangeLogEntry>{entry(2, "Sleutel: Nog niet → Uitgegeven", 9, 12),
+                                          entry(1, "Zaal: Zaal 1 → Serre", 8, 30)});
+  BookingDetailModel detail(atZeist(), false);
+  EXPECT_EQ(detail.historyNote(), "Laden…");
+  ASSERT_TRUE(waitUntil([&] { return detail.history().count() == 2; }));
+  EXPECT_EQ(peer.sent("/changeLog/forEntity").at(0),
+            (QJsonObject{{"locationId", 3}, {"entityType", "booking"}, {"entityId", 7}}));
+  EXPECT_EQ(rows(detail), (QStringList{
+                              "Sleutel: Nog niet → Uitgegeven | 16-12-2026 09:12 · Anna de Vries",
+                              "Zaal: Zaal 1 → Serre | 16-12-2026 08:30 · Anna de Vries",
+                          }));
+  EXPECT_EQ(detail.historyNote(), "");
+  ASSERT_TRUE(waitUntil([&] { return peer.watchedLocations() == std::vector<std::int64_t>{3}; }));
+
+  // A change at the location: the new entry comes in on top without a spinner.
+  peer.answer("/changeLog/forEntity",
+              std::vector<ChangeLogEntry>{entry(3, "Lunch: Nog te gaan → Gehad", 12, 41),
+                                          entry(2, "Sleutel: Nog niet → Uitgegeven", 9, 12),
+                                          entry(1, "Zaal: Zaal 1 → Serre", 8, 30)});
+  peer.pushChange(3);
+  ASSERT_TRUE(waitUntil([&] { return detail.history().count() == 3; }));
+  EXPECT_TRUE(rows(detail).front().startsWith("Lunch: Nog te gaan → Gehad | "));
+  EXPECT_EQ(detail.historyNote(), "");
+
+  // A silent reload that fails keeps the rows and says nothing.
+  peer.fail("/changeLog/forEntity", 500);
+  peer.pushChange(3);
+  ASSERT_TRUE(waitUntil([&] { return peer.calls("/changeLog/forEntity") == 3; }));
+  waitUntil([] { return false; }, 200);
+  EXPECT_EQ(detail.history().count(), 3);
+  EXPECT_EQ(detail.historyNote(), "");
+
+  // The page went: the model follows nothing any more.
+  detail.pageClosed();
+  ASSERT_TRUE(waitUntil([&] { return peer.watchedLocations().empty(); }));
+}
+
+TEST_F(BookingHistory, NoEntriesOrAFailedLoadSayItInAPlainLine) {
+  peer.answer("/changeLog/forEntity", std::vector<ChangeLogEntry>{});
+  {
+    BookingDetailModel detail(atZeist(), false);
+    ASSERT_TRUE(waitUntil([&] { return detail.historyNote() != "Laden…"; }));
+    EXPECT_EQ(detail.historyNote(), "Nog geen wijzigingen");
+  }
+
+  peer.refuse("/changeLog/forEntity", "Geen toegang tot deze locatie.");
+  BookingDetailModel detail(atZeist(), false);
+  ASSERT_TRUE(waitUntil([&] { return detail.historyNote() != "Laden…"; }));
+  EXPECT_EQ(detail.historyNote(), "Kan de historie niet laden:\nGeen toegang tot deze locatie.");
+  EXPECT_EQ(detail.history().count(), 0);
+
+  // A later change at the location that loads clears the line.
+  ASSERT_TRUE(waitUntil([&] { return !peer.watchedLocations().empty(); }));
+  peer.answer("/changeLog/forEntity",
+              std::vector<ChangeLogEntry>{entry(1, "Zaal: Zaal 1 → Serre", 8, 30)});
+  peer.pushChange(3);
+  ASSERT_TRUE(waitUntil([&] { return detail.history().count() == 1; }));
+  EXPECT_EQ(detail.historyNote(), "");
 }
 
 TEST(BookingDetailModel, ARoomChangeShowsTheAnswerAndAFailureOnlyItsFriendlyText) {

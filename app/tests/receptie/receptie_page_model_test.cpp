@@ -128,6 +128,36 @@ TEST_F(ReceptiePageModelTest, KeyTapSendsTheNextStatusAndPatchesOnlyItsRowWithTh
   EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(ReceptiePageModelTest, AnsweredMarksSayWhoSetTheBadgesAndWhen) {
+  teamdag.receptionStatus.keyChange = ChangeMark{"Piet", today(8, 55)};
+  peer.answer(kBookings, std::vector<BookingOverview>{teamdag, cursus});
+  const auto model = started();
+  EXPECT_EQ(role(*model, 1, "keyChangeText"), "Nog niet door Piet om 08:55");
+  EXPECT_EQ(role(*model, 2, "keyChangeText"), "");
+
+  // The answer carries the new mark: the row shows it without another call.
+  ReceptionStatus handedOut = withKey(teamdag, KeyStatus::issued);
+  handedOut.keyChange = ChangeMark{"Anna de Vries", today(9, 12)};
+  peer.answer(kSetKey, handedOut);
+  QSignalSpy changes(&model->bookings(), &QAbstractItemModel::dataChanged);
+  model->cycleKey(1);
+  ASSERT_TRUE(waitUntil([&] {
+    return role(*model, 1, "keyChangeText") == "Uitgegeven door Anna de Vries om 09:12";
+  }));
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_TRUE(changes[0][2].value<QList<int>>().contains(model->bookings().role("keyChangeText")));
+
+  ReceptionStatus had = handedOut;
+  had.lunchStatus = MealStatus::done;
+  had.lunchChange = ChangeMark{"Piet", today(12, 41)};
+  peer.answer("/booking/setLunchStatus", had);
+  model->toggleLunch(1);
+  ASSERT_TRUE(
+      waitUntil([&] { return role(*model, 1, "lunchChangeText") == "Gehad door Piet om 12:41"; }));
+  EXPECT_EQ(role(*model, 1, "keyChangeText"), "Uitgegeven door Anna de Vries om 09:12");
+  EXPECT_EQ(role(*model, 1, "dinnerChangeText"), "");
+}
+
 TEST_F(ReceptiePageModelTest, RowStaysAsItWasUntilTheAnswerComes) {
   const auto model = started();
   peer.answer(kSetKey, withKey(cursus, KeyStatus::issued));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accessible_tree.hpp"
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
@@ -113,6 +114,53 @@ TEST_F(ReceptieOnScreen, ClockButtonOpensTheMealTimesDialogThatSavesAChosenTime)
   QTest::keyClick(qobject_cast<QQuickWindow*>(window.get()), Qt::Key_Escape);
   EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
   EXPECT_EQ(peer.calls("/booking/setLunchTime"), 1);
+}
+
+TEST_F(ReceptieOnScreen, BadgesSayWhoSetThemInTheirDescriptionAndTooltip) {
+  BookingOverview b;
+  b.booking.id = 7;
+  b.booking.mNumber = "M-7";
+  b.booking.monitorText = "Teamdag";
+  b.booking.zaal = "Serre";
+  b.booking.startTime = today(9);
+  b.booking.endTime = today(12);
+  b.receptionStatus = {.bookingId = 7,
+                       .keyStatus = KeyStatus::issued,
+                       .lunchTime = today(12, 30),
+                       .lunchStatus = MealStatus::upcoming,
+                       .keyChange = ChangeMark{"Anna de Vries", today(9, 12)}};
+  peer.answer("/booking/forLocationAndDay", std::vector<BookingOverview>{b});
+  ReceptionStatus had = b.receptionStatus;
+  had.lunchStatus = MealStatus::done;
+  had.lunchChange = ChangeMark{"Piet", today(10, 2)};
+  peer.answer("/booking/setLunchStatus", had);
+
+  const auto window = pageWindow();
+  ASSERT_TRUE(window);
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (row = app::test::findItem(window.get(), "bookingRow_7")); }));
+  const auto description = [&](const QString& name) {
+    const auto nodes = app::test::readTree(window.get());
+    const auto* node = app::test::find(nodes, name, QAccessible::Button);
+    QAccessibleInterface* face =
+        node ? QAccessible::queryAccessibleInterface(node->object) : nullptr;
+    return face ? face->text(QAccessible::Description) : QStringLiteral("<not found>");
+  };
+  EXPECT_EQ(description("Sleutel: Uitgegeven; tik voor Ingeleverd"),
+            "Uitgegeven door Anna de Vries om 09:12");
+  EXPECT_EQ(item(row, "keyBadge")->property("toolTip").toString(),
+            "Uitgegeven door Anna de Vries om 09:12");
+  // Nobody set the lunch yet: no description, no tooltip.
+  EXPECT_EQ(description("Lunch: L 12:30 · nog te gaan; tik voor gehad"), "");
+  EXPECT_EQ(item(row, "lunchBadge")->property("toolTip").toString(), "");
+
+  // The answer of a tap carries who did it: the badge says so at once.
+  QMetaObject::invokeMethod(item(row, "lunchBadge"), "clicked");
+  ASSERT_TRUE(waitUntil([&] {
+    return item(row, "lunchBadge")->property("toolTip").toString() == "Gehad door Piet om 10:02";
+  }));
+  EXPECT_EQ(description("Lunch: L 12:30 · gehad; tik voor nog te gaan"),
+            "Gehad door Piet om 10:02");
 }
 
 }  // namespace

@@ -307,6 +307,48 @@ TEST(ReceptieBadges, ReadOutWithWhatATapDoes) {
             "Diner: D · gehad; tik voor nog te gaan");
 }
 
+TEST(ReceptieBadges, SayWhoSetThemAndWhen) {
+  const ChangeMark anna{"Anna de Vries", at(15, 9, 12)};
+  const ChangeMark piet{"Piet", at(15, 13, 5)};
+  struct Case {
+    const char* name;
+    ReceptionStatus status;
+    QString key;
+    QString lunch;
+    QString dinner;
+  };
+  const std::vector<Case> cases{
+      {"no marks: as before", {.keyStatus = KeyStatus::issued, .lunchStatus = MealStatus::done}},
+      {"the key handed out",
+       {.keyStatus = KeyStatus::issued, .keyChange = anna},
+       "Uitgegeven door Anna de Vries om 09:12"},
+      {"the key handed in",
+       {.keyStatus = KeyStatus::returned, .keyChange = piet},
+       "Ingeleverd door Piet om 13:05"},
+      {"the key set back", {.keyChange = anna}, "Nog niet door Anna de Vries om 09:12"},
+      {"lunch had, dinner set back",
+       {.lunchStatus = MealStatus::done,
+        .dinnerStatus = MealStatus::upcoming,
+        .lunchChange = piet,
+        .dinnerChange = anna},
+       {},
+       "Gehad door Piet om 13:05",
+       "Nog te gaan door Anna de Vries om 09:12"},
+      // Due and late are the clock's words: what the person set was a meal still to come.
+      {"a late lunch given its time",
+       {.lunchStatus = MealStatus::late, .lunchChange = anna},
+       {},
+       "Nog te gaan door Anna de Vries om 09:12"},
+      {"a meal the booking does not have", {.dinnerChange = anna}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keyChangeText(c.status), c.key);
+    EXPECT_EQ(mealChangeText(c.status, Meal::lunch), c.lunch);
+    EXPECT_EQ(mealChangeText(c.status, Meal::dinner), c.dinner);
+  }
+}
+
 TEST(ReceptieBadges, TonesHaveTheBadgeColours) {
   EXPECT_EQ(toneColor(Tone::warn), 0xFFB06A1Cu);
   EXPECT_EQ(toneColor(Tone::brand), 0xFF0D5257u);

@@ -157,6 +157,37 @@ TEST_F(ZalenPageModelTest, ATickedChecklistItemChangesEveryCopyAndOnlyItsCard) {
   }
 }
 
+TEST_F(ZalenPageModelTest, AnsweredMarksShowWhoChangedATaskOrTickedAnItemAndWhen) {
+  const auto model = started();
+  const auto role = [&](const char* name) {
+    const auto& cards = model->cards();
+    const auto row = cards.rowOf(card(*model, "Serre").id);
+    return row ? cards.data(cards.index(*row), cards.role(name)) : QVariant();
+  };
+  EXPECT_EQ(role("setup").toMap().value("mark").toString(), "");
+
+  // Each answer carries its new mark: the card shows it without another call.
+  RoomTaskStatus tasks = range[0].roomTaskStatus;
+  tasks.setupStatus = TaskStatus::inProgress;
+  tasks.setupChange = ChangeMark{"Piet", on(14, 10, 40)};
+  peer.answer(kSetSetup, tasks);
+  model->cycleSetup(1);
+  ASSERT_TRUE(waitUntil(
+      [&] { return role("setup").toMap().value("mark").toString() == "Bezig · Piet · 10:40"; }));
+  EXPECT_EQ(role("cleaning").toMap().value("mark").toString(), "");
+
+  SetupChecklistItem ticked = range[1].setupChecklist[0];
+  ticked.done = true;
+  ticked.lastChange = ChangeMark{"Anna de Vries", on(14, 10, 42)};
+  peer.answer(kChecklistItem, ticked);
+  model->toggleChecklistItem(21);
+  ASSERT_TRUE(waitUntil([&] {
+    const QVariantList items = role("checklist").toList();
+    return !items.isEmpty() &&
+           items[0].toMap().value("mark").toString() == "Afgevinkt · Anna de Vries · 10:42";
+  }));
+}
+
 TEST_F(ZalenPageModelTest, ARefusedSetupIsAnnouncedAndTheCardStaysAsItWas) {
   const auto model = started();
   // The Serre card shows the morning booking, whose setup for the afternoon is due.

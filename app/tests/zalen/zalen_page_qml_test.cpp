@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accessible_tree.hpp"
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
@@ -92,6 +93,49 @@ TEST_F(ZalenOnScreen, ACardShowsItsTasksAndATapShowsTheServersAnswer) {
       [&] { return cleaningRow->property("task").toMap().value("text").toString() == "Bezig"; }));
   EXPECT_EQ(peer.calls("/booking/setCleaningStatus"), 1);
   EXPECT_EQ(item(card, "roomStatus")->property("text").toString(), "Bezig");
+}
+
+TEST_F(ZalenOnScreen, TaskRowsAndTickedItemsShowWhoChangedThemAndWhen) {
+  BookingOverview morning = booking(1, "Serre", 8);
+  morning.receptionStatus.keyStatus = KeyStatus::returned;
+  morning.receptionStatus.lunchStatus = MealStatus::done;
+  morning.roomTaskStatus.cleaningStatus = TaskStatus::done;
+  morning.roomTaskStatus.cleaningChange = ChangeMark{"Piet", today(10, 40)};
+  morning.roomTaskStatus.interimTidyDone = true;
+  morning.roomTaskStatus.interimTidyChange = ChangeMark{"Piet", today(9, 55)};
+  BookingOverview afternoon = booking(2, "Serre", 13);
+  afternoon.setupChecklist = {
+      {.id = 21,
+       .bookingId = 2,
+       .label = "Water op tafel",
+       .done = true,
+       .lastChange = ChangeMark{"Anna de Vries", today(10, 42)}},
+      {.id = 22, .bookingId = 2, .label = "Beamer aangesloten", .sortOrder = 1}};
+  peer.answer("/booking/forLocationAndRange", std::vector<BookingOverview>{morning, afternoon});
+  peer.answer("/location/requireSetupChecklistForCurrentUser", false);
+
+  const auto window = pageWindow();
+  ASSERT_TRUE(window);
+  model->setActionNeededOnly(false);
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(
+      waitUntil([&] { return (card = app::test::findItem(window.get(), "roomCard_Serre")); }));
+  const auto nodes = app::test::readTree(window.get());
+  const auto description = [&](const QString& name) {
+    const auto* node = app::test::find(nodes, name);
+    QAccessibleInterface* face =
+        node ? QAccessible::queryAccessibleInterface(node->object) : nullptr;
+    return face ? face->text(QAccessible::Description) : QStringLiteral("<not found>");
+  };
+  EXPECT_EQ(description("Schoonmaak: Klaar"), "Klaar · Piet · 10:40");
+  EXPECT_EQ(description("Zetten: Te doen"), "");
+  EXPECT_EQ(description("Vieze glazen weggehaald (tijdens lunch/diner)"), "Klaar · Piet · 09:55");
+  EXPECT_EQ(description("Water op tafel"), "Afgevinkt · Anna de Vries · 10:42");
+  EXPECT_EQ(description("Beamer aangesloten"), "");
+  auto* subtitle = item(item(card, "cleaningRow"), "taskSubtitle");
+  EXPECT_TRUE(subtitle->isVisible());
+  EXPECT_EQ(subtitle->property("text").toString(), "Klaar · Piet · 10:40");
+  EXPECT_FALSE(item(item(card, "setupRow"), "taskSubtitle")->isVisible());
 }
 
 TEST_F(ZalenOnScreen, EmptyStatesSayWhyNoCardIsShown) {

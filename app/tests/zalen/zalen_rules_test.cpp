@@ -131,6 +131,54 @@ TEST(ZalenTaskRow, ADeferredSetupNamesTheLastOpenDayBeforeTheNextBooking) {
   EXPECT_EQ(setupRow(*room, day.todays[0], day.today), (TaskRow{"Te doen", Tone::warn, true}));
 }
 
+TEST(ZalenChangeMarks, TaskRowsGlassesAndTickedItemsSayWhoAndWhen) {
+  const ChangeMark piet{"Piet", on(kFriday, 10, 40)};
+  const ChangeMark anna{"Anna de Vries", on(kFriday, 8, 5)};
+  struct Case {
+    const char* name;
+    TaskStatus status;
+    bool tappable;
+    std::optional<ChangeMark> mark;
+    QString expected;
+  };
+  const Case tasks[] = {
+      {"done", TaskStatus::done, true, piet, "Klaar · Piet · 10:40"},
+      {"in progress, the name as stored", TaskStatus::inProgress, true, anna,
+       "Bezig · Anna de Vries · 08:05"},
+      {"set back", TaskStatus::todo, true, piet, "Te doen · Piet · 10:40"},
+      {"done before the key came back", TaskStatus::done, false, piet, "Klaar · Piet · 10:40"},
+      // A row that shows why it waits, or that the task does not apply, names nobody.
+      {"waiting", TaskStatus::todo, false, piet, ""},
+      {"not applicable", TaskStatus::notApplicable, true, piet, ""},
+      {"nobody known", TaskStatus::done, true, std::nullopt, ""},
+  };
+  for (const Case& c : tasks) {
+    SCOPED_TRACE(c.name);
+    const TaskRow row =
+        taskRow(c.status, c.tappable, QStringLiteral("Wacht op sleutelinlevering"), c.mark);
+    EXPECT_EQ(row.mark, c.expected);
+  }
+
+  BookingOverview b = returned(booking(1, on(kFriday, 9), on(kFriday, 12)));
+  b.roomTaskStatus.cleaningStatus = TaskStatus::done;
+  b.roomTaskStatus.cleaningChange = piet;
+  b.roomTaskStatus.setupChange = anna;
+  EXPECT_EQ(cleaningRow(b).mark, "Klaar · Piet · 10:40");
+
+  RoomTaskStatus glasses{.interimTidyChange = piet};
+  EXPECT_EQ(interimTidyMark(glasses), "");  // taken back: nothing to credit
+  glasses.interimTidyDone = true;
+  EXPECT_EQ(interimTidyMark(glasses), "Klaar · Piet · 10:40");
+  glasses.interimTidyChange.reset();
+  EXPECT_EQ(interimTidyMark(glasses), "");
+
+  SetupChecklistItem ticked = item(10, 1, "Beamer aangesloten", true);
+  ticked.lastChange = anna;
+  EXPECT_EQ(checklistMark(ticked), "Afgevinkt · Anna de Vries · 08:05");
+  ticked.done = false;
+  EXPECT_EQ(checklistMark(ticked), "");
+}
+
 // ---- The card ---------------------------------------------------------------------------------
 
 TEST(ZalenRoomCard, SetsUpForTheNextBookingWithItsChecklistLayoutNoteAndMaterials) {
@@ -147,10 +195,12 @@ TEST(ZalenRoomCard, SetsUpForTheNextBookingWithItsChecklistLayoutNoteAndMaterial
                                      .standingMaterialsNote = "  Altijd extra koffie "};
   day.range = {first, second};
 
+  day.range[1].setupChecklist[0].lastChange = ChangeMark{"Piet", on(kFriday, 10, 40)};
   const RoomCard card = day.card(0);
   EXPECT_TRUE(card.checklistShown);
   ASSERT_EQ(card.checklist.size(), 2u);
-  EXPECT_EQ(card.checklist[0], (ChecklistLine{20, "Tafels in carré", true}));
+  EXPECT_EQ(card.checklist[0],
+            (ChecklistLine{20, "Tafels in carré", true, "Afgevinkt · Piet · 10:40"}));
   EXPECT_EQ(card.checklist[1].label, "Water op tafel");
   EXPECT_EQ(card.changeFrom, "10p · U-vorm");
   EXPECT_EQ(card.changeTo, "20p · —");
@@ -211,6 +261,11 @@ TEST(ZalenRoomCard, TheGlassesRowComesWithAMealAndTheTimelineWithASecondBooking)
   EXPECT_EQ(card.timeline[0], (TimelineChip{"09:00", true, false}));
   EXPECT_EQ(card.timeline[1], (TimelineChip{"13:00", false, false}));
   EXPECT_EQ(card.status, RoomStatus::todo);  // the glasses after dinner
+  EXPECT_EQ(card.interimMark, "");
+
+  day.range[0].roomTaskStatus.interimTidyDone = true;
+  day.range[0].roomTaskStatus.interimTidyChange = ChangeMark{"Piet", on(kFriday, 14, 2)};
+  EXPECT_EQ(day.card(0).interimMark, "Klaar · Piet · 14:02");
 }
 
 TEST(ZalenRoomCard, ACancelledBookingInFrontIsMarkedAndLeavesNoWork) {
