@@ -56,7 +56,7 @@ void BookingDetailModel::loadHistory(bool silent) {
 QString BookingDetailModel::historyNote() const {
   if (!historyProblem_.isEmpty()) return historyProblem_;
   if (!historyLoaded_) return QStringLiteral("Laden…");
-  if (history_.count() == 0) return QStringLiteral("Nog geen wijzigingen");
+  if (history_.count() == 0) return QStringLiteral("Nog geen wijzigingen.");
   return {};
 }
 

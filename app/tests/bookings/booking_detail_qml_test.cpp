@@ -64,7 +64,7 @@ TEST_F(BookingDetailOnScreen, HistorieListsTheChangesOrSaysThereAreNone) {
     ASSERT_TRUE(app::test::waitUntil([&] { return detail.historyNote() != "Laden…"; }));
     const auto nodes = readTree(root.get());
     EXPECT_TRUE(find(nodes, "Historie", QAccessible::StaticText));
-    EXPECT_TRUE(find(nodes, "Nog geen wijzigingen", QAccessible::StaticText));
+    EXPECT_TRUE(find(nodes, "Nog geen wijzigingen.", QAccessible::StaticText));
   }
 
   peer.answer("/changeLog/forEntity",
@@ -81,7 +81,7 @@ TEST_F(BookingDetailOnScreen, HistorieListsTheChangesOrSaysThereAreNone) {
   const auto nodes = readTree(root.get());
   EXPECT_TRUE(find(nodes, "Sleutel: Nog niet → Uitgegeven", QAccessible::StaticText));
   EXPECT_TRUE(find(nodes, "16-12-2026 09:12 · Anna de Vries", QAccessible::StaticText));
-  EXPECT_FALSE(find(nodes, "Nog geen wijzigingen"));
+  EXPECT_FALSE(find(nodes, "Nog geen wijzigingen."));
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(BookingHistory, NoEntriesOrAFailedLoadSayItInAPlainLine) {
   {
     BookingDetailModel detail(atZeist(), false);
     ASSERT_TRUE(waitUntil([&] { return detail.historyNote() != "Laden…"; }));
-    EXPECT_EQ(detail.historyNote(), "Nog geen wijzigingen");
+    EXPECT_EQ(detail.historyNote(), "Nog geen wijzigingen.");
   }
 
   peer.refuse("/changeLog/forEntity", "Geen toegang tot deze locatie.");
