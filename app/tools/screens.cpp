@@ -551,6 +551,23 @@ void dagverslagPoint(Review& r) {
   }
 }
 
+// Dagverslag: the Logboek tab with the day's log (the point added above among its rows once the
+// server logs report changes), then back to the report
+void dagverslagLogboek(Review& r) {
+  if (QQuickItem* report = r.driver.item("DagverslagPage");
+      report && r.showPage(QStringLiteral("Dagverslag"))) {
+    QObject* tabs = r.window.findChild<QObject*>(QStringLiteral("dagverslagTabs"));
+    auto* model = report->property("report").value<QObject*>();
+    if (!tabs || !model || !model->property("logOffered").toBool()) return;
+    tabs->setProperty("currentIndex", 1);
+    auto* rows = qobject_cast<QAbstractItemModel*>(model->property("logRows").value<QObject*>());
+    if (rows) waitUntil([&] { return rows->rowCount() > 0; }, 3000);
+    r.saveEveryLook(QStringLiteral("dagverslag-logboek"));
+    tabs->setProperty("currentIndex", 0);
+    r.driver.waitUntilQuiet();
+  }
+}
+
 // Boekingen: the first booking's detail page, and its room dialog
 void bookingDetail(Review& r) {
   if (QQuickItem* bookingsPage = r.driver.item("BookingsPage");
@@ -1173,6 +1190,7 @@ constexpr Screen kScreens[] = {
     zalenAlles,
     planningDayPicker,
     dagverslagPoint,
+    dagverslagLogboek,
     bookingDetail,
     cameraScannerSheet,
     voorwerpenDialogs,

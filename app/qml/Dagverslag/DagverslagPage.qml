@@ -5,7 +5,8 @@ import Dazururare.Controls
 // Dagverslag: the duty manager's report of one day at the shown location. The list heads with the
 // location chips, the day bar and the warnings; each section is a card of rows (its heading, its
 // items, its points, "Punt toevoegen"); closing and reopening end it. The page follows the
-// location's live changes with silent reloads of the same day.
+// location's live changes with silent reloads of the same day. Holders of the report's or the
+// settings' right there also get the "Logboek" tab: the day log of the same location and day.
 MainPage {
     id: page
 
@@ -18,8 +19,37 @@ MainPage {
         id: pageModel
     }
 
+    TabBar {
+        id: tabs
+        objectName: "dagverslagTabs"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: pageModel.logOffered && pageModel.face === PageViewModel.Content
+        height: visible ? implicitHeight : 0
+        fill: Theme.appBarBackground
+        activeColor: Theme.appBarForeground
+        inactiveColor: Qt.rgba(Theme.appBarForeground.r, Theme.appBarForeground.g,
+                               Theme.appBarForeground.b, 0.72)
+
+        TabButton { objectName: "verslagTab"; text: "Verslag" }
+        TabButton { objectName: "logboekTab"; text: "Logboek" }
+    }
+    readonly property bool showsLog: tabs.visible && tabs.currentIndex === 1
+    Connections {
+        target: pageModel
+        // Without the right the report is all there is.
+        function onLogOfferedChanged() {
+            if (!pageModel.logOffered)
+                tabs.currentIndex = 0
+        }
+    }
+
     LocationPageBody {
-        anchors.fill: parent
+        anchors.top: tabs.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         model: pageModel
         chipsInContent: true
         noLocationsPlain: true
@@ -31,8 +61,16 @@ MainPage {
 
             readonly property real columnWidth: Math.min(width - 32, 720)
 
+            LogboekList {
+                anchors.fill: parent
+                visible: page.showsLog
+                pageModel: page.report
+                onDayPickRequested: dayPicker.open()
+            }
+
             PullToRefresh {
                 anchors.fill: parent
+                visible: !page.showsLog
                 flickable: list
                 refreshing: pageModel.loading
                 onRefresh: pageModel.reload()
@@ -158,6 +196,7 @@ MainPage {
                             text: slot.model.text
                             on: slot.model.on
                             assignee: slot.model.assignee
+                            added: slot.model.added
                             important: slot.model.important
                             readOnly: slot.model.readOnly
                             dividerBelow: slot.model.dividerBelow

@@ -15,6 +15,8 @@ CardSlice {
     required property string text
     required property bool on
     required property string assignee
+    /// Who added a point and when, "Anna de Vries · 09:12"; empty without the mark.
+    required property string added
     required property bool important
     required property bool readOnly
     required property bool dividerBelow
@@ -182,6 +184,15 @@ CardSlice {
                     text: "→ " + row.assignee
                     font.pixelSize: 12
                     color: row.grey
+                }
+                Label {
+                    objectName: "pointAdded_" + row.rowId
+                    visible: row.added !== ""
+                    width: parent.width
+                    text: row.added
+                    font.pixelSize: 12
+                    color: row.grey
+                    Accessible.name: "Toegevoegd door " + row.added
                 }
             }
             Row {

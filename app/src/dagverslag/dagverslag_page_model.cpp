@@ -1,6 +1,7 @@
 #include "dagverslag/dagverslag_page_model.hpp"
 
 #include <QPointer>
+#include <QPromise>
 
 #include "app/app_globals.hpp"
 #include "common/entered_text.hpp"
@@ -28,6 +29,14 @@ QString kindName(ReportRow::Kind kind) {
   return {};
 }
 
+QFuture<app::PageViewModel::Commit> committing(app::PageViewModel::Commit commit) {
+  QPromise<app::PageViewModel::Commit> promise;
+  promise.start();
+  promise.addResult(std::move(commit));
+  promise.finish();
+  return promise.future();
+}
+
 }  // namespace
 
 DagverslagPageModel::DagverslagPageModel(QObject* parent)
@@ -42,13 +51,27 @@ DagverslagPageModel::DagverslagPageModel(QObject* parent)
               {"text", [](const ReportRow& r) { return r.text; }},
               {"on", [](const ReportRow& r) { return r.on; }},
               {"assignee", [](const ReportRow& r) { return r.assignee; }},
+              {"added", [](const ReportRow& r) { return r.added; }},
               {"important", [](const ReportRow& r) { return r.important; }},
               {"readOnly", [](const ReportRow& r) { return r.readOnly; }},
               {"dividerBelow", [](const ReportRow& r) { return r.dividerBelow; }},
               {"lastInCard", [](const ReportRow& r) { return r.lastInCard; }},
           },
-          [](const ReportRow& r) { return std::optional(r.key()); }) {
+          [](const ReportRow& r) { return std::optional(r.key()); }),
+      logRows_(
+          {
+              {"entryId", [](const LogRow& r) { return QVariant::fromValue<qint64>(r.id); }},
+              {"time", [](const LogRow& r) { return r.time; }},
+              {"name", [](const LogRow& r) { return r.name; }},
+              {"summary", [](const LogRow& r) { return r.summary; }},
+              {"kind", [](const LogRow& r) { return r.kind; }},
+          },
+          [](const LogRow& r) { return std::optional(r.id); }) {
   connect(&dayBar_, &app::DayBar::dayChosen, this, [this] { reload(); });
+  connect(this, &LocationBoundModel::locationChanged, this,
+          &DagverslagPageModel::logOfferedChanged);
+  connect(&app::AppGlobals::current(), &app::AppGlobals::currentAccessChanged, this,
+          &DagverslagPageModel::logOfferedChanged);
   // Reopening is for today's report only, and today moves on with the wall clock.
   connect(&dayBar_.clock(), &app::MinuteClock::minuteBegan, this,
           &DagverslagPageModel::reportChanged);
@@ -56,7 +79,16 @@ DagverslagPageModel::DagverslagPageModel(QObject* parent)
 
 QFuture<DagverslagPageModel::Commit> DagverslagPageModel::fetch(const Location& location) {
   auto& report = client().dailyReport;
+  const LogKey logKey{*location.id, dayBar_.day()};
+  QFuture<Commit> log =
+      offersLog(app::AppGlobals::current().currentAccess(), location.id)
+          ? commitWith(client().changeLog.forLocationAndDay(logKey.locationId, logKey.day, {}),
+                       [this, logKey](std::vector<ChangeLogEntry> entries) {
+                         storeLogPage(logKey, std::move(entries));
+                       })
+          : committing([this] { clearLog(); });
   return commitAll({
+      std::move(log),
       commitWith(client().appUser.list(),
                  [this](std::vector<AppUser> users) { users_ = std::move(users); }),
       commitWith(report.openItemsFromPreviousReport(*location.id, dayBar_.day()),
@@ -77,6 +109,7 @@ void DagverslagPageModel::clearData() {
   previousOpen_ = 0;
   typed_.clear();
   rebuild();
+  clearLog();
 }
 
 void DagverslagPageModel::rebuild() {
@@ -257,6 +290,105 @@ void DagverslagPageModel::reopenReport() {
         if (o.report.id != r.id) return false;
         o.report = r;
         return true;
+      });
+}
+
+// --- Logboek
+
+bool DagverslagPageModel::logOffered() const {
+  return offersLog(app::AppGlobals::current().currentAccess(),
+                   location() ? location()->id : std::nullopt);
+}
+
+QStringList DagverslagPageModel::logKindLabels() const {
+  QStringList labels;
+  for (ChangeKind kind : kChangeKinds) labels.append(QString::fromUtf8(changeKindLabel(kind)));
+  return labels;
+}
+
+QVariantList DagverslagPageModel::logKindsChosen() const {
+  QVariantList chosen;
+  for (bool on : logFilter_.kinds) chosen.append(on);
+  return chosen;
+}
+
+void DagverslagPageModel::toggleLogKind(int index) {
+  if (index < 0 || index >= static_cast<int>(logFilter_.kinds.size())) return;
+  auto& on = logFilter_.kinds[static_cast<std::size_t>(index)];
+  on = !on;
+  Q_EMIT logFilterChanged();
+  rebuildLog();
+}
+
+void DagverslagPageModel::setLogSearch(const QString& search) {
+  if (search == logFilter_.search) return;
+  logFilter_.search = search;
+  Q_EMIT logFilterChanged();
+  rebuildLog();
+}
+
+QString DagverslagPageModel::logEmptyText() const {
+  return dagverslag::logEmptyText(!log_.empty(), logRows_.count() > 0);
+}
+
+void DagverslagPageModel::storeLogPage(const LogKey& key, std::vector<ChangeLogEntry> firstPage) {
+  const bool whole = firstPage.size() < kLogPageSize;
+  if (logKey_ == key) {
+    // The same day again (a change event): what was scrolled to stays.
+    log_ = mergedFirstPage(std::move(firstPage), log_);
+    logComplete_ = logComplete_ || whole;
+  } else {
+    ++logGeneration_;
+    logKey_ = key;
+    log_ = std::move(firstPage);
+    logComplete_ = whole;
+    loadingMoreLog_ = false;
+  }
+  rebuildLog();
+}
+
+void DagverslagPageModel::clearLog() {
+  ++logGeneration_;
+  logKey_.reset();
+  log_.clear();
+  logComplete_ = true;
+  loadingMoreLog_ = false;
+  rebuildLog();
+}
+
+void DagverslagPageModel::showLog(std::vector<ChangeLogEntry> entries, bool complete) {
+  log_ = std::move(entries);
+  logComplete_ = complete;
+  rebuildLog();
+}
+
+void DagverslagPageModel::rebuildLog() {
+  logRows_.replaceInOrder(dagverslag::logRows(log_, logFilter_));
+  Q_EMIT logChanged();
+}
+
+void DagverslagPageModel::loadMoreLog() {
+  if (!logKey_ || logComplete_ || loadingMoreLog_ || log_.empty() || !log_.back().id) return;
+  const LogKey key = *logKey_;
+  const std::uint64_t generation = logGeneration_;
+  loadingMoreLog_ = true;
+  Q_EMIT logChanged();
+  client::whenDone(
+      client().changeLog.forLocationAndDay(key.locationId, key.day, *log_.back().id), this,
+      [this, generation](std::vector<ChangeLogEntry> page) {
+        // Another day or location came meanwhile: its own pages follow from its own end.
+        if (generation != logGeneration_) return;
+        loadingMoreLog_ = false;
+        if (page.size() < kLogPageSize) logComplete_ = true;
+        appendOlderPage(log_, std::move(page));
+        rebuildLog();
+      },
+      [this, generation](const std::exception_ptr& error) {
+        if (generation == logGeneration_) {
+          loadingMoreLog_ = false;
+          Q_EMIT logChanged();
+        }
+        app::announceActionFailure(error);
       });
 }
 

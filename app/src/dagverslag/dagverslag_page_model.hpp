@@ -7,6 +7,11 @@
 // under way, the latest text waiting. A field is bound to its item by id: it asks itemText(id)
 // when it shows an item, which is what was typed into that item on this page, else the stored
 // text. The answers and later reloads never overwrite a field.
+//
+// The Logboek tab lists the day log of the same location and day, for holders of "dagverslag"
+// or "instellingen" there: its newest page loads with the report and again on every change
+// event (the older pages held stay behind it), further pages as the list scrolls. Filtering and
+// search rebuild the rows from the entries held, without a call.
 
 #include <cstdint>
 #include <map>
@@ -22,6 +27,7 @@
 #include "common/day_bar.hpp"
 #include "common/record_list_model.hpp"
 #include "dagverslag/dagverslag_rules.hpp"
+#include "dagverslag/logboek_rules.hpp"
 #include "location/location_bound_model.hpp"
 
 namespace dzr::dagverslag {
@@ -47,6 +53,20 @@ class DagverslagPageModel : public location::LocationBoundModel {
   Q_PROPERTY(bool closed READ closed NOTIFY reportChanged)
   Q_PROPERTY(bool canClose READ canCloseReport NOTIFY reportChanged)
   Q_PROPERTY(bool canReopen READ canReopenReport NOTIFY reportChanged)
+
+  /// The user may read the day log here: the page offers the Logboek tab.
+  Q_PROPERTY(bool logOffered READ logOffered NOTIFY logOfferedChanged)
+  /// The rows of the Logboek list, newest first (see the role table in the constructor).
+  Q_PROPERTY(dzr::app::RecordListModelBase* logRows READ logRowsList CONSTANT)
+  /// The filter chips' labels, "Receptie" … "Beheer", and which of them are chosen.
+  Q_PROPERTY(QStringList logKindLabels READ logKindLabels CONSTANT)
+  Q_PROPERTY(QVariantList logKindsChosen READ logKindsChosen NOTIFY logFilterChanged)
+  Q_PROPERTY(QString logSearch READ logSearch WRITE setLogSearch NOTIFY logFilterChanged)
+  /// "Nog niets gebeurd op deze dag", "Geen regels voor dit filter"; empty while rows show.
+  Q_PROPERTY(QString logEmptyText READ logEmptyText NOTIFY logChanged)
+  /// Every entry of the day is held: scrolling loads nothing more.
+  Q_PROPERTY(bool logComplete READ logComplete NOTIFY logChanged)
+  Q_PROPERTY(bool loadingMoreLog READ loadingMoreLog NOTIFY logChanged)
 
  public:
   explicit DagverslagPageModel(QObject* parent = nullptr);
@@ -95,9 +115,33 @@ class DagverslagPageModel : public location::LocationBoundModel {
   Q_INVOKABLE void closeReport();
   Q_INVOKABLE void reopenReport();
 
+  using LogRows = app::RecordListModel<LogRow>;
+  const LogRows& logRows() const { return logRows_; }
+  app::RecordListModelBase* logRowsList() { return &logRows_; }
+  const std::vector<ChangeLogEntry>& log() const { return log_; }
+  bool logOffered() const;
+  QStringList logKindLabels() const;
+  QVariantList logKindsChosen() const;
+  QString logSearch() const { return logFilter_.search; }
+  void setLogSearch(const QString& search);
+  QString logEmptyText() const;
+  bool logComplete() const { return logComplete_; }
+  bool loadingMoreLog() const { return loadingMoreLog_; }
+  /// A chip chosen or put back by its place among logKindLabels.
+  Q_INVOKABLE void toggleLogKind(int index);
+  /// The list scrolled to its end: the page of entries before the oldest held, unless every
+  /// entry is held or a page is under way.
+  Q_INVOKABLE void loadMoreLog();
+  /// The entries held, as a load stores them, and the rows made again.
+  void showLog(std::vector<ChangeLogEntry> entries, bool complete);
+  void rebuildLog();
+
  Q_SIGNALS:
   void reportChanged();
   void tasksFoldChanged();
+  void logOfferedChanged();
+  void logFilterChanged();
+  void logChanged();
 
  protected:
   QFuture<Commit> fetch(const Location& location) override;
@@ -112,6 +156,14 @@ class DagverslagPageModel : public location::LocationBoundModel {
   bool editable() const { return overview_ && !overview_->report.closed; }
   void itemTextSaved(const DailyReportSectionItem& item);
   void refoldTasks();
+  /// The day log's location and day: a reload of the same one keeps the older pages held.
+  struct LogKey {
+    std::int64_t locationId = 0;
+    DateTime day;
+    bool operator==(const LogKey&) const = default;
+  };
+  void storeLogPage(const LogKey& key, std::vector<ChangeLogEntry> firstPage);
+  void clearLog();
 
   app::DayBar dayBar_;
   Rows rows_;
@@ -122,6 +174,15 @@ class DagverslagPageModel : public location::LocationBoundModel {
   app::Fold tasksFold_;
   /// What was typed into the report's text items on this page, by item id.
   std::map<std::int64_t, QString> typed_;
+
+  LogRows logRows_;
+  std::vector<ChangeLogEntry> log_;
+  std::optional<LogKey> logKey_;
+  LogFilter logFilter_;
+  bool logComplete_ = false;
+  bool loadingMoreLog_ = false;
+  /// Counts the day log's loads, so that a further page asked for before one is dropped.
+  std::uint64_t logGeneration_ = 0;
 };
 
 }  // namespace dzr::dagverslag

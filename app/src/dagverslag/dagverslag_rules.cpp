@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/local_date.hpp"
+
 namespace dzr::dagverslag {
 
 app::Fold openTasksFold(int count, bool expanded) {
@@ -33,6 +35,11 @@ std::optional<std::string> assigneeName(const std::vector<AppUser>& users,
     if (user.id == userId) return user.name;
   }
   return std::nullopt;
+}
+
+QString addedLine(const std::optional<ChangeMark>& added) {
+  if (!added) return {};
+  return QString::fromStdString(added->userName) + QStringLiteral(" · ") + app::fmtTime(added->at);
 }
 
 ReportSectionStatus otherStatus(ReportSectionStatus status) {
@@ -158,6 +165,7 @@ std::vector<ReportRow> reportRows(const DailyReportOverview& overview,
                       .text = QString::fromStdString(point.text),
                       .on = point.done,
                       .assignee = name ? QString::fromStdString(*name) : QString(),
+                      .added = addedLine(point.added),
                       .important = point.importantForTomorrow,
                       .readOnly = readOnly});
     }

@@ -32,6 +32,9 @@ bool canReopen(const DailyReportOverview& overview, bool dayIsToday);
 std::optional<std::string> assigneeName(const std::vector<AppUser>& users,
                                         std::optional<std::int64_t> userId);
 
+/// Who added a point and when: "Anna de Vries · 09:12"; empty without the mark.
+QString addedLine(const std::optional<ChangeMark>& added);
+
 ReportSectionStatus otherStatus(ReportSectionStatus status);
 
 // Answers put in place. Each changes only the section that holds the record and says whether
@@ -64,6 +67,8 @@ struct ReportRow {
   bool on = false;
   /// A point's assignee, when the users know them.
   QString assignee;
+  /// A point's "Anna de Vries · 09:12" (addedLine).
+  QString added;
   bool important = false;
   bool readOnly = false;
   /// The last item of a section, above its points.

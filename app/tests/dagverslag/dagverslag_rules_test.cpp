@@ -29,6 +29,7 @@ DailyReportOverview overview() {
   receptie.items = {item(11, 1, "Kassa geteld", ReportSectionItemKind::checkbox),
                     item(12, 1, "Sleutels", ReportSectionItemKind::textField, "3 uit")};
   receptie.points = {point(21, 1, "Lamp kapot", 7), point(22, 1, "Koffie op", 99)};
+  receptie.points[0].added = ChangeMark{"Anna de Vries", makeDateTime(2026, 12, 16, 9, 12)};
   DailyReportSectionView keuken{.section = {.id = 2, .dailyReportId = 9},
                                 .definitionTitle = "Keuken"};
   keuken.points = {point(23, 2, "Vaatwasser lekt")};
@@ -130,6 +131,18 @@ TEST(DagverslagRules, AnswersGoInPlaceByIdAndTouchNothingElse) {
   EXPECT_EQ(encodeToString(o), encodeToString(before));
 }
 
+TEST(DagverslagRules, AddedLine) {
+  const std::vector<std::pair<std::optional<ChangeMark>, QString>> cases = {
+      {std::nullopt, ""},
+      {ChangeMark{"Anna de Vries", makeDateTime(2026, 12, 16, 9, 12)}, "Anna de Vries · 09:12"},
+      // The venue's wall clock as the fields hold it, zero-padded; no date.
+      {ChangeMark{"Bram", makeDateTime(2026, 12, 15, 0, 5)}, "Bram · 00:05"},
+      {ChangeMark{"Chris van den Berg", makeDateTime(2026, 12, 16, 23, 59)},
+       "Chris van den Berg · 23:59"},
+  };
+  for (const auto& [mark, line] : cases) EXPECT_EQ(addedLine(mark), line) << line.toStdString();
+}
+
 TEST(DagverslagRules, RowsOfTheSectionCards) {
   using Kind = ReportRow::Kind;
   const auto rows = reportRows(overview(), kUsers);
@@ -138,19 +151,21 @@ TEST(DagverslagRules, RowsOfTheSectionCards) {
     std::int64_t id;
     QString text;
     QString assignee;
+    QString added;
     bool dividerBelow;
     bool lastInCard;
   };
   const std::vector<Expected> expected = {
-      {Kind::Section, 1, "Receptie", "", false, false},
-      {Kind::CheckItem, 11, "Kassa geteld", "", false, false},
-      {Kind::TextItem, 12, "Sleutels", "", true, false},
-      {Kind::Point, 21, "Lamp kapot", "Bram Jansen", false, false},
-      {Kind::Point, 22, "Koffie op", "", false, false},  // an unknown user: no name
-      {Kind::AddPoint, 1, "", "", false, true},
-      {Kind::Section, 2, "Keuken", "", false, false},
-      {Kind::Point, 23, "Vaatwasser lekt", "", false, false},
-      {Kind::AddPoint, 2, "", "", false, true},
+      {Kind::Section, 1, "Receptie", "", "", false, false},
+      {Kind::CheckItem, 11, "Kassa geteld", "", "", false, false},
+      {Kind::TextItem, 12, "Sleutels", "", "", true, false},
+      {Kind::Point, 21, "Lamp kapot", "Bram Jansen", "Anna de Vries · 09:12", false, false},
+      // An unknown user: no name; no mark: no line.
+      {Kind::Point, 22, "Koffie op", "", "", false, false},
+      {Kind::AddPoint, 1, "", "", "", false, true},
+      {Kind::Section, 2, "Keuken", "", "", false, false},
+      {Kind::Point, 23, "Vaatwasser lekt", "", "", false, false},
+      {Kind::AddPoint, 2, "", "", "", false, true},
   };
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -159,6 +174,7 @@ TEST(DagverslagRules, RowsOfTheSectionCards) {
     EXPECT_EQ(rows[i].id, expected[i].id);
     EXPECT_EQ(rows[i].text, expected[i].text);
     EXPECT_EQ(rows[i].assignee, expected[i].assignee);
+    EXPECT_EQ(rows[i].added, expected[i].added);
     EXPECT_EQ(rows[i].dividerBelow, expected[i].dividerBelow);
     EXPECT_EQ(rows[i].lastInCard, expected[i].lastInCard);
     EXPECT_FALSE(rows[i].readOnly);

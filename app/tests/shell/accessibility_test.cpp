@@ -259,8 +259,9 @@ TEST_F(ShellAccessibilityTest, EveryPageIsReadableInTheRailAndInTheBar) {
       }
       // The destination of the shown page says it is selected, and no other; the rail has none for
       // "Instellingen", the bar's fifth destination takes its name. (A page's own tabs, such as
-      // Maaltijd's "Vandaag" and "Week" or Locatie's first tab, are not destinations.)
-      const QStringList pageTabs{"Vandaag", "Week", "Locaties"};
+      // Maaltijd's "Vandaag" and "Week", Dagverslag's "Verslag" or Locatie's first tab, are not
+      // destinations.)
+      const QStringList pageTabs{"Vandaag", "Week", "Verslag", "Locaties"};
       std::vector<QString> selected;
       for (const Node& node : nodes) {
         if (node.role == QAccessible::PageTab && node.state.selected &&

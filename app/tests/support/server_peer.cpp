@@ -102,6 +102,7 @@ void ServerPeer::emptyDay() {
   answer("/dailyReport/openItemsFromPreviousReport", std::int64_t{0});
   answer("/dailyReport/forLocationAndDay", DailyReportOverview{.report = {.id = 1}});
   answer("/appUser/list", std::vector<AppUser>{});
+  answer("/changeLog/forLocationAndDay", std::vector<ChangeLogEntry>{});
   answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
   answer("/lostFound/forLocation", std::vector<LostFoundItem>{});
   // Instellingen: the user's own quick links.
