@@ -1,12 +1,12 @@
 // Times the spreadsheet imports on a real database through the server's own call handling (the
 // JSON body with the file in it, as the server receives it) and reports the process's peak
 // memory. Each step runs in its own process so that its peak is its own:
-//   dazururare-import-bench write draaiboek|draaiboek-changed|keukenlijst ROWS FILE
+//   dazururare-import-bench write draaiboek|draaiboek[-tenth]-changed|keukenlijst ROWS FILE
 //   dazururare-import-bench write-hostile KIND FILE
 //   dazururare-import-bench import draaiboek|keukenlijst FILE DATABASE_URL [AT_ONCE]
 // The Draaiboek has one booking per row, a hundred a day from tomorrow on; "draaiboek-changed"
 // the same bookings with another room and times each, so that importing it after the first
-// updates every row. The Keukenlijst has three catering lines for each of ROWS / 3 of those
+// updates every row; "draaiboek-tenth-changed" changes every tenth booking so. The Keukenlijst has three catering lines for each of ROWS / 3 of those
 // bookings. The hostile files are Draaiboeks that try to make the server spend memory: one
 // long shared string in every row (refused once its copies pass the budget), as many copies of
 // a note as the budget lets through, or as many rows with what the budget leaves for their
@@ -59,13 +59,14 @@ std::string dayOf(long booking) {
   return import::formatDay(floor<days>(server::venueToday()) + days(1 + booking / kBookingsPerDay));
 }
 
-Rows draaiboek(long rows, bool changed) {
+/// Every `changedEvery`-th booking with another room and times (0: none).
+Rows draaiboek(long rows, long changedEvery) {
   Rows out = {{text("M-nummer"), text("Datum"), text("Begintijd"), text("Eindtijd"), text("Zaal"),
                text("Omschrijving"), text("Organisatie"), text("Debiteurnummer"),
                text("Aantal personen"), text("Opstelling"), text("Reserveringsnotitie"),
                text("Status")}};
-  const long shift = changed ? 1 : 0;
   for (long i = 0; i < rows; ++i) {
+    const long shift = changedEvery != 0 && i % changedEvery == 0 ? 1 : 0;
     out.push_back(
         {text("M-" + std::to_string(100000 + i)), text(dayOf(i)),
          (8.0 + static_cast<double>((i + shift) % 4)) / 24, (17.0 - shift) / 24,
@@ -288,8 +289,8 @@ int runImports(const std::string& list, const std::string& file, const std::stri
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto usage = [] {
-    std::cerr << "usage: dazururare-import-bench write draaiboek|draaiboek-changed|keukenlijst "
-                 "ROWS FILE\n"
+    std::cerr << "usage: dazururare-import-bench write "
+                 "draaiboek|draaiboek-changed|draaiboek-tenth-changed|keukenlijst ROWS FILE\n"
                  "       dazururare-import-bench write-hostile "
                  "strings|strings-kept[-large]|rows-kept[-large]|nesting|names|token|errors FILE\n"
                  "       dazururare-import-bench import draaiboek|keukenlijst FILE DATABASE_URL "
@@ -301,8 +302,12 @@ int main(int argc, char** argv) {
       const long rows = number(args[2]);
       if (args[1] == "keukenlijst") {
         save(args[3], import::testing::xlsx(keukenlijst(rows)));
-      } else if (args[1] == "draaiboek" || args[1] == "draaiboek-changed") {
-        save(args[3], import::testing::xlsx(draaiboek(rows, args[1] == "draaiboek-changed")));
+      } else if (args[1] == "draaiboek" || args[1] == "draaiboek-changed" ||
+                 args[1] == "draaiboek-tenth-changed") {
+        const long every = args[1] == "draaiboek"           ? 0
+                           : args[1] == "draaiboek-changed" ? 1
+                                                            : 10;
+        save(args[3], import::testing::xlsx(draaiboek(rows, every)));
       } else {
         return usage();
       }

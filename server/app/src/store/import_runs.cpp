@@ -44,11 +44,11 @@ std::int64_t ImportRuns::record(std::int64_t locationId, const ImportRun& run,
 std::vector<ImportRun> ImportRuns::forLocation(std::int64_t locationId, DateTime from,
                                                DateTime until) {
   std::vector<ImportRun> out;
-  for (const db::Row& row : tx_.query(
-           "SELECT id, kind, imported_at, user_id, user_name, created, updated, cancelled"
-           " FROM import_run WHERE location_id = ? AND imported_at >= ? AND imported_at < ?"
-           " ORDER BY id DESC",
-           {locationId, micros(from), micros(until)})) {
+  for (const db::Row& row :
+       tx_.query("SELECT id, kind, imported_at, user_id, user_name, created, updated, cancelled"
+                 " FROM import_run WHERE location_id = ? AND imported_at >= ? AND imported_at < ?"
+                 " ORDER BY id DESC",
+                 {locationId, micros(from), micros(until)})) {
     out.push_back({.id = row.int64(0),
                    .kind = row.text(1),
                    .importedAt = momentOf(row.int64(2)),
@@ -73,8 +73,7 @@ std::vector<ChangeLogEntry> ImportRuns::changesForDay(std::int64_t locationId, D
            " LEFT JOIN change_log_seen s ON s.entry_id = e.id AND s.user_id = ?"
            " WHERE b.location_id = ? AND b.day = ? AND e.location_id = ?"
            " AND e.import_run_id IS NOT NULL ORDER BY e.id DESC",
-           {userId, locationId, micros(std::chrono::floor<std::chrono::days>(day)),
-            locationId})) {
+           {userId, locationId, micros(std::chrono::floor<std::chrono::days>(day)), locationId})) {
     out.push_back({.id = row.int64(0),
                    .locationId = locationId,
                    .entityType = row.text(1),
@@ -98,7 +97,8 @@ std::size_t ImportRuns::countAtLocation(std::int64_t locationId,
                                         const std::vector<std::int64_t>& ids) {
   std::size_t count = 0;
   queryIds(tx_, "SELECT COUNT(*) FROM change_log_entry WHERE location_id = ? AND id IN",
-           {locationId}, ids, [&](const db::Row& row) { count += static_cast<std::size_t>(row.int64(0)); });
+           {locationId}, ids,
+           [&](const db::Row& row) { count += static_cast<std::size_t>(row.int64(0)); });
   return count;
 }
 
