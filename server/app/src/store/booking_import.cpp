@@ -117,9 +117,6 @@ BatchUpdate::BatchUpdate(db::Transaction& tx, std::string table, std::vector<Col
   }
 }
 
-namespace {
-
-/// One element of a PostgreSQL array literal.
 void appendElement(std::string& array, const db::Value& value) {
   if (array.size() > 1) array += ',';
   std::visit(
@@ -143,6 +140,8 @@ void appendElement(std::string& array, const db::Value& value) {
       },
       value.variant());
 }
+
+namespace {
 
 /// Rows of one array statement at most, and its size in bytes.
 constexpr std::size_t kMaxArrayRows = 10'000;

@@ -134,6 +134,9 @@ class BatchUpdate {
   std::size_t rows_ = 0;
 };
 
+/// Appends one element to a PostgreSQL array literal ("{" and what came before).
+void appendElement(std::string& array, const db::Value& value);
+
 /// Runs `sql` ending in "IN" for the ids in batches, with `before` as its first values.
 void forIds(db::Transaction& tx, const std::string& sql, const db::Params& before,
             const std::vector<std::int64_t>& ids);

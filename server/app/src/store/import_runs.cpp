@@ -1,5 +1,7 @@
 #include "dzr/server/store/import_runs.hpp"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "booking_import_support.hpp"
@@ -27,6 +29,42 @@ std::int64_t ImportRuns::record(std::int64_t locationId, const ImportRun& run,
        run.cancelled});
   if (changes.empty()) return runId;
   const std::int64_t venueDay = micros(std::chrono::floor<std::chrono::days>(run.importedAt));
+  if (tx_.dialect() == db::Dialect::postgresql) {
+    // What differs from entry to entry as one array per column, the rest once: a statement
+    // of thousands of entries costs a few parameters and is planned once.
+    constexpr std::size_t kArrayRows = 10'000;
+    for (std::size_t from = 0; from < changes.size(); from += kArrayRows) {
+      std::array<std::string, 6> columns;
+      columns.fill("{");
+      for (std::size_t i = from; i < std::min(changes.size(), from + kArrayRows); ++i) {
+        const ImportChange& change = changes[i];
+        appendElement(columns[0], change.bookingId);
+        appendElement(columns[1], change.summary);
+        appendElement(columns[2], change.itemId);
+        appendElement(columns[3], change.field);
+        appendElement(columns[4], change.before);
+        appendElement(columns[5], change.after);
+      }
+      db::Params params{locationId, kBookingEntity, run.userId, run.userName, at, venueDay, runId};
+      for (std::string& column : columns) params.emplace_back(std::move(column) + "}");
+      tx_.execute(
+          "INSERT INTO change_log_entry (location_id, entity_type, entity_id, user_id,"
+          " user_name, summary, created_at, venue_day, booking_id, item_id, field, before_value,"
+          " after_value, import_run_id) SELECT c.location_id, c.entity_type, v.booking_id,"
+          " c.user_id, c.user_name, v.summary, c.created_at, c.venue_day, v.booking_id,"
+          " v.item_id, v.field, v.before_value, v.after_value, c.import_run_id"
+          " FROM (SELECT CAST(? AS BIGINT) AS location_id, CAST(? AS TEXT) AS entity_type,"
+          " CAST(? AS BIGINT) AS user_id, CAST(? AS TEXT) AS user_name,"
+          " CAST(? AS BIGINT) AS created_at, CAST(? AS BIGINT) AS venue_day,"
+          " CAST(? AS BIGINT) AS import_run_id) AS c,"
+          " unnest(CAST(? AS BIGINT[]), CAST(? AS TEXT[]), CAST(? AS BIGINT[]),"
+          " CAST(? AS TEXT[]), CAST(? AS TEXT[]), CAST(? AS TEXT[]))"
+          " WITH ORDINALITY AS v(booking_id, summary, item_id, field, before_value, after_value,"
+          " n) ORDER BY v.n",
+          params);
+    }
+    return runId;
+  }
   BatchInsert entries(tx_,
                       "INSERT INTO change_log_entry (location_id, entity_type, entity_id, user_id,"
                       " user_name, summary, created_at, venue_day, booking_id, item_id, field,"
