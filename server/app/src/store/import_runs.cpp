@@ -99,19 +99,21 @@ std::vector<ImportRun> ImportRuns::forLocation(std::int64_t locationId, DateTime
   return out;
 }
 
-// By id, the order the entries were made in (see ChangeLog).
+// By id, the order the entries were made in (see ChangeLog). A booking's entries are all of its
+// location, so the booking alone decides: asking the entry's location too made PostgreSQL,
+// before it had statistics, combine the booking's index with the location's whole log.
 std::vector<ChangeLogEntry> ImportRuns::changesForDay(std::int64_t locationId, DateTime day,
                                                       std::int64_t userId) {
   std::vector<ChangeLogEntry> out;
-  for (const db::Row& row : tx_.query(
-           "SELECT e.id, e.entity_type, e.entity_id, e.user_name, e.summary, e.created_at,"
-           " e.user_id, e.booking_id, e.field, e.before_value, e.after_value, e.item_id,"
-           " e.import_run_id, s.entry_id FROM booking b"
-           " JOIN change_log_entry e ON e.booking_id = b.id"
-           " LEFT JOIN change_log_seen s ON s.entry_id = e.id AND s.user_id = ?"
-           " WHERE b.location_id = ? AND b.day = ? AND e.location_id = ?"
-           " AND e.import_run_id IS NOT NULL ORDER BY e.id DESC",
-           {userId, locationId, micros(std::chrono::floor<std::chrono::days>(day)), locationId})) {
+  for (const db::Row& row :
+       tx_.query("SELECT e.id, e.entity_type, e.entity_id, e.user_name, e.summary, e.created_at,"
+                 " e.user_id, e.booking_id, e.field, e.before_value, e.after_value, e.item_id,"
+                 " e.import_run_id, s.entry_id FROM booking b"
+                 " JOIN change_log_entry e ON e.booking_id = b.id"
+                 " LEFT JOIN change_log_seen s ON s.entry_id = e.id AND s.user_id = ?"
+                 " WHERE b.location_id = ? AND b.day = ? AND e.import_run_id IS NOT NULL"
+                 " ORDER BY e.id DESC",
+                 {userId, locationId, micros(std::chrono::floor<std::chrono::days>(day))})) {
     out.push_back({.id = row.int64(0),
                    .locationId = locationId,
                    .entityType = row.text(1),
