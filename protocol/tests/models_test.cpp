@@ -199,10 +199,9 @@ TEST(Models, OptionalFieldsLeftOutFalseAndEmptyKept) {
             R"("permissions":["receptie"],"isSystemRole":false,"isHidden":false,)"
             R"("requireSetupChecklistOverride":false})");
 
-  EXPECT_EQ(
-      encodeToString(ImportResult{}),
-      R"({"__className__":"ImportResult","created":0,"updated":0,"cancelled":0,"errors":[],)"
-      R"("importRunId":0})");
+  EXPECT_EQ(encodeToString(ImportResult{}),
+            R"({"__className__":"ImportResult","created":0,"updated":0,"cancelled":0,"errors":[],)"
+            R"("importRunId":0})");
 
   const auto point =
       decodeAs<DailyReportPoint>(parse(R"({"id":1,"dailyReportSectionId":2,"text":"x",

@@ -13,9 +13,8 @@ namespace {
 
 using namespace std::chrono;
 
-import::DayWindow dayWindow() {
-  return import::DayWindow::around(floor<days>(venueToday()));
-}
+import::DayWindow dayWindow(){return import::DayWindow::around(floor<days>(venueToday()));
+}  // namespace
 
 /// Texts from a list are stored as long as any other of their kind may be.
 constexpr import::TextLengths kStoredLengths{.name = limits::kNameChars,
@@ -87,7 +86,7 @@ ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, 
   return result;
 }
 
-}  // namespace
+}  // namespace dzr::server
 
 void registerImportMethods(CallService& calls, ImportObserver onImport) {
   using namespace api::import_;

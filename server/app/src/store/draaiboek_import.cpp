@@ -81,8 +81,8 @@ class FieldChanges {
   void add(const StoredBooking& stored, const StoredBooking& wanted) {
     const std::int64_t id = stored.id;
     if (stored.zaal != wanted.zaal) {
-      out_.push_back({id, "room", stored.zaal + " \u2192 " + wanted.zaal, stored.zaal,
-                      wanted.zaal});
+      out_.push_back(
+          {id, "room", stored.zaal + " \u2192 " + wanted.zaal, stored.zaal, wanted.zaal});
     }
     if (stored.start != wanted.start) {
       out_.push_back({id, "startTime",
@@ -97,8 +97,8 @@ class FieldChanges {
     if (stored.attendeeCount != wanted.attendeeCount) {
       const std::string before = std::to_string(stored.attendeeCount);
       const std::string after = std::to_string(wanted.attendeeCount);
-      out_.push_back({id, "attendeeCount", before + " \u2192 " + after + " personen", before,
-                      after});
+      out_.push_back(
+          {id, "attendeeCount", before + " \u2192 " + after + " personen", before, after});
     }
     if (stored.monitorText != wanted.monitorText) {
       out_.push_back({id, "description", "Omschrijving: " + import::excerpt(wanted.monitorText),
@@ -107,10 +107,10 @@ class FieldChanges {
     if (stored.organizationId != wanted.organizationId) {
       const auto before = nameOf(stored.organizationId);
       const auto after = nameOf(wanted.organizationId);
-      out_.push_back({id, "organization",
-                      "Organisatie: " + before.value_or("geen") + " \u2192 " +
-                          after.value_or("geen"),
-                      before, after});
+      out_.push_back(
+          {id, "organization",
+           "Organisatie: " + before.value_or("geen") + " \u2192 " + after.value_or("geen"), before,
+           after});
     }
     if (stored.setupOption != wanted.setupOption) {
       out_.push_back({id, "layout",

@@ -70,13 +70,11 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
         return lineText(std::get<1>(*line), std::get<0>(*line));
       };
       const Line& either = now ? *now : *old;
-      counts.changes.push_back({bookingId, "materialItem",
-                                lineSummary(text(old), text(now), std::get<0>(either),
-                                            old ? std::get<1>(*old) : 0,
-                                            now ? std::get<1>(*now) : 0, std::nullopt,
-                                            std::nullopt),
-                                text(old), text(now),
-                                now ? std::nullopt : std::optional(beforeIds[*i])});
+      counts.changes.push_back(
+          {bookingId, "materialItem",
+           lineSummary(text(old), text(now), std::get<0>(either), old ? std::get<1>(*old) : 0,
+                       now ? std::get<1>(*now) : 0, std::nullopt, std::nullopt),
+           text(old), text(now), now ? std::nullopt : std::optional(beforeIds[*i])});
       if (now) newLineChanges.emplace_back(counts.changes.size() - 1, *j);
     }
   };
@@ -101,8 +99,8 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
     }
     if (setupOption != setupOptions[bookingId]) {
       counts.changes.push_back({bookingId, "layout",
-                                "Opstelling " + layoutText(setupOptions[bookingId]) +
-                                    " \u2192 " + layoutText(setupOption),
+                                "Opstelling " + layoutText(setupOptions[bookingId]) + " \u2192 " +
+                                    layoutText(setupOption),
                                 setupOptions[bookingId], setupOption});
       layouts[setupOption].push_back(bookingId);
       changed.insert(bookingId);

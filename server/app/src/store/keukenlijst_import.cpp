@@ -70,9 +70,8 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
       const Line& either = now ? *now : *old;
       counts.changes.push_back(
           {bookingId, "cateringItem",
-           lineSummary(text(old), text(now), std::get<0>(either),
-                       old ? std::get<1>(*old) : 0, now ? std::get<1>(*now) : 0,
-                       old ? std::get<4>(*old) : std::nullopt,
+           lineSummary(text(old), text(now), std::get<0>(either), old ? std::get<1>(*old) : 0,
+                       now ? std::get<1>(*now) : 0, old ? std::get<4>(*old) : std::nullopt,
                        now ? std::get<4>(*now) : std::nullopt),
            text(old), text(now), now ? std::nullopt : std::optional(beforeIds[*i])});
       if (now) newLineChanges.emplace_back(counts.changes.size() - 1, *j);
