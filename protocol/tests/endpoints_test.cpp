@@ -25,7 +25,7 @@ TEST(Endpoints, EveryMethodOnceWithItsWireName) {
           endpoints.emplace_back(name.endpoint);
         }
       });
-  EXPECT_EQ(names.size(), 103u);
+  EXPECT_EQ(names.size(), 106u);
   EXPECT_TRUE(names.contains("import.importDraaiboek"));
   EXPECT_TRUE(names.contains("role.delete"));
   // Endpoints in the order the client holds them.

@@ -142,7 +142,7 @@ TEST(Models, FieldsInTheirWireOrder) {
        "claimedByContact claimedAt pickupNote pickedUpByEmployeeName pickedUpAt"},
       {"ChangeLogEntry",
        "id locationId entityType entityId userName summary createdAt userId bookingId field "
-       "before after itemId"},
+       "before after itemId importRunId seen"},
       {"ChangeMark", "userName at"},
       {"AppUser", "id zitadelSubjectId name email requireSetupChecklistOverride"},
       {"Role",
@@ -151,7 +151,8 @@ TEST(Models, FieldsInTheirWireOrder) {
       {"QuickLink", "id label url userId sortOrder groupLabel"},
       {"QuickLinkRole", "id quickLinkId roleId"},
       {"Organization", "id debtorNumber name standingMaterialsNote"},
-      {"ImportResult", "created updated cancelled errors"},
+      {"ImportResult", "created updated cancelled errors importRunId"},
+      {"ImportRun", "id kind importedAt userId userName created updated cancelled"},
   };
   std::size_t models = 0;
   boost::mp11::mp_for_each<boost::mp11::mp_transform<boost::mp11::mp_identity, RegisteredTypes>>(
@@ -200,9 +201,9 @@ TEST(Models, OptionalFieldsLeftOutFalseAndEmptyKept) {
             R"("permissions":["receptie"],"isSystemRole":false,"isHidden":false,)"
             R"("requireSetupChecklistOverride":false})");
 
-  EXPECT_EQ(
-      encodeToString(ImportResult{}),
-      R"({"__className__":"ImportResult","created":0,"updated":0,"cancelled":0,"errors":[]})");
+  EXPECT_EQ(encodeToString(ImportResult{}),
+            R"({"__className__":"ImportResult","created":0,"updated":0,"cancelled":0,"errors":[],)"
+            R"("importRunId":0})");
 
   const auto point =
       decodeAs<DailyReportPoint>(parse(R"({"id":1,"dailyReportSectionId":2,"text":"x",

@@ -1,9 +1,11 @@
 // Writes a real-sized week of one venue as its three Power BI exports, for trying the screens
 // with the amount of data they get in use:
-//   dzr-week-workbook --out DIR [--monday jjjj-mm-dd] [--seed N] [--location NAME]
+//   dzr-week-workbook --out DIR [--monday jjjj-mm-dd] [--seed N] [--location NAME] [--changes]
 // DIR gets draaiboek-eerder.xlsx (an earlier export of the week), draaiboek.xlsx,
 // keukenlijst.xlsx and hulpmiddelenlijst.xlsx; import them in that order. The week is the one
-// holding --monday (default: this week, so that today has bookings).
+// holding --monday (default: this week, so that today has bookings). With --changes, DIR also
+// gets a later export of the week with the changes a day brings: draaiboek-later.xlsx,
+// keukenlijst-later.xlsx and hulpmiddelenlijst-later.xlsx, to import after the others.
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +29,7 @@ dzr::week::Day today() {
 
 int usage() {
   std::cerr << "usage: dzr-week-workbook --out DIR [--monday jjjj-mm-dd] [--seed N] "
-               "[--location NAME]\n";
+               "[--location NAME] [--changes]\n";
   return 2;
 }
 
@@ -45,8 +47,13 @@ int main(int argc, char** argv) {
   std::filesystem::path out;
   dzr::week::WeekPlan plan{.monday = today()};
   std::string location = "Amersfoort";
+  bool changes = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--changes") {
+      changes = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage();
     const std::string value = argv[++i];
     if (option == "--out") {
@@ -75,6 +82,13 @@ int main(int argc, char** argv) {
   write(out / "draaiboek.xlsx", lists.draaiboek);
   write(out / "keukenlijst.xlsx", lists.keukenlijst);
   write(out / "hulpmiddelenlijst.xlsx", lists.hulpmiddelenlijst);
+  if (changes) {
+    const dzr::week::WeekLists later =
+        dzr::week::weekLists(dzr::week::laterWeek(bookings, plan.seed), location);
+    write(out / "draaiboek-later.xlsx", later.draaiboek);
+    write(out / "keukenlijst-later.xlsx", later.keukenlijst);
+    write(out / "hulpmiddelenlijst-later.xlsx", later.hulpmiddelenlijst);
+  }
 
   std::set<std::string> rooms;
   for (const auto& b : bookings) rooms.insert(b.room);

@@ -465,4 +465,81 @@ WeekLists weekLists(const std::vector<BookingDay>& bookings, const std::string& 
           keukenlijst(bookings, locationName), hulpmiddelenlijst(bookings, locationName)};
 }
 
+std::vector<BookingDay> laterWeek(const std::vector<BookingDay>& week, std::uint32_t seed) {
+  Dice dice(seed * 7919u + 17u);
+  const std::vector<Room> all = rooms();
+  std::vector<BookingDay> out = week;
+  // A room is free for a booking when nothing else that day overlaps it there.
+  const auto freeRoom = [&](const BookingDay& b) -> const Room* {
+    for (int tries = 0; tries < 20; ++tries) {
+      const Room& room = dice.pick<Room>(all);
+      if (room.name == b.room || room.capacity < b.attendees) continue;
+      const bool taken = std::any_of(out.begin(), out.end(), [&](const BookingDay& o) {
+        return o.day == b.day && o.room == room.name && !o.cancelled && o.start < b.end &&
+               b.start < o.end;
+      });
+      if (!taken) return &room;
+    }
+    return nullptr;
+  };
+  std::vector<BookingDay> added;
+  int next = 0;
+  for (BookingDay& b : out) {
+    if (b.cancelled) {
+      if (dice.chance(25)) b.cancelled = false;  // back after all
+      continue;
+    }
+    if (dice.chance(2)) {
+      b.cancelled = true;
+      continue;
+    }
+    if (dice.chance(4)) {
+      if (const Room* room = freeRoom(b)) b.room = room->name;
+    }
+    if (dice.chance(4) && b.end - b.start > at(2)) {
+      if (dice.chance(50)) {
+        b.start += 30;
+      } else {
+        b.end -= 30;
+      }
+    }
+    if (dice.chance(6)) {
+      const int attendees = std::max(1, b.attendees + dice.below(15) - 5);
+      for (CateringLine& line : b.catering) {
+        if (line.count == b.attendees) line.count = attendees;
+      }
+      b.attendees = attendees;
+    }
+    if (dice.chance(4)) {
+      for (CateringLine& line : b.catering) {
+        if (line.minutes >= 0) {
+          line.minutes += 30;
+          break;
+        }
+      }
+    }
+    if (dice.chance(3)) {
+      if (!b.materials.empty() && dice.chance(50)) {
+        ++b.materials.front().count;
+      } else {
+        b.materials.push_back({"Flipover", 1, ""});
+      }
+    }
+    if (dice.chance(1)) {
+      BookingDay extra = b;
+      if (const Room* room = freeRoom(extra)) {
+        extra.room = room->name;
+        extra.mNumber = "M-9" + std::to_string(10000 + next++);
+        extra.title = "Extra " + extra.title;
+        added.push_back(std::move(extra));
+      }
+    }
+  }
+  out.insert(out.end(), added.begin(), added.end());
+  std::stable_sort(out.begin(), out.end(), [](const BookingDay& a, const BookingDay& b) {
+    return std::tie(a.day, a.room, a.start) < std::tie(b.day, b.room, b.start);
+  });
+  return out;
+}
+
 }  // namespace dzr::week

@@ -70,4 +70,10 @@ struct WeekLists {
 };
 WeekLists weekLists(const std::vector<BookingDay>& bookings, const std::string& locationName);
 
+/// The same week as a later export has it, with the changes a day brings: a few bookings
+/// cancelled, some cancelled ones back, a few moved to a free room, started later or ended
+/// earlier, with other numbers of guests (and catering for them), lunch or dinner later, more
+/// materials, and a few new bookings in free rooms.
+std::vector<BookingDay> laterWeek(const std::vector<BookingDay>& week, std::uint32_t seed);
+
 }  // namespace dzr::week

@@ -1,21 +1,24 @@
 // Times the spreadsheet imports on a real database through the server's own call handling (the
 // JSON body with the file in it, as the server receives it) and reports the process's peak
 // memory. Each step runs in its own process so that its peak is its own:
-//   dazururare-import-bench write draaiboek|draaiboek-changed|keukenlijst ROWS FILE
+//   dazururare-import-bench write draaiboek|draaiboek[-tenth]-changed|keukenlijst ROWS FILE
 //   dazururare-import-bench write-hostile KIND FILE
 //   dazururare-import-bench import draaiboek|keukenlijst FILE DATABASE_URL [AT_ONCE]
+//   dazururare-import-bench day-changes DATABASE_URL
 // The Draaiboek has one booking per row, a hundred a day from tomorrow on; "draaiboek-changed"
 // the same bookings with another room and times each, so that importing it after the first
-// updates every row. The Keukenlijst has three catering lines for each of ROWS / 3 of those
-// bookings. The hostile files are Draaiboeks that try to make the server spend memory: one
-// long shared string in every row (refused once its copies pass the budget), as many copies of
-// a note as the budget lets through, or as many rows with what the budget leaves for their
-// notes (read and stored; "-large" padded to the largest file a call may bring), elements
-// nested a million deep, a million distinct element names, a tag of 20 MiB, and as many rows
-// as a file may have, all wrong. AT_ONCE 2 runs two imports side by side at two locations, as
-// the server allows.
+// updates every row; "draaiboek-tenth-changed" changes every tenth booking so. The Keukenlijst has
+// three catering lines for each of ROWS / 3 of those bookings. The hostile files are Draaiboeks
+// that try to make the server spend memory: one long shared string in every row (refused once its
+// copies pass the budget), as many copies of a note as the budget lets through, or as many rows
+// with what the budget leaves for their notes (read and stored; "-large" padded to the largest file
+// a call may bring), elements nested a million deep, a million distinct element names, a tag of 20
+// MiB, and as many rows as a file may have, all wrong. AT_ONCE 2 runs two imports side by side at
+// two locations, as the server allows. "day-changes" imports six exports of a day of 300 bookings,
+// each moving every booking, and times the reads of that day's import changes.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <fstream>
@@ -59,13 +62,14 @@ std::string dayOf(long booking) {
   return import::formatDay(floor<days>(server::venueToday()) + days(1 + booking / kBookingsPerDay));
 }
 
-Rows draaiboek(long rows, bool changed) {
+/// Every `changedEvery`-th booking with another room and times (0: none).
+Rows draaiboek(long rows, long changedEvery) {
   Rows out = {{text("M-nummer"), text("Datum"), text("Begintijd"), text("Eindtijd"), text("Zaal"),
                text("Omschrijving"), text("Organisatie"), text("Debiteurnummer"),
                text("Aantal personen"), text("Opstelling"), text("Reserveringsnotitie"),
                text("Status")}};
-  const long shift = changed ? 1 : 0;
   for (long i = 0; i < rows; ++i) {
+    const long shift = changedEvery != 0 && i % changedEvery == 0 ? 1 : 0;
     out.push_back(
         {text("M-" + std::to_string(100000 + i)), text(dayOf(i)),
          (8.0 + static_cast<double>((i + shift) % 4)) / 24, (17.0 - shift) / 24,
@@ -73,6 +77,23 @@ Rows draaiboek(long rows, bool changed) {
          text("Training team " + std::to_string(i)), text("Organisatie " + std::to_string(i % 500)),
          text("D" + std::to_string(i % 500)), static_cast<double>(5 + i % 60),
          text(i % 3 ? "U-vorm" : "Theater"), text("Graag water op tafel"), text("Definitief")});
+  }
+  return out;
+}
+
+/// `bookings` bookings all tomorrow, the `version`-th export of them: each one moves to the
+/// next room and its times shift by an hour from version to version.
+Rows oneDay(long bookings, long version) {
+  Rows out = {{text("M-nummer"), text("Datum"), text("Begintijd"), text("Eindtijd"), text("Zaal"),
+               text("Omschrijving"), text("Aantal personen"), text("Status")}};
+  const std::string day = dayOf(0);
+  for (long i = 0; i < bookings; ++i) {
+    out.push_back({text("M-" + std::to_string(200000 + i)), text(day),
+                   (8.0 + static_cast<double>((i + version) % 4)) / 24,
+                   (14.0 + static_cast<double>((i + version) % 4)) / 24,
+                   text("Zaal " + std::to_string(1 + (i + version) % 40)),
+                   text("Training team " + std::to_string(i)),
+                   static_cast<double>(5 + (i + version) % 60), text("Definitief")});
   }
   return out;
 }
@@ -283,17 +304,64 @@ int runImports(const std::string& list, const std::string& file, const std::stri
   return 0;
 }
 
+/// Imports `versions` exports of a day of `bookings` bookings, marks half the entries seen,
+/// then reads the day's import changes `reads` times and reports the times the reads took.
+int runDayChanges(const std::string& url, long bookings, long versions, long reads) {
+  db::Database database = db::Database::open(url);
+  db::migrate(database, server::schemaMigrations());
+  const Server server(database);
+  const std::int64_t locationId = benchLocation(database, "Bench day");
+  for (long version = 0; version < versions; ++version) {
+    const auto response =
+        server.call(importBody<api::import_::importDraaiboek>(
+                        locationId, import::testing::xlsx(oneDay(bookings, version))),
+                    "import", "importDraaiboek");
+    if (response.status != 200) throw std::runtime_error(response.body);
+  }
+  const DateTime day = floor<days>(server::venueToday()) + days(1);
+  const std::string body =
+      encodeArguments(api::changeLog::importChangesForLocationAndDay{locationId, day});
+  auto entries = decodeAs<std::vector<ChangeLogEntry>>(
+      json::parse(server.call(body, "changeLog", "importChangesForLocationAndDay").body));
+  std::vector<std::int64_t> seen;
+  for (std::size_t i = 0; i < entries.size(); i += 2) {
+    seen.push_back(*entries[i].id);
+    if (seen.size() == 1000 || i + 2 >= entries.size()) {
+      server.call(encodeArguments(api::changeLog::markSeen{locationId, seen}), "changeLog",
+                  "markSeen");
+      seen.clear();
+    }
+  }
+  std::vector<double> took;
+  for (long i = 0; i < reads; ++i) {
+    const auto began = steady_clock::now();
+    const auto response = server.call(body, "changeLog", "importChangesForLocationAndDay");
+    took.push_back(duration<double, std::milli>(steady_clock::now() - began).count());
+    if (response.status != 200) throw std::runtime_error(response.body);
+  }
+  std::sort(took.begin(), took.end());
+  const auto at = [&](double share) {
+    return took[std::min(took.size() - 1, static_cast<std::size_t>(share * took.size()))];
+  };
+  std::cout << "import changes of a day of " << bookings << " bookings (" << entries.size()
+            << " entries, half seen) on " << database.displayUrl() << ", " << reads
+            << " reads: p50 " << at(0.5) << " ms, p90 " << at(0.9) << " ms, p99 " << at(0.99)
+            << " ms, max " << took.back() << " ms\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto usage = [] {
-    std::cerr << "usage: dazururare-import-bench write draaiboek|draaiboek-changed|keukenlijst "
-                 "ROWS FILE\n"
+    std::cerr << "usage: dazururare-import-bench write "
+                 "draaiboek|draaiboek-changed|draaiboek-tenth-changed|keukenlijst ROWS FILE\n"
                  "       dazururare-import-bench write-hostile "
                  "strings|strings-kept[-large]|rows-kept[-large]|nesting|names|token|errors FILE\n"
                  "       dazururare-import-bench import draaiboek|keukenlijst FILE DATABASE_URL "
-                 "[AT_ONCE]\n";
+                 "[AT_ONCE]\n"
+                 "       dazururare-import-bench day-changes DATABASE_URL\n";
     return 2;
   };
   try {
@@ -301,8 +369,10 @@ int main(int argc, char** argv) {
       const long rows = number(args[2]);
       if (args[1] == "keukenlijst") {
         save(args[3], import::testing::xlsx(keukenlijst(rows)));
-      } else if (args[1] == "draaiboek" || args[1] == "draaiboek-changed") {
-        save(args[3], import::testing::xlsx(draaiboek(rows, args[1] == "draaiboek-changed")));
+      } else if (args[1] == "draaiboek" || args[1] == "draaiboek-changed" ||
+                 args[1] == "draaiboek-tenth-changed") {
+        const long every = args[1] == "draaiboek" ? 0 : args[1] == "draaiboek-changed" ? 1 : 10;
+        save(args[3], import::testing::xlsx(draaiboek(rows, every)));
       } else {
         return usage();
       }
@@ -316,6 +386,9 @@ int main(int argc, char** argv) {
         (args[1] == "draaiboek" || args[1] == "keukenlijst")) {
       const long atOnce = args.size() == 5 ? number(args[4]) : 1;
       return runImports(args[1], args[2], args[3], atOnce);
+    }
+    if (args.size() == 2 && args[0] == "day-changes") {
+      return runDayChanges(args[1], 300, 6, 2000);
     }
     return usage();
   } catch (const std::exception& e) {

@@ -77,6 +77,8 @@ const std::vector<Entry>& table() {
 
       {"changeLog", "forEntity", anyHere()},
       {"changeLog", "forLocationAndDay", here({"dagverslag", "instellingen"})},
+      {"changeLog", "importChangesForLocationAndDay", anyHere()},
+      {"changeLog", "markSeen", anyHere()},
 
       {"dailyReport", "forLocationAndDay", anyHere()},
       {"dailyReport", "openItemsFromPreviousReport", anyHere()},
@@ -107,6 +109,8 @@ const std::vector<Entry>& table() {
       {"import", "importKeukenlijst", here({"import"})},
       {"import", "importHulpmiddelenlijst", here({"import"})},
       {"import", "cleanupCorruptedBookings", here({"import"})},
+      // Any right: the dashboard line of the latest run is for everyone at the location.
+      {"import", "runs", anyHere()},
 
       {"location", "list", signedIn()},
       {"location", "listAll", somewhere({"instellingen"})},

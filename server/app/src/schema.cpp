@@ -96,6 +96,7 @@ std::span<const db::Migration> schemaMigrations() {
            " WHERE i.daily_report_section_id = s.id AND (i.checked <> 0 OR i.text <> ''))))",
        }},
       changeLogMigration(),
+      importRunsMigration(),
   };
   return migrations;
 }

@@ -106,5 +106,44 @@ TEST_P(WeekImport, TheWeekImportsWithoutErrorsAsARealSizedWeekOfBookings) {
   EXPECT_EQ(checklists, equipped);
 }
 
+TEST_P(WeekImport, TheLaterExportGivesEveryKindOfChangeAndImportedAgainNone) {
+  const Day monday = mondayOf(floor<days>(server::venueToday()));
+  const std::vector<BookingDay> planned = planWeek({.monday = monday, .seed = 7});
+  const WeekLists lists = weekLists(planned, "Amersfoort");
+  importList(api::import_::importDraaiboek{}, lists.earlier);
+  importList(api::import_::importDraaiboek{}, lists.draaiboek);
+  importList(api::import_::importKeukenlijst{}, lists.keukenlijst);
+  importList(api::import_::importHulpmiddelenlijst{}, lists.hulpmiddelenlijst);
+
+  const WeekLists later = weekLists(laterWeek(planned, 7), "Amersfoort");
+  const auto importLater = [&] {
+    return std::vector<ImportResult>{
+        importList(api::import_::importDraaiboek{}, later.draaiboek),
+        importList(api::import_::importKeukenlijst{}, later.keukenlijst),
+        importList(api::import_::importHulpmiddelenlijst{}, later.hulpmiddelenlijst)};
+  };
+  const auto fieldsOfRuns = [&](const std::vector<ImportResult>& results) {
+    std::set<std::int64_t> runs;
+    for (const ImportResult& result : results) {
+      EXPECT_EQ(result.errors, std::vector<std::string>{});
+      runs.insert(result.importRunId);
+    }
+    std::map<std::string, int> fields;
+    for (int d = 0; d < 6; ++d) {
+      for (const ChangeLogEntry& entry : as(anna).ok(api::changeLog::importChangesForLocationAndDay{
+               amersfoort, DateTime(monday + days(d))})) {
+        if (runs.contains(*entry.importRunId)) ++fields[*entry.field];
+      }
+    }
+    return fields;
+  };
+  const std::map<std::string, int> fields = fieldsOfRuns(importLater());
+  for (const char* field : {"new", "cancelled", "reinstated", "room", "startTime", "endTime",
+                            "attendeeCount", "cateringItem", "materialItem"}) {
+    EXPECT_GT(fields.count(field) ? fields.at(field) : 0, 0) << field;
+  }
+  EXPECT_EQ(fieldsOfRuns(importLater()), (std::map<std::string, int>{}));
+}
+
 }  // namespace
 }  // namespace dzr::week

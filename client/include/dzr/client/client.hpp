@@ -198,8 +198,11 @@ struct EndpointChangeLog : Endpoint {
   using Endpoint::Endpoint;
   Call<api::changeLog::forEntity> forEntity{client_};
   Call<api::changeLog::forLocationAndDay> forLocationAndDay{client_};
+  Call<api::changeLog::importChangesForLocationAndDay> importChangesForLocationAndDay{client_};
+  Call<api::changeLog::markSeen> markSeen{client_};
 };
-BOOST_DESCRIBE_STRUCT(EndpointChangeLog, (), (forEntity, forLocationAndDay))
+BOOST_DESCRIBE_STRUCT(EndpointChangeLog, (),
+                      (forEntity, forLocationAndDay, importChangesForLocationAndDay, markSeen))
 
 /// "dailyReport"
 struct EndpointDailyReport : Endpoint {
@@ -255,8 +258,9 @@ struct EndpointImport : Endpoint {
   Call<api::import_::importKeukenlijst> importKeukenlijst{client_};
   Call<api::import_::importHulpmiddelenlijst> importHulpmiddelenlijst{client_};
   Call<api::import_::cleanupCorruptedBookings> cleanupCorruptedBookings{client_};
+  Call<api::import_::runs> runs{client_};
 };
-BOOST_DESCRIBE_STRUCT(EndpointImport, (), (importDraaiboek, importKeukenlijst, importHulpmiddelenlijst, cleanupCorruptedBookings))
+BOOST_DESCRIBE_STRUCT(EndpointImport, (), (importDraaiboek, importKeukenlijst, importHulpmiddelenlijst, cleanupCorruptedBookings, runs))
 
 /// "location"
 struct EndpointLocation : Endpoint {

@@ -75,7 +75,21 @@ struct ImportResult {
   std::int64_t updated = 0;
   std::int64_t cancelled = 0;
   std::vector<std::string> errors;
+  std::int64_t importRunId = 0;
 };
-DZR_MODEL(ImportResult, created, updated, cancelled, errors)
+DZR_MODEL(ImportResult, created, updated, cancelled, errors, importRunId)
+
+/// One import of a list at a location, with the counts its answer gave.
+struct ImportRun {
+  std::int64_t id = 0;
+  std::string kind;  // "draaiboek", "keukenlijst", "hulpmiddelenlijst"
+  DateTime importedAt;
+  std::optional<std::int64_t> userId;
+  std::string userName;
+  std::int64_t created = 0;
+  std::int64_t updated = 0;
+  std::int64_t cancelled = 0;
+};
+DZR_MODEL(ImportRun, id, kind, importedAt, userId, userName, created, updated, cancelled)
 
 }  // namespace dzr

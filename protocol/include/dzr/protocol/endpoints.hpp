@@ -131,6 +131,10 @@ struct forEntity { using Result = std::vector<ChangeLogEntry>; std::int64_t loca
 DZR_METHOD(forEntity, "changeLog", "forEntity", locationId, entityType, entityId)
 struct forLocationAndDay { using Result = std::vector<ChangeLogEntry>; std::int64_t locationId = 0; DateTime day; std::optional<std::int64_t> beforeId; };
 DZR_METHOD(forLocationAndDay, "changeLog", "forLocationAndDay", locationId, day, beforeId)
+struct importChangesForLocationAndDay { using Result = std::vector<ChangeLogEntry>; std::int64_t locationId = 0; DateTime day; };
+DZR_METHOD(importChangesForLocationAndDay, "changeLog", "importChangesForLocationAndDay", locationId, day)
+struct markSeen { using Result = std::int64_t; std::int64_t locationId = 0; std::vector<std::int64_t> ids; };
+DZR_METHOD(markSeen, "changeLog", "markSeen", locationId, ids)
 }  // namespace changeLog
 
 namespace dailyReport {
@@ -200,6 +204,8 @@ struct importHulpmiddelenlijst { using Result = ImportResult; std::int64_t locat
 DZR_METHOD(importHulpmiddelenlijst, "import", "importHulpmiddelenlijst", locationId, bytes)
 struct cleanupCorruptedBookings { using Result = std::int64_t; std::int64_t locationId = 0; };
 DZR_METHOD(cleanupCorruptedBookings, "import", "cleanupCorruptedBookings", locationId)
+struct runs { using Result = std::vector<ImportRun>; std::int64_t locationId = 0; DateTime from; DateTime to; };
+DZR_METHOD(runs, "import", "runs", locationId, from, to)
 }  // namespace import_
 
 namespace location {
@@ -332,6 +338,7 @@ using AllMethods = boost::mp11::mp_list<
     api::boxAgenda::forLocation, api::boxAgenda::search, api::boxAgenda::findByBarcode,
     api::boxAgenda::create, api::boxAgenda::update, api::boxAgenda::setPlaced,
     api::boxAgenda::delete_, api::changeLog::forEntity, api::changeLog::forLocationAndDay,
+    api::changeLog::importChangesForLocationAndDay, api::changeLog::markSeen,
     api::dailyReport::forLocationAndDay,
     api::dailyReport::openItemsFromPreviousReport, api::dailyReport::close,
     api::dailyReport::reopen, api::dailyReport::setSectionStatus, api::dailyReport::setItemChecked,
@@ -344,7 +351,7 @@ using AllMethods = boost::mp11::mp_list<
     api::reportSectionItemDefinition::reorder, api::reportSectionItemDefinition::setActive,
     api::demoData::seedDemoData, api::demoData::removeDemoData, api::import_::importDraaiboek,
     api::import_::importKeukenlijst, api::import_::importHulpmiddelenlijst,
-    api::import_::cleanupCorruptedBookings, api::location::list, api::location::listAll,
+    api::import_::cleanupCorruptedBookings, api::import_::runs, api::location::list, api::location::listAll,
     api::location::create, api::location::rename, api::location::setActive,
     api::location::setOffersDinner, api::location::setRequireSetupChecklist,
     api::location::setOpenOnSaturday, api::location::requireSetupChecklistForCurrentUser,

@@ -25,7 +25,7 @@ using RegisteredTypes = boost::mp11::mp_list<
     ChangeLogEntry, ChangeMark, DailyReport, DailyReportOverview, DailyReportPoint, DailyReportSection,
     DailyReportSectionItem, DailyReportSectionItemView, DailyReportSectionView,
     ReportSectionDefinition, ReportSectionItemDefinition, ReportSectionItemKind,
-    ReportSectionStatus, LostFoundItem, LostFoundStatus, ImportResult, Organization, QuickLink,
+    ReportSectionStatus, LostFoundItem, LostFoundStatus, ImportResult, ImportRun, Organization, QuickLink,
     QuickLinkRole, Role, RoleScope, UserRoleAssignment, AppUser>;
 
 /// Class name of a declared type: models and enums by name, built-in values by their wire

@@ -169,8 +169,10 @@ struct ChangeLogEntry {
   std::optional<std::string> before;
   std::optional<std::string> after;
   std::optional<std::int64_t> itemId;
+  std::optional<std::int64_t> importRunId;  // the import run that made the change
+  std::optional<bool> seen;                 // in answers for one user: whether they marked it seen
 };
 DZR_MODEL(ChangeLogEntry, id, locationId, entityType, entityId, userName, summary, createdAt,
-          userId, bookingId, field, before, after, itemId)
+          userId, bookingId, field, before, after, itemId, importRunId, seen)
 
 }  // namespace dzr

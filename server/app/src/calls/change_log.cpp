@@ -26,7 +26,7 @@ bool logChange(CallContext& ctx, Change change) {
       .field = std::move(change.field),
       .before = std::move(change.before),
       .after = std::move(change.after),
-      .importRunId = std::nullopt,
+      .importRunId = change.importRunId,
   });
   if (change.locationId) ctx.changed(change.locationId);
   return true;

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "dzr/server/calls/box_and_found.hpp"
 #include "dzr/server/calls/change_log.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/store/change_log.hpp"
+#include "dzr/server/store/import_runs.hpp"
 
 namespace dzr::server {
 
@@ -38,6 +41,27 @@ void registerChangeLogMethods(CallService& calls) {
     return store::ChangeLog(ctx.tx).forLocationAndDay(
         args.locationId, args.day, args.beforeId,
         ctx.access().has("instellingen", args.locationId), kDayPage);
+  });
+
+  // Per user, so not answered from memory like the reads of the location's data.
+  calls.read<importChangesForLocationAndDay>(
+      [](CallContext& ctx, const importChangesForLocationAndDay& args) {
+        authorizedLocation(ctx, args.locationId);
+        return store::ImportRuns(ctx.tx).changesForDay(args.locationId, args.day, ctx.userId());
+      });
+
+  // A mark is the caller's alone and shows on no one else's screen: nothing to tell them.
+  calls.write<markSeen>([](CallContext& ctx, const markSeen& args) {
+    authorizedLocation(ctx, args.locationId);
+    checkCount("wijzigingen", args.ids.size(), limits::kIdsPerList);
+    std::vector<std::int64_t> ids = args.ids;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    store::ImportRuns runs(ctx.tx);
+    if (runs.countAtLocation(args.locationId, ids) != ids.size()) {
+      ctx.notFound(refusal::kChangeNotFound);
+    }
+    return runs.markSeen(ctx.userId(), ids);
   });
 }
 

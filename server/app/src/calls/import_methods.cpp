@@ -4,6 +4,7 @@
 #include "dzr/server/identity.hpp"
 #include "dzr/server/store/arrangement_rules.hpp"
 #include "dzr/server/store/booking_import.hpp"
+#include "dzr/server/store/import_runs.hpp"
 #include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
@@ -19,12 +20,28 @@ import::DayWindow dayWindow(){return import::DayWindow::around(floor<days>(venue
 constexpr import::TextLengths kStoredLengths{.name = limits::kNameChars,
                                              .text = limits::kTextChars};
 
-ImportResult resultOf(import::RowErrors errors, const store::ImportCounts& counts) {
+ImportResult resultOf(import::RowErrors errors, const store::ImportCounts& counts,
+                      std::int64_t importRunId) {
   errors.merge(counts.errors);
   return {.created = counts.created,
           .updated = counts.updated,
           .cancelled = counts.cancelled,
-          .errors = errors.lines()};
+          .errors = errors.lines(),
+          .importRunId = importRunId};
+}
+
+/// Records the run and what it changed, in the import's transaction.
+std::int64_t recordRun(CallContext& ctx, std::int64_t locationId, std::string_view kind,
+                       const store::ImportCounts& counts) {
+  return store::ImportRuns(ctx.tx).record(locationId,
+                                          {.kind = std::string(kind),
+                                           .importedAt = venueNow(),
+                                           .userId = ctx.userId(),
+                                           .userName = ctx.userName(),
+                                           .created = counts.created,
+                                           .updated = counts.updated,
+                                           .cancelled = counts.cancelled},
+                                          counts.changes);
 }
 
 /// Checks the caller's rights, reads the file outside any transaction (so that no lock waits
@@ -60,9 +77,10 @@ ImportResult importList(CallStages& stages, std::int64_t locationId, Read read, 
     authorizedLocation(ctx, locationId);
     store::BookingImport bookings(ctx.tx, locationId);
     const store::ImportCounts counts = apply(ctx, bookings, list);
+    const std::int64_t runId = recordRun(ctx, locationId, kind, counts);
     ctx.changed(locationId);
     if (counts.organizationsChanged) ctx.changed(std::nullopt);
-    return resultOf(list.errors, counts);
+    return resultOf(list.errors, counts, runId);
   });
   report.report.applied = true;
   return result;
@@ -120,6 +138,14 @@ void registerImportMethods(CallService& calls, ImportObserver onImport) {
         store::BookingImport(ctx.tx, args.locationId).deleteStartingAfter(sys_days(limit));
     ctx.changed(args.locationId);
     return removed;
+  });
+
+  // The runs imported at the location on the days of the range, both included, newest first.
+  calls.read<runs>([](CallContext& ctx, const runs& args) {
+    authorizedLocation(ctx, args.locationId);
+    checkDayRange(args.from, args.to);
+    return store::ImportRuns(ctx.tx).forLocation(args.locationId, floor<days>(args.from),
+                                                 floor<days>(args.to) + days(1));
   });
 }
 

@@ -25,6 +25,14 @@ Location authorizedLocation(CallContext& ctx, std::int64_t locationId) {
   return std::move(*location);
 }
 
+void checkDayRange(DateTime from, DateTime to) {
+  using std::chrono::days;
+  using std::chrono::floor;
+  if ((floor<days>(to) - floor<days>(from)).count() >= limits::kRangeDays) {
+    throw AppError(refusal::rangeTooLong(limits::kRangeDays));
+  }
+}
+
 store::RoleKind authorizeRole(CallContext& ctx, std::int64_t roleId) {
   const auto kind = store::Roles(ctx.tx).kind(roleId);
   if (!kind) ctx.notFound(refusal::kRoleNotFound);

@@ -3,8 +3,11 @@
 #include "dzr/server/store/booking_import.hpp"
 
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 
 #include "booking_import_support.hpp"
+#include "dzr/protocol/change_log_rules.hpp"
 #include "dzr/server/calls/limits.hpp"
 
 namespace dzr::server::store {
@@ -114,9 +117,6 @@ BatchUpdate::BatchUpdate(db::Transaction& tx, std::string table, std::vector<Col
   }
 }
 
-namespace {
-
-/// One element of a PostgreSQL array literal.
 void appendElement(std::string& array, const db::Value& value) {
   if (array.size() > 1) array += ',';
   std::visit(
@@ -140,6 +140,8 @@ void appendElement(std::string& array, const db::Value& value) {
       },
       value.variant());
 }
+
+namespace {
 
 /// Rows of one array statement at most, and its size in bytes.
 constexpr std::size_t kMaxArrayRows = 10'000;
@@ -189,6 +191,65 @@ void forIds(db::Transaction& tx, const std::string& sql, const db::Params& befor
                   ids.begin() + static_cast<std::ptrdiff_t>(from + count));
     tx.execute(sql + " " + rowPlaceholders(count), params);
   }
+}
+
+std::string clockText(std::int64_t storedMicros) {
+  const auto sinceMidnight = storedMicros - dayMicros(std::chrono::floor<std::chrono::days>(
+                                                DateTime(std::chrono::microseconds(storedMicros))));
+  const auto minutes = sinceMidnight / 60'000'000;
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes / 60 % 24),
+                static_cast<int>(minutes % 60));
+  return text;
+}
+
+std::string momentText(std::int64_t storedMicros) {
+  return wireText(DateTime(std::chrono::microseconds(storedMicros)));
+}
+
+LinePairs pairByArticle(const std::vector<std::string>& oldArticles,
+                        const std::vector<std::string>& newArticles) {
+  LinePairs pairs;
+  std::vector<bool> taken(oldArticles.size(), false);
+  for (std::size_t j = 0; j < newArticles.size(); ++j) {
+    std::optional<std::size_t> match;
+    for (std::size_t i = 0; i < oldArticles.size() && !match; ++i) {
+      if (!taken[i] && oldArticles[i] == newArticles[j]) match = i;
+    }
+    if (match) taken[*match] = true;
+    pairs.emplace_back(match, j);
+  }
+  for (std::size_t i = 0; i < oldArticles.size(); ++i) {
+    if (!taken[i]) pairs.emplace_back(i, std::nullopt);
+  }
+  return pairs;
+}
+
+std::string lineText(std::int64_t quantity, const std::string& article,
+                     std::optional<std::int64_t> serveTime) {
+  std::string text = std::to_string(quantity) + "\u00D7 " + article;
+  if (serveTime) text += " " + clockText(*serveTime);
+  return text;
+}
+
+std::string lineSummary(const std::optional<std::string>& before,
+                        const std::optional<std::string>& after, const std::string& article,
+                        std::int64_t quantityBefore, std::int64_t quantityAfter,
+                        std::optional<std::int64_t> timeBefore,
+                        std::optional<std::int64_t> timeAfter) {
+  if (!before) return "Nieuw: " + *after;
+  if (!after) return "Vervalt: " + *before;
+  std::string summary = article;
+  const char* separator = " ";
+  if (quantityBefore != quantityAfter) {
+    summary += " " + std::to_string(quantityBefore) + " \u2192 " + std::to_string(quantityAfter);
+    separator = ", ";
+  }
+  if (timeBefore != timeAfter) {
+    summary += separator + (timeBefore ? clockText(*timeBefore) : std::string("geen tijd")) +
+               " \u2192 " + (timeAfter ? clockText(*timeAfter) : std::string("geen tijd"));
+  }
+  return summary;
 }
 
 }  // namespace import_support

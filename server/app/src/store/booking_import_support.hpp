@@ -134,8 +134,56 @@ class BatchUpdate {
   std::size_t rows_ = 0;
 };
 
+/// Appends one element to a PostgreSQL array literal ("{" and what came before).
+void appendElement(std::string& array, const db::Value& value);
+
 /// Runs `sql` ending in "IN" for the ids in batches, with `before` as its first values.
 void forIds(db::Transaction& tx, const std::string& sql, const db::Params& before,
             const std::vector<std::int64_t>& ids);
+/// The same for a query: each row it answers goes to `row`.
+template <class F>
+void queryIds(db::Transaction& tx, const std::string& sql, const db::Params& before,
+              const std::vector<std::int64_t>& ids, F&& row);
+
+/// "09:30": the clock time of a stored moment.
+std::string clockText(std::int64_t storedMicros);
+/// A stored moment as a change's before or after holds it.
+std::string momentText(std::int64_t storedMicros);
+
+/// Old and new lines paired by article, each pair in the order of the new list, then the old
+/// lines left over: (old index or none, new index or none).
+using LinePairs = std::vector<std::pair<std::optional<std::size_t>, std::optional<std::size_t>>>;
+LinePairs pairByArticle(const std::vector<std::string>& oldArticles,
+                        const std::vector<std::string>& newArticles);
+
+/// "40× Lunch 12:00" (no time: "40× Lunch").
+std::string lineText(std::int64_t quantity, const std::string& article,
+                     std::optional<std::int64_t> serveTime = std::nullopt);
+
+/// The summary of a line's change: "Nieuw: 2× Flipover", "Vervalt: 2× Flipover",
+/// "Lunch 40 → 55", "Lunch 12:00 → 12:30".
+std::string lineSummary(const std::optional<std::string>& before,
+                        const std::optional<std::string>& after, const std::string& article,
+                        std::int64_t quantityBefore, std::int64_t quantityAfter,
+                        std::optional<std::int64_t> timeBefore,
+                        std::optional<std::int64_t> timeAfter);
+
+/// "U-vorm", or "geen" for no layout.
+inline std::string layoutText(const std::optional<std::string>& layout) {
+  return layout ? *layout : std::string("geen");
+}
+
+template <class F>
+void queryIds(db::Transaction& tx, const std::string& sql, const db::Params& before,
+              const std::vector<std::int64_t>& ids, F&& row) {
+  constexpr std::size_t kBatch = 500;
+  for (std::size_t from = 0; from < ids.size(); from += kBatch) {
+    const std::size_t count = std::min(kBatch, ids.size() - from);
+    db::Params params = before;
+    params.insert(params.end(), ids.begin() + static_cast<std::ptrdiff_t>(from),
+                  ids.begin() + static_cast<std::ptrdiff_t>(from + count));
+    for (const db::Row& r : tx.query(sql + " (" + placeholders(count) + ")", params)) row(r);
+  }
+}
 
 }  // namespace dzr::server::store::import_support

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kColumns =
     "SELECT id, location_id, entity_type, entity_id, user_name, summary, created_at, user_id,"
-    " booking_id, field, before_value, after_value, item_id FROM change_log_entry";
+    " booking_id, field, before_value, after_value, item_id, import_run_id FROM change_log_entry";
 
 // Entry kinds only holders of "instellingen" read.
 constexpr const char* kSettingsTypes = "('location', 'role', 'user')";
@@ -32,6 +32,7 @@ ChangeLogEntry entryOf(const db::Row& row) {
       .before = row.optionalText(10),
       .after = row.optionalText(11),
       .itemId = row.optionalInt64(12),
+      .importRunId = row.optionalInt64(13),
   };
 }
 

@@ -39,7 +39,8 @@ struct StoredBooking {
 /// Creates and renames the organisations the list names; returns their ids by debtor number.
 std::map<std::string, std::int64_t> organizationsOf(db::Transaction& tx,
                                                     const std::vector<import::DraaiboekRow>& rows,
-                                                    bool& changed) {
+                                                    bool& changed,
+                                                    std::map<std::int64_t, std::string>& byId) {
   std::map<std::string, std::string> names;  // the last name the list gives each debtor
   for (const auto& row : rows) {
     if (row.debtorNumber.empty()) continue;
@@ -52,6 +53,7 @@ std::map<std::string, std::int64_t> organizationsOf(db::Transaction& tx,
   for (const db::Row& row : tx.query("SELECT id, debtor_number, name FROM organization")) {
     ids[row.text(1)] = row.int64(0);
     stored[row.text(1)] = row.text(2);
+    byId[row.int64(0)] = row.text(2);
   }
   for (const auto& [debtor, name] : names) {
     const auto known = ids.find(debtor);
@@ -64,9 +66,76 @@ std::map<std::string, std::int64_t> organizationsOf(db::Transaction& tx,
       tx.execute("UPDATE organization SET name = ? WHERE id = ?", {name, known->second});
       changed = true;
     }
+    if (!name.empty() || known == ids.end()) byId[ids[debtor]] = name.empty() ? debtor : name;
   }
   return ids;
 }
+
+/// The changes of the Draaiboek's fields from `stored` to `wanted` (see BookingImport).
+class FieldChanges {
+ public:
+  FieldChanges(db::Transaction& tx, std::map<std::int64_t, std::string>& organizationNames,
+               std::vector<ImportChange>& out)
+      : tx_(tx), organizationNames_(organizationNames), out_(out) {}
+
+  void add(const StoredBooking& stored, const StoredBooking& wanted) {
+    const std::int64_t id = stored.id;
+    if (stored.zaal != wanted.zaal) {
+      out_.push_back(
+          {id, "room", stored.zaal + " \u2192 " + wanted.zaal, stored.zaal, wanted.zaal});
+    }
+    if (stored.start != wanted.start) {
+      out_.push_back({id, "startTime",
+                      "Begintijd " + clockText(stored.start) + " \u2192 " + clockText(wanted.start),
+                      momentText(stored.start), momentText(wanted.start)});
+    }
+    if (stored.end != wanted.end) {
+      out_.push_back({id, "endTime",
+                      "Eindtijd " + clockText(stored.end) + " \u2192 " + clockText(wanted.end),
+                      momentText(stored.end), momentText(wanted.end)});
+    }
+    if (stored.attendeeCount != wanted.attendeeCount) {
+      const std::string before = std::to_string(stored.attendeeCount);
+      const std::string after = std::to_string(wanted.attendeeCount);
+      out_.push_back(
+          {id, "attendeeCount", before + " \u2192 " + after + " personen", before, after});
+    }
+    if (stored.monitorText != wanted.monitorText) {
+      out_.push_back({id, "description", "Omschrijving: " + import::excerpt(wanted.monitorText),
+                      stored.monitorText, wanted.monitorText});
+    }
+    if (stored.organizationId != wanted.organizationId) {
+      const auto before = nameOf(stored.organizationId);
+      const auto after = nameOf(wanted.organizationId);
+      out_.push_back(
+          {id, "organization",
+           "Organisatie: " + before.value_or("geen") + " \u2192 " + after.value_or("geen"), before,
+           after});
+    }
+    if (stored.setupOption != wanted.setupOption) {
+      out_.push_back({id, "layout",
+                      "Opstelling " + layoutText(stored.setupOption) + " \u2192 " +
+                          layoutText(wanted.setupOption),
+                      stored.setupOption, wanted.setupOption});
+    }
+  }
+
+ private:
+  std::optional<std::string> nameOf(std::optional<std::int64_t> id) {
+    if (!id) return std::nullopt;
+    auto known = organizationNames_.find(*id);
+    if (known == organizationNames_.end()) {
+      // Only when the list names no organisations at all: they were not read then.
+      const auto rows = tx_.query("SELECT name FROM organization WHERE id = ?", {*id});
+      known = organizationNames_.emplace(*id, rows.empty() ? std::string() : rows[0].text(0)).first;
+    }
+    return known->second;
+  }
+
+  db::Transaction& tx_;
+  std::map<std::int64_t, std::string>& organizationNames_;
+  std::vector<ImportChange>& out_;
+};
 
 }  // namespace
 
@@ -96,7 +165,11 @@ ImportCounts BookingImport::applyDraaiboek(const import::ReadList<import::Draaib
                                    .cancelled = row.boolean(12),
                                    .demo = row.boolean(13)});
   }
-  const auto organizations = organizationsOf(tx_, list.rows, counts.organizationsChanged);
+  std::map<std::int64_t, std::string> organizationNames;
+  const auto organizations =
+      organizationsOf(tx_, list.rows, counts.organizationsChanged, organizationNames);
+  FieldChanges changes(tx_, organizationNames, counts.changes);
+  std::vector<Key> createdKeys;
 
   std::set<Key> named;
   for (const BookingKey& key : list.alsoNamed) named.insert(keyOf(key));
@@ -139,6 +212,7 @@ ImportCounts BookingImport::applyDraaiboek(const import::ReadList<import::Draaib
       created.add({locationId_, row.key.mNumber, dayMicros(row.key.day), wanted.zaal, wanted.start,
                    wanted.end, wanted.monitorText, wanted.organizationId, wanted.attendeeCount,
                    wanted.setupOption, wanted.reservationNote, wanted.debtorNote});
+      createdKeys.push_back(key);
       ++counts.created;
       continue;
     }
@@ -152,8 +226,14 @@ ImportCounts BookingImport::applyDraaiboek(const import::ReadList<import::Draaib
                             wanted.reservationNote, wanted.debtorNote, wanted.cancelled});
     if (wanted.cancelled && !stored.cancelled) {
       ++counts.cancelled;
+      counts.changes.push_back({stored.id, "cancelled", "Geannuleerd"});
     } else {
       ++counts.updated;
+      if (stored.cancelled && !wanted.cancelled) {
+        counts.changes.push_back({stored.id, "reinstated", "Weer actief"});
+      }
+      // What changes on a booking that stays cancelled concerns nobody.
+      if (!wanted.cancelled) changes.add(stored, wanted);
     }
   }
 
@@ -173,12 +253,17 @@ ImportCounts BookingImport::applyDraaiboek(const import::ReadList<import::Draaib
                     kInRange +
                     " AND NOT EXISTS (SELECT 1 FROM room_task_status t WHERE t.booking_id = b.id)",
                 params);
+    const auto ids = bookingIds(tx_, locationId_, *range);
+    for (const Key& key : createdKeys) counts.changes.push_back({ids.at(key), "new", "Nieuw"});
   }
 
   // What the list no longer names on its days has been cancelled.
   std::vector<std::int64_t> gone;
   for (const auto& [key, stored] : existing) {
-    if (!stored.cancelled && !stored.demo && !named.contains(key)) gone.push_back(stored.id);
+    if (!stored.cancelled && !stored.demo && !named.contains(key)) {
+      gone.push_back(stored.id);
+      counts.changes.push_back({stored.id, "cancelled", "Geannuleerd"});
+    }
   }
   forIds(tx_, "UPDATE booking SET cancelled = 1 WHERE id IN", {}, gone);
   counts.cancelled += static_cast<std::int64_t>(gone.size());

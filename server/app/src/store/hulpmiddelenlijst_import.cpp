@@ -28,12 +28,14 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
   }
   using Line = std::tuple<std::string, std::int64_t, std::optional<std::string>>;
   std::map<std::int64_t, std::vector<Line>> storedLines;
+  std::map<std::int64_t, std::vector<std::int64_t>> storedLineIds;
   for (const db::Row& row :
-       tx_.query("SELECT booking_id, article, quantity, note FROM booking_material_item"
+       tx_.query("SELECT booking_id, article, quantity, note, id FROM booking_material_item"
                  " WHERE booking_id" +
                      kBookingInRange + " ORDER BY booking_id, position, id",
                  params)) {
     storedLines[row.int64(0)].emplace_back(row.text(1), row.int64(2), row.optionalText(3));
+    storedLineIds[row.int64(0)].push_back(row.int64(4));
   }
   struct Item {
     std::int64_t id;
@@ -48,6 +50,34 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
                  params)) {
     checklists[row.int64(0)].push_back({row.int64(1), row.text(2), row.int64(3)});
   }
+
+  // The lines' changes; those of lines that stay or come get the new line's id once written.
+  std::vector<std::pair<std::size_t, std::int64_t>> newLineChanges;  // change, position
+  const auto lineChanges = [&](std::int64_t bookingId, const std::vector<Line>& before,
+                               const std::vector<std::int64_t>& beforeIds,
+                               const std::vector<Line>& after) {
+    const auto articles = [](const std::vector<Line>& lines) {
+      std::vector<std::string> out;
+      for (const Line& line : lines) out.push_back(std::get<0>(line));
+      return out;
+    };
+    for (const auto& [i, j] : pairByArticle(articles(before), articles(after))) {
+      const Line* old = i ? &before[*i] : nullptr;
+      const Line* now = j ? &after[*j] : nullptr;
+      if (old && now && std::get<1>(*old) == std::get<1>(*now)) continue;  // only the note
+      const auto text = [](const Line* line) -> std::optional<std::string> {
+        if (!line) return std::nullopt;
+        return lineText(std::get<1>(*line), std::get<0>(*line));
+      };
+      const Line& either = now ? *now : *old;
+      counts.changes.push_back(
+          {bookingId, "materialItem",
+           lineSummary(text(old), text(now), std::get<0>(either), old ? std::get<1>(*old) : 0,
+                       now ? std::get<1>(*now) : 0, std::nullopt, std::nullopt),
+           text(old), text(now), now ? std::nullopt : std::optional(beforeIds[*i])});
+      if (now) newLineChanges.emplace_back(counts.changes.size() - 1, *j);
+    }
+  };
 
   std::set<std::int64_t> changed;
   std::map<std::optional<std::string>, std::vector<std::int64_t>> layouts;  // by new layout
@@ -68,10 +98,15 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
       lines.emplace_back(row->article, row->quantity, textOrNone(row->note));
     }
     if (setupOption != setupOptions[bookingId]) {
+      counts.changes.push_back({bookingId, "layout",
+                                "Opstelling " + layoutText(setupOptions[bookingId]) + " \u2192 " +
+                                    layoutText(setupOption),
+                                setupOptions[bookingId], setupOption});
       layouts[setupOption].push_back(bookingId);
       changed.insert(bookingId);
     }
     if (lines != storedLines[bookingId]) {
+      lineChanges(bookingId, storedLines[bookingId], storedLineIds[bookingId], lines);
       replaced.push_back(bookingId);
       replacements[bookingId] = std::move(lines);
       changed.insert(bookingId);
@@ -119,6 +154,17 @@ ImportCounts BookingImport::applyHulpmiddelenlijst(
     }
   }
   materials.flush();
+  if (!newLineChanges.empty()) {
+    std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> lineIds;  // booking, position
+    queryIds(tx_, "SELECT booking_id, position, id FROM booking_material_item WHERE booking_id IN",
+             {}, replaced, [&](const db::Row& row) {
+               lineIds[{row.int64(0), row.int64(1)}] = row.int64(2);
+             });
+    for (const auto& [change, position] : newLineChanges) {
+      ImportChange& entry = counts.changes[change];
+      entry.itemId = lineIds.at({entry.bookingId, static_cast<std::int64_t>(position)});
+    }
+  }
   forIds(tx_, "DELETE FROM setup_checklist_item WHERE id IN", {}, droppedItems);
   BatchInsert items(tx_, "INSERT INTO setup_checklist_item (booking_id, label, sort_order)", 3);
   for (const auto& [bookingId, label, order] : newItems) items.add({bookingId, label, order});

@@ -25,13 +25,15 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
   using Line = std::tuple<std::string, std::int64_t, std::string, std::optional<std::string>,
                           std::optional<std::int64_t>>;
   std::map<std::int64_t, std::vector<Line>> storedLines;
+  std::map<std::int64_t, std::vector<std::int64_t>> storedLineIds;
   for (const db::Row& row :
-       tx_.query("SELECT booking_id, article, quantity, room, note, serve_time FROM"
+       tx_.query("SELECT booking_id, article, quantity, room, note, serve_time, id FROM"
                  " booking_catering_item WHERE booking_id" +
                      kBookingInRange + " ORDER BY booking_id, position, id",
                  params)) {
     storedLines[row.int64(0)].emplace_back(row.text(1), row.int64(2), row.text(3),
                                            row.optionalText(4), row.optionalInt64(5));
+    storedLineIds[row.int64(0)].push_back(row.int64(6));
   }
   struct MealTimes {
     std::optional<std::int64_t> lunch, dinner;
@@ -43,6 +45,38 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
            params)) {
     stored[row.int64(0)] = {row.optionalInt64(1), row.optionalInt64(2)};
   }
+
+  // The lines' changes; those of lines that stay or come get the new line's id once written.
+  std::vector<std::pair<std::size_t, std::int64_t>> newLineChanges;  // change, position
+  const auto lineChanges = [&](std::int64_t bookingId, const std::vector<Line>& before,
+                               const std::vector<std::int64_t>& beforeIds,
+                               const std::vector<Line>& after) {
+    const auto articles = [](const std::vector<Line>& lines) {
+      std::vector<std::string> out;
+      for (const Line& line : lines) out.push_back(std::get<0>(line));
+      return out;
+    };
+    for (const auto& [i, j] : pairByArticle(articles(before), articles(after))) {
+      const Line* old = i ? &before[*i] : nullptr;
+      const Line* now = j ? &after[*j] : nullptr;
+      if (old && now && std::get<1>(*old) == std::get<1>(*now) &&
+          std::get<4>(*old) == std::get<4>(*now)) {
+        continue;  // only the room or the note changed
+      }
+      const auto text = [](const Line* line) -> std::optional<std::string> {
+        if (!line) return std::nullopt;
+        return lineText(std::get<1>(*line), std::get<0>(*line), std::get<4>(*line));
+      };
+      const Line& either = now ? *now : *old;
+      counts.changes.push_back(
+          {bookingId, "cateringItem",
+           lineSummary(text(old), text(now), std::get<0>(either), old ? std::get<1>(*old) : 0,
+                       now ? std::get<1>(*now) : 0, old ? std::get<4>(*old) : std::nullopt,
+                       now ? std::get<4>(*now) : std::nullopt),
+           text(old), text(now), now ? std::nullopt : std::optional(beforeIds[*i])});
+      if (now) newLineChanges.emplace_back(counts.changes.size() - 1, *j);
+    }
+  };
 
   std::set<std::int64_t> changed;
   std::vector<std::int64_t> replaced;
@@ -65,6 +99,7 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
       lines.emplace_back(row->article, row->quantity, row->room, textOrNone(row->note), serve);
     }
     if (lines != storedLines[bookingId]) {
+      lineChanges(bookingId, storedLines[bookingId], storedLineIds[bookingId], lines);
       replaced.push_back(bookingId);
       replacements[bookingId] = std::move(lines);
       changed.insert(bookingId);
@@ -93,6 +128,17 @@ ImportCounts BookingImport::applyKeukenlijst(const import::ReadList<import::Keuk
     }
   }
   inserted.flush();
+  if (!newLineChanges.empty()) {
+    std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> lineIds;  // booking, position
+    queryIds(tx_, "SELECT booking_id, position, id FROM booking_catering_item WHERE booking_id IN",
+             {}, replaced, [&](const db::Row& row) {
+               lineIds[{row.int64(0), row.int64(1)}] = row.int64(2);
+             });
+    for (const auto& [change, position] : newLineChanges) {
+      ImportChange& entry = counts.changes[change];
+      entry.itemId = lineIds.at({entry.bookingId, static_cast<std::int64_t>(position)});
+    }
+  }
   for (const auto& [time, ids] : lunchTimes) {
     forIds(tx_, "UPDATE reception_status SET lunch_time = ? WHERE booking_id IN", {time}, ids);
   }

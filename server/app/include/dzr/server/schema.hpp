@@ -14,6 +14,7 @@ db::Migration bookingsMigration();  // 3
 db::Migration boxesMigration();     // 4
 db::Migration reportsMigration();   // 5
 db::Migration changeLogMigration();  // 8
+db::Migration importRunsMigration();  // 9
 
 /// The system role that makes its holders superadmin.
 inline constexpr std::string_view kSuperadminRoleKey = "superadmin";

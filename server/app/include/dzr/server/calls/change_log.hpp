@@ -32,6 +32,7 @@ struct Change {
   std::optional<std::string> field = {};   // the changed property's wire name
   std::optional<std::string> before = {};  // wire values as text, see wireText
   std::optional<std::string> after = {};
+  std::optional<std::int64_t> importRunId = {};
 };
 
 using dzr::wireText;

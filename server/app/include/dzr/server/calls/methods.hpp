@@ -61,6 +61,9 @@ Location authorizedLocation(CallContext& ctx, std::int64_t locationId);
 /// cross-location role, and only as superadmin for the superadmin role.
 store::RoleKind authorizeRole(CallContext& ctx, std::int64_t roleId);
 
+/// Refuses a range of days (both included) longer than limits::kRangeDays.
+void checkDayRange(DateTime from, DateTime to);
+
 /// Trims white space at both ends.
 std::string trimmed(std::string_view text);
 

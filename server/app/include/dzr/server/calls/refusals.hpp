@@ -96,6 +96,8 @@ inline constexpr const char* kEmptyArticleText = "Vul een artikel-tekst in.";
 inline constexpr const char* kArrangementRuleExists =
     "Dit arrangement bestaat al met deze categorie.";
 
+inline constexpr const char* kChangeNotFound = "Wijziging niet gevonden.";
+
 /// The refusal for a unique constraint the database enforced (two calls racing past a check):
 /// named by the constraint's index, else the general one.
 std::string forUniqueViolation(const db::StorageError& error);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "dzr/import/lists.hpp"
@@ -13,14 +15,37 @@
 
 namespace dzr::server::store {
 
+/// One change an import made to a booking, as its change log entry records it.
+struct ImportChange {
+  std::int64_t bookingId = 0;
+  std::string field;  // see BookingImport for the values
+  std::string summary;
+  std::optional<std::string> before = {};
+  std::optional<std::string> after = {};
+  std::optional<std::int64_t> itemId = {};
+};
+
 struct ImportCounts {
   std::int64_t created = 0;
   std::int64_t updated = 0;  // bookings with something changed
   std::int64_t cancelled = 0;
   import::RowErrors errors;           // of rows naming no booking of the location
   bool organizationsChanged = false;  // organisations apply at every location
+  std::vector<ImportChange> changes;
 };
 
+/// The changes each import reports, by `field`:
+/// - "new", "cancelled", "reinstated": the booking came, went (cancelled in the list or no
+///   longer named on its day) or came back. A new booking gives only "new".
+/// - "room", "startTime", "endTime", "attendeeCount", "description" (the monitor text),
+///   "organization" (before and after are the organisations' names, which a person reads),
+///   "layout": the Draaiboek's fields; the layout also from the Hulpmiddelenlijst. A booking is
+///   its M-nummer on a day, so a booking moved to another day is one cancelled and one new:
+///   there is no "date". The notes are not reported.
+/// - "cateringItem", "materialItem": a line added, removed, or changed in quantity (or, for
+///   catering, serving time). Lines are paired by article, in list order; before and after are
+///   the line as "40× Lunch 12:00", itemId the line's id: the new line's, or the removed one's.
+/// Times before and after are wire date-times (see wireText), counts their digits.
 class BookingImport {
  public:
   BookingImport(db::Transaction& tx, std::int64_t locationId) : tx_(tx), locationId_(locationId) {}
