@@ -14,7 +14,9 @@ db::Migration changeLogMigration() {
       {
           "CREATE TABLE change_log_entry_v8 ("
           " id {{ID}},"
-          " location_id BIGINT REFERENCES location (id),"
+          // No foreign keys: an entry outlives what it names (locations are archived, never
+          // removed), and every entry spared a check is a cheaper change.
+          " location_id BIGINT,"
           " entity_type TEXT NOT NULL,"
           " entity_id BIGINT NOT NULL,"
           " user_id BIGINT,"  // no foreign key: the entry outlives the user
