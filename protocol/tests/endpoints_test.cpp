@@ -25,7 +25,7 @@ TEST(Endpoints, EveryMethodOnceWithItsWireName) {
           endpoints.emplace_back(name.endpoint);
         }
       });
-  EXPECT_EQ(names.size(), 106u);
+  EXPECT_EQ(names.size(), 110u);
   EXPECT_TRUE(names.contains("import.importDraaiboek"));
   EXPECT_TRUE(names.contains("role.delete"));
   // Endpoints in the order the client holds them.
@@ -33,7 +33,7 @@ TEST(Endpoints, EveryMethodOnceWithItsWireName) {
                            "auth", "arrangementRule", "booking", "boxAgenda", "changeLog",
                            "dailyReport", "reportSectionDefinition", "reportSectionItemDefinition",
                            "demoData", "import", "location", "lostFound", "organization",
-                           "quickLink", "realtime", "role", "userRoleAssignment", "appUser"}));
+                           "quickLink", "realtime", "roomStats", "role", "userRoleAssignment", "appUser"}));
 }
 
 TEST(Endpoints, ArgumentsCarryEveryParameterInOrderWithNulls) {

@@ -22,6 +22,8 @@ T sample(bool withOptionals, std::int64_t& counter) {
     return counter % 2 == 0;
   } else if constexpr (std::is_same_v<T, std::int64_t>) {
     return counter * 1000003;
+  } else if constexpr (std::is_same_v<T, double>) {
+    return static_cast<double>(counter) + 0.25;  // exact in binary: round trips unchanged
   } else if constexpr (std::is_same_v<T, std::string>) {
     return "tekst \"" + std::to_string(counter) + "\" é€ \\ / \t\n\x01\x1f";
   } else if constexpr (std::is_same_v<T, DateTime>) {
@@ -111,7 +113,12 @@ TEST(Models, FieldsInTheirWireOrder) {
        "lunchChange dinnerChange"},
       {"RoomTaskStatus",
        "id bookingId cleaningStatus setupStatus interimTidyDone cleaningChange setupChange "
-       "interimTidyChange"},
+       "interimTidyChange inspectedAt inspectedByName"},
+      {"RoomDayStats",
+       "date room cleanings setups cleanMedianMinutes cleanP90Minutes setupMedianMinutes "
+       "setupP90Minutes lateSetups notReadyAtStart inspections inspectionsRefused"},
+      {"PersonRoomStats", "userId userName cleanings setups cleanMedianMinutes setupMedianMinutes"},
+      {"RoomStats", "days people"},
       {"SetupChecklistItem", "id bookingId label sortOrder done lastChange"},
       {"BookingOverview",
        "booking receptionStatus roomTaskStatus cateringItems materialItems organization "

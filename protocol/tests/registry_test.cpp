@@ -20,7 +20,7 @@ std::string failureOf(std::string_view wrapped) {
 }
 
 TEST(Registry, KnowsEveryModelAndEnumByName) {
-  EXPECT_EQ(protocol.registeredClassNames().size(), 51u);
+  EXPECT_EQ(protocol.registeredClassNames().size(), 54u);
   for (std::string_view name : protocol.registeredClassNames()) {
     EXPECT_TRUE(protocol.isRegistered(name)) << name;
   }

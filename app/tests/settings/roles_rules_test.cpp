@@ -25,8 +25,9 @@ using Keys = std::vector<std::string>;
 TEST(RolesRules, PermissionsAreOfferedInTheFixedOrderWithTheirLabels) {
   QStringList labels;
   for (const std::string& key : permissionKeys()) labels << permissionLabel(key);
-  EXPECT_EQ(labels, (QStringList{"Receptie", "Zalen", "Maaltijd", "Dozenagenda", "Voorwerpen",
-                                 "Dagverslag/MOD", "Import", "Instellingen", "Planning bewerken"}));
+  EXPECT_EQ(labels, (QStringList{"Receptie", "Zalen", "Zalen controleren", "Maaltijd",
+                                 "Dozenagenda", "Voorwerpen", "Dagverslag/MOD", "Import",
+                                 "Instellingen", "Planning bewerken"}));
   EXPECT_EQ(permissionLabel("beheer"), "beheer") << "an unknown key reads as itself";
 }
 

@@ -64,6 +64,7 @@ const std::vector<Entry>& table() {
       {"booking", "setSetupStatus", here({"zaalzet"})},
       {"booking", "setCleaningStatus", here({"zaalzet"})},
       {"booking", "setInterimTidyDone", here({"zaalzet"})},
+      {"booking", "setSetupInspected", here({"controle"})},
       {"booking", "setSetupChecklistItemDone", here({"zaalzet"})},
       {"booking", "setZaalOverride", here({"planning"})},
 
@@ -120,6 +121,8 @@ const std::vector<Entry>& table() {
       {"location", "setOffersDinner", here({"instellingen"})},
       {"location", "setRequireSetupChecklist", here({"instellingen"})},
       {"location", "setOpenOnSaturday", here({"instellingen"})},
+      {"location", "setSetupTimes", here({"instellingen"})},
+      {"location", "setRequireInspection", here({"instellingen"})},
       {"location", "requireSetupChecklistForCurrentUser", here({"zaalzet"})},
 
       {"lostFound", "forLocation", anyHere()},
@@ -148,6 +151,8 @@ const std::vector<Entry>& table() {
 
       {"realtime", "watchLocation", anyHere()},
 
+      {"roomStats", "forLocationAndRange", here({"zaalzet", "controle", "instellingen"})},
+
       {"role", "all", somewhere({"instellingen"})},
       {"role", "forLocation", here({"instellingen"})},
       {"role", "create", here({"instellingen"})},
@@ -175,8 +180,8 @@ bool anyKey(const Rule& rule, auto&& holds) {
 }  // namespace
 
 bool isPermissionKey(std::string_view key) {
-  return std::find(std::begin(kPermissionKeys), std::end(kPermissionKeys), key) !=
-         std::end(kPermissionKeys);
+  return std::any_of(kPermissions.begin(), kPermissions.end(),
+                     [&](const Permission& p) { return p.key == key; });
 }
 
 bool Access::has(std::string_view key, std::int64_t locationId) const {

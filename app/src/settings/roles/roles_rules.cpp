@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dzr/protocol/permissions.hpp"
 #include "settings/common/assignment_rules.hpp"
 
 namespace dzr::settings {
@@ -21,26 +22,17 @@ QString text(const std::string& value) {
 }  // namespace
 
 const std::vector<std::string>& permissionKeys() {
-  static const std::vector<std::string> keys{"receptie",    "zaalzet",      "lunchdiner",
-                                             "dozenagenda", "voorwerpen",   "dagverslag",
-                                             "import",      "instellingen", "planning"};
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> out;
+    for (const Permission& p : kPermissions) out.emplace_back(p.key);
+    return out;
+  }();
   return keys;
 }
 
 QString permissionLabel(const std::string& key) {
-  static const std::vector<std::pair<std::string, QString>> labels{
-      {"receptie", QStringLiteral("Receptie")},
-      {"zaalzet", QStringLiteral("Zalen")},
-      {"lunchdiner", QStringLiteral("Maaltijd")},
-      {"dozenagenda", QStringLiteral("Dozenagenda")},
-      {"voorwerpen", QStringLiteral("Voorwerpen")},
-      {"dagverslag", QStringLiteral("Dagverslag/MOD")},
-      {"import", QStringLiteral("Import")},
-      {"instellingen", QStringLiteral("Instellingen")},
-      {"planning", QStringLiteral("Planning bewerken")},
-  };
-  for (const auto& [k, label] : labels) {
-    if (k == key) return label;
+  for (const Permission& p : kPermissions) {
+    if (p.key == key) return QString::fromUtf8(p.label.data(), static_cast<qsizetype>(p.label.size()));
   }
   return text(key);
 }

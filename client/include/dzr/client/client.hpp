@@ -175,10 +175,11 @@ struct EndpointBooking : Endpoint {
   Call<api::booking::setSetupStatus> setSetupStatus{client_};
   Call<api::booking::setCleaningStatus> setCleaningStatus{client_};
   Call<api::booking::setInterimTidyDone> setInterimTidyDone{client_};
+  Call<api::booking::setSetupInspected> setSetupInspected{client_};
   Call<api::booking::setSetupChecklistItemDone> setSetupChecklistItemDone{client_};
   Call<api::booking::setZaalOverride> setZaalOverride{client_};
 };
-BOOST_DESCRIBE_STRUCT(EndpointBooking, (), (forLocationAndDay, forLocationAndRange, search, findByMNumber, lunchQuarterOverviewFor, multiDayBookingsFor, multiDayBookingsForWeek, weekOverviewFor, setKeyStatus, setLunchStatus, setDinnerStatus, setLunchTime, setDinnerTime, setSetupStatus, setCleaningStatus, setInterimTidyDone, setSetupChecklistItemDone, setZaalOverride))
+BOOST_DESCRIBE_STRUCT(EndpointBooking, (), (forLocationAndDay, forLocationAndRange, search, findByMNumber, lunchQuarterOverviewFor, multiDayBookingsFor, multiDayBookingsForWeek, weekOverviewFor, setKeyStatus, setLunchStatus, setDinnerStatus, setLunchTime, setDinnerTime, setSetupStatus, setCleaningStatus, setInterimTidyDone, setSetupInspected, setSetupChecklistItemDone, setZaalOverride))
 
 /// "boxAgenda"
 struct EndpointBoxAgenda : Endpoint {
@@ -273,9 +274,11 @@ struct EndpointLocation : Endpoint {
   Call<api::location::setOffersDinner> setOffersDinner{client_};
   Call<api::location::setRequireSetupChecklist> setRequireSetupChecklist{client_};
   Call<api::location::setOpenOnSaturday> setOpenOnSaturday{client_};
+  Call<api::location::setSetupTimes> setSetupTimes{client_};
+  Call<api::location::setRequireInspection> setRequireInspection{client_};
   Call<api::location::requireSetupChecklistForCurrentUser> requireSetupChecklistForCurrentUser{client_};
 };
-BOOST_DESCRIBE_STRUCT(EndpointLocation, (), (list, listAll, create, rename, setActive, setOffersDinner, setRequireSetupChecklist, setOpenOnSaturday, requireSetupChecklistForCurrentUser))
+BOOST_DESCRIBE_STRUCT(EndpointLocation, (), (list, listAll, create, rename, setActive, setOffersDinner, setRequireSetupChecklist, setOpenOnSaturday, setSetupTimes, setRequireInspection, requireSetupChecklistForCurrentUser))
 
 /// "lostFound"
 struct EndpointLostFound : Endpoint {
@@ -322,6 +325,13 @@ struct EndpointRealtime : Endpoint {
   Call<api::realtime::watchLocation> watchLocation{client_};
 };
 BOOST_DESCRIBE_STRUCT(EndpointRealtime, (), (watchLocation))
+
+/// "roomStats"
+struct EndpointRoomStats : Endpoint {
+  using Endpoint::Endpoint;
+  Call<api::roomStats::forLocationAndRange> forLocationAndRange{client_};
+};
+BOOST_DESCRIBE_STRUCT(EndpointRoomStats, (), (forLocationAndRange))
 
 /// "role"
 struct EndpointRole : Endpoint {
@@ -377,6 +387,7 @@ class Client : public ClientCore {
   EndpointOrganization organization{*this};
   EndpointQuickLink quickLink{*this};
   EndpointRealtime realtime{*this};
+  EndpointRoomStats roomStats{*this};
   EndpointRole role{*this};
   EndpointUserRoleAssignment userRoleAssignment{*this};
   EndpointAppUser appUser{*this};
@@ -385,7 +396,7 @@ class Client : public ClientCore {
 BOOST_DESCRIBE_STRUCT(Client, (),
                       (auth, arrangementRule, booking, boxAgenda, changeLog, dailyReport,
                        reportSectionDefinition, reportSectionItemDefinition, demoData, import_,
-                       location, lostFound, organization, quickLink, realtime, role,
+                       location, lostFound, organization, quickLink, realtime, roomStats, role,
                        userRoleAssignment, appUser))
 
 }  // namespace dzr::client

@@ -91,9 +91,12 @@ struct RoomTaskStatus {
   std::optional<ChangeMark> cleaningChange;
   std::optional<ChangeMark> setupChange;
   std::optional<ChangeMark> interimTidyChange;
+  // Who inspected the finished setup, and when; cleared when the setup is set back.
+  std::optional<DateTime> inspectedAt;
+  std::optional<std::string> inspectedByName;
 };
 DZR_MODEL(RoomTaskStatus, id, bookingId, cleaningStatus, setupStatus, interimTidyDone,
-          cleaningChange, setupChange, interimTidyChange)
+          cleaningChange, setupChange, interimTidyChange, inspectedAt, inspectedByName)
 
 struct SetupChecklistItem {
   std::optional<std::int64_t> id;
@@ -182,5 +185,43 @@ DZR_MODEL(WeekDoorzitter, mNumber, zaal, monitorText, organizationName, startDat
 
 /// The text form of a checklist item is its JSON.
 std::string toString(const SetupChecklistItem& item);
+
+/// The crew's figures for one room on one day, from the change log's times. Minutes are
+/// absent when there was nothing to measure.
+struct RoomDayStats {
+  DateTime date;
+  std::string room;
+  std::int64_t cleanings = 0;
+  std::int64_t setups = 0;
+  std::optional<double> cleanMedianMinutes;  // key returned → cleaning done
+  std::optional<double> cleanP90Minutes;
+  std::optional<double> setupMedianMinutes;  // cleaning done → setup done
+  std::optional<double> setupP90Minutes;
+  std::int64_t lateSetups = 0;      // setups done after their due time
+  std::int64_t notReadyAtStart = 0;  // rooms not ready when their booking started
+  std::int64_t inspections = 0;
+  std::int64_t inspectionsRefused = 0;  // inspected setups set back
+};
+DZR_MODEL(RoomDayStats, date, room, cleanings, setups, cleanMedianMinutes, cleanP90Minutes,
+          setupMedianMinutes, setupP90Minutes, lateSetups, notReadyAtStart, inspections,
+          inspectionsRefused)
+
+/// One person's work over the period: the tasks they set done.
+struct PersonRoomStats {
+  std::optional<std::int64_t> userId;
+  std::string userName;
+  std::int64_t cleanings = 0;
+  std::int64_t setups = 0;
+  std::optional<double> cleanMedianMinutes;
+  std::optional<double> setupMedianMinutes;
+};
+DZR_MODEL(PersonRoomStats, userId, userName, cleanings, setups, cleanMedianMinutes,
+          setupMedianMinutes)
+
+struct RoomStats {
+  std::vector<RoomDayStats> days;  // by day, then room
+  std::vector<PersonRoomStats> people;  // by name
+};
+DZR_MODEL(RoomStats, days, people)
 
 }  // namespace dzr

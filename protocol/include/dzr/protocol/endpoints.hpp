@@ -103,6 +103,9 @@ struct setCleaningStatus { using Result = RoomTaskStatus; std::int64_t bookingId
 DZR_METHOD(setCleaningStatus, "booking", "setCleaningStatus", bookingId, status)
 struct setInterimTidyDone { using Result = RoomTaskStatus; std::int64_t bookingId = 0; bool done = false; };
 DZR_METHOD(setInterimTidyDone, "booking", "setInterimTidyDone", bookingId, done)
+/// Only while the setup is done.
+struct setSetupInspected { using Result = RoomTaskStatus; std::int64_t bookingId = 0; bool inspected = false; };
+DZR_METHOD(setSetupInspected, "booking", "setSetupInspected", bookingId, inspected)
 struct setSetupChecklistItemDone { using Result = SetupChecklistItem; std::int64_t itemId = 0; bool done = false; };
 DZR_METHOD(setSetupChecklistItemDone, "booking", "setSetupChecklistItemDone", itemId, done)
 struct setZaalOverride { using Result = Booking; std::int64_t bookingId = 0; std::optional<std::string> zaal; };
@@ -225,6 +228,11 @@ struct setRequireSetupChecklist { using Result = Location; std::int64_t location
 DZR_METHOD(setRequireSetupChecklist, "location", "setRequireSetupChecklist", locationId, required)
 struct setOpenOnSaturday { using Result = Location; std::int64_t locationId = 0; bool openOnSaturday = false; };
 DZR_METHOD(setOpenOnSaturday, "location", "setOpenOnSaturday", locationId, openOnSaturday)
+/// Minutes, each 0 to 240.
+struct setSetupTimes { using Result = Location; std::int64_t locationId = 0; std::int64_t setupLeadMinutes = 0; std::int64_t setupMinutes = 0; };
+DZR_METHOD(setSetupTimes, "location", "setSetupTimes", locationId, setupLeadMinutes, setupMinutes)
+struct setRequireInspection { using Result = Location; std::int64_t locationId = 0; bool required = false; };
+DZR_METHOD(setRequireInspection, "location", "setRequireInspection", locationId, required)
 struct requireSetupChecklistForCurrentUser { using Result = bool; std::int64_t locationId = 0; };
 DZR_METHOD(requireSetupChecklistForCurrentUser, "location", "requireSetupChecklistForCurrentUser", locationId)
 }  // namespace location
@@ -280,6 +288,12 @@ struct watchLocation { using Result = LocationChangeEvent; std::int64_t location
 DZR_METHOD(watchLocation, "realtime", "watchLocation", locationId)
 }  // namespace realtime
 
+namespace roomStats {
+/// At most 62 days, as booking.forLocationAndRange.
+struct forLocationAndRange { using Result = RoomStats; std::int64_t locationId = 0; DateTime from; DateTime to; };
+DZR_METHOD(forLocationAndRange, "roomStats", "forLocationAndRange", locationId, from, to)
+}  // namespace roomStats
+
 namespace role {
 struct all { using Result = std::vector<Role>; };
 DZR_METHOD(all, "role", "all")
@@ -334,6 +348,7 @@ using AllMethods = boost::mp11::mp_list<
     api::booking::setKeyStatus, api::booking::setLunchStatus, api::booking::setDinnerStatus,
     api::booking::setLunchTime, api::booking::setDinnerTime, api::booking::setSetupStatus,
     api::booking::setCleaningStatus, api::booking::setInterimTidyDone,
+    api::booking::setSetupInspected,
     api::booking::setSetupChecklistItemDone, api::booking::setZaalOverride,
     api::boxAgenda::forLocation, api::boxAgenda::search, api::boxAgenda::findByBarcode,
     api::boxAgenda::create, api::boxAgenda::update, api::boxAgenda::setPlaced,
@@ -354,14 +369,16 @@ using AllMethods = boost::mp11::mp_list<
     api::import_::cleanupCorruptedBookings, api::import_::runs, api::location::list, api::location::listAll,
     api::location::create, api::location::rename, api::location::setActive,
     api::location::setOffersDinner, api::location::setRequireSetupChecklist,
-    api::location::setOpenOnSaturday, api::location::requireSetupChecklistForCurrentUser,
+    api::location::setOpenOnSaturday, api::location::setSetupTimes,
+    api::location::setRequireInspection, api::location::requireSetupChecklistForCurrentUser,
     api::lostFound::forLocation, api::lostFound::create, api::lostFound::update,
     api::lostFound::claim, api::lostFound::pickup, api::organization::list,
     api::organization::create, api::organization::setStandingMaterialsNote,
     api::quickLink::forCurrentUser, api::quickLink::mine, api::quickLink::forRole,
     api::quickLink::roleIdsFor, api::quickLink::create, api::quickLink::createPersonal,
     api::quickLink::setGroup, api::quickLink::setRoles, api::quickLink::reorder,
-    api::quickLink::delete_, api::realtime::watchLocation, api::role::all, api::role::forLocation,
+    api::quickLink::delete_, api::realtime::watchLocation, api::roomStats::forLocationAndRange,
+    api::role::all, api::role::forLocation,
     api::role::create, api::role::setPermissions, api::role::setRequireSetupChecklistOverride,
     api::role::delete_, api::userRoleAssignment::all, api::userRoleAssignment::forLocation,
     api::userRoleAssignment::assign, api::userRoleAssignment::revoke, api::appUser::list,

@@ -20,7 +20,7 @@ using RegisteredTypes = boost::mp11::mp_list<
     LocationPermissionSet, MyAccess, AppException, Location, LocationChangeEvent, FutureCallPing,
     ArrangementCategory, ArrangementRule, Booking, BookingCateringItem, BookingMaterialItem,
     BookingOverview, LunchQuarterOverview, MultiDayBooking, QuarterHourSlot, WeekDayOverview,
-    WeekDoorzitter, WeekOverview, KeyStatus, MealStatus, ReceptionStatus, RoomTaskStatus,
+    WeekDoorzitter, WeekOverview, KeyStatus, MealStatus, ReceptionStatus, RoomTaskStatus, RoomDayStats, PersonRoomStats, RoomStats,
     SetupChecklistItem, TaskStatus, BoxAgendaEntry, BoxAgendaEntryOverview, BoxBarcode,
     ChangeLogEntry, ChangeMark, DailyReport, DailyReportOverview, DailyReportPoint, DailyReportSection,
     DailyReportSectionItem, DailyReportSectionItemView, DailyReportSectionView,

@@ -11,12 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dzr/protocol/permissions.hpp"
+
 namespace dzr::server {
 
-/// The nine permission keys a role can grant, in the order administrators see them.
-inline constexpr std::string_view kPermissionKeys[] = {"receptie",    "zaalzet",      "lunchdiner",
-                                                       "dozenagenda", "voorwerpen",   "dagverslag",
-                                                       "import",      "instellingen", "planning"};
+/// Whether a role can grant the key (the table is dzr::kPermissions).
 bool isPermissionKey(std::string_view key);
 
 /// A caller's rights, from the assignments valid today.
