@@ -1,6 +1,12 @@
 #include "dzr/server/calls/bookings.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "dzr/server/calls/change_log.hpp"
 #include "dzr/server/meals.hpp"
 #include "dzr/server/store/arrangement_rules.hpp"
+#include "dzr/server/store/change_log.hpp"
 #include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
@@ -40,6 +46,11 @@ RoomTaskStatus presentRoomTasks(const Booking& booking, RoomTaskStatus tasks) {
   }
   return tasks;
 }
+
+// The fields whose last change the screens show beside the value.
+constexpr std::array<std::string_view, 7> kMarkedFields = {
+    "keyStatus",   "lunchStatus",     "dinnerStatus",      "cleaningStatus",
+    "setupStatus", "interimTidyDone", "setupChecklistItem"};
 
 template <class T>
 std::vector<T> listOf(const std::map<std::int64_t, std::vector<T>>& lists, std::int64_t id) {
@@ -116,12 +127,57 @@ std::optional<DateTime> nextMealStatusChange(const std::vector<BookingOverview>&
   return first;
 }
 
+void markChanges(db::Transaction& tx, std::vector<BookingOverview>& found) {
+  if (found.empty()) return;
+  std::vector<std::int64_t> ids;
+  ids.reserve(found.size());
+  for (const BookingOverview& overview : found) ids.push_back(*overview.booking.id);
+  const store::ChangeMarks marks = store::ChangeLog(tx).marksFor(ids, kMarkedFields);
+  if (marks.empty()) return;
+  for (BookingOverview& overview : found) {
+    const std::int64_t id = *overview.booking.id;
+    const auto mark = [&](std::string_view field,
+                          std::int64_t itemId = 0) -> std::optional<ChangeMark> {
+      const auto it = marks.find({id, std::string(field), itemId});
+      if (it == marks.end()) return std::nullopt;
+      return it->second;
+    };
+    ReceptionStatus& reception = overview.receptionStatus;
+    reception.keyChange = mark("keyStatus");
+    reception.lunchChange = mark("lunchStatus");
+    reception.dinnerChange = mark("dinnerStatus");
+    RoomTaskStatus& tasks = overview.roomTaskStatus;
+    tasks.cleaningChange = mark("cleaningStatus");
+    tasks.setupChange = mark("setupStatus");
+    tasks.interimTidyChange = mark("interimTidyDone");
+    for (SetupChecklistItem& item : overview.setupChecklist) {
+      item.lastChange = mark("setupChecklistItem", item.id.value_or(0));
+    }
+  }
+}
+
 BookingOverview overviewOf(CallContext& ctx, std::int64_t bookingId) {
   store::Bookings bookings(ctx.tx);
   std::vector<BookingOverview> found =
       overviews(bookings.byId(bookingId), store::ArrangementRules(ctx.tx).all(), venueNow());
   if (found.empty()) ctx.notFound(refusal::kBookingNotFound);
+  markChanges(ctx.tx, found);
   return std::move(found.front());
+}
+
+void logBookingChange(CallContext& ctx, std::int64_t locationId, std::int64_t bookingId,
+                      std::string field, std::optional<std::string> before,
+                      std::optional<std::string> after, std::string summary,
+                      std::optional<std::int64_t> itemId) {
+  logChange(ctx, Change{.locationId = locationId,
+                        .entityType = kBookingEntity,
+                        .entityId = bookingId,
+                        .summary = std::move(summary),
+                        .bookingId = bookingId,
+                        .itemId = itemId,
+                        .field = std::move(field),
+                        .before = std::move(before),
+                        .after = std::move(after)});
 }
 
 }  // namespace dzr::server

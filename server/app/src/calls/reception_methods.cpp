@@ -1,3 +1,6 @@
+#include <chrono>
+
+#include "dzr/protocol/change_log_rules.hpp"
 #include "dzr/server/calls/bookings.hpp"
 
 namespace dzr::server {
@@ -12,6 +15,38 @@ ReceptionStatus changed(CallContext& ctx, std::int64_t locationId, std::int64_t 
   return overviewOf(ctx, bookingId).receptionStatus;
 }
 
+// As the reception's key badge reads.
+std::string keyLabel(KeyStatus status) {
+  switch (status) {
+    case KeyStatus::notIssued:
+      return "Nog niet";
+    case KeyStatus::issued:
+      return "Uitgegeven";
+    case KeyStatus::returned:
+      return "Ingeleverd";
+  }
+  return "";
+}
+
+// "12:30", or "geen" without a time.
+std::string timeText(const std::optional<DateTime>& time) {
+  if (!time) return "geen";
+  const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(
+      *time - std::chrono::floor<std::chrono::days>(*time))};
+  const auto two = [](long value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+  return two(clock.hours().count()) + ":" + two(clock.minutes().count());
+}
+
+std::optional<std::string> timeValue(const std::optional<DateTime>& time) {
+  if (!time) return std::nullopt;
+  return wireText(*time);
+}
+
+// The settable states of a meal as the log holds them: what the stored flag says.
+std::string mealValue(bool done) {
+  return wireText(done ? MealStatus::done : MealStatus::upcoming);
+}
+
 // Reception only marks a meal as had or takes that back; the other states follow from the clock.
 ReceptionStatus setMealStatus(CallContext& ctx, std::int64_t bookingId, Meal meal,
                               MealStatus status) {
@@ -19,14 +54,28 @@ ReceptionStatus setMealStatus(CallContext& ctx, std::int64_t bookingId, Meal mea
   if (status != MealStatus::done && status != MealStatus::upcoming) {
     throw AppError(refusal::kMealStatusNotSettable);
   }
-  store::Bookings(ctx.tx).setMealDone(bookingId, meal, status == MealStatus::done);
+  const bool done = status == MealStatus::done;
+  if (const auto before = store::Bookings(ctx.tx).setMealDone(bookingId, meal, done)) {
+    const bool lunch = meal == Meal::lunch;
+    logBookingChange(
+        ctx, locationId, bookingId, lunch ? "lunchStatus" : "dinnerStatus",
+        mealValue(lunch ? before->lunchDone : before->dinnerDone), mealValue(done),
+        std::string(lunch ? "Lunch: " : "Diner: ") + (done ? "gehad" : "niet meer gehad"));
+  }
   return changed(ctx, locationId, bookingId);
 }
 
 ReceptionStatus setMealTime(CallContext& ctx, std::int64_t bookingId, Meal meal,
                             std::optional<DateTime> time) {
   const std::int64_t locationId = authorizedBooking(ctx, bookingId);
-  store::Bookings(ctx.tx).setMealTime(bookingId, meal, time);
+  if (const auto before = store::Bookings(ctx.tx).setMealTime(bookingId, meal, time)) {
+    const bool lunch = meal == Meal::lunch;
+    const std::optional<DateTime>& was = lunch ? before->lunchTime : before->dinnerTime;
+    logBookingChange(ctx, locationId, bookingId, lunch ? "lunchTime" : "dinnerTime", timeValue(was),
+                     timeValue(time),
+                     std::string(lunch ? "Lunchtijd: " : "Dinertijd: ") + timeText(was) + " → " +
+                         timeText(time));
+  }
   return changed(ctx, locationId, bookingId);
 }
 
@@ -37,7 +86,11 @@ void registerReceptionMethods(CallService& calls) {
 
   calls.write<setKeyStatus>([](CallContext& ctx, const setKeyStatus& args) {
     const std::int64_t locationId = authorizedBooking(ctx, args.bookingId);
-    store::Bookings(ctx.tx).setKeyStatus(args.bookingId, args.status);
+    if (const auto before = store::Bookings(ctx.tx).setKeyStatus(args.bookingId, args.status)) {
+      logBookingChange(ctx, locationId, args.bookingId, "keyStatus", wireText(before->keyStatus),
+                       wireText(args.status),
+                       "Sleutel: " + keyLabel(before->keyStatus) + " → " + keyLabel(args.status));
+    }
     return changed(ctx, locationId, args.bookingId);
   });
   calls.write<setLunchStatus>([](CallContext& ctx, const setLunchStatus& args) {

@@ -243,39 +243,87 @@ std::optional<std::int64_t> Bookings::locationOfChecklistItem(std::int64_t itemI
   return row->int64(0);
 }
 
-void Bookings::setKeyStatus(std::int64_t bookingId, KeyStatus status) {
-  tx_.execute("UPDATE reception_status SET key_status = ? WHERE booking_id = ?",
-              {std::string(enumName(status)), bookingId});
+std::optional<StoredReception> Bookings::receptionOf(std::int64_t bookingId) {
+  const auto row = tx_.queryOptional(
+      "SELECT id, key_status, lunch_time, lunch_done, dinner_time, dinner_done"
+      " FROM reception_status WHERE booking_id = ?",
+      {bookingId});
+  if (!row) return std::nullopt;
+  return StoredReception{
+      .id = row->int64(0),
+      .keyStatus = enumFromName<KeyStatus>(row->text(1)),
+      .lunchTime = optionalDateTime(*row, 2),
+      .lunchDone = row->boolean(3),
+      .dinnerTime = optionalDateTime(*row, 4),
+      .dinnerDone = row->boolean(5),
+  };
 }
 
-void Bookings::setMealDone(std::int64_t bookingId, Meal meal, bool done) {
+std::optional<RoomTaskStatus> Bookings::roomTasksOf(std::int64_t bookingId) {
+  const auto row = tx_.queryOptional(
+      "SELECT id, cleaning_status, setup_status, interim_tidy_done FROM room_task_status"
+      " WHERE booking_id = ?",
+      {bookingId});
+  if (!row) return std::nullopt;
+  return RoomTaskStatus{
+      .id = row->int64(0),
+      .bookingId = bookingId,
+      .cleaningStatus = enumFromName<TaskStatus>(row->text(1)),
+      .setupStatus = enumFromName<TaskStatus>(row->text(2)),
+      .interimTidyDone = row->optionalBoolean(3),
+  };
+}
+
+std::optional<StoredReception> Bookings::setKeyStatus(std::int64_t bookingId, KeyStatus status) {
+  auto before = receptionOf(bookingId);
+  tx_.execute("UPDATE reception_status SET key_status = ? WHERE booking_id = ?",
+              {std::string(enumName(status)), bookingId});
+  return before;
+}
+
+std::optional<StoredReception> Bookings::setMealDone(std::int64_t bookingId, Meal meal, bool done) {
+  auto before = receptionOf(bookingId);
   tx_.execute(meal == Meal::lunch
                   ? "UPDATE reception_status SET lunch_done = ? WHERE booking_id = ?"
                   : "UPDATE reception_status SET dinner_done = ? WHERE booking_id = ?",
               {done, bookingId});
+  return before;
 }
 
-void Bookings::setMealTime(std::int64_t bookingId, Meal meal, std::optional<DateTime> time) {
+std::optional<StoredReception> Bookings::setMealTime(std::int64_t bookingId, Meal meal,
+                                                     std::optional<DateTime> time) {
+  auto before = receptionOf(bookingId);
   tx_.execute(meal == Meal::lunch
                   ? "UPDATE reception_status SET lunch_time = ? WHERE booking_id = ?"
                   : "UPDATE reception_status SET dinner_time = ? WHERE booking_id = ?",
               {optionalMicros(time), bookingId});
+  return before;
 }
 
-void Bookings::setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status) {
+std::optional<RoomTaskStatus> Bookings::setTaskStatus(std::int64_t bookingId, Task task,
+                                                      TaskStatus status) {
+  auto before = roomTasksOf(bookingId);
   tx_.execute(task == Task::cleaning
                   ? "UPDATE room_task_status SET cleaning_status = ? WHERE booking_id = ?"
                   : "UPDATE room_task_status SET setup_status = ? WHERE booking_id = ?",
               {std::string(enumName(status)), bookingId});
+  return before;
 }
 
-void Bookings::setInterimTidyDone(std::int64_t bookingId, bool done) {
+std::optional<RoomTaskStatus> Bookings::setInterimTidyDone(std::int64_t bookingId, bool done) {
+  auto before = roomTasksOf(bookingId);
   tx_.execute("UPDATE room_task_status SET interim_tidy_done = ? WHERE booking_id = ?",
               {done, bookingId});
+  return before;
 }
 
-void Bookings::setZaalOverride(std::int64_t bookingId, const std::optional<std::string>& zaal) {
+std::optional<std::string> Bookings::setZaalOverride(std::int64_t bookingId,
+                                                     const std::optional<std::string>& zaal) {
+  const auto row = tx_.queryOptional(
+      "SELECT COALESCE(zaal_override, zaal) FROM booking WHERE id = ?", {bookingId});
   tx_.execute("UPDATE booking SET zaal_override = ? WHERE id = ?", {optionalText(zaal), bookingId});
+  if (!row) return std::nullopt;
+  return row->text(0);
 }
 
 std::optional<SetupChecklistItem> Bookings::checklistItem(std::int64_t itemId) {
@@ -292,8 +340,10 @@ std::optional<SetupChecklistItem> Bookings::checklistItem(std::int64_t itemId) {
   };
 }
 
-void Bookings::setChecklistItemDone(std::int64_t itemId, bool done) {
+std::optional<SetupChecklistItem> Bookings::setChecklistItemDone(std::int64_t itemId, bool done) {
+  auto before = checklistItem(itemId);
   tx_.execute("UPDATE setup_checklist_item SET done = ? WHERE id = ?", {done, itemId});
+  return before;
 }
 
 bool Bookings::checklistOpen(std::int64_t bookingId) {

@@ -70,17 +70,23 @@ class Bookings {
   std::optional<std::int64_t> locationOf(std::int64_t bookingId);
   std::optional<std::int64_t> locationOfChecklistItem(std::int64_t itemId);
 
-  void setKeyStatus(std::int64_t bookingId, KeyStatus status);
+  // The setters return the record as it was before the change, for the change log; none when
+  // the booking (or its record) does not exist and nothing changed.
+  std::optional<StoredReception> setKeyStatus(std::int64_t bookingId, KeyStatus status);
   enum class Meal { lunch, dinner };
-  void setMealDone(std::int64_t bookingId, Meal meal, bool done);
-  void setMealTime(std::int64_t bookingId, Meal meal, std::optional<DateTime> time);
+  std::optional<StoredReception> setMealDone(std::int64_t bookingId, Meal meal, bool done);
+  std::optional<StoredReception> setMealTime(std::int64_t bookingId, Meal meal,
+                                             std::optional<DateTime> time);
   enum class Task { cleaning, setup };
-  void setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status);
-  void setInterimTidyDone(std::int64_t bookingId, bool done);
-  void setZaalOverride(std::int64_t bookingId, const std::optional<std::string>& zaal);
+  std::optional<RoomTaskStatus> setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status);
+  std::optional<RoomTaskStatus> setInterimTidyDone(std::int64_t bookingId, bool done);
+  /// Returns the effective room before the change.
+  std::optional<std::string> setZaalOverride(std::int64_t bookingId,
+                                             const std::optional<std::string>& zaal);
 
   std::optional<SetupChecklistItem> checklistItem(std::int64_t itemId);
-  void setChecklistItemDone(std::int64_t itemId, bool done);
+  /// Returns the item as it was before the change.
+  std::optional<SetupChecklistItem> setChecklistItemDone(std::int64_t itemId, bool done);
   /// Whether the booking's checklist has an item not yet ticked.
   bool checklistOpen(std::int64_t bookingId);
 
@@ -92,6 +98,8 @@ class Bookings {
  private:
   BookingRecords load(const std::string& condition, const db::Params& params,
                       const std::string& order);
+  std::optional<StoredReception> receptionOf(std::int64_t bookingId);
+  std::optional<RoomTaskStatus> roomTasksOf(std::int64_t bookingId);
 
   db::Transaction& tx_;
 };
