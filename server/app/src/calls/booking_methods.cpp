@@ -74,6 +74,13 @@ std::int64_t authorizedBooking(CallContext& ctx, std::int64_t bookingId) {
   return *location;
 }
 
+store::BookingState authorizedBookingState(CallContext& ctx, std::int64_t bookingId) {
+  auto state = store::Bookings(ctx.tx).stateOf(bookingId);
+  if (!state) ctx.notFound(refusal::kBookingNotFound);
+  ctx.authorizeAt(state->locationId);
+  return std::move(*state);
+}
+
 std::vector<BookingOverview> overviews(const store::BookingRecords& records,
                                        const std::vector<ArrangementRule>& rules, DateTime now) {
   std::vector<BookingOverview> out;

@@ -173,19 +173,16 @@ void registerBookingReadMethods(CallService& calls) {
   // A blank room takes the override away. The log holds the effective rooms: an override that
   // names the booked room changes nothing a person sees.
   calls.write<setZaalOverride>([](CallContext& ctx, const setZaalOverride& args) {
-    const std::int64_t locationId = authorizedBooking(ctx, args.bookingId);
+    const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
     store::Bookings bookings(ctx.tx);
-    const std::optional<std::string> before =
-        bookings.setZaalOverride(args.bookingId, optionalText("Zaal", TextKind::name, args.zaal));
-    ctx.changed(locationId);
+    bookings.setZaalOverride(args.bookingId, optionalText("Zaal", TextKind::name, args.zaal));
+    ctx.changed(before.locationId);
     store::BookingRecords found = bookings.byId(args.bookingId);
     if (found.bookings.empty()) ctx.notFound(refusal::kBookingNotFound);
     Booking& booking = found.bookings.front();
-    if (before) {
-      const std::string after = effectiveZaal(booking);
-      logBookingChange(ctx, locationId, args.bookingId, "room", *before, after,
-                       "Zaal: " + *before + " → " + after);
-    }
+    const std::string after = effectiveZaal(booking);
+    logBookingChange(ctx, before.locationId, args.bookingId, "room", before.room, after,
+                     "Zaal: " + before.room + " → " + after);
     return std::move(booking);
   });
 }

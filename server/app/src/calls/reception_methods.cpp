@@ -50,33 +50,35 @@ std::string mealValue(bool done) {
 // Reception only marks a meal as had or takes that back; the other states follow from the clock.
 ReceptionStatus setMealStatus(CallContext& ctx, std::int64_t bookingId, Meal meal,
                               MealStatus status) {
-  const std::int64_t locationId = authorizedBooking(ctx, bookingId);
+  const store::BookingState before = authorizedBookingState(ctx, bookingId);
   if (status != MealStatus::done && status != MealStatus::upcoming) {
     throw AppError(refusal::kMealStatusNotSettable);
   }
   const bool done = status == MealStatus::done;
-  if (const auto before = store::Bookings(ctx.tx).setMealDone(bookingId, meal, done)) {
+  store::Bookings(ctx.tx).setMealDone(bookingId, meal, done);
+  if (const auto& was = before.reception) {
     const bool lunch = meal == Meal::lunch;
     logBookingChange(
-        ctx, locationId, bookingId, lunch ? "lunchStatus" : "dinnerStatus",
-        mealValue(lunch ? before->lunchDone : before->dinnerDone), mealValue(done),
+        ctx, before.locationId, bookingId, lunch ? "lunchStatus" : "dinnerStatus",
+        mealValue(lunch ? was->lunchDone : was->dinnerDone), mealValue(done),
         std::string(lunch ? "Lunch: " : "Diner: ") + (done ? "gehad" : "niet meer gehad"));
   }
-  return changed(ctx, locationId, bookingId);
+  return changed(ctx, before.locationId, bookingId);
 }
 
 ReceptionStatus setMealTime(CallContext& ctx, std::int64_t bookingId, Meal meal,
                             std::optional<DateTime> time) {
-  const std::int64_t locationId = authorizedBooking(ctx, bookingId);
-  if (const auto before = store::Bookings(ctx.tx).setMealTime(bookingId, meal, time)) {
+  const store::BookingState before = authorizedBookingState(ctx, bookingId);
+  store::Bookings(ctx.tx).setMealTime(bookingId, meal, time);
+  if (const auto& reception = before.reception) {
     const bool lunch = meal == Meal::lunch;
-    const std::optional<DateTime>& was = lunch ? before->lunchTime : before->dinnerTime;
-    logBookingChange(ctx, locationId, bookingId, lunch ? "lunchTime" : "dinnerTime", timeValue(was),
-                     timeValue(time),
+    const std::optional<DateTime>& was = lunch ? reception->lunchTime : reception->dinnerTime;
+    logBookingChange(ctx, before.locationId, bookingId, lunch ? "lunchTime" : "dinnerTime",
+                     timeValue(was), timeValue(time),
                      std::string(lunch ? "Lunchtijd: " : "Dinertijd: ") + timeText(was) + " → " +
                          timeText(time));
   }
-  return changed(ctx, locationId, bookingId);
+  return changed(ctx, before.locationId, bookingId);
 }
 
 }  // namespace
@@ -85,13 +87,14 @@ void registerReceptionMethods(CallService& calls) {
   using namespace api::booking;
 
   calls.write<setKeyStatus>([](CallContext& ctx, const setKeyStatus& args) {
-    const std::int64_t locationId = authorizedBooking(ctx, args.bookingId);
-    if (const auto before = store::Bookings(ctx.tx).setKeyStatus(args.bookingId, args.status)) {
-      logBookingChange(ctx, locationId, args.bookingId, "keyStatus", wireText(before->keyStatus),
-                       wireText(args.status),
-                       "Sleutel: " + keyLabel(before->keyStatus) + " → " + keyLabel(args.status));
+    const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
+    store::Bookings(ctx.tx).setKeyStatus(args.bookingId, args.status);
+    if (const auto& was = before.reception) {
+      logBookingChange(ctx, before.locationId, args.bookingId, "keyStatus",
+                       wireText(was->keyStatus), wireText(args.status),
+                       "Sleutel: " + keyLabel(was->keyStatus) + " → " + keyLabel(args.status));
     }
-    return changed(ctx, locationId, args.bookingId);
+    return changed(ctx, before.locationId, args.bookingId);
   });
   calls.write<setLunchStatus>([](CallContext& ctx, const setLunchStatus& args) {
     return setMealStatus(ctx, args.bookingId, Meal::lunch, args.status);

@@ -243,87 +243,87 @@ std::optional<std::int64_t> Bookings::locationOfChecklistItem(std::int64_t itemI
   return row->int64(0);
 }
 
-std::optional<StoredReception> Bookings::receptionOf(std::int64_t bookingId) {
+std::optional<BookingState> Bookings::stateOf(std::int64_t bookingId) {
   const auto row = tx_.queryOptional(
-      "SELECT id, key_status, lunch_time, lunch_done, dinner_time, dinner_done"
-      " FROM reception_status WHERE booking_id = ?",
+      "SELECT b.location_id, COALESCE(b.zaal_override, b.zaal), r.id, r.key_status, r.lunch_time,"
+      " r.lunch_done, r.dinner_time, r.dinner_done, t.id, t.cleaning_status, t.setup_status,"
+      " t.interim_tidy_done FROM booking b"
+      " LEFT JOIN reception_status r ON r.booking_id = b.id"
+      " LEFT JOIN room_task_status t ON t.booking_id = b.id WHERE b.id = ?",
       {bookingId});
   if (!row) return std::nullopt;
-  return StoredReception{
-      .id = row->int64(0),
-      .keyStatus = enumFromName<KeyStatus>(row->text(1)),
-      .lunchTime = optionalDateTime(*row, 2),
-      .lunchDone = row->boolean(3),
-      .dinnerTime = optionalDateTime(*row, 4),
-      .dinnerDone = row->boolean(5),
-  };
+  BookingState out{.locationId = row->int64(0), .room = row->text(1)};
+  if (const auto id = row->optionalInt64(2)) {
+    out.reception = StoredReception{
+        .id = *id,
+        .keyStatus = enumFromName<KeyStatus>(row->text(3)),
+        .lunchTime = optionalDateTime(*row, 4),
+        .lunchDone = row->boolean(5),
+        .dinnerTime = optionalDateTime(*row, 6),
+        .dinnerDone = row->boolean(7),
+    };
+  }
+  if (const auto id = row->optionalInt64(8)) {
+    out.roomTasks = RoomTaskStatus{
+        .id = *id,
+        .bookingId = bookingId,
+        .cleaningStatus = enumFromName<TaskStatus>(row->text(9)),
+        .setupStatus = enumFromName<TaskStatus>(row->text(10)),
+        .interimTidyDone = row->optionalBoolean(11),
+    };
+  }
+  return out;
 }
 
-std::optional<RoomTaskStatus> Bookings::roomTasksOf(std::int64_t bookingId) {
-  const auto row = tx_.queryOptional(
-      "SELECT id, cleaning_status, setup_status, interim_tidy_done FROM room_task_status"
-      " WHERE booking_id = ?",
-      {bookingId});
+std::optional<LocatedChecklistItem> Bookings::locatedChecklistItem(std::int64_t itemId) {
+  auto row = tx_.queryOptional(
+      "SELECT b.location_id, i.id, i.booking_id, i.label, i.sort_order, i.done"
+      " FROM setup_checklist_item i JOIN booking b ON b.id = i.booking_id WHERE i.id = ?",
+      {itemId});
   if (!row) return std::nullopt;
-  return RoomTaskStatus{
-      .id = row->int64(0),
-      .bookingId = bookingId,
-      .cleaningStatus = enumFromName<TaskStatus>(row->text(1)),
-      .setupStatus = enumFromName<TaskStatus>(row->text(2)),
-      .interimTidyDone = row->optionalBoolean(3),
-  };
+  return LocatedChecklistItem{.locationId = row->int64(0),
+                              .item = {
+                                  .id = row->int64(1),
+                                  .bookingId = row->int64(2),
+                                  .label = row->text(3),
+                                  .sortOrder = row->int64(4),
+                                  .done = row->boolean(5),
+                              }};
 }
 
-std::optional<StoredReception> Bookings::setKeyStatus(std::int64_t bookingId, KeyStatus status) {
-  auto before = receptionOf(bookingId);
+void Bookings::setKeyStatus(std::int64_t bookingId, KeyStatus status) {
   tx_.execute("UPDATE reception_status SET key_status = ? WHERE booking_id = ?",
               {std::string(enumName(status)), bookingId});
-  return before;
 }
 
-std::optional<StoredReception> Bookings::setMealDone(std::int64_t bookingId, Meal meal, bool done) {
-  auto before = receptionOf(bookingId);
+void Bookings::setMealDone(std::int64_t bookingId, Meal meal, bool done) {
   tx_.execute(meal == Meal::lunch
                   ? "UPDATE reception_status SET lunch_done = ? WHERE booking_id = ?"
                   : "UPDATE reception_status SET dinner_done = ? WHERE booking_id = ?",
               {done, bookingId});
-  return before;
 }
 
-std::optional<StoredReception> Bookings::setMealTime(std::int64_t bookingId, Meal meal,
-                                                     std::optional<DateTime> time) {
-  auto before = receptionOf(bookingId);
+void Bookings::setMealTime(std::int64_t bookingId, Meal meal, std::optional<DateTime> time) {
   tx_.execute(meal == Meal::lunch
                   ? "UPDATE reception_status SET lunch_time = ? WHERE booking_id = ?"
                   : "UPDATE reception_status SET dinner_time = ? WHERE booking_id = ?",
               {optionalMicros(time), bookingId});
-  return before;
 }
 
-std::optional<RoomTaskStatus> Bookings::setTaskStatus(std::int64_t bookingId, Task task,
-                                                      TaskStatus status) {
-  auto before = roomTasksOf(bookingId);
+void Bookings::setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status) {
   tx_.execute(task == Task::cleaning
                   ? "UPDATE room_task_status SET cleaning_status = ? WHERE booking_id = ?"
                   : "UPDATE room_task_status SET setup_status = ? WHERE booking_id = ?",
               {std::string(enumName(status)), bookingId});
-  return before;
 }
 
-std::optional<RoomTaskStatus> Bookings::setInterimTidyDone(std::int64_t bookingId, bool done) {
-  auto before = roomTasksOf(bookingId);
+void Bookings::setInterimTidyDone(std::int64_t bookingId, bool done) {
   tx_.execute("UPDATE room_task_status SET interim_tidy_done = ? WHERE booking_id = ?",
               {done, bookingId});
-  return before;
 }
 
-std::optional<std::string> Bookings::setZaalOverride(std::int64_t bookingId,
-                                                     const std::optional<std::string>& zaal) {
-  const auto row = tx_.queryOptional(
-      "SELECT COALESCE(zaal_override, zaal) FROM booking WHERE id = ?", {bookingId});
+void Bookings::setZaalOverride(std::int64_t bookingId, const std::optional<std::string>& zaal) {
   tx_.execute("UPDATE booking SET zaal_override = ? WHERE id = ?", {optionalText(zaal), bookingId});
-  if (!row) return std::nullopt;
-  return row->text(0);
 }
 
 std::optional<SetupChecklistItem> Bookings::checklistItem(std::int64_t itemId) {
@@ -340,10 +340,8 @@ std::optional<SetupChecklistItem> Bookings::checklistItem(std::int64_t itemId) {
   };
 }
 
-std::optional<SetupChecklistItem> Bookings::setChecklistItemDone(std::int64_t itemId, bool done) {
-  auto before = checklistItem(itemId);
+void Bookings::setChecklistItemDone(std::int64_t itemId, bool done) {
   tx_.execute("UPDATE setup_checklist_item SET done = ? WHERE id = ?", {done, itemId});
-  return before;
 }
 
 bool Bookings::checklistOpen(std::int64_t bookingId) {

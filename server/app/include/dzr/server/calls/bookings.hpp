@@ -24,6 +24,8 @@ void registerMultiDayMethods(CallService& calls);
 /// Checks the caller's rights at the booking's location and returns that location; a booking
 /// that does not exist is refused like one of another location.
 std::int64_t authorizedBooking(CallContext& ctx, std::int64_t bookingId);
+/// The same, with what the booking holds before a change.
+store::BookingState authorizedBookingState(CallContext& ctx, std::int64_t bookingId);
 
 /// The records as the screens get them, with meal states at the venue's `now` and arrangement
 /// categories from the rules.

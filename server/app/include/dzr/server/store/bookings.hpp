@@ -35,6 +35,21 @@ struct NewBooking {
   std::vector<std::string> checklist;          // labels, in order
 };
 
+/// What a change of a booking is checked against and logged from: where it is and what it
+/// holds before the change. A record the booking lacks is none (a change of it changes nothing).
+struct BookingState {
+  std::int64_t locationId = 0;
+  std::string room;  // the effective one
+  std::optional<StoredReception> reception;
+  std::optional<RoomTaskStatus> roomTasks;
+};
+
+/// A checklist item with the location of its booking.
+struct LocatedChecklistItem {
+  std::int64_t locationId = 0;
+  SetupChecklistItem item;
+};
+
 /// Bookings with everything that hangs on them, keyed by booking id.
 struct BookingRecords {
   std::vector<Booking> bookings;  // by start time, then effective room, then id
@@ -70,23 +85,21 @@ class Bookings {
   std::optional<std::int64_t> locationOf(std::int64_t bookingId);
   std::optional<std::int64_t> locationOfChecklistItem(std::int64_t itemId);
 
-  // The setters return the record as it was before the change, for the change log; none when
-  // the booking (or its record) does not exist and nothing changed.
-  std::optional<StoredReception> setKeyStatus(std::int64_t bookingId, KeyStatus status);
+  /// The same lookups with what a change is logged from, in one query.
+  std::optional<BookingState> stateOf(std::int64_t bookingId);
+  std::optional<LocatedChecklistItem> locatedChecklistItem(std::int64_t itemId);
+
+  void setKeyStatus(std::int64_t bookingId, KeyStatus status);
   enum class Meal { lunch, dinner };
-  std::optional<StoredReception> setMealDone(std::int64_t bookingId, Meal meal, bool done);
-  std::optional<StoredReception> setMealTime(std::int64_t bookingId, Meal meal,
-                                             std::optional<DateTime> time);
+  void setMealDone(std::int64_t bookingId, Meal meal, bool done);
+  void setMealTime(std::int64_t bookingId, Meal meal, std::optional<DateTime> time);
   enum class Task { cleaning, setup };
-  std::optional<RoomTaskStatus> setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status);
-  std::optional<RoomTaskStatus> setInterimTidyDone(std::int64_t bookingId, bool done);
-  /// Returns the effective room before the change.
-  std::optional<std::string> setZaalOverride(std::int64_t bookingId,
-                                             const std::optional<std::string>& zaal);
+  void setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status);
+  void setInterimTidyDone(std::int64_t bookingId, bool done);
+  void setZaalOverride(std::int64_t bookingId, const std::optional<std::string>& zaal);
 
   std::optional<SetupChecklistItem> checklistItem(std::int64_t itemId);
-  /// Returns the item as it was before the change.
-  std::optional<SetupChecklistItem> setChecklistItemDone(std::int64_t itemId, bool done);
+  void setChecklistItemDone(std::int64_t itemId, bool done);
   /// Whether the booking's checklist has an item not yet ticked.
   bool checklistOpen(std::int64_t bookingId);
 
@@ -98,8 +111,6 @@ class Bookings {
  private:
   BookingRecords load(const std::string& condition, const db::Params& params,
                       const std::string& order);
-  std::optional<StoredReception> receptionOf(std::int64_t bookingId);
-  std::optional<RoomTaskStatus> roomTasksOf(std::int64_t bookingId);
 
   db::Transaction& tx_;
 };
