@@ -1,10 +1,11 @@
 // Times a reception change through the server's own call handling, on SQLite and PostgreSQL:
-// booking.setKeyStatus toggled between handed out and returned, so that every call changes the
+// booking.setKeyStatus toggled between handed out and returned, so that every call changes a
 // key (and writes its change-log entry where the server keeps one). Built against another
 // commit, the same benchmark gives the cost of the log:
 //   dazururare-change-log-bench [--benchmark_repetitions=5 ...]
 // PostgreSQL is the test server (DZR_TEST_POSTGRES_URL, or one started for the run); without
-// one, only SQLite runs. A location has a day of 100 bookings; the calls go to one of them.
+// one, only SQLite runs. A location has a day of 100 bookings; the calls go to each in turn, so
+// that a booking's history grows as a busy day's would rather than thousands deep.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dzr/protocol/protocol.hpp"
 #include "dzr/server/calls/methods.hpp"
@@ -48,9 +50,9 @@ class Bench {
          encodeArguments(api::auth::loginWithZitadelToken{"bench"}));
     call("auth", "bootstrapSuperadmin", "{}");
     const DateTime today = server::venueToday();
-    booking_ = database_.transaction([&](db::Transaction& tx) {
+    bookings_ = database_.transaction([&](db::Transaction& tx) {
       const std::int64_t location = server::store::Locations(tx).create("Bench");
-      std::int64_t first = 0;
+      std::vector<std::int64_t> ids;
       for (int i = 0; i < kBookings; ++i) {
         const std::int64_t id = server::store::Bookings(tx).create(
             {.booking = {.mNumber = "M-" + std::to_string(100000 + i),
@@ -61,9 +63,9 @@ class Bench {
                          .monitorText = "Training team " + std::to_string(i),
                          .attendeeCount = 5 + i % 60},
              .checklist = {"Beamer aangesloten", "Water op tafel"}});
-        if (i == 0) first = id;
+        ids.push_back(id);
       }
-      return first;
+      return ids;
     });
   }
 
@@ -75,12 +77,12 @@ class Bench {
                           .bearerToken = std::string("bench")});
   }
 
-  std::int64_t booking() const { return booking_; }
+  const std::vector<std::int64_t>& bookings() const { return bookings_; }
 
  private:
   db::Database database_;
   server::CallService calls_;
-  std::int64_t booking_ = 0;
+  std::vector<std::int64_t> bookings_;
 };
 
 // A fresh file, removed when the run is over.
@@ -118,9 +120,13 @@ void BM_SetKeyStatus(benchmark::State& state, const std::string& engine) {
         ("no PostgreSQL: " + db::testsupport::PostgresServer::unavailableReason()).c_str());
     return;
   }
-  const std::string bodies[2] = {
-      encodeArguments(api::booking::setKeyStatus{bench->booking(), KeyStatus::issued}),
-      encodeArguments(api::booking::setKeyStatus{bench->booking(), KeyStatus::returned})};
+  // Handed out in one round over the bookings, returned in the next.
+  std::vector<std::string> bodies;
+  for (const KeyStatus status : {KeyStatus::issued, KeyStatus::returned}) {
+    for (const std::int64_t id : bench->bookings()) {
+      bodies.push_back(encodeArguments(api::booking::setKeyStatus{id, status}));
+    }
+  }
   std::size_t next = 0;
   for (auto _ : state) {
     const transport::CallResponse response = bench->call("booking", "setKeyStatus", bodies[next]);
@@ -128,7 +134,7 @@ void BM_SetKeyStatus(benchmark::State& state, const std::string& engine) {
       state.SkipWithError(response.body.c_str());
       return;
     }
-    next = 1 - next;
+    next = (next + 1) % bodies.size();
   }
 }
 
