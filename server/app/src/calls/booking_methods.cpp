@@ -1,6 +1,7 @@
 #include "dzr/server/calls/bookings.hpp"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "dzr/server/calls/change_log.hpp"
@@ -13,12 +14,13 @@ namespace dzr::server {
 
 namespace {
 
-ReceptionStatus presentReception(const Booking& booking, const store::StoredReception& stored,
+ReceptionStatus presentReception(std::int64_t bookingId, DateTime startTime, bool cancelled,
+                                 const store::StoredReception& stored,
                                  const std::vector<BookingCateringItem>& catering,
                                  const std::vector<ArrangementRule>& rules, DateTime now) {
   // A cancelled booking has no meals to serve, whatever it had ordered.
-  const bool served = !booking.cancelled.value_or(false);
-  const DateTime day = std::chrono::floor<std::chrono::days>(booking.startTime);
+  const bool served = !cancelled;
+  const DateTime day = std::chrono::floor<std::chrono::days>(startTime);
   const auto status = [&](meals::Meal meal, bool done, std::optional<DateTime> time) {
     return meals::mealStatus({.meal = meal,
                               .has = served && meals::hasMeal(meal, catering, rules),
@@ -29,7 +31,7 @@ ReceptionStatus presentReception(const Booking& booking, const store::StoredRece
   };
   return ReceptionStatus{
       .id = stored.id,
-      .bookingId = *booking.id,
+      .bookingId = bookingId,
       .keyStatus = stored.keyStatus,
       .lunchTime = stored.lunchTime,
       .lunchStatus = status(meals::Meal::lunch, stored.lunchDone, stored.lunchTime),
@@ -39,8 +41,8 @@ ReceptionStatus presentReception(const Booking& booking, const store::StoredRece
 }
 
 // A cancelled booking leaves the room crew nothing to do.
-RoomTaskStatus presentRoomTasks(const Booking& booking, RoomTaskStatus tasks) {
-  if (booking.cancelled.value_or(false)) {
+RoomTaskStatus presentRoomTasks(bool cancelled, RoomTaskStatus tasks) {
+  if (cancelled) {
     tasks.cleaningStatus = TaskStatus::notApplicable;
     tasks.setupStatus = TaskStatus::notApplicable;
   }
@@ -51,6 +53,32 @@ RoomTaskStatus presentRoomTasks(const Booking& booking, RoomTaskStatus tasks) {
 constexpr std::array<std::string_view, 7> kMarkedFields = {
     "keyStatus",   "lunchStatus",     "dinnerStatus",      "cleaningStatus",
     "setupStatus", "interimTidyDone", "setupChecklistItem"};
+
+std::optional<ChangeMark> markOf(const store::ChangeMarks& marks, std::int64_t bookingId,
+                                 std::string_view field, std::int64_t itemId = 0) {
+  const auto it = marks.find({bookingId, std::string(field), itemId});
+  if (it == marks.end()) return std::nullopt;
+  return it->second;
+}
+
+void mark(const store::ChangeMarks& marks, ReceptionStatus& reception) {
+  reception.keyChange = markOf(marks, reception.bookingId, "keyStatus");
+  reception.lunchChange = markOf(marks, reception.bookingId, "lunchStatus");
+  reception.dinnerChange = markOf(marks, reception.bookingId, "dinnerStatus");
+}
+
+void mark(const store::ChangeMarks& marks, RoomTaskStatus& tasks) {
+  tasks.cleaningChange = markOf(marks, tasks.bookingId, "cleaningStatus");
+  tasks.setupChange = markOf(marks, tasks.bookingId, "setupStatus");
+  tasks.interimTidyChange = markOf(marks, tasks.bookingId, "interimTidyDone");
+}
+
+// The booking as it is now, already authorized.
+store::BookingState stateNow(CallContext& ctx, std::int64_t bookingId) {
+  auto state = store::Bookings(ctx.tx).stateOf(bookingId);
+  if (!state) ctx.notFound(refusal::kBookingNotFound);
+  return std::move(*state);
+}
 
 template <class T>
 std::vector<T> listOf(const std::map<std::int64_t, std::vector<T>>& lists, std::int64_t id) {
@@ -95,13 +123,13 @@ std::vector<BookingOverview> overviews(const store::BookingRecords& records,
     };
     const auto reception = records.receptions.find(id);
     overview.receptionStatus = presentReception(
-        booking,
+        id, booking.startTime, booking.cancelled.value_or(false),
         reception == records.receptions.end() ? store::StoredReception{} : reception->second,
         overview.cateringItems, rules, now);
     const auto tasks = records.roomTasks.find(id);
-    overview.roomTaskStatus =
-        presentRoomTasks(booking, tasks == records.roomTasks.end() ? RoomTaskStatus{.bookingId = id}
-                                                                   : tasks->second);
+    overview.roomTaskStatus = presentRoomTasks(
+        booking.cancelled.value_or(false),
+        tasks == records.roomTasks.end() ? RoomTaskStatus{.bookingId = id} : tasks->second);
     if (booking.organizationId) {
       const auto organization = records.organizations.find(*booking.organizationId);
       if (organization != records.organizations.end()) overview.organization = organization->second;
@@ -142,25 +170,33 @@ void markChanges(db::Transaction& tx, std::vector<BookingOverview>& found) {
   const store::ChangeMarks marks = store::ChangeLog(tx).marksFor(ids, kMarkedFields);
   if (marks.empty()) return;
   for (BookingOverview& overview : found) {
-    const std::int64_t id = *overview.booking.id;
-    const auto mark = [&](std::string_view field,
-                          std::int64_t itemId = 0) -> std::optional<ChangeMark> {
-      const auto it = marks.find({id, std::string(field), itemId});
-      if (it == marks.end()) return std::nullopt;
-      return it->second;
-    };
-    ReceptionStatus& reception = overview.receptionStatus;
-    reception.keyChange = mark("keyStatus");
-    reception.lunchChange = mark("lunchStatus");
-    reception.dinnerChange = mark("dinnerStatus");
-    RoomTaskStatus& tasks = overview.roomTaskStatus;
-    tasks.cleaningChange = mark("cleaningStatus");
-    tasks.setupChange = mark("setupStatus");
-    tasks.interimTidyChange = mark("interimTidyDone");
+    mark(marks, overview.receptionStatus);
+    mark(marks, overview.roomTaskStatus);
     for (SetupChecklistItem& item : overview.setupChecklist) {
-      item.lastChange = mark("setupChecklistItem", item.id.value_or(0));
+      item.lastChange = markOf(marks, item.bookingId, "setupChecklistItem", item.id.value_or(0));
     }
   }
+}
+
+ReceptionStatus receptionOf(CallContext& ctx, std::int64_t bookingId) {
+  const store::BookingState state = stateNow(ctx, bookingId);
+  ReceptionStatus out = presentReception(bookingId, state.startTime, state.cancelled,
+                                         state.reception.value_or(store::StoredReception{}),
+                                         store::Bookings(ctx.tx).cateringOf(bookingId),
+                                         store::ArrangementRules(ctx.tx).all(), venueNow());
+  constexpr std::array<std::string_view, 3> kFields = {"keyStatus", "lunchStatus", "dinnerStatus"};
+  mark(store::ChangeLog(ctx.tx).marksFor(std::span(&bookingId, 1), kFields), out);
+  return out;
+}
+
+RoomTaskStatus roomTasksOf(CallContext& ctx, std::int64_t bookingId) {
+  const store::BookingState state = stateNow(ctx, bookingId);
+  RoomTaskStatus out = presentRoomTasks(
+      state.cancelled, state.roomTasks.value_or(RoomTaskStatus{.bookingId = bookingId}));
+  constexpr std::array<std::string_view, 3> kFields = {"cleaningStatus", "setupStatus",
+                                                       "interimTidyDone"};
+  mark(store::ChangeLog(ctx.tx).marksFor(std::span(&bookingId, 1), kFields), out);
+  return out;
 }
 
 BookingOverview overviewOf(CallContext& ctx, std::int64_t bookingId) {

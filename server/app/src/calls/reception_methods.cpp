@@ -12,7 +12,7 @@ using Meal = store::Bookings::Meal;
 // The booking's reception record after a change, with its derived meal states.
 ReceptionStatus changed(CallContext& ctx, std::int64_t locationId, std::int64_t bookingId) {
   ctx.changed(locationId);
-  return overviewOf(ctx, bookingId).receptionStatus;
+  return receptionOf(ctx, bookingId);
 }
 
 // As the reception's key badge reads.

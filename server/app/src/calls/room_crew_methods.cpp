@@ -16,7 +16,7 @@ using Task = store::Bookings::Task;
 
 RoomTaskStatus changed(CallContext& ctx, std::int64_t locationId, std::int64_t bookingId) {
   ctx.changed(locationId);
-  return overviewOf(ctx, bookingId).roomTaskStatus;
+  return roomTasksOf(ctx, bookingId);
 }
 
 // As the room screens read a task.

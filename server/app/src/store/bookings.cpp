@@ -247,12 +247,15 @@ std::optional<BookingState> Bookings::stateOf(std::int64_t bookingId) {
   const auto row = tx_.queryOptional(
       "SELECT b.location_id, COALESCE(b.zaal_override, b.zaal), r.id, r.key_status, r.lunch_time,"
       " r.lunch_done, r.dinner_time, r.dinner_done, t.id, t.cleaning_status, t.setup_status,"
-      " t.interim_tidy_done FROM booking b"
+      " t.interim_tidy_done, b.start_time, b.cancelled FROM booking b"
       " LEFT JOIN reception_status r ON r.booking_id = b.id"
       " LEFT JOIN room_task_status t ON t.booking_id = b.id WHERE b.id = ?",
       {bookingId});
   if (!row) return std::nullopt;
-  BookingState out{.locationId = row->int64(0), .room = row->text(1)};
+  BookingState out{.locationId = row->int64(0),
+                   .room = row->text(1),
+                   .startTime = dateTime(row->int64(12)),
+                   .cancelled = row->boolean(13)};
   if (const auto id = row->optionalInt64(2)) {
     out.reception = StoredReception{
         .id = *id,
@@ -289,6 +292,24 @@ std::optional<LocatedChecklistItem> Bookings::locatedChecklistItem(std::int64_t 
                                   .sortOrder = row->int64(4),
                                   .done = row->boolean(5),
                               }};
+}
+
+std::vector<BookingCateringItem> Bookings::cateringOf(std::int64_t bookingId) {
+  std::vector<BookingCateringItem> out;
+  for (const db::Row& row :
+       tx_.query("SELECT id, booking_id, article, quantity, room, note FROM booking_catering_item"
+                 " WHERE booking_id = ? ORDER BY position, id",
+                 {bookingId})) {
+    out.push_back(BookingCateringItem{
+        .id = row.int64(0),
+        .bookingId = row.int64(1),
+        .article = row.text(2),
+        .quantity = row.int64(3),
+        .room = row.text(4),
+        .note = row.optionalText(5),
+    });
+  }
+  return out;
 }
 
 void Bookings::setKeyStatus(std::int64_t bookingId, KeyStatus status) {

@@ -44,6 +44,9 @@ void markChanges(db::Transaction& tx, std::vector<BookingOverview>& overviews);
 
 /// One booking, already authorized, as the screens get it, with its change marks.
 BookingOverview overviewOf(CallContext& ctx, std::int64_t bookingId);
+/// Its reception or room-task record alone, as in the overview: the answer to a change of it.
+ReceptionStatus receptionOf(CallContext& ctx, std::int64_t bookingId);
+RoomTaskStatus roomTasksOf(CallContext& ctx, std::int64_t bookingId);
 
 /// Appends a change of one of the booking's fields to the change log (nothing when the value
 /// stays the same); `itemId` names the line of the booking it concerns.

@@ -40,6 +40,8 @@ struct NewBooking {
 struct BookingState {
   std::int64_t locationId = 0;
   std::string room;  // the effective one
+  DateTime startTime;
+  bool cancelled = false;
   std::optional<StoredReception> reception;
   std::optional<RoomTaskStatus> roomTasks;
 };
@@ -88,6 +90,7 @@ class Bookings {
   /// The same lookups with what a change is logged from, in one query.
   std::optional<BookingState> stateOf(std::int64_t bookingId);
   std::optional<LocatedChecklistItem> locatedChecklistItem(std::int64_t itemId);
+  std::vector<BookingCateringItem> cateringOf(std::int64_t bookingId);
 
   void setKeyStatus(std::int64_t bookingId, KeyStatus status);
   enum class Meal { lunch, dinner };
