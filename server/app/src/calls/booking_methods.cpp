@@ -73,7 +73,7 @@ void mark(const store::ChangeMarks& marks, RoomTaskStatus& tasks) {
   tasks.interimTidyChange = markOf(marks, tasks.bookingId, "interimTidyDone");
 }
 
-// The booking as it is now, already authorized.
+// The booking as it is now; one that does not exist is refused like one of another location.
 store::BookingState stateNow(CallContext& ctx, std::int64_t bookingId) {
   auto state = store::Bookings(ctx.tx).stateOf(bookingId);
   if (!state) ctx.notFound(refusal::kBookingNotFound);
@@ -103,10 +103,9 @@ std::int64_t authorizedBooking(CallContext& ctx, std::int64_t bookingId) {
 }
 
 store::BookingState authorizedBookingState(CallContext& ctx, std::int64_t bookingId) {
-  auto state = store::Bookings(ctx.tx).stateOf(bookingId);
-  if (!state) ctx.notFound(refusal::kBookingNotFound);
-  ctx.authorizeAt(state->locationId);
-  return std::move(*state);
+  store::BookingState state = stateNow(ctx, bookingId);
+  ctx.authorizeAt(state.locationId);
+  return state;
 }
 
 std::vector<BookingOverview> overviews(const store::BookingRecords& records,
