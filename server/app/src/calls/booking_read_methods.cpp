@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "dzr/server/calls/bookings.hpp"
 #include "dzr/server/meals.hpp"
@@ -26,6 +28,12 @@ Overviews read(CallContext& ctx, std::int64_t locationId, std::optional<DateTime
                                                  store::ArrangementRules(ctx.tx).all(), now);
   const std::optional<DateTime> changes = nextMealStatusChange(found, now);
   return {std::move(found), changes};
+}
+
+// With who last changed what: the lists the screens show.
+Overviews marked(CallContext& ctx, Overviews found) {
+  markChanges(ctx.tx, found.value);
+  return found;
 }
 
 // The first moment after the calendar day.
@@ -59,7 +67,7 @@ void registerBookingReadMethods(CallService& calls) {
         return locationDay(ctx, args.locationId, args.day);
       },
       [](CallContext& ctx, const forLocationAndDay& args) {
-        return read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day));
+        return marked(ctx, read(ctx, args.locationId, floor<days>(args.day), dayAfter(args.day)));
       });
 
   // Both days included; a longer range than a screen shows is refused, as it would make every
@@ -75,7 +83,7 @@ void registerBookingReadMethods(CallService& calls) {
             .arguments = dayNumber(args.from) + ".." + dayNumber(args.to)};
       },
       [](CallContext& ctx, const forLocationAndRange& args) {
-        return read(ctx, args.locationId, floor<days>(args.from), dayAfter(args.to));
+        return marked(ctx, read(ctx, args.locationId, floor<days>(args.from), dayAfter(args.to)));
       });
 
   // Either bound may be open (both for all bookings); the text, when not blank, narrows to the
@@ -90,9 +98,10 @@ void registerBookingReadMethods(CallService& calls) {
                                                      '/' + text.value_or("")};
       },
       [](CallContext& ctx, const search& args) {
-        return read(ctx, args.locationId,
-                    args.from ? std::optional(floor<days>(*args.from)) : std::nullopt,
-                    args.to ? std::optional(dayAfter(*args.to)) : std::nullopt, searchText(args));
+        return marked(ctx, read(ctx, args.locationId,
+                                args.from ? std::optional(floor<days>(*args.from)) : std::nullopt,
+                                args.to ? std::optional(dayAfter(*args.to)) : std::nullopt,
+                                searchText(args)));
       });
 
   // A booking of several days has one record per day: today's, else the next one to come, else
@@ -108,10 +117,13 @@ void registerBookingReadMethods(CallService& calls) {
                       store::ArrangementRules(ctx.tx).all(), venueNow());
         if (found.empty()) return std::nullopt;
         const DateTime today = venueToday();
-        for (BookingOverview& overview : found) {
-          if (floor<days>(overview.booking.startTime) >= today) return std::move(overview);
-        }
-        return std::move(found.back());
+        auto chosen = std::find_if(found.begin(), found.end(), [&](const BookingOverview& o) {
+          return floor<days>(o.booking.startTime) >= today;
+        });
+        if (chosen == found.end()) chosen = std::prev(found.end());
+        std::vector<BookingOverview> one{std::move(*chosen)};
+        markChanges(ctx.tx, one);
+        return std::move(one.front());
       });
 
   // Done and expected guests change only with the data, not with the clock.
@@ -158,13 +170,20 @@ void registerBookingReadMethods(CallService& calls) {
         return {out};
       });
 
-  // A blank room takes the override away.
+  // A blank room takes the override away. The log holds the effective rooms: an override that
+  // names the booked room changes nothing a person sees.
   calls.write<setZaalOverride>([](CallContext& ctx, const setZaalOverride& args) {
-    const std::int64_t locationId = authorizedBooking(ctx, args.bookingId);
-    store::Bookings(ctx.tx).setZaalOverride(args.bookingId,
-                                            optionalText("Zaal", TextKind::name, args.zaal));
-    ctx.changed(locationId);
-    return overviewOf(ctx, args.bookingId).booking;
+    const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
+    store::Bookings bookings(ctx.tx);
+    bookings.setZaalOverride(args.bookingId, optionalText("Zaal", TextKind::name, args.zaal));
+    ctx.changed(before.locationId);
+    store::BookingRecords found = bookings.byId(args.bookingId);
+    if (found.bookings.empty()) ctx.notFound(refusal::kBookingNotFound);
+    Booking& booking = found.bookings.front();
+    const std::string after = effectiveZaal(booking);
+    logBookingChange(ctx, before.locationId, args.bookingId, "room", before.room, after,
+                     "Zaal: " + before.room + " → " + after);
+    return std::move(booking);
   });
 }
 

@@ -41,13 +41,16 @@ std::optional<transport::CallResponse> enterImportGate(std::optional<ImportGate:
 }  // namespace
 
 CallContext CallStages::open(db::Transaction& tx) {
-  userId_ = store::Users(tx).idOfSubject(who_.subject);
+  // With the name, which the change log writes beside every change.
+  auto user = store::Users(tx).idAndNameOfSubject(who_.subject);
+  userId_ = user ? std::optional(user->first) : std::nullopt;
   if (!userId_ && rule_.kind != RuleKind::verifiedToken) {
     throw Unauthenticated("the token's user is not registered");
   }
   Access access = userId_ ? loadAccess(tx, *userId_, venueToday()) : Access{};
   if (!rule_.needsLocation() && !rule_.allows(access)) throw Forbidden();
-  return CallContext(tx, who_, userId_, std::move(access), rule_);
+  return CallContext(tx, who_, userId_, std::move(access), rule_,
+                     user ? std::optional(std::move(user->second)) : std::nullopt);
 }
 
 void CallStages::close(db::Transaction& tx, CallContext& ctx) {

@@ -1,3 +1,6 @@
+#include <chrono>
+
+#include "dzr/protocol/change_log_rules.hpp"
 #include "dzr/server/calls/bookings.hpp"
 
 namespace dzr::server {
@@ -9,25 +12,73 @@ using Meal = store::Bookings::Meal;
 // The booking's reception record after a change, with its derived meal states.
 ReceptionStatus changed(CallContext& ctx, std::int64_t locationId, std::int64_t bookingId) {
   ctx.changed(locationId);
-  return overviewOf(ctx, bookingId).receptionStatus;
+  return receptionOf(ctx, bookingId);
+}
+
+// As the reception's key badge reads.
+std::string keyLabel(KeyStatus status) {
+  switch (status) {
+    case KeyStatus::notIssued:
+      return "Nog niet";
+    case KeyStatus::issued:
+      return "Uitgegeven";
+    case KeyStatus::returned:
+      return "Ingeleverd";
+  }
+  return "";
+}
+
+// "12:30", or "geen" without a time.
+std::string timeText(const std::optional<DateTime>& time) {
+  if (!time) return "geen";
+  const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(
+      *time - std::chrono::floor<std::chrono::days>(*time))};
+  const auto two = [](long value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+  return two(clock.hours().count()) + ":" + two(clock.minutes().count());
+}
+
+std::optional<std::string> timeValue(const std::optional<DateTime>& time) {
+  if (!time) return std::nullopt;
+  return wireText(*time);
+}
+
+// The settable states of a meal as the log holds them: what the stored flag says.
+std::string mealValue(bool done) {
+  return wireText(done ? MealStatus::done : MealStatus::upcoming);
 }
 
 // Reception only marks a meal as had or takes that back; the other states follow from the clock.
 ReceptionStatus setMealStatus(CallContext& ctx, std::int64_t bookingId, Meal meal,
                               MealStatus status) {
-  const std::int64_t locationId = authorizedBooking(ctx, bookingId);
+  const store::BookingState before = authorizedBookingState(ctx, bookingId);
   if (status != MealStatus::done && status != MealStatus::upcoming) {
     throw AppError(refusal::kMealStatusNotSettable);
   }
-  store::Bookings(ctx.tx).setMealDone(bookingId, meal, status == MealStatus::done);
-  return changed(ctx, locationId, bookingId);
+  const bool done = status == MealStatus::done;
+  store::Bookings(ctx.tx).setMealDone(bookingId, meal, done);
+  if (const auto& was = before.reception) {
+    const bool lunch = meal == Meal::lunch;
+    logBookingChange(
+        ctx, before.locationId, bookingId, lunch ? "lunchStatus" : "dinnerStatus",
+        mealValue(lunch ? was->lunchDone : was->dinnerDone), mealValue(done),
+        std::string(lunch ? "Lunch: " : "Diner: ") + (done ? "gehad" : "niet meer gehad"));
+  }
+  return changed(ctx, before.locationId, bookingId);
 }
 
 ReceptionStatus setMealTime(CallContext& ctx, std::int64_t bookingId, Meal meal,
                             std::optional<DateTime> time) {
-  const std::int64_t locationId = authorizedBooking(ctx, bookingId);
+  const store::BookingState before = authorizedBookingState(ctx, bookingId);
   store::Bookings(ctx.tx).setMealTime(bookingId, meal, time);
-  return changed(ctx, locationId, bookingId);
+  if (const auto& reception = before.reception) {
+    const bool lunch = meal == Meal::lunch;
+    const std::optional<DateTime>& was = lunch ? reception->lunchTime : reception->dinnerTime;
+    logBookingChange(ctx, before.locationId, bookingId, lunch ? "lunchTime" : "dinnerTime",
+                     timeValue(was), timeValue(time),
+                     std::string(lunch ? "Lunchtijd: " : "Dinertijd: ") + timeText(was) + " → " +
+                         timeText(time));
+  }
+  return changed(ctx, before.locationId, bookingId);
 }
 
 }  // namespace
@@ -36,9 +87,14 @@ void registerReceptionMethods(CallService& calls) {
   using namespace api::booking;
 
   calls.write<setKeyStatus>([](CallContext& ctx, const setKeyStatus& args) {
-    const std::int64_t locationId = authorizedBooking(ctx, args.bookingId);
+    const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
     store::Bookings(ctx.tx).setKeyStatus(args.bookingId, args.status);
-    return changed(ctx, locationId, args.bookingId);
+    if (const auto& was = before.reception) {
+      logBookingChange(ctx, before.locationId, args.bookingId, "keyStatus",
+                       wireText(was->keyStatus), wireText(args.status),
+                       "Sleutel: " + keyLabel(was->keyStatus) + " → " + keyLabel(args.status));
+    }
+    return changed(ctx, before.locationId, args.bookingId);
   });
   calls.write<setLunchStatus>([](CallContext& ctx, const setLunchStatus& args) {
     return setMealStatus(ctx, args.bookingId, Meal::lunch, args.status);

@@ -243,6 +243,75 @@ std::optional<std::int64_t> Bookings::locationOfChecklistItem(std::int64_t itemI
   return row->int64(0);
 }
 
+std::optional<BookingState> Bookings::stateOf(std::int64_t bookingId) {
+  const auto row = tx_.queryOptional(
+      "SELECT b.location_id, COALESCE(b.zaal_override, b.zaal), r.id, r.key_status, r.lunch_time,"
+      " r.lunch_done, r.dinner_time, r.dinner_done, t.id, t.cleaning_status, t.setup_status,"
+      " t.interim_tidy_done, b.start_time, b.cancelled FROM booking b"
+      " LEFT JOIN reception_status r ON r.booking_id = b.id"
+      " LEFT JOIN room_task_status t ON t.booking_id = b.id WHERE b.id = ?",
+      {bookingId});
+  if (!row) return std::nullopt;
+  BookingState out{.locationId = row->int64(0),
+                   .room = row->text(1),
+                   .startTime = dateTime(row->int64(12)),
+                   .cancelled = row->boolean(13)};
+  if (const auto id = row->optionalInt64(2)) {
+    out.reception = StoredReception{
+        .id = *id,
+        .keyStatus = enumFromName<KeyStatus>(row->text(3)),
+        .lunchTime = optionalDateTime(*row, 4),
+        .lunchDone = row->boolean(5),
+        .dinnerTime = optionalDateTime(*row, 6),
+        .dinnerDone = row->boolean(7),
+    };
+  }
+  if (const auto id = row->optionalInt64(8)) {
+    out.roomTasks = RoomTaskStatus{
+        .id = *id,
+        .bookingId = bookingId,
+        .cleaningStatus = enumFromName<TaskStatus>(row->text(9)),
+        .setupStatus = enumFromName<TaskStatus>(row->text(10)),
+        .interimTidyDone = row->optionalBoolean(11),
+    };
+  }
+  return out;
+}
+
+std::optional<LocatedChecklistItem> Bookings::locatedChecklistItem(std::int64_t itemId) {
+  auto row = tx_.queryOptional(
+      "SELECT b.location_id, i.id, i.booking_id, i.label, i.sort_order, i.done"
+      " FROM setup_checklist_item i JOIN booking b ON b.id = i.booking_id WHERE i.id = ?",
+      {itemId});
+  if (!row) return std::nullopt;
+  return LocatedChecklistItem{.locationId = row->int64(0),
+                              .item = {
+                                  .id = row->int64(1),
+                                  .bookingId = row->int64(2),
+                                  .label = row->text(3),
+                                  .sortOrder = row->int64(4),
+                                  .done = row->boolean(5),
+                              }};
+}
+
+std::vector<BookingCateringItem> Bookings::cateringOf(std::int64_t bookingId) {
+  std::vector<BookingCateringItem> out;
+  for (const db::Row& row :
+       tx_.query("SELECT id, booking_id, article, quantity, room, note FROM booking_catering_item"
+                 " WHERE booking_id = ? ORDER BY position, id",
+                 {bookingId})) {
+    out.push_back(BookingCateringItem{
+        .id = row.int64(0),
+        .bookingId = row.int64(1),
+        .article = row.text(2),
+        .quantity = row.int64(3),
+        .room = row.text(4),
+        .note = row.optionalText(5),
+    });
+  }
+  return out;
+}
+
 void Bookings::setKeyStatus(std::int64_t bookingId, KeyStatus status) {
   tx_.execute("UPDATE reception_status SET key_status = ? WHERE booking_id = ?",
               {std::string(enumName(status)), bookingId});

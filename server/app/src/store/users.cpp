@@ -31,6 +31,14 @@ std::optional<std::int64_t> Users::idOfSubject(const std::string& subject) {
   return row->int64(0);
 }
 
+std::optional<std::pair<std::int64_t, std::string>> Users::idAndNameOfSubject(
+    const std::string& subject) {
+  auto row =
+      tx_.queryOptional("SELECT id, name FROM app_user WHERE zitadel_subject_id = ?", {subject});
+  if (!row) return std::nullopt;
+  return std::pair{row->int64(0), row->text(1)};
+}
+
 std::vector<AppUser> Users::all() {
   std::vector<AppUser> out;
   for (const db::Row& row : tx_.query(std::string(kSelect) + " ORDER BY lower(name), id")) {

@@ -58,15 +58,21 @@ inline constexpr const char* kAccessChangedChannel = "access_changed";
 class CallContext {
  public:
   CallContext(db::Transaction& tx, const SignedIn& who, std::optional<std::int64_t> userId,
-              Access access, const Rule& rule)
-      : tx(tx), who(who), userId_(userId), access_(std::move(access)), rule_(rule) {}
+              Access access, const Rule& rule, std::optional<std::string> userName = std::nullopt)
+      : tx(tx),
+        who(who),
+        userId_(userId),
+        userName_(std::move(userName)),
+        access_(std::move(access)),
+        rule_(rule) {}
 
   db::Transaction& tx;
   const SignedIn& who;
 
   /// The registered caller; every method but the sign-in has one.
   std::int64_t userId() const;
-  /// The registered caller's name as it is stored now, read once per call.
+  /// The registered caller's name as it was stored when the call began (read with the id, or
+  /// once when first asked for by a sign-in that registered the caller).
   const std::string& userName();
   const Access& access() const { return access_; }
 

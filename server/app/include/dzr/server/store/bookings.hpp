@@ -35,6 +35,23 @@ struct NewBooking {
   std::vector<std::string> checklist;          // labels, in order
 };
 
+/// What a change of a booking is checked against and logged from: where it is and what it
+/// holds before the change. A record the booking lacks is none (a change of it changes nothing).
+struct BookingState {
+  std::int64_t locationId = 0;
+  std::string room;  // the effective one
+  DateTime startTime;
+  bool cancelled = false;
+  std::optional<StoredReception> reception;
+  std::optional<RoomTaskStatus> roomTasks;
+};
+
+/// A checklist item with the location of its booking.
+struct LocatedChecklistItem {
+  std::int64_t locationId = 0;
+  SetupChecklistItem item;
+};
+
 /// Bookings with everything that hangs on them, keyed by booking id.
 struct BookingRecords {
   std::vector<Booking> bookings;  // by start time, then effective room, then id
@@ -69,6 +86,11 @@ class Bookings {
   /// Light lookups for checking rights before anything is read.
   std::optional<std::int64_t> locationOf(std::int64_t bookingId);
   std::optional<std::int64_t> locationOfChecklistItem(std::int64_t itemId);
+
+  /// The same lookups with what a change is logged from, in one query.
+  std::optional<BookingState> stateOf(std::int64_t bookingId);
+  std::optional<LocatedChecklistItem> locatedChecklistItem(std::int64_t itemId);
+  std::vector<BookingCateringItem> cateringOf(std::int64_t bookingId);
 
   void setKeyStatus(std::int64_t bookingId, KeyStatus status);
   enum class Meal { lunch, dinner };

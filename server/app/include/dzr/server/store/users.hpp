@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dzr/protocol/models.hpp"
@@ -17,6 +18,9 @@ class Users {
 
   std::optional<AppUser> find(std::int64_t id);
   std::optional<std::int64_t> idOfSubject(const std::string& subject);
+  /// The id and name of the user who signs in as the subject.
+  std::optional<std::pair<std::int64_t, std::string>> idAndNameOfSubject(
+      const std::string& subject);
   /// By name.
   std::vector<AppUser> all();
 
