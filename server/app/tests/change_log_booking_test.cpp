@@ -270,10 +270,17 @@ TEST_P(BookingChangeLog, PruningRemovesOnlyOlderEntriesAndClosesTheGateBehindIt)
     log.add(entry(makeDateTime(2030, 1, 1, 9), "nieuw"));
     return 0;
   });
-  EXPECT_EQ(database().transaction([&](db::Transaction& tx) {
-    return store::ChangeLog(tx).removeOlderThan(makeDateTime(2029, 12, 1));
-  }),
-            2);
+  // The set-up's own entries (the location, roles and people made today) are older too.
+  const DateTime cutoff = makeDateTime(2029, 12, 1);
+  const std::int64_t older = database().read([&](db::Transaction& tx) {
+    return tx.queryOne("SELECT COUNT(*) FROM change_log_entry WHERE created_at < ?",
+                       {cutoff.time_since_epoch().count()})
+        .int64(0);
+  });
+  EXPECT_GE(older, 2);
+  EXPECT_EQ(database().transaction(
+                [&](db::Transaction& tx) { return store::ChangeLog(tx).removeOlderThan(cutoff); }),
+            older);
   std::vector<std::string> left;
   for (const ChangeLogEntry& e : entries()) left.push_back(e.summary);
   EXPECT_EQ(left, std::vector<std::string>{"nieuw"});
