@@ -36,8 +36,10 @@ db::Migration changeLogMigration() {
           " FROM change_log_entry",
           "DROP TABLE change_log_entry",
           "ALTER TABLE change_log_entry_v8 RENAME TO change_log_entry",
+          // Booking entries are found through the booking's index below: this one stays out of
+          // their way, one page fewer to write with every booking change.
           "CREATE INDEX change_log_entry_entity ON change_log_entry"
-          " (location_id, entity_type, entity_id)",
+          " (location_id, entity_type, entity_id) WHERE booking_id IS NULL",
           "CREATE INDEX change_log_entry_day ON change_log_entry (location_id, venue_day, id)",
           "CREATE INDEX change_log_entry_booking ON change_log_entry"
           " (booking_id, field, item_id, id)",

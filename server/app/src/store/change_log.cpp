@@ -61,12 +61,19 @@ std::vector<ChangeLogEntry> ChangeLog::forEntity(std::int64_t locationId,
                                                  const std::string& entityType,
                                                  std::int64_t entityId, bool everywhereToo) {
   std::vector<ChangeLogEntry> out;
-  const std::string where = everywhereToo ? " WHERE (location_id = ? OR location_id IS NULL)"
-                                          : " WHERE location_id = ?";
-  for (const db::Row& row :
-       tx_.query(std::string(kColumns) + where +
-                     " AND entity_type = ? AND entity_id = ? ORDER BY id DESC",
-                 {locationId, entityType, entityId})) {
+  std::string sql = std::string(kColumns) + (everywhereToo
+                                                 ? " WHERE (location_id = ? OR location_id IS NULL)"
+                                                 : " WHERE location_id = ?");
+  // Only a booking's entries name a booking: each kind by its own index.
+  sql += entityType == "booking" ? " AND booking_id = ? AND entity_type = ?"
+                                 : " AND booking_id IS NULL AND entity_type = ? AND entity_id = ?";
+  db::Params params{locationId};
+  if (entityType == "booking") {
+    params.insert(params.end(), {entityId, entityType});
+  } else {
+    params.insert(params.end(), {entityType, entityId});
+  }
+  for (const db::Row& row : tx_.query(sql + " ORDER BY id DESC", params)) {
     out.push_back(entryOf(row));
   }
   return out;

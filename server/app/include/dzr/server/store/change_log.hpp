@@ -14,7 +14,8 @@
 
 namespace dzr::server::store {
 
-/// One entry as it is stored. A change that applies at every location has no location.
+/// One entry as it is stored. A change that applies at every location has no location; only
+/// entries of entity type "booking" name a booking.
 struct StoredChange {
   std::optional<std::int64_t> locationId;
   std::string entityType;
