@@ -32,6 +32,10 @@ AppGlobals& PageEndToEnd::signIn(std::unique_ptr<client::Client> client) {
   globals = std::make_unique<AppGlobals>();
   globals->setClient(std::move(client));
   globals->setCurrentUser(AppUser{.name = "Anna de Vries", .email = "anna.devries@example.com"});
+  // Her rights as the server gives them, as the shell loads them at sign-in.
+  const auto access = auth::test::await(globals->client().auth.myAccess());
+  EXPECT_TRUE(access.value) << access.failure;
+  globals->setCurrentAccess(access.value);
   return *globals;
 }
 
