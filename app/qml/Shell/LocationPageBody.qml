@@ -1,45 +1,139 @@
-import QtQuick import Dazururare import Dazururare.Controls
+import QtQuick
+import Dazururare
+import Dazururare.Controls
 
-    // The faces every location-bound page shares, as its view-model's face says: a spinner while a
-    // visible load runs, "Kan … niet laden:" with "Opnieuw proberen" (or a pull-down) when it failed,
-    // the empty state without any location, and otherwise the location chips (from two locations on)
-    // above the page's own content, or inside it where the page places them; above all of it the
-    // offline banner while the content is the last load the server could give. Silent reloads show
-    // none of this: the content stays until new data is in.
-    Item{id:body
+// The faces every location-bound page shares, as its view-model's face says: a spinner while a
+// visible load runs, "Kan … niet laden:" with "Opnieuw proberen" (or a pull-down) when it failed,
+// the empty state without any location, and otherwise the location chips (from two locations on)
+// above the page's own content, or inside it where the page places them; above all of it the
+// offline banner while the content is the last load the server could give. Silent reloads show
+// none of this: the content stays until new data is in.
+Item {
+    id: body
 
-         required property LocationBoundModel model
-         /// The empty state without any location.
-         property string noLocationsIcon: "location_city" property string noLocationsTitle: "Nog geen locaties aangemaakt" property string noLocationsSubtitle
-         /// The title alone as plain centred text, without icon or subtitle.
-         property bool noLocationsPlain: false
-         /// The page puts LocationChips in its own list (so they scroll with it and hide when the
-         /// page says so) instead of above it.
-         property bool chipsInContent: false default property alias content:contentArea.data
+    required property LocationBoundModel model
+    /// The empty state without any location.
+    property string noLocationsIcon: "location_city"
+    property string noLocationsTitle: "Nog geen locaties aangemaakt"
+    property string noLocationsSubtitle
+    /// The title alone as plain centred text, without icon or subtitle.
+    property bool noLocationsPlain: false
+    /// The page puts LocationChips in its own list (so they scroll with it and hide when the
+    /// page says so) instead of above it.
+    property bool chipsInContent: false
+    default property alias content: contentArea.data
 
-         readonly property bool showsContent:model.face == = PageViewModel.Content
+    readonly property bool showsContent: model.face === PageViewModel.Content
 
-         BusyIndicator{objectName: "pageBusy" anchors.centerIn:parent visible:body.model.face == = PageViewModel.Loading running:visible }
+    BusyIndicator {
+        objectName: "pageBusy"
+        anchors.centerIn: parent
+        visible: body.model.face === PageViewModel.Loading
+        running: visible
+    }
 
-                       // The failure, pulled down like the page's list, loads the page again.
-                       PullToRefresh{anchors.fill:parent visible:body.model.face == = PageViewModel.Error flickable:errorScroller refreshing:body.model.loading onRefresh:body.model.reload()
+    // The failure, pulled down like the page's list, loads the page again.
+    PullToRefresh {
+        anchors.fill: parent
+        visible: body.model.face === PageViewModel.Error
+        flickable: errorScroller
+        refreshing: body.model.loading
+        onRefresh: body.model.reload()
 
-                                         Flickable{id:errorScroller objectName: "pageErrorScroller" anchors.fill:parent contentWidth:width contentHeight:height flickableDirection:Flickable.VerticalFlick boundsBehavior:Flickable.DragOverBounds
+        Flickable {
+            id: errorScroller
+            objectName: "pageErrorScroller"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.DragOverBounds
 
-                                                   Column{objectName: "pageError" anchors.centerIn:parent width:Math.min(parent.width - 48, 480) spacing: 16
+            Column {
+                objectName: "pageError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 480)
+                spacing: 16
 
-                                                                                                                         Label{objectName: "pageErrorText" width:parent.width horizontalAlignment:Text.AlignHCenter text:body.model.errorText } FilledButton{anchors.horizontalCenter:parent.horizontalCenter text: "Opnieuw proberen" onClicked:body.model.reload() } } } }
+                Label {
+                    objectName: "pageErrorText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: body.model.errorText
+                }
+                FilledButton {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Opnieuw proberen"
+                    onClicked: body.model.reload()
+                }
+            }
+        }
+    }
 
-                                                          EmptyState{objectName: "noLocations" anchors.fill:parent visible:body.model.face == = PageViewModel.NoLocations && !body.noLocationsPlain icon:body.noLocationsIcon title:body.noLocationsTitle subtitle:body.noLocationsSubtitle }
+    EmptyState {
+        objectName: "noLocations"
+        anchors.fill: parent
+        visible: body.model.face === PageViewModel.NoLocations && !body.noLocationsPlain
+        icon: body.noLocationsIcon
+        title: body.noLocationsTitle
+        subtitle: body.noLocationsSubtitle
+    }
 
-                                                                     Label{objectName: "noLocationsText" anchors.centerIn:parent width:Math.min(implicitWidth, parent.width - 48) horizontalAlignment:Text.AlignHCenter visible:body.model.face == = PageViewModel.NoLocations && body.noLocationsPlain text:body.noLocationsTitle }
+    Label {
+        objectName: "noLocationsText"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 48)
+        horizontalAlignment: Text.AlignHCenter
+        visible: body.model.face === PageViewModel.NoLocations && body.noLocationsPlain
+        text: body.noLocationsTitle
+    }
 
-                                                                                                                                                // The server cannot be reached: the content is the last load, and says when it was made.
-                                                                                                                                                Rectangle{id:offlineBanner objectName: "offlineBanner" anchors.top:parent.top anchors.left:parent.left anchors.right:parent.right height:visible ? offlineLabel.implicitHeight + 16 : 0 visible:body.showsContent && body.model.offline color:Theme.scheme.secondaryContainer Accessible.role:Accessible.AlertMessage Accessible.name:body.model.offlineText
+    // The server cannot be reached: the content is the last load, and says when it was made.
+    Rectangle {
+        id: offlineBanner
+        objectName: "offlineBanner"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: visible ? offlineLabel.implicitHeight + 16 : 0
+        visible: body.showsContent && body.model.offline
+        color: Theme.scheme.secondaryContainer
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: body.model.offlineText
 
-                                                                                                                                                          Label{id:offlineLabel objectName: "offlineText" anchors.verticalCenter:parent.verticalCenter anchors.left:parent.left anchors.right:parent.right anchors.leftMargin: 16 anchors.rightMargin: 16 color:Theme.scheme.onSecondaryContainer text:body.model.offlineText } }
+        Label {
+            id: offlineLabel
+            objectName: "offlineText"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            color: Theme.scheme.onSecondaryContainer
+            text: body.model.offlineText
+        }
+    }
 
-                                                                                                                                                          // Not made at all when the page places the chips itself: one row of chips per page.
-                                                                                                                                                          Loader{id:chips anchors.top:offlineBanner.bottom anchors.left:parent.left anchors.right:parent.right anchors.margins: 16 active: !body.chipsInContent visible:active && body.showsContent && body.model.showLocationChips sourceComponent:LocationChips{model:body.model } }
+    // Not made at all when the page places the chips itself: one row of chips per page.
+    Loader {
+        id: chips
+        anchors.top: offlineBanner.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 16
+        active: !body.chipsInContent
+        visible: active && body.showsContent && body.model.showLocationChips
+        sourceComponent: LocationChips { model: body.model }
+    }
 
-                                                                                                                                                                 Item{id:contentArea objectName: "pageContent" anchors.top:chips.visible ? chips.bottom:offlineBanner.bottom anchors.topMargin:chips.visible ? 8 : 0 anchors.left:parent.left anchors.right:parent.right anchors.bottom:parent.bottom visible:body.showsContent } }
+    Item {
+        id: contentArea
+        objectName: "pageContent"
+        anchors.top: chips.visible ? chips.bottom : offlineBanner.bottom
+        anchors.topMargin: chips.visible ? 8 : 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: body.showsContent
+    }
+}

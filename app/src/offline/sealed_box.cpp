@@ -21,9 +21,7 @@ using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 const unsigned char* bytes(const QByteArray& a) {
   return reinterpret_cast<const unsigned char*>(a.constData());
 }
-unsigned char* bytes(QByteArray& a) {
-  return reinterpret_cast<unsigned char*>(a.data());
-}
+unsigned char* bytes(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data()); }
 
 }  // namespace
 
@@ -43,7 +41,8 @@ QByteArray seal(const QByteArray& key, const QByteArray& label, const QByteArray
   QByteArray tag(kTagBytes, '\0');
   if (!c ||
       EVP_EncryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1 ||
-      EVP_EncryptUpdate(c.get(), nullptr, &n, bytes(label), static_cast<int>(label.size())) != 1 ||
+      EVP_EncryptUpdate(c.get(), nullptr, &n, bytes(label), static_cast<int>(label.size())) !=
+          1 ||
       EVP_EncryptUpdate(c.get(), bytes(body), &n, bytes(plaintext),
                         static_cast<int>(plaintext.size())) != 1 ||
       EVP_EncryptFinal_ex(c.get(), bytes(body) + n, &n) != 1 ||
@@ -60,15 +59,16 @@ std::optional<QByteArray> open(const QByteArray& key, const QByteArray& label,
     return std::nullopt;
   }
   const QByteArray nonce = box.mid(kMagicBytes, kNonceBytes);
-  const QByteArray body =
-      box.mid(kMagicBytes + kNonceBytes, box.size() - kMagicBytes - kNonceBytes - kTagBytes);
+  const QByteArray body = box.mid(kMagicBytes + kNonceBytes,
+                                  box.size() - kMagicBytes - kNonceBytes - kTagBytes);
   QByteArray tag = box.right(kTagBytes);
   QByteArray plaintext(body.size(), '\0');
   Cipher c(EVP_CIPHER_CTX_new());
   int n = 0;
   if (!c ||
       EVP_DecryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1 ||
-      EVP_DecryptUpdate(c.get(), nullptr, &n, bytes(label), static_cast<int>(label.size())) != 1 ||
+      EVP_DecryptUpdate(c.get(), nullptr, &n, bytes(label), static_cast<int>(label.size())) !=
+          1 ||
       EVP_DecryptUpdate(c.get(), bytes(plaintext), &n, bytes(body),
                         static_cast<int>(body.size())) != 1 ||
       EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) != 1) {
