@@ -5,7 +5,8 @@ import Dazururare.Controls
 // The faces every location-bound page shares, as its view-model's face says: a spinner while a
 // visible load runs, "Kan … niet laden:" with "Opnieuw proberen" (or a pull-down) when it failed,
 // the empty state without any location, and otherwise the location chips (from two locations on)
-// above the page's own content, or inside it where the page places them. Silent reloads show
+// above the page's own content, or inside it where the page places them; above all of it the
+// offline banner while the content is the last load the server could give. Silent reloads show
 // none of this: the content stays until new data is in.
 Item {
     id: body
@@ -87,10 +88,36 @@ Item {
         text: body.noLocationsTitle
     }
 
+    // The server cannot be reached: the content is the last load, and says when it was made.
+    Rectangle {
+        id: offlineBanner
+        objectName: "offlineBanner"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: visible ? offlineLabel.implicitHeight + 16 : 0
+        visible: body.showsContent && body.model.offline
+        color: Theme.scheme.secondaryContainer
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: body.model.offlineText
+
+        Label {
+            id: offlineLabel
+            objectName: "offlineText"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            color: Theme.scheme.onSecondaryContainer
+            text: body.model.offlineText
+        }
+    }
+
     // Not made at all when the page places the chips itself: one row of chips per page.
     Loader {
         id: chips
-        anchors.top: parent.top
+        anchors.top: offlineBanner.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: 16
@@ -102,7 +129,7 @@ Item {
     Item {
         id: contentArea
         objectName: "pageContent"
-        anchors.top: chips.visible ? chips.bottom : parent.top
+        anchors.top: chips.visible ? chips.bottom : offlineBanner.bottom
         anchors.topMargin: chips.visible ? 8 : 0
         anchors.left: parent.left
         anchors.right: parent.right

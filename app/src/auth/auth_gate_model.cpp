@@ -4,6 +4,7 @@
 #include "auth/token_store.hpp"
 #include "common/friendly_error.hpp"
 #include "dzr/client/client.hpp"
+#include "offline/offline_key.hpp"
 
 namespace dzr::auth {
 
@@ -120,10 +121,22 @@ void AuthGateModel::loadAccessAndEnter(const AppUser& user) {
     busy_ = false;
     Q_EMIT changed();
   };
-  // Without its rights the user still gets the shell, with only what needs no permission.
+  // Without its rights the user still gets the shell, with only what needs no permission. The
+  // key of the user's offline files is open before any page loads (without secure storage,
+  // pages keep nothing).
+  const auto loadAccess = [this, enter] {
+    whenDone(
+        app::AppGlobals::current().client().auth.myAccess(), this,
+        [enter](MyAccess access) { enter(access); },
+        [enter](std::exception_ptr) { enter(std::nullopt); });
+  };
+  if (!user.id) {
+    loadAccess();
+    return;
+  }
   whenDone(
-      globals.client().auth.myAccess(), this, [enter](MyAccess access) { enter(access); },
-      [enter](std::exception_ptr) { enter(std::nullopt); });
+      offline::OfflineKeys::instance().open(*user.id), this, [loadAccess](bool) { loadAccess(); },
+      [loadAccess](std::exception_ptr) { loadAccess(); });
 }
 
 }  // namespace dzr::auth

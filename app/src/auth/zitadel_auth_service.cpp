@@ -13,6 +13,7 @@
 #include "auth/token_store.hpp"
 #include "dzr/client/future.hpp"
 #include "dzr_build_settings.hpp"
+#include "offline/offline_key.hpp"
 
 namespace dzr::auth {
 
@@ -157,6 +158,10 @@ void ZitadelAuthService::store(const std::shared_ptr<Attempt>& attempt, const QJ
 QFuture<void> ZitadelAuthService::logout() {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
+  // The user's offline files and their key go with the sign-in.
+  if (const auto& user = app::AppGlobals::current().currentUser(); user && user->id) {
+    offline::OfflineKeys::instance().forget(*user->id);
+  }
   client::whenDone(
       TokenStore::instance().remove(), this,
       [promise]() {

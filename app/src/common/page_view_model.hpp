@@ -94,6 +94,9 @@ class PageViewModel : public QObject {
   /// A failed load: a visible one shows the error face, a silent one leaves everything as it was.
   void loadFailed(const std::exception_ptr& error, bool silent);
 
+  /// A later load succeeded after all: the error face gives way.
+  void clearError() { setErrorText({}); }
+
   /// A location-bound page without any location shows the empty state instead of its content.
   virtual bool hasNoLocations() const { return false; }
   /// Works out the face again; call after what hasNoLocations() answers may have changed.

@@ -1,13 +1,44 @@
 #include "location/location_bound_model.hpp"
 
+#include <QLocale>
+
 #include "app/app_globals.hpp"
 #include "dzr/client/errors.hpp"
 #include "location/location_selection.hpp"
+#include "offline/page_cache.hpp"
 
 namespace dzr::location {
 
+namespace json = boost::json;
+
+namespace {
+
+// The pause before the first new attempt once the server could not be reached; it doubles with
+// each failure up to the longest.
+constexpr std::chrono::milliseconds kFirstRetryPause{1000};
+constexpr std::chrono::milliseconds kLongestRetryPause{30000};
+
+/// The server could not be reached at all (as opposed to answering with a refusal).
+bool unreachable(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const client::ClientError& failure) {
+    return failure.kind() == client::ErrorKind::networkError ||
+           failure.kind() == client::ErrorKind::methodStream;
+  } catch (...) {
+  }
+  return false;
+}
+
+}  // namespace
+
 LocationBoundModel::LocationBoundModel(QString subject, QObject* parent)
-    : PageViewModel(std::move(subject), parent), globals_(app::AppGlobals::current()) {}
+    : PageViewModel(std::move(subject), parent),
+      globals_(app::AppGlobals::current()),
+      retryPause_(kFirstRetryPause) {
+  retry_.setSingleShot(true);
+  connect(&retry_, &QTimer::timeout, this, [this] { load(true); });
+}
 
 LocationBoundModel::~LocationBoundModel() = default;
 
@@ -71,19 +102,114 @@ void LocationBoundModel::load(bool silent, Prefer prefer) {
         if (location && !location->id) location.reset();  // a location without id cannot be loaded
         if (!location) {
           store(std::move(locations), std::nullopt, [this] { clearData(); });
+          keepLiveLoad({});
           return;
         }
         publishing_ = true;
         globals_.setSelectedLocationId(location->id);
         publishing_ = false;
+        auto answers = std::make_shared<json::object>();
+        recording_ = answers;
+        const QFuture<Commit> fetched = fetch(*location);
+        recording_.reset();
         client::whenDone(
-            fetch(*location), this,
-            [this, locations = std::move(locations), location](Commit commit) mutable {
+            fetched, this,
+            [this, locations = std::move(locations), location, answers](Commit commit) mutable {
               store(std::move(locations), std::move(location), commit);
+              keepLiveLoad(*answers);
             },
-            [this, silent](std::exception_ptr error) { loadFailed(error, silent); });
+            [this, silent](std::exception_ptr error) { failLoad(error, silent); });
       },
-      [this, silent](std::exception_ptr error) { loadFailed(error, silent); });
+      [this, silent](std::exception_ptr error) { failLoad(error, silent); });
+}
+
+void LocationBoundModel::failLoad(const std::exception_ptr& error, bool silent) {
+  if (offlinePage_.isEmpty() || !unreachable(error)) {
+    loadFailed(error, silent);
+    return;
+  }
+  retryLater();
+  if (stored_ && shownAt_.isValid()) {
+    // What is on screen stays, marked as the load of that time.
+    setOffline(true);
+    if (!silent) endLoad();
+    return;
+  }
+  if (!showCachedLoad(error, silent)) loadFailed(error, silent);
+}
+
+bool LocationBoundModel::showCachedLoad(const std::exception_ptr& error, bool silent) {
+  const auto& user = globals_.currentUser();
+  if (!user || !user->id) return false;
+  const std::optional<std::int64_t> wanted =
+      location_ ? location_->id : globals_.selectedLocationId();
+  auto cachedLoad = offline::PageCache::ofUser(*user->id).load(wanted, offlinePage_);
+  if (!cachedLoad && wanted)
+    cachedLoad = offline::PageCache::ofUser(*user->id).load({}, offlinePage_);
+  if (!cachedLoad) return false;
+  std::vector<Location> locations;
+  Location location;
+  try {
+    locations = decodeAs<std::vector<Location>>(cachedLoad->answers.at("locations"));
+    location = decodeAs<Location>(cachedLoad->answers.at("location"));
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!location.id) return false;
+  restoring_ = &cachedLoad->answers;
+  const QFuture<Commit> fetched = fetch(location);
+  restoring_ = nullptr;
+  if (fetched.isFinished() && fetched.resultCount() == 0) return false;  // a part is missing
+  client::whenDone(
+      fetched, this,
+      [this, locations = std::move(locations), location,
+       savedAt = cachedLoad->savedAt](Commit commit) mutable {
+        shownAt_ = savedAt;
+        offline_ = false;  // announced once below, with the time
+        store(std::move(locations), std::move(location), commit);
+        setOffline(true);
+        Q_EMIT offlineChanged();
+      },
+      [this, error, silent](std::exception_ptr) { loadFailed(error, silent); });
+  return true;
+}
+
+void LocationBoundModel::keepLiveLoad(const json::object& answers) {
+  shownAt_ = QDateTime::currentDateTimeUtc();
+  retry_.stop();
+  retryPause_ = kFirstRetryPause;
+  setOffline(false);
+  if (!offlinePage_.isEmpty()) clearError();  // the retry of a load that found no server
+  const auto& user = globals_.currentUser();
+  if (offlinePage_.isEmpty() || !location_ || !location_->id || !user || !user->id) return;
+  json::object kept = answers;
+  kept["locations"] = encodeAs(locations_);
+  kept["location"] = encodeAs(*location_);
+  offline::PageCache::ofUser(*user->id).store(*location_->id, offlinePage_, kept, shownAt_);
+}
+
+void LocationBoundModel::setOffline(bool offline) {
+  if (offline_ == offline) return;
+  offline_ = offline;
+  Q_EMIT offlineChanged();
+}
+
+void LocationBoundModel::retryLater() {
+  if (retry_.isActive()) return;
+  retry_.start(retryPause_);
+  retryPause_ = std::min(retryPause_ * 2, kLongestRetryPause);
+}
+
+QString LocationBoundModel::offlineText() const {
+  if (!offline_ || !shownAt_.isValid()) return {};
+  const QDateTime at = shownAt_.toLocalTime();
+  const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
+  if (at.date() == QDate::currentDate()) {
+    return QStringLiteral("Offline — bijgewerkt om ") + at.toString(QStringLiteral("HH:mm"));
+  }
+  return QStringLiteral("Offline — bijgewerkt op %1 om %2")
+      .arg(dutch.toString(at.date(), QStringLiteral("d MMMM")),
+           at.toString(QStringLiteral("HH:mm")));
 }
 
 void LocationBoundModel::store(std::vector<Location> locations, std::optional<Location> location,
@@ -121,6 +247,11 @@ void LocationBoundModel::watchLocationRealtime(std::optional<std::int64_t> locat
               globals_.checkAccess();
               load(true, Prefer::ListedLocation);
             } catch (...) {
+              if (offlinePage_.isEmpty() || !unreachable(std::current_exception())) return;
+              // The connection went: a new stream comes with the next load that succeeds.
+              watch_.release()->deleteLater();
+              watchedLocationId_.reset();
+              retryLater();
             }
           });
 }
@@ -135,7 +266,9 @@ QVariantList locationChipValues(const std::vector<Location>& locations) {
   return out;
 }
 
-QVariantList LocationBoundModel::locationsValue() const { return locationChipValues(locations_); }
+QVariantList LocationBoundModel::locationsValue() const {
+  return locationChipValues(locations_);
+}
 
 QVariant LocationBoundModel::locationIdValue() const {
   return location_ && location_->id ? QVariant::fromValue<qint64>(*location_->id) : QVariant();

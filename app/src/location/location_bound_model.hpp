@@ -11,6 +11,11 @@
 //    switches and reloads silently (fetching the locations again when it did not know that one);
 //  - it holds one live stream (realtime.watchLocation) of its location and reloads silently on
 //    every change event. A stream that ended stays dead until the location changes;
+//  - a page that keeps its loads offline (keepOffline, and cached() in place of commitWith)
+//    stores each successful load in the user's sealed page cache. When the server cannot be
+//    reached it keeps what it shows, or shows the cached load, with the offline banner
+//    (offlineText) instead of the error face, and tries again with a growing pause until a
+//    load succeeds; a live stream that fails is reopened the same way;
 //  - it follows the user's rights: when they change (AppGlobals::currentAccessChanged), or the
 //    server ends the stream with its refusal, it reloads silently and leaves a location the
 //    server no longer lists for another one, or the empty state. A refused stream and every
@@ -19,26 +24,34 @@
 //   class ZalenModel : public LocationBoundModel {
 //     QFuture<Commit> fetch(const Location& location) override {
 //       return commitWith(client().booking.forLocationAndDay(*location.id, todayAsUtc()),
-//                         [this](std::vector<BookingOverview> rows) { bookings_.reset(std::move(rows)); });
+//                         [this](std::vector<BookingOverview> rows) {
+//                         bookings_.reset(std::move(rows)); });
 //     }
 //     void clearData() override { bookings_.reset({}); }
 //     RecordListModel<BookingOverview> bookings_{…roles…};
 //   };
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <QtQml/qqmlregistration.h>
+#include <QDateTime>
 #include <QFuture>
 #include <QQmlParserStatus>
+#include <QTimer>
 #include <QVariant>
+#include <boost/json.hpp>
 
 #include "common/page_view_model.hpp"
 #include "dzr/client/client.hpp"
+#include "dzr/protocol/codec.hpp"
 #include "dzr/protocol/models.hpp"
 
 namespace dzr::app {
@@ -64,6 +77,10 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   Q_PROPERTY(bool noLocations READ noLocations NOTIFY locationChanged)
   /// Two or more locations: the row of location chips heads the screen.
   Q_PROPERTY(bool showLocationChips READ showLocationChips NOTIFY locationChanged)
+  /// The server cannot be reached: the page shows its last load.
+  Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+  /// "Offline — bijgewerkt om HH:MM" (the time of the load shown); empty while online.
+  Q_PROPERTY(QString offlineText READ offlineText NOTIFY offlineChanged)
 
  public:
   ~LocationBoundModel() override;
@@ -88,12 +105,17 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   QString locationName() const;
   bool noLocations() const { return stored_ && !location_; }
   bool showLocationChips() const { return locations_.size() >= 2; }
+  bool offline() const { return offline_; }
+  QString offlineText() const;
+  /// When the data shown were loaded; invalid before the first load.
+  const QDateTime& shownLoadedAt() const { return shownAt_; }
 
   void classBegin() override {}
   void componentComplete() override { start(); }
 
  Q_SIGNALS:
   void locationChanged();
+  void offlineChanged();
   /// A load (visible or silent) has been stored.
   void loaded();
 
@@ -113,7 +135,31 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
 
   bool hasNoLocations() const override { return noLocations(); }
 
+  /// The page keeps its loads for use offline, under this name ("receptie").
+  void keepOffline(QString page) { offlinePage_ = std::move(page); }
+  /// commitWith for a page that keeps its loads: the answer is kept under `name` with the
+  /// load, and when the load comes from the cache the answer kept is stored instead (makeCall
+  /// is then not called).
+  template <class MakeCall, class Store>
+  QFuture<Commit> cached(const char* name, MakeCall makeCall, Store store);
+
  private:
+  template <class F>
+  struct FutureResult;
+  template <class T>
+  struct FutureResult<QFuture<T>> {
+    using type = T;
+  };
+
+  /// A load failed: offline when the server could not be reached, else the error.
+  void failLoad(const std::exception_ptr& error, bool silent);
+  /// Shows the cached load of the page; false when there is none to show.
+  bool showCachedLoad(const std::exception_ptr& error, bool silent);
+  /// A live load was stored: keeps it and leaves the offline state.
+  void keepLiveLoad(const boost::json::object& answers);
+  void setOffline(bool offline);
+  void retryLater();
+
   /// Which location a load shows when the list holds both: the screen's own one, or the one
   /// chosen elsewhere that the screen did not know yet. ListedLocation: the screen's own one
   /// only while the server still lists it (the rights may have changed).
@@ -136,7 +182,40 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   bool stored_ = false;
   /// This screen is publishing its own resolved location.
   bool publishing_ = false;
+
+  QString offlinePage_;
+  /// The answers of the load whose calls fetch() is making; those of the cached load while it
+  /// is being shown.
+  std::shared_ptr<boost::json::object> recording_;
+  const boost::json::object* restoring_ = nullptr;
+  bool offline_ = false;
+  QDateTime shownAt_;
+  QTimer retry_;
+  std::chrono::milliseconds retryPause_;
 };
+
+template <class MakeCall, class Store>
+QFuture<app::PageViewModel::Commit> LocationBoundModel::cached(const char* name, MakeCall makeCall,
+                                                               Store store) {
+  using T = typename FutureResult<decltype(makeCall())>::type;
+  if (restoring_) {
+    const boost::json::value* kept = restoring_->if_contains(name);
+    try {
+      if (!kept) throw std::runtime_error(std::string("no cached answer ") + name);
+      return QtFuture::makeReadyFuture(
+          Commit([store = std::move(store), value = decodeAs<T>(*kept)]() mutable {
+            store(std::move(value));
+          }));
+    } catch (...) {
+      return QtFuture::makeExceptionalFuture<Commit>(std::current_exception());
+    }
+  }
+  return commitWith(makeCall().then([answers = recording_, key = std::string(name)](T value) {
+    if (answers) (*answers)[key] = encodeAs(value);
+    return value;
+  }),
+                    std::move(store));
+}
 
 /// The model of a location-bound page that has nothing of its own to show yet: it runs the
 /// whole cycle (locations, selection, live refresh) and loads no data.

@@ -132,6 +132,7 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
           },
           idOf),
       view_(bookings_) {
+  keepOffline(QStringLiteral("receptie"));
   connect(&view_, &ReceptieView::countChanged, this, &ReceptiePageModel::shownChanged);
   connect(&view_, &ReceptieView::onlyOpenChanged, this, &ReceptiePageModel::onlyOpenChanged);
   connect(&view_, &ReceptieView::searchTextChanged, this, &ReceptiePageModel::searchTextChanged);
@@ -145,19 +146,23 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
 QFuture<ReceptiePageModel::Commit> ReceptiePageModel::fetch(const Location& location) {
   const DateTime day = app::todayAsUtc();
   auto& booking = client().booking;
+  const std::int64_t id = *location.id;
   return commitAll({
-      commitWith(booking.forLocationAndDay(*location.id, day),
-                 [this](std::vector<BookingOverview> rows) { showBookings(std::move(rows)); }),
-      commitWith(booking.multiDayBookingsFor(*location.id, day),
-                 [this](std::vector<MultiDayBooking> rows) {
-                   multiDay_ = std::move(rows);
-                   doorzitters_.show(multiDay_);
-                 }),
-      commitWith(booking.lunchQuarterOverviewFor(*location.id, day),
-                 [this](LunchQuarterOverview overview) {
-                   quarters_ = std::move(overview);
-                   quarterBars_.show(quarters_);
-                 }),
+      cached(
+          "bookings", [&] { return booking.forLocationAndDay(id, day); },
+          [this](std::vector<BookingOverview> rows) { showBookings(std::move(rows)); }),
+      cached(
+          "multiDay", [&] { return booking.multiDayBookingsFor(id, day); },
+          [this](std::vector<MultiDayBooking> rows) {
+            multiDay_ = std::move(rows);
+            doorzitters_.show(multiDay_);
+          }),
+      cached(
+          "quarters", [&] { return booking.lunchQuarterOverviewFor(id, day); },
+          [this](LunchQuarterOverview overview) {
+            quarters_ = std::move(overview);
+            quarterBars_.show(quarters_);
+          }),
   });
 }
 

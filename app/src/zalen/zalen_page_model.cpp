@@ -97,6 +97,7 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
           &ZalenPageModel::actionNeededOnlyChanged);
   connect(&view_, &ZalenView::actionNeededOnlyChanged, this, &ZalenPageModel::shownChanged);
   connect(&view_, &ZalenView::searchTextChanged, this, &ZalenPageModel::searchTextChanged);
+  keepOffline(QStringLiteral("zalen"));
   connect(this, &LocationBoundModel::loaded, this, &ZalenPageModel::rebuild);
   connect(&clock_, &app::MinuteClock::minuteBegan, this, &ZalenPageModel::rebuild);
 }
@@ -108,23 +109,28 @@ DateTime ZalenPageModel::today() const {
 QFuture<ZalenPageModel::Commit> ZalenPageModel::fetch(const Location& location) {
   const DateTime day = today();
   const std::int64_t id = *location.id;
+  auto& c = client();
   return commitAll({
-      commitWith(
-          client().booking.forLocationAndRange(id, day, day + std::chrono::days{14}),
+      cached(
+          "range",
+          [&] { return c.booking.forLocationAndRange(id, day, day + std::chrono::days{14}); },
           [this, day](std::vector<BookingOverview> rows) { storeRange(std::move(rows), day); }),
-      commitWith(client().boxAgenda.forLocation(id),
-                 [this](std::vector<BoxAgendaEntryOverview> rows) {
-                   boxes_.clear();
-                   boxes_.reserve(rows.size());
-                   for (BoxAgendaEntryOverview& row : rows) boxes_.push_back(std::move(row.entry));
-                 }),
-      commitWith(client().booking.multiDayBookingsFor(id, day),
-                 [this](std::vector<MultiDayBooking> rows) {
-                   multiDay_ = std::move(rows);
-                   doorzitters_.show(multiDay_);
-                 }),
-      commitWith(client().location.requireSetupChecklistForCurrentUser(id),
-                 [this](bool required) { checklistRequired_ = required; }),
+      cached(
+          "boxes", [&] { return c.boxAgenda.forLocation(id); },
+          [this](std::vector<BoxAgendaEntryOverview> rows) {
+            boxes_.clear();
+            boxes_.reserve(rows.size());
+            for (BoxAgendaEntryOverview& row : rows) boxes_.push_back(std::move(row.entry));
+          }),
+      cached(
+          "multiDay", [&] { return c.booking.multiDayBookingsFor(id, day); },
+          [this](std::vector<MultiDayBooking> rows) {
+            multiDay_ = std::move(rows);
+            doorzitters_.show(multiDay_);
+          }),
+      cached(
+          "checklistRequired", [&] { return c.location.requireSetupChecklistForCurrentUser(id); },
+          [this](bool required) { checklistRequired_ = required; }),
   });
 }
 

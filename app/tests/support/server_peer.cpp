@@ -45,6 +45,7 @@ QByteArray ServerPeer::Request::header(const QByteArray& name) const {
 
 ServerPeer::ServerPeer() : webSockets_(QStringLiteral("peer"), QWebSocketServer::NonSecureMode) {
   server_.listen(QHostAddress::LocalHost, 0);
+  port_ = server_.serverPort();
   connect(&server_, &QTcpServer::newConnection, this, [this] {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
       socket->setParent(this);
@@ -63,7 +64,18 @@ ServerPeer::ServerPeer() : webSockets_(QStringLiteral("peer"), QWebSocketServer:
 }
 
 QUrl ServerPeer::url() const {
-  return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()));
+  return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_));
+}
+
+void ServerPeer::stop() {
+  server_.close();
+  for (QWebSocket* socket : findChildren<QWebSocket*>()) socket->abort();
+  for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
+  streams_.clear();
+}
+
+void ServerPeer::resume() {
+  if (!server_.isListening()) server_.listen(QHostAddress::LocalHost, port_);
 }
 
 void ServerPeer::route(const QByteArray& path, Answer answer) {

@@ -54,6 +54,11 @@ class ServerPeer : public QObject {
   /// http://127.0.0.1:<port>
   QUrl url() const;
 
+  /// The server goes away: open connections and streams are cut, new ones refused, until
+  /// resume() listens on the same port again.
+  void stop();
+  void resume();
+
   /// The answer to every request of this path (query ignored); unknown paths get 404.
   void route(const QByteArray& path, Answer answer);
   /// A successful call answering this value (see answerOf).
@@ -102,6 +107,7 @@ class ServerPeer : public QObject {
   void onFrame(QWebSocket* socket, const QString& text);
 
   QTcpServer server_;
+  quint16 port_ = 0;
   QWebSocketServer webSockets_;
   std::map<QTcpSocket*, QByteArray> buffers_;
   std::map<QByteArray, Answer> routes_;
