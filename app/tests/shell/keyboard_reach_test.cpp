@@ -4,6 +4,7 @@
 // keys, and what a screen reader reads of sheets, dialogs and the covered frame.
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QAccessible>
@@ -313,6 +314,177 @@ TEST_F(KeyboardReachTest, DialogsAndSheetsAreNamedByTheirTitles) {
     QMetaObject::invokeMethod(popup, "close");
     ASSERT_TRUE(waitUntil([&] { return !popup->property("visible").toBool(); }));
   }
+}
+
+}  // namespace
+}  // namespace dzr::app::test
+
+namespace dzr::app::test {
+namespace {
+
+/// The last item in the content, in the order Tab visits them: the last one, depth first, that
+/// takes the focus by Tab and shows.
+QQuickItem* lastControl(QQuickItem* item) {
+  const auto children = item->childItems();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (QQuickItem* found = (*it)->isVisible() ? lastControl(*it) : nullptr) return found;
+  }
+  return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() ? item : nullptr;
+}
+
+// The scrolling pages that are no list of rows (the Dashboard's links under its few action
+// points, Maaltijd's day and week, the personal quick links): Tab from their first control
+// reaches their last one, and the focused control is in view at every step.
+TEST_F(KeyboardReachTest, TabReachesTheLastControlOfEveryScrollingPageInView) {
+  std::vector<QuickLink> links;
+  std::vector<MultiDayBooking> doorzitters;
+  std::vector<WeekDoorzitter> weekDoorzitters;
+  auto meals = bookings();
+  for (int i = 1; i <= kRows; ++i) {
+    links.push_back({.id = i,
+                     .label = "Link " + std::to_string(i),
+                     .url = "https://example.com/" + std::to_string(i),
+                     .sortOrder = i,
+                     .groupLabel = "Groep " + std::to_string(i % 6)});
+    doorzitters.push_back({.mNumber = "M-" + std::to_string(i),
+                           .locationId = 1,
+                           .zaal = "Zaal " + std::to_string(100 + i),
+                           .monitorText = "Training " + std::to_string(i),
+                           .dayIndex = 2,
+                           .totalDays = 3});
+    weekDoorzitters.push_back({.mNumber = "M-" + std::to_string(i),
+                               .zaal = "Zaal " + std::to_string(100 + i),
+                               .monitorText = "Training " + std::to_string(i),
+                               .startDate = todayAsUtc(),
+                               .totalDays = 3});
+    meals[i - 1].receptionStatus.lunchTime = today(12);
+    meals[i - 1].receptionStatus.lunchStatus = MealStatus::upcoming;
+  }
+  peer.answer("/quickLink/forCurrentUser", links);
+  peer.answer("/quickLink/mine", links);
+  peer.answer("/booking/multiDayBookingsFor", doorzitters);
+  peer.answer("/booking/multiDayBookingsForWeek", weekDoorzitters);
+  const struct {
+    int page;
+    const char* view;
+    const char* tab;  // a tab to choose first, if any
+  } screens[] = {
+      {0, "dashboardList", nullptr},
+      {3, "todayList", nullptr},
+      {3, "weekList", "weekTab"},
+      {10, "myLinksList", nullptr},
+  };
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.view);
+    // Maaltijd's day has lunch at every booking (the other pages loaded theirs already).
+    if (screen.page == 3) peer.answer("/booking/forLocationAndDay", meals);
+    ASSERT_TRUE(globals.switchTab(screen.page));
+    if (screen.tab) {
+      QQuickItem* tab = nullptr;
+      ASSERT_TRUE(waitUntil([&] { return (tab = findItem(root.get(), screen.tab)) != nullptr; }));
+      doAction(tab, QAccessibleActionInterface::pressAction());
+    }
+    QQuickItem* view = nullptr;
+    QQuickItem* last = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      view = findItem(root.get(), QString::fromLatin1(screen.view));
+      if (!view || !view->isVisible()) return false;
+      last = lastControl(view->property("contentItem").value<QQuickItem*>());
+      // Laid out once the data are in.
+      return last != nullptr && view->property("contentHeight").toReal() > view->height();
+    }));
+    QTest::qWait(50);
+    auto* content = view->property("contentItem").value<QQuickItem*>();
+    QQuickItem* first = view->nextItemInFocusChain(true);
+    ASSERT_TRUE(first && inside(first, content)) << where(first);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    last = lastControl(content);
+    bool reachedLast = focused(root) == last;
+    for (int i = 0; i < kRows * 4 && !reachedLast; ++i) {
+      QTest::keyClick(qobject_cast<QWindow*>(root.get()), Qt::Key_Tab);
+      QQuickItem* now = focused(root);
+      ASSERT_TRUE(now && inside(now, content)) << "the focus left for " << where(now);
+      QRectF box;
+      EXPECT_TRUE(waitUntil(
+          [&] {
+            box = now->mapRectToItem(view, QRectF(0, 0, now->width(), now->height()));
+            return box.top() >= -0.5 && box.bottom() <= view->height() + 0.5;
+          },
+          1000))
+          << where(now) << " at " << box.top() << " to " << box.bottom() << " of "
+          << view->height();
+      reachedLast = now == last;
+    }
+    EXPECT_TRUE(reachedLast) << where(last);
+  }
+}
+
+/// The accessible description of the node's object.
+QString descriptionOf(const Node& node) {
+  return QAccessible::queryAccessibleInterface(node.object)->text(QAccessible::Description);
+}
+
+// A Dagverslag point opens its edit dialog by Enter and by Space; a tick item is a check box to a
+// screen reader, ticked or not; the chosen chip of a room's timeline says it is chosen.
+TEST_F(KeyboardReachTest, PointsOpenByKeyTickItemsAreCheckBoxesAndTheChosenChipSaysSo) {
+  DailyReportSectionView section{.section = {.id = 1, .dailyReportId = 9},
+                                 .definitionTitle = "Receptie"};
+  for (const auto& [id, label, checked] :
+       {std::tuple{1, "Kassa geteld", true}, std::tuple{2, "Post rondgebracht", false}}) {
+    section.items.push_back({.item = {.id = id,
+                                      .dailyReportSectionId = 1,
+                                      .itemDefinitionId = id,
+                                      .checked = checked},
+                             .label = label});
+  }
+  section.points.push_back(
+      {.id = 101, .dailyReportSectionId = 1, .text = "Lamp knippert", .sortOrder = 1});
+  peer.answer("/dailyReport/forLocationAndDay",
+              DailyReportOverview{.report = {.id = 9, .locationId = 1, .date = todayAsUtc()},
+                                  .sections = {section}});
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(globals.switchTab(6));
+  QQuickItem* point = nullptr;
+  ASSERT_TRUE(
+      waitUntil([&] { return (point = findItem(root.get(), "pointText_101")) != nullptr; }));
+
+  for (const auto& [name, ticked] :
+       {std::pair{"Kassa geteld", true}, std::pair{"Post rondgebracht", false}}) {
+    std::vector<Node> nodes;
+    ASSERT_TRUE(waitUntil([&] {
+      nodes = readTree(root.get());
+      return find(nodes, name, QAccessible::CheckBox) != nullptr;
+    })) << name << (find(nodes, name) ? " as " + describe(*find(nodes, name)) : " not read");
+    EXPECT_EQ(bool(find(nodes, name, QAccessible::CheckBox)->state.checked), ticked) << name;
+  }
+
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    point->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(qobject_cast<QWindow*>(root.get()), key);
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      dialog = root->findChild<QObject*>(QStringLiteral("pointTextDialog"));
+      return dialog && dialog->property("opened").toBool();
+    }));
+    EXPECT_EQ(item(root, "pointTextField")->property("text").toString(), "Lamp knippert");
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+  }
+
+  // Zalen: each room has one booking, its chip chosen; no other chip says so.
+  ASSERT_TRUE(globals.switchTab(2));
+  ASSERT_TRUE(waitUntil([&] { return find(readTree(root.get()), "Zaal 101"); }));
+  int chosen = 0;
+  for (const Node& node : readTree(root.get())) {
+    if (descriptionOf(node) != QStringLiteral("gekozen")) continue;
+    ++chosen;
+    EXPECT_TRUE(node.object->property("checked").toBool()) << describe(node);
+  }
+  EXPECT_GE(chosen, 1);
 }
 
 }  // namespace
