@@ -5,15 +5,17 @@ import Dazururare.Controls
 
 // A line with a tick box in front: the glasses taken out, a checklist item, a box placed. Ticked
 // it shows a green box and greys its text (struck through where the line asks for it); a tap
-// asks for the other state.
-T.AbstractButton {
+// asks for the other state. A check box that stays checkable, as Qt 6.4 reads a button as one
+// to a screen reader only then, but whose state follows ticked alone.
+T.CheckBox {
     id: row
 
     property bool ticked: false
     property bool strikeWhenTicked: false
     readonly property color green: "#2F7A4F"
 
-    checkable: false
+    checked: ticked
+    nextCheckState: () => checkState
     implicitHeight: Math.max(36, label.implicitHeight + 12)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus

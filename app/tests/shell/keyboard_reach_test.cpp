@@ -2,6 +2,7 @@
 // reaches the last row's controls and Shift+Tab goes back to the first row, and at every step
 // the focused control lies inside the list's view. Also the rail on a short window, the reload
 // keys, and what a screen reader reads of sheets, dialogs and the covered frame.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -333,13 +334,15 @@ QQuickItem* lastControl(QQuickItem* item) {
 }
 
 // The scrolling pages that are no list of rows (the Dashboard's links under its few action
-// points, Maaltijd's day and week, the personal quick links): Tab from their first control
-// reaches their last one, and the focused control is in view at every step.
+// points, Maaltijd's day with every doorzitter shown and its week, a role's quick links and the
+// personal ones): Tab from their first control reaches their last one, and the focused control
+// is in view at every step.
 TEST_F(KeyboardReachTest, TabReachesTheLastControlOfEveryScrollingPageInView) {
+  // Two locations, so the location chips lead the pages' content.
+  peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
   std::vector<QuickLink> links;
   std::vector<MultiDayBooking> doorzitters;
   std::vector<WeekDoorzitter> weekDoorzitters;
-  auto meals = bookings();
   for (int i = 1; i <= kRows; ++i) {
     links.push_back({.id = i,
                      .label = "Link " + std::to_string(i),
@@ -357,34 +360,41 @@ TEST_F(KeyboardReachTest, TabReachesTheLastControlOfEveryScrollingPageInView) {
                                .monitorText = "Training " + std::to_string(i),
                                .startDate = todayAsUtc(),
                                .totalDays = 3});
-    meals[i - 1].receptionStatus.lunchTime = today(12);
-    meals[i - 1].receptionStatus.lunchStatus = MealStatus::upcoming;
   }
+  // Maaltijd shows its day only when a booking has a meal.
+  auto meals = bookings();
+  meals[0].receptionStatus.lunchTime = today(12);
+  meals[0].receptionStatus.lunchStatus = MealStatus::upcoming;
+  peer.answer("/booking/forLocationAndDay", meals);
   peer.answer("/quickLink/forCurrentUser", links);
   peer.answer("/quickLink/mine", links);
+  peer.answer("/role/forLocation",
+              std::vector<Role>{{.id = 11, .name = "Receptie", .locationId = 1}});
+  peer.answer("/quickLink/forRole", links);
   peer.answer("/booking/multiDayBookingsFor", doorzitters);
   peer.answer("/booking/multiDayBookingsForWeek", weekDoorzitters);
   const struct {
     int page;
     const char* view;
-    const char* tab;  // a tab to choose first, if any
+    const char* press;  // what to press first by its name, if anything
   } screens[] = {
-      {0, "dashboardList", nullptr},
-      {3, "todayList", nullptr},
-      {3, "weekList", "weekTab"},
+      {0, "dashboardList", nullptr}, {3, "todayList", "Alle 60 doorzitters tonen"},
+      {3, "weekList", "Week"},       {9, "quickLinksList", "Snelle links"},
       {10, "myLinksList", nullptr},
   };
   const auto root = shellWindow(1280);
   ASSERT_TRUE(root);
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.view);
-    // Maaltijd's day has lunch at every booking (the other pages loaded theirs already).
-    if (screen.page == 3) peer.answer("/booking/forLocationAndDay", meals);
     ASSERT_TRUE(globals.switchTab(screen.page));
-    if (screen.tab) {
-      QQuickItem* tab = nullptr;
-      ASSERT_TRUE(waitUntil([&] { return (tab = findItem(root.get(), screen.tab)) != nullptr; }));
-      doAction(tab, QAccessibleActionInterface::pressAction());
+    if (screen.press) {
+      const Node* control = nullptr;
+      std::vector<Node> nodes;
+      ASSERT_TRUE(waitUntil([&] {
+        nodes = readTree(root.get());
+        return (control = find(nodes, QString::fromUtf8(screen.press))) != nullptr;
+      })) << screen.press;
+      doAction(control->object, QAccessibleActionInterface::pressAction());
     }
     QQuickItem* view = nullptr;
     QQuickItem* last = nullptr;
@@ -402,7 +412,7 @@ TEST_F(KeyboardReachTest, TabReachesTheLastControlOfEveryScrollingPageInView) {
     first->forceActiveFocus(Qt::TabFocusReason);
     last = lastControl(content);
     bool reachedLast = focused(root) == last;
-    for (int i = 0; i < kRows * 4 && !reachedLast; ++i) {
+    for (int i = 0; i < kRows * 12 && !reachedLast; ++i) {
       QTest::keyClick(qobject_cast<QWindow*>(root.get()), Qt::Key_Tab);
       QQuickItem* now = focused(root);
       ASSERT_TRUE(now && inside(now, content)) << "the focus left for " << where(now);
@@ -433,11 +443,9 @@ TEST_F(KeyboardReachTest, PointsOpenByKeyTickItemsAreCheckBoxesAndTheChosenChipS
                                  .definitionTitle = "Receptie"};
   for (const auto& [id, label, checked] :
        {std::tuple{1, "Kassa geteld", true}, std::tuple{2, "Post rondgebracht", false}}) {
-    section.items.push_back({.item = {.id = id,
-                                      .dailyReportSectionId = 1,
-                                      .itemDefinitionId = id,
-                                      .checked = checked},
-                             .label = label});
+    section.items.push_back(
+        {.item = {.id = id, .dailyReportSectionId = 1, .itemDefinitionId = id, .checked = checked},
+         .label = label});
   }
   section.points.push_back(
       {.id = 101, .dailyReportSectionId = 1, .text = "Lamp knippert", .sortOrder = 1});
@@ -457,7 +465,8 @@ TEST_F(KeyboardReachTest, PointsOpenByKeyTickItemsAreCheckBoxesAndTheChosenChipS
     ASSERT_TRUE(waitUntil([&] {
       nodes = readTree(root.get());
       return find(nodes, name, QAccessible::CheckBox) != nullptr;
-    })) << name << (find(nodes, name) ? " as " + describe(*find(nodes, name)) : " not read");
+    })) << name
+        << (find(nodes, name) ? " as " + describe(*find(nodes, name)) : " not read");
     EXPECT_EQ(bool(find(nodes, name, QAccessible::CheckBox)->state.checked), ticked) << name;
   }
 
@@ -475,16 +484,44 @@ TEST_F(KeyboardReachTest, PointsOpenByKeyTickItemsAreCheckBoxesAndTheChosenChipS
     ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
   }
 
-  // Zalen: each room has one booking, its chip chosen; no other chip says so.
+  // Zalen: a room with two bookings shows them as chips on its timeline, and only the chosen one
+  // says it is chosen.
+  auto room = bookings();
+  room.resize(2);
+  room[0].booking.endTime = today(12);
+  room[1].booking.zaal = room[0].booking.zaal;
+  room[1].booking.startTime = today(13);
+  peer.answer("/booking/forLocationAndRange", room);
   ASSERT_TRUE(globals.switchTab(2));
-  ASSERT_TRUE(waitUntil([&] { return find(readTree(root.get()), "Zaal 101"); }));
+  QQuickItem* zalen = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (zalen = findItem(root.get(), "ZalenPage")) != nullptr; }));
+  zalen->property("model").value<QObject*>()->setProperty("actionNeededOnly", false);
+  QQuickItem* timeline = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    timeline = findItem(root.get(), "timeline");
+    return timeline && timeline->isVisible();
+  }));
+  int chips = 0;
   int chosen = 0;
   for (const Node& node : readTree(root.get())) {
+    const auto* chip = qobject_cast<QQuickItem*>(node.object);
+    if (!chip || !inside(chip, timeline)) continue;
+    ++chips;
     if (descriptionOf(node) != QStringLiteral("gekozen")) continue;
     ++chosen;
-    EXPECT_TRUE(node.object->property("checked").toBool()) << describe(node);
+    EXPECT_TRUE(chip->property("checked").toBool()) << describe(node);
   }
-  EXPECT_GE(chosen, 1);
+  EXPECT_EQ(chips, 2);
+  EXPECT_EQ(chosen, 1);
+
+  // A box to put in the room is a tick row on its card: a check box as well, not yet ticked.
+  const auto nodes = readTree(root.get());
+  const auto box = std::ranges::find_if(nodes, [](const Node& node) {
+    return isControl(node.role) && node.name.startsWith(QStringLiteral("1 doos/dozen (M-2"));
+  });
+  ASSERT_NE(box, nodes.end());
+  EXPECT_EQ(box->role, QAccessible::CheckBox) << describe(*box);
+  EXPECT_FALSE(box->state.checked);
 }
 
 }  // namespace
