@@ -1118,9 +1118,11 @@ void locatieLocationsAndSections(Review& r) {
             "sectionItemsDialog",
             [&] { QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId)); },
             QStringLiteral("locatie-vaste-onderdelen"));
-        QObject* items = r.window.findChild<QObject*>(QStringLiteral("sectionItemsDialog"));
-        QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId));
-        if (items && waitUntil([&] { return items->property("opened").toBool(); }, 3000)) {
+        // Made anew at each open: the one shown before goes once this one is made.
+        QObject* items = openedPopup(&r.window, "sectionItemsDialog", [&] {
+          QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId));
+        });
+        if (items) {
           r.driver.waitUntilQuiet();
           popupInEveryLook(
               "sectionItemForm",
