@@ -431,6 +431,37 @@ TEST_F(KeyboardReachTest, TabReachesTheLastControlOfEveryScrollingPageInView) {
   }
 }
 
+// With two locations the chips head each list; a list first shows at its top, chips in view,
+// however its header grew while its data came in.
+TEST_F(KeyboardReachTest, EveryListFirstShowsAtItsTopWithTheLocationChips) {
+  peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
+  const struct {
+    int page;
+    const char* list;
+  } screens[] = {
+      {0, "dashboardList"},
+      {1, "bookingList"},
+      {6, "reportList"},
+      {7, "planningList"},
+  };
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.list);
+    ASSERT_TRUE(globals.switchTab(screen.page));
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      list = findItem(root.get(), QString::fromLatin1(screen.list));
+      return list && list->isVisible() && list->property("count").toInt() > 0;
+    }));
+    QQuickItem* chip = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (chip = findItem(list, "locationChip_Zeist")) != nullptr; }));
+    QTest::qWait(100);  // laid out with the data
+    EXPECT_GE(chip->mapToItem(list, QPointF(0, 0)).y(), 0);
+  }
+}
+
 /// The accessible description of the node's object.
 QString descriptionOf(const Node& node) {
   return QAccessible::queryAccessibleInterface(node.object)->text(QAccessible::Description);
