@@ -14,8 +14,17 @@ T.CheckBox {
     opacity: enabled ? 1 : 0.38
     focusPolicy: Qt.StrongFocus
 
-    // A check box whose state follows an answer (checkable false, checked bound) is still a
-    // check box to a screen reader, with its state.
+    /// The state follows an answer (checked is bound to it): a click only asks for the other
+    /// state, and the box shows what it is bound to until the answer changes that. It stays
+    /// checkable, as Qt 6.4 reads a button as a check box to a screen reader only when it is.
+    property bool followsAnswer: false
+
+    nextCheckState: function() {
+        if (followsAnswer)
+            return checkState
+        return checkState === Qt.Checked ? Qt.Unchecked : Qt.Checked
+    }
+
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: checked

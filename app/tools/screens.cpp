@@ -10,13 +10,15 @@
 //     Receptie, Zalen and Maaltijd scrolled to about their fiftieth row, the Maaltijd week tab.
 //   dazururare-screens bench [--server URL] [--account anna]
 //     start to the first frame of the login card, the browser's return to the shell with the
-//     shown page's first data, and peak memory (ru_maxrss) of the signed-in client; then each
-//     other page from its first choice to its first data, and peak memory once every page has
-//     been shown.
+//     shown page's first data, and peak memory (ru_maxrss) of the signed-in client with what
+//     malloc holds and what is mapped from files; then each other page from its first choice to
+//     its first data with the peak and the heap then, and peak memory once every page has been
+//     shown.
 //
 // Runs on a real display (scripts/screenshots uses Xvfb), in a keyring session where no sign-in
 // is stored (app/tests/with-keyring), so that it starts on the login card.
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -94,6 +96,24 @@ double peakMemoryMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;  // KiB on Linux
+}
+
+/// What malloc holds now: the part of the memory a page's first show adds to (its objects, and
+/// the textures of a software OpenGL driver).
+double heapInUseMiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+/// The resident part mapped from files (libraries, their data): the same after each page.
+double fileBackedMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("RssFile:"))
+      return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -1135,9 +1155,11 @@ void locatieLocationsAndSections(Review& r) {
             "sectionItemsDialog",
             [&] { QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId)); },
             QStringLiteral("locatie-vaste-onderdelen"));
-        QObject* items = r.window.findChild<QObject*>(QStringLiteral("sectionItemsDialog"));
-        QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId));
-        if (items && waitUntil([&] { return items->property("opened").toBool(); }, 3000)) {
+        // Made anew at each open: the one shown before goes once this one is made.
+        QObject* items = openedPopup(&r.window, "sectionItemsDialog", [&] {
+          QMetaObject::invokeMethod(tab, "openItems", Q_ARG(QVariant, sectionId));
+        });
+        if (items) {
           r.driver.waitUntilQuiet();
           popupInEveryLook(
               "sectionItemForm",
@@ -1313,7 +1335,9 @@ int main(int argc, char** argv) {
         startedBeforeMain + driver.frameAfter(0), startedBeforeMain + loginCardShown);
     std::printf("sign-in to the shell with its pages' first data: %.0f ms\n",
                 shellFrame - browserReturned);
-    std::printf("peak memory, signed in: %.1f MiB\n", peakMemoryMiB());
+    std::printf(
+        "peak memory, signed in: %.1f MiB (heap in use %.1f MiB, mapped from files %.1f MiB)\n",
+        peakMemoryMiB(), heapInUseMiB(), fileBackedMiB());
     // Every other page the user is offered, chosen for the first time: to its first data.
     if (QObject* shellModel = driver.objectOfClass("dzr::shell::AppShellModel")) {
       std::printf("first data after a page is first chosen:\n");
@@ -1323,12 +1347,11 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(shellModel, "switchTab", Q_ARG(int, int(index)));
         if (shellModel->property("index").toInt() != index) continue;  // not offered
         const double frame = driver.frameAfter(driver.waitUntilQuiet());
-        std::printf("  %s: %.0f ms (peak memory then %.1f MiB)\n",
+        std::printf("  %s: %.0f ms (peak memory then %.1f MiB, heap in use %.1f MiB)\n",
                     qPrintable(pages[index].toMap().value(QStringLiteral("label")).toString()),
-                    frame - chosen, peakMemoryMiB());
+                    frame - chosen, peakMemoryMiB(), heapInUseMiB());
       }
-      std::printf("peak memory, signed in, after visiting every page: %.1f MiB\n",
-                  peakMemoryMiB());
+      std::printf("peak memory, signed in, after visiting every page: %.1f MiB\n", peakMemoryMiB());
     }
     return 0;
   }

@@ -75,7 +75,7 @@ CardSlice {
                 objectName: "item_" + row.rowId
                 x: -8
                 width: parent.width + 8
-                checkable: false
+                followsAnswer: true
                 checked: row.on
                 enabled: !row.readOnly
                 text: row.text
@@ -137,7 +137,7 @@ CardSlice {
                 anchors.left: parent.left
                 anchors.leftMargin: -8
                 anchors.verticalCenter: parent.verticalCenter
-                checkable: false
+                followsAnswer: true
                 checked: row.on
                 enabled: !row.readOnly
                 Accessible.name: "Afgehandeld: " + row.text

@@ -33,7 +33,7 @@ MainPage {
             refreshing: pageModel.loading
             onRefresh: pageModel.reload()
 
-            FocusFollowingListView {
+            TopKeepingListView {
                 id: list
                 objectName: "dashboardList"
                 anchors.fill: parent

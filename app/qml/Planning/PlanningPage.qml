@@ -38,7 +38,7 @@ MainPage {
                 refreshing: pageModel.loading
                 onRefresh: pageModel.reload()
 
-                FocusFollowingListView {
+                TopKeepingListView {
                     id: list
                     objectName: "planningList"
                     anchors.fill: parent

@@ -23,10 +23,7 @@ T.AbstractButton {
 
     UserMenuModel {
         id: menuModel
-        onLocationsOffered: options => {
-            locationDialog.options = options
-            locationDialog.open()
-        }
+        onLocationsOffered: options => dialogs.show(locationDialog, { options: options })
     }
 
     contentItem: Item {
@@ -120,9 +117,16 @@ T.AbstractButton {
         }
     }
 
-    LocationDialog {
+    DialogOpener {
+        id: dialogs
+        host: button
+    }
+
+    Component {
         id: locationDialog
-        objectName: "locationDialog"
-        onChosen: id => menuModel.chooseLocation(id)
+        LocationDialog {
+            objectName: "locationDialog"
+            onChosen: id => menuModel.chooseLocation(id)
+        }
     }
 }

@@ -6,8 +6,9 @@ import Dazururare.Controls
 // A line with a tick box in front: the glasses taken out, a checklist item, a box placed. Ticked
 // it shows a green box and greys its text (struck through where the line asks for it); a tap
 // asks for the other state. A subtitle (who ticked it, and when) goes under the text and is its
-// description.
-T.AbstractButton {
+// description. A check box that stays checkable, as Qt 6.4 reads a button as one to a screen
+// reader only then, but whose state follows ticked alone.
+T.CheckBox {
     id: row
 
     property bool ticked: false
@@ -15,7 +16,8 @@ T.AbstractButton {
     property string subtitle
     readonly property color green: "#2F7A4F"
 
-    checkable: false
+    checked: ticked
+    nextCheckState: () => checkState
     implicitHeight: Math.max(36, texts.implicitHeight + 12)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus

@@ -55,9 +55,12 @@ TEST_F(LocatieOnScreen, WithoutLocationsOnlyTheLocationsTabThenTheSevenTabsWithT
   EXPECT_TRUE(find(nodes, "Nog geen locaties — maak hieronder de eerste aan."));
   EXPECT_FALSE(find(nodes, "Afspraken"));
 
-  QObject* dialog = object(root, "textInputDialog");
   doAction(item(root, "addLocationButton"), QAccessibleActionInterface::pressAction());
-  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    dialog = root->findChild<QObject*>(QStringLiteral("textInputDialog"));
+    return dialog && dialog->property("opened").toBool();
+  }));
   EXPECT_EQ(dialog->property("title").toString(), "Nieuwe locatie");
   nodes = readTree(root.get());
   EXPECT_TRUE(find(nodes, "Naam", QAccessible::EditableText));
@@ -117,9 +120,12 @@ TEST_F(LocatieOnScreen, ARefusedSwitchShowsItsStoredValueAgainAndRenameIsFilledA
   waitUntil([] { return false; }, 200);
   EXPECT_FALSE(dinner->property("checked").toBool());
 
-  QObject* dialog = object(root, "textInputDialog");
   doAction(findItem(card, "renameButton"), QAccessibleActionInterface::pressAction());
-  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    dialog = root->findChild<QObject*>(QStringLiteral("textInputDialog"));
+    return dialog && dialog->property("opened").toBool();
+  }));
   EXPECT_EQ(dialog->property("title").toString(), "Locatie hernoemen");
   EXPECT_EQ(item(root, "textInputField")->property("text").toString(), "Zeist");
   EXPECT_EQ(item(root, "textInputConfirm")->property("text").toString(), "Opslaan");
@@ -154,9 +160,12 @@ TEST_F(LocatieOnScreen, ReportSectionsOfferTheirButtonsAndTheItemsDialogItsForm)
   EXPECT_TRUE(find(nodes, "Vaste onderdelen beheren: Keuken", QAccessible::Button));
   EXPECT_TRUE(find(nodes, "Nieuwe sectie", QAccessible::Button));
 
-  QObject* items = object(root, "sectionItemsDialog");
   doAction(findItem(last, "itemsButton"), QAccessibleActionInterface::pressAction());
-  ASSERT_TRUE(waitUntil([&] { return items->property("opened").toBool(); }));
+  QObject* items = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    items = root->findChild<QObject*>(QStringLiteral("sectionItemsDialog"));
+    return items && items->property("opened").toBool();
+  }));
   EXPECT_EQ(items->property("title").toString(), "Vaste onderdelen — Keuken");
   ASSERT_TRUE(waitUntil([&] { return item(root, "noItems")->isVisible(); }));
 

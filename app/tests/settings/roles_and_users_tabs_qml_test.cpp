@@ -177,8 +177,8 @@ TEST_F(RolesTabsOnScreen, AssignDialogOffersTheUsersAndTheTemporaryDaysAndEscape
 TEST_F(RolesTabsOnScreen, PersonalExceptionIsSentAtOnceAndTheDialogKeepsTheChoice) {
   const auto root = tab("RolesTab", "roleCard_2");
   ASSERT_TRUE(root);
-  QObject* dialog = object(root, "userChecklistDialog");
   press(inCard(root, "roleCard_1", "userChecklistButton"));
+  QObject* dialog = object(root, "userChecklistDialog");
   ASSERT_TRUE(opens(dialog));
   EXPECT_EQ(dialog->property("title").toString(), "Zet-checklist — Anna de Vries");
   peer.refuse("/appUser/setRequireSetupChecklistOverride", "Je hebt geen rechten voor deze actie.",
@@ -209,8 +209,8 @@ TEST_F(RolesTabsOnScreen, UserCardsCarryTheirRolesAndDeletionAsksFirst) {
   EXPECT_FALSE(inCard(root, "userCard_4", "deleteUserButton")->isVisible())
       << "Anna, signed in, cannot delete herself";
 
-  QObject* dialog = object(root, "deleteUserDialog");
   press(inCard(root, "userCard_5", "deleteUserButton"));
+  QObject* dialog = object(root, "deleteUserDialog");
   ASSERT_TRUE(opens(dialog));
   EXPECT_TRUE(item(root, "deleteQuestion")
                   ->property("text")
@@ -222,6 +222,7 @@ TEST_F(RolesTabsOnScreen, UserCardsCarryTheirRolesAndDeletionAsksFirst) {
   EXPECT_EQ(peer.calls("/appUser/delete"), 0);
 
   press(inCard(root, "userCard_5", "deleteUserButton"));
+  dialog = object(root, "deleteUserDialog");  // a new one
   ASSERT_TRUE(opens(dialog));
   peer.answerNothing("/appUser/delete");
   press(item(root, "deleteUserConfirm"));

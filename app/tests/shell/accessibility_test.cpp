@@ -387,8 +387,11 @@ TEST_F(ShellAccessibilityTest, UserMenuAndLocationDialogAreReadable) {
     EXPECT_TRUE(find(nodes, text)) << text;
 
   doAction(find(nodes, "Locatie wisselen")->object, QAccessibleActionInterface::pressAction());
-  QObject* dialog = object(root, "locationDialog");
-  ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    dialog = root->findChild<QObject*>(QStringLiteral("locationDialog"));
+    return dialog && dialog->property("opened").toBool();
+  }));
   EXPECT_FALSE(menu->property("visible").toBool());
   nodes = readTree(root.get());
   EXPECT_EQ(namelessControls(nodes), std::vector<std::string>{});

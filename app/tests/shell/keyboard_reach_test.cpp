@@ -2,8 +2,10 @@
 // reaches the last row's controls and Shift+Tab goes back to the first row, and at every step
 // the focused control lies inside the list's view. Also the rail on a short window, the reload
 // keys, and what a screen reader reads of sheets, dialogs and the covered frame.
+#include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QAccessible>
@@ -313,6 +315,244 @@ TEST_F(KeyboardReachTest, DialogsAndSheetsAreNamedByTheirTitles) {
     QMetaObject::invokeMethod(popup, "close");
     ASSERT_TRUE(waitUntil([&] { return !popup->property("visible").toBool(); }));
   }
+}
+
+}  // namespace
+}  // namespace dzr::app::test
+
+namespace dzr::app::test {
+namespace {
+
+/// The last item in the content, in the order Tab visits them: the last one, depth first, that
+/// takes the focus by Tab and shows.
+QQuickItem* lastControl(QQuickItem* item) {
+  const auto children = item->childItems();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (QQuickItem* found = (*it)->isVisible() ? lastControl(*it) : nullptr) return found;
+  }
+  return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() ? item : nullptr;
+}
+
+// The scrolling pages that are no list of rows (the Dashboard's links under its few action
+// points, Maaltijd's day with every doorzitter shown and its week, a role's quick links and the
+// personal ones): Tab from their first control reaches their last one, and the focused control
+// is in view at every step.
+TEST_F(KeyboardReachTest, TabReachesTheLastControlOfEveryScrollingPageInView) {
+  // Two locations, so the location chips lead the pages' content.
+  peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
+  std::vector<QuickLink> links;
+  std::vector<MultiDayBooking> doorzitters;
+  std::vector<WeekDoorzitter> weekDoorzitters;
+  for (int i = 1; i <= kRows; ++i) {
+    links.push_back({.id = i,
+                     .label = "Link " + std::to_string(i),
+                     .url = "https://example.com/" + std::to_string(i),
+                     .sortOrder = i,
+                     .groupLabel = "Groep " + std::to_string(i % 6)});
+    doorzitters.push_back({.mNumber = "M-" + std::to_string(i),
+                           .locationId = 1,
+                           .zaal = "Zaal " + std::to_string(100 + i),
+                           .monitorText = "Training " + std::to_string(i),
+                           .dayIndex = 2,
+                           .totalDays = 3});
+    weekDoorzitters.push_back({.mNumber = "M-" + std::to_string(i),
+                               .zaal = "Zaal " + std::to_string(100 + i),
+                               .monitorText = "Training " + std::to_string(i),
+                               .startDate = todayAsUtc(),
+                               .totalDays = 3});
+  }
+  // Maaltijd shows its day only when a booking has a meal.
+  auto meals = bookings();
+  meals[0].receptionStatus.lunchTime = today(12);
+  meals[0].receptionStatus.lunchStatus = MealStatus::upcoming;
+  peer.answer("/booking/forLocationAndDay", meals);
+  peer.answer("/quickLink/forCurrentUser", links);
+  peer.answer("/quickLink/mine", links);
+  peer.answer("/role/forLocation",
+              std::vector<Role>{{.id = 11, .name = "Receptie", .locationId = 1}});
+  peer.answer("/quickLink/forRole", links);
+  peer.answer("/booking/multiDayBookingsFor", doorzitters);
+  peer.answer("/booking/multiDayBookingsForWeek", weekDoorzitters);
+  const struct {
+    int page;
+    const char* view;
+    const char* press;  // what to press first by its name, if anything
+  } screens[] = {
+      {0, "dashboardList", nullptr}, {3, "todayList", "Alle 60 doorzitters tonen"},
+      {3, "weekList", "Week"},       {9, "quickLinksList", "Snelle links"},
+      {10, "myLinksList", nullptr},
+  };
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.view);
+    ASSERT_TRUE(globals.switchTab(screen.page));
+    if (screen.press) {
+      const Node* control = nullptr;
+      std::vector<Node> nodes;
+      ASSERT_TRUE(waitUntil([&] {
+        nodes = readTree(root.get());
+        return (control = find(nodes, QString::fromUtf8(screen.press))) != nullptr;
+      })) << screen.press;
+      doAction(control->object, QAccessibleActionInterface::pressAction());
+    }
+    QQuickItem* view = nullptr;
+    QQuickItem* last = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      view = findItem(root.get(), QString::fromLatin1(screen.view));
+      if (!view || !view->isVisible()) return false;
+      last = lastControl(view->property("contentItem").value<QQuickItem*>());
+      // Laid out once the data are in.
+      return last != nullptr && view->property("contentHeight").toReal() > view->height();
+    }));
+    QTest::qWait(50);
+    auto* content = view->property("contentItem").value<QQuickItem*>();
+    QQuickItem* first = view->nextItemInFocusChain(true);
+    ASSERT_TRUE(first && inside(first, content)) << where(first);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    last = lastControl(content);
+    bool reachedLast = focused(root) == last;
+    for (int i = 0; i < kRows * 12 && !reachedLast; ++i) {
+      QTest::keyClick(qobject_cast<QWindow*>(root.get()), Qt::Key_Tab);
+      QQuickItem* now = focused(root);
+      ASSERT_TRUE(now && inside(now, content)) << "the focus left for " << where(now);
+      QRectF box;
+      EXPECT_TRUE(waitUntil(
+          [&] {
+            box = now->mapRectToItem(view, QRectF(0, 0, now->width(), now->height()));
+            return box.top() >= -0.5 && box.bottom() <= view->height() + 0.5;
+          },
+          1000))
+          << where(now) << " at " << box.top() << " to " << box.bottom() << " of "
+          << view->height();
+      reachedLast = now == last;
+    }
+    EXPECT_TRUE(reachedLast) << where(last);
+  }
+}
+
+// With two locations the chips head each list; a list first shows at its top, chips in view,
+// however its header grew while its data came in.
+TEST_F(KeyboardReachTest, EveryListFirstShowsAtItsTopWithTheLocationChips) {
+  peer.locations({{1, QStringLiteral("Zeist")}, {2, QStringLiteral("Ede")}});
+  const struct {
+    int page;
+    const char* list;
+  } screens[] = {
+      {0, "dashboardList"},
+      {1, "bookingList"},
+      {6, "reportList"},
+      {7, "planningList"},
+  };
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.list);
+    ASSERT_TRUE(globals.switchTab(screen.page));
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      list = findItem(root.get(), QString::fromLatin1(screen.list));
+      return list && list->isVisible() && list->property("count").toInt() > 0;
+    }));
+    QQuickItem* chip = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (chip = findItem(list, "locationChip_Zeist")) != nullptr; }));
+    QTest::qWait(100);  // laid out with the data
+    EXPECT_GE(chip->mapToItem(list, QPointF(0, 0)).y(), 0);
+  }
+}
+
+/// The accessible description of the node's object.
+QString descriptionOf(const Node& node) {
+  return QAccessible::queryAccessibleInterface(node.object)->text(QAccessible::Description);
+}
+
+// A Dagverslag point opens its edit dialog by Enter and by Space; a tick item is a check box to a
+// screen reader, ticked or not; the chosen chip of a room's timeline says it is chosen.
+TEST_F(KeyboardReachTest, PointsOpenByKeyTickItemsAreCheckBoxesAndTheChosenChipSaysSo) {
+  DailyReportSectionView section{.section = {.id = 1, .dailyReportId = 9},
+                                 .definitionTitle = "Receptie"};
+  for (const auto& [id, label, checked] :
+       {std::tuple{1, "Kassa geteld", true}, std::tuple{2, "Post rondgebracht", false}}) {
+    section.items.push_back(
+        {.item = {.id = id, .dailyReportSectionId = 1, .itemDefinitionId = id, .checked = checked},
+         .label = label});
+  }
+  section.points.push_back(
+      {.id = 101, .dailyReportSectionId = 1, .text = "Lamp knippert", .sortOrder = 1});
+  peer.answer("/dailyReport/forLocationAndDay",
+              DailyReportOverview{.report = {.id = 9, .locationId = 1, .date = todayAsUtc()},
+                                  .sections = {section}});
+  const auto root = shellWindow(1280);
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(globals.switchTab(6));
+  QQuickItem* point = nullptr;
+  ASSERT_TRUE(
+      waitUntil([&] { return (point = findItem(root.get(), "pointText_101")) != nullptr; }));
+
+  for (const auto& [name, ticked] :
+       {std::pair{"Kassa geteld", true}, std::pair{"Post rondgebracht", false}}) {
+    std::vector<Node> nodes;
+    ASSERT_TRUE(waitUntil([&] {
+      nodes = readTree(root.get());
+      return find(nodes, name, QAccessible::CheckBox) != nullptr;
+    })) << name
+        << (find(nodes, name) ? " as " + describe(*find(nodes, name)) : " not read");
+    EXPECT_EQ(bool(find(nodes, name, QAccessible::CheckBox)->state.checked), ticked) << name;
+  }
+
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    point->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(qobject_cast<QWindow*>(root.get()), key);
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      dialog = root->findChild<QObject*>(QStringLiteral("pointTextDialog"));
+      return dialog && dialog->property("opened").toBool();
+    }));
+    EXPECT_EQ(item(root, "pointTextField")->property("text").toString(), "Lamp knippert");
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+  }
+
+  // Zalen: a room with two bookings shows them as chips on its timeline, and only the chosen one
+  // says it is chosen.
+  auto room = bookings();
+  room.resize(2);
+  room[0].booking.endTime = today(12);
+  room[1].booking.zaal = room[0].booking.zaal;
+  room[1].booking.startTime = today(13);
+  peer.answer("/booking/forLocationAndRange", room);
+  ASSERT_TRUE(globals.switchTab(2));
+  QQuickItem* zalen = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (zalen = findItem(root.get(), "ZalenPage")) != nullptr; }));
+  zalen->property("model").value<QObject*>()->setProperty("actionNeededOnly", false);
+  QQuickItem* timeline = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    timeline = findItem(root.get(), "timeline");
+    return timeline && timeline->isVisible();
+  }));
+  int chips = 0;
+  int chosen = 0;
+  for (const Node& node : readTree(root.get())) {
+    const auto* chip = qobject_cast<QQuickItem*>(node.object);
+    if (!chip || !inside(chip, timeline)) continue;
+    ++chips;
+    if (descriptionOf(node) != QStringLiteral("gekozen")) continue;
+    ++chosen;
+    EXPECT_TRUE(chip->property("checked").toBool()) << describe(node);
+  }
+  EXPECT_EQ(chips, 2);
+  EXPECT_EQ(chosen, 1);
+
+  // A box to put in the room is a tick row on its card: a check box as well, not yet ticked.
+  const auto nodes = readTree(root.get());
+  const auto box = std::ranges::find_if(nodes, [](const Node& node) {
+    return isControl(node.role) && node.name.startsWith(QStringLiteral("1 doos/dozen (M-2"));
+  });
+  ASSERT_NE(box, nodes.end());
+  EXPECT_EQ(box->role, QAccessible::CheckBox) << describe(*box);
+  EXPECT_FALSE(box->state.checked);
 }
 
 }  // namespace

@@ -170,9 +170,11 @@ TEST_F(ShellOnScreen, UserMenuMovesEveryPageAndTheirStreamsToTheChosenLocation) 
   QObject::connect(menu, &UserMenuModel::locationsOffered,
                    [&](const QVariantList& options) { offered = options; });
   menu->switchLocation();
-  auto* dialog = window->findChild<QObject*>(QStringLiteral("locationDialog"));
-  ASSERT_TRUE(dialog);
-  ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
+  QObject* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    dialog = window->findChild<QObject*>(QStringLiteral("locationDialog"));
+    return dialog && dialog->property("visible").toBool();
+  }));
   ASSERT_EQ(offered.size(), 2);
   EXPECT_TRUE(offered[0].toMap()[QStringLiteral("checked")].toBool());
   EXPECT_FALSE(offered[1].toMap()[QStringLiteral("checked")].toBool());
@@ -216,8 +218,7 @@ TEST_F(ShellOnScreen, FailedLocationListOpensNoDialog) {
   menu->switchLocation();
   ASSERT_TRUE(waitUntil([&] { return peer.calls("/location/list") == lists + 1; }));
   app::test::waitUntil([] { return false; }, 100);
-  EXPECT_FALSE(
-      window->findChild<QObject*>(QStringLiteral("locationDialog"))->property("visible").toBool());
+  EXPECT_FALSE(window->findChild<QObject*>(QStringLiteral("locationDialog")));
 }
 
 TEST_F(ShellOnScreen, PagesShowTheirErrorFaceAndTheirEmptyState) {

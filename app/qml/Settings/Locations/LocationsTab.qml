@@ -112,12 +112,10 @@ Item {
                         offersDinner: slot.model.offersDinner
                         openOnSaturday: slot.model.openOnSaturday
                         requireSetupChecklist: slot.model.requireSetupChecklist
-                        onRenameRequested: {
-                            nameDialog.renaming = locationId
-                            nameDialog.title = "Locatie hernoemen"
-                            nameDialog.initialText = tab.nameOf(locationId)
-                            nameDialog.open()
-                        }
+                        onRenameRequested: dialogs.show(nameDialog, {
+                            renaming: locationId, title: "Locatie hernoemen",
+                            initialText: tab.nameOf(locationId)
+                        })
                         onActiveToggled: on => tab.setActive(locationId, on)
                         onOffersDinnerToggled: on => tab.setOffersDinner(locationId, on)
                         onOpenOnSaturdayToggled: on => tab.setOpenOnSaturday(locationId, on)
@@ -148,20 +146,22 @@ Item {
             visible: tab.canAdd
             iconName: "add"
             toolTip: "Nieuwe locatie"
-            onClicked: {
-                nameDialog.renaming = null
-                nameDialog.title = "Nieuwe locatie"
-                nameDialog.initialText = ""
-                nameDialog.open()
-            }
+            onClicked: dialogs.show(nameDialog, { title: "Nieuwe locatie" })
         }
     }
 
-    TextInputDialog {
+    DialogOpener {
+        id: dialogs
+        host: root
+    }
+
+    Component {
         id: nameDialog
-        /// The location being renamed; null while adding.
-        property var renaming: null
-        label: "Naam"
-        onSubmitted: text => renaming === null ? tab.create(text) : tab.rename(renaming, text)
+        TextInputDialog {
+            /// The location being renamed; null while adding.
+            property var renaming: null
+            label: "Naam"
+            onSubmitted: text => renaming === null ? tab.create(text) : tab.rename(renaming, text)
+        }
     }
 }

@@ -20,8 +20,7 @@ Item {
         const items = tab.itemsOf(sectionId)
         if (!items)
             return
-        itemsDialog.items = items
-        itemsDialog.open()
+        dialogs.show(itemsDialog, { items: items })
     }
 
     Item {
@@ -130,18 +129,26 @@ Item {
             visible: tab.canAdd
             iconName: "add"
             toolTip: "Nieuwe sectie"
-            onClicked: titleDialog.open()
+            onClicked: dialogs.show(titleDialog)
         }
     }
 
-    TextInputDialog {
-        id: titleDialog
-        title: "Nieuwe sectie"
-        label: "Titel"
-        onSubmitted: text => tab.create(text)
+    DialogOpener {
+        id: dialogs
+        host: root
     }
-    SectionItemsDialog {
+    Component {
+        id: titleDialog
+        TextInputDialog {
+            title: "Nieuwe sectie"
+            label: "Titel"
+            onSubmitted: text => tab.create(text)
+        }
+    }
+    Component {
         id: itemsDialog
-        onClosed: items = null
+        SectionItemsDialog {
+            onClosed: items = null
+        }
     }
 }

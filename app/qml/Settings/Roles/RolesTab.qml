@@ -40,10 +40,8 @@ Item {
         const found = tabModel.userChecklist(userId)
         if (found.title === undefined)
             return
-        userChecklistDialog.title = found.title
-        userChecklistDialog.userId = userId
-        userChecklistDialog.currentIndex = found.index
-        userChecklistDialog.open()
+        dialogs.show(userChecklistDialog,
+                     { title: found.title, userId: userId, currentIndex: found.index })
     }
 
     ColumnLayout {
@@ -190,8 +188,10 @@ Item {
             onSaveRequested: draft => tabModel.saveInvite(draft)
         }
     }
-    UserChecklistDialog {
+    Component {
         id: userChecklistDialog
-        onChosen: (userId, index) => tabModel.setUserChecklist(userId, index)
+        UserChecklistDialog {
+            onChosen: (userId, index) => tabModel.setUserChecklist(userId, index)
+        }
     }
 }

@@ -26,9 +26,7 @@ Item {
         const question = tabModel.deleteQuestion(userId)
         if (question === "")
             return
-        deleteDialog.userId = userId
-        deleteDialog.question = question
-        deleteDialog.open()
+        dialogs.show(deleteDialog, { userId: userId, question: question })
     }
 
     Item {
@@ -120,8 +118,10 @@ Item {
             onSaveRequested: draft => tabModel.saveAssignment(draft)
         }
     }
-    DeleteUserDialog {
+    Component {
         id: deleteDialog
-        onDeleteRequested: (userId, also) => tabModel.deleteUser(userId, also)
+        DeleteUserDialog {
+            onDeleteRequested: (userId, also) => tabModel.deleteUser(userId, also)
+        }
     }
 }
