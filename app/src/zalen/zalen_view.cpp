@@ -11,7 +11,8 @@ ZalenView::ZalenView(const app::RecordListModel<RoomCard>& cards, QObject* paren
 void ZalenView::setActionNeededOnly(bool only) {
   if (only == actionNeededOnly_) return;
   actionNeededOnly_ = only;
-  invalidateFilter();
+  // The late rooms lead only under "Actie nodig".
+  invalidate();
   Q_EMIT actionNeededOnlyChanged();
 }
 
@@ -33,7 +34,7 @@ bool ZalenView::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
 }
 
 bool ZalenView::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-  return at(left.row()).order < at(right.row()).order;
+  return shownBefore(at(left.row()), at(right.row()), actionNeededOnly_);
 }
 
 }  // namespace dzr::zalen
