@@ -22,10 +22,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -54,10 +56,12 @@
 #include "auth/auth_gate_model.hpp"
 #include "auth/zitadel_auth_key_provider.hpp"
 #include "bookings/bookings_page_model.hpp"
+#include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
 #include "scripted_browser.hpp"  // app/tests/support: the one scripted browser
+#include "zalen/zalen_page_model.hpp"
 #include "settings/personal/my_quick_links_model.hpp"
 #include "theme.hpp"
 #include "update/update_models.hpp"
@@ -495,6 +499,36 @@ void zalenAlles(Review& r) {
       model->setProperty("actionNeededOnly", true);
     }
   }
+}
+
+// Zalen with late rooms, light and dark, wide and narrow: the page's clock is put 25 minutes
+// past the first setup of the day still to do, so the demo day has a late room whatever the
+// hour of the run.
+void zalenLate(Review& r) {
+  if (!r.showPage(QStringLiteral("Zalen"))) return;
+  QObject* zalen = r.driver.item("ZalenPage");
+  auto* model = zalen ? qobject_cast<dzr::zalen::ZalenPageModel*>(
+                            zalen->property("model").value<QObject*>())
+                      : nullptr;
+  if (!model) return;
+  const dzr::zalen::DueTimes due = dzr::zalen::dueTimes(model->rangeBookings(), model->location());
+  const dzr::DateTime today = dzr::app::localDayAsUtc(model->clock().now());
+  std::optional<dzr::DateTime> firstOpen;
+  for (const dzr::BookingOverview& b : model->todaysBookings()) {
+    const dzr::TaskDueTimes* times = due.of(b);
+    if (!times || !times->setupDue || b.roomTaskStatus.setupStatus == dzr::TaskStatus::done)
+      continue;
+    if (std::chrono::floor<std::chrono::days>(*times->setupDue) != today) continue;
+    if (!firstOpen || *times->setupDue < *firstOpen) firstOpen = times->setupDue;
+  }
+  if (!firstOpen) {
+    std::fprintf(stderr, "screens: Zalen has no setup still to do today\n");
+    return;
+  }
+  const dzr::DateTime before = model->clock().now();
+  model->clock().advanceTo(*firstOpen + std::chrono::minutes(25));
+  r.saveEveryLook(QStringLiteral("zalen-te-laat"));
+  model->clock().advanceTo(before);
 }
 
 // Planning: the day bar's date picker
@@ -1188,6 +1222,7 @@ constexpr Screen kScreens[] = {
     receptieMealTimes,
     maaltijdWeek,
     zalenAlles,
+    zalenLate,
     planningDayPicker,
     dagverslagPoint,
     dagverslagLogboek,
