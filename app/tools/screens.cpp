@@ -61,10 +61,10 @@
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
 #include "scripted_browser.hpp"  // app/tests/support: the one scripted browser
-#include "zalen/zalen_page_model.hpp"
 #include "settings/personal/my_quick_links_model.hpp"
 #include "theme.hpp"
 #include "update/update_models.hpp"
+#include "zalen/zalen_page_model.hpp"
 
 Q_IMPORT_QML_PLUGIN(DazururarePlugin)
 
@@ -507,9 +507,9 @@ void zalenAlles(Review& r) {
 void zalenLate(Review& r) {
   if (!r.showPage(QStringLiteral("Zalen"))) return;
   QObject* zalen = r.driver.item("ZalenPage");
-  auto* model = zalen ? qobject_cast<dzr::zalen::ZalenPageModel*>(
-                            zalen->property("model").value<QObject*>())
-                      : nullptr;
+  auto* model =
+      zalen ? qobject_cast<dzr::zalen::ZalenPageModel*>(zalen->property("model").value<QObject*>())
+            : nullptr;
   if (!model) return;
   const dzr::zalen::DueTimes due = dzr::zalen::dueTimes(model->rangeBookings(), model->location());
   const dzr::DateTime today = dzr::app::localDayAsUtc(model->clock().now());
@@ -1362,8 +1362,7 @@ int main(int argc, char** argv) {
                     qPrintable(pages[index].toMap().value(QStringLiteral("label")).toString()),
                     frame - chosen, peakMemoryMiB());
       }
-      std::printf("peak memory, signed in, after visiting every page: %.1f MiB\n",
-                  peakMemoryMiB());
+      std::printf("peak memory, signed in, after visiting every page: %.1f MiB\n", peakMemoryMiB());
     }
     return 0;
   }

@@ -73,13 +73,13 @@ TEST(LocationsRules, SetupTimesShowTheirDefaultsAndTakeWholeMinutesFromZeroTo240
   const struct {
     const char* typed;
     std::optional<std::int64_t> minutes;
-  } cases[] = {
-      {"0", 0},       {"30", 30},         {" 240 ", 240},      {"007", 7},
-      {"241", {}},    {"-5", {}},         {"", {}},            {"  ", {}},
-      {"12.5", {}},   {"1e2", {}},        {"30 min", {}},      {"+30", {}},
-      {"٣٠", {}},  // other digits than 0-9
-      {"1000", {}},
-  };
+  } cases[] =
+      {
+          {"0", 0},       {"30", 30},  {" 240 ", 240}, {"007", 7},   {"241", {}},
+          {"-5", {}},     {"", {}},    {"  ", {}},     {"12.5", {}}, {"1e2", {}},
+          {"30 min", {}}, {"+30", {}}, {"٣٠", {}},  // other digits than 0-9
+          {"1000", {}},
+      };
   for (const auto& c : cases) {
     EXPECT_EQ(typedSetupMinutes(QString::fromUtf8(c.typed)), c.minutes) << c.typed;
   }
