@@ -502,7 +502,8 @@ void zalenAlles(Review& r) {
 }
 
 // Zalen with late rooms, light and dark, wide and narrow: the page's clock is put 25 minutes
-// past the first setup of the day still to do, so the demo day has a late room whatever the
+// past the earliest setup still to do after the loaded day's bookings (in the demo that is the
+// next morning's, as its rooms have one booking a day), so there is a late room whatever the
 // hour of the run.
 void zalenLate(Review& r) {
   if (!r.showPage(QStringLiteral("Zalen"))) return;
@@ -512,17 +513,15 @@ void zalenLate(Review& r) {
             : nullptr;
   if (!model) return;
   const dzr::zalen::DueTimes due = dzr::zalen::dueTimes(model->rangeBookings(), model->location());
-  const dzr::DateTime today = dzr::app::localDayAsUtc(model->clock().now());
   std::optional<dzr::DateTime> firstOpen;
   for (const dzr::BookingOverview& b : model->todaysBookings()) {
     const dzr::TaskDueTimes* times = due.of(b);
     if (!times || !times->setupDue || b.roomTaskStatus.setupStatus == dzr::TaskStatus::done)
       continue;
-    if (std::chrono::floor<std::chrono::days>(*times->setupDue) != today) continue;
     if (!firstOpen || *times->setupDue < *firstOpen) firstOpen = times->setupDue;
   }
   if (!firstOpen) {
-    std::fprintf(stderr, "screens: Zalen has no setup still to do today\n");
+    std::fprintf(stderr, "screens: Zalen has no setup still to do\n");
     return;
   }
   const dzr::DateTime before = model->clock().now();
