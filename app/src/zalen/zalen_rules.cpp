@@ -318,10 +318,10 @@ std::size_t focusIndex(const Room& room, std::optional<std::size_t> chosen, Date
 }
 
 bool passesFilter(const QString& roomName, RoomStatus status, const QString& searchText,
-                  bool actionNeededOnly) {
+                  bool actionNeededOnly, bool late) {
   const QString needle = searchText.trimmed().toLower();
   if (!needle.isEmpty() && !roomName.toLower().contains(needle)) return false;
-  return !actionNeededOnly || status != RoomStatus::klaar;
+  return !actionNeededOnly || status != RoomStatus::klaar || late;
 }
 
 bool shownBefore(const RoomCard& a, const RoomCard& b, bool actionNeededOnly) {

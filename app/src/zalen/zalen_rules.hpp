@@ -198,9 +198,10 @@ RoomCard roomCard(const Room& room, std::size_t focusIndex, DateTime today,
 std::size_t focusIndex(const Room& room, std::optional<std::size_t> chosen, DateTime now,
                        DateTime today);
 
-/// The search (a part of the room's name, any case) and "Actie nodig" (rooms not klaar).
+/// The search (a part of the room's name, any case) and "Actie nodig" (rooms not klaar, and
+/// late rooms, also one whose guests still have the key).
 bool passesFilter(const QString& roomName, RoomStatus status, const QString& searchText,
-                  bool actionNeededOnly);
+                  bool actionNeededOnly, bool late = false);
 /// The order of the cards: under "Actie nodig" the late rooms first, else the room order.
 bool shownBefore(const RoomCard& a, const RoomCard& b, bool actionNeededOnly);
 

@@ -30,7 +30,7 @@ const RoomCard& ZalenView::cardAt(int row) const {
 
 bool ZalenView::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   const RoomCard& card = at(sourceRow);
-  return passesFilter(card.name, card.status, searchText_, actionNeededOnly_);
+  return passesFilter(card.name, card.status, searchText_, actionNeededOnly_, card.late);
 }
 
 bool ZalenView::lessThan(const QModelIndex& left, const QModelIndex& right) const {

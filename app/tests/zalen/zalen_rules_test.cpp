@@ -541,6 +541,9 @@ TEST(ZalenSummary, CountsLateRoomsBesideTheirStatusAndPutsThemFirstUnderActieNod
   EXPECT_TRUE(shownBefore(cards[1], cards[3], true));   // among late rooms, the room order
   EXPECT_TRUE(shownBefore(cards[0], cards[3], false));  // "Alles" keeps the room order
   EXPECT_TRUE(passesFilter("Serre", RoomStatus::wachtOpControle, "", true));
+  // Late while the guests still have the key: nothing to do yet, but someone has to act.
+  EXPECT_TRUE(passesFilter("Serre", RoomStatus::klaar, "", true, true));
+  EXPECT_FALSE(passesFilter("Serre", RoomStatus::klaar, "zaal", true, true));
 }
 
 // ---- Filter and empty states ------------------------------------------------------------------
