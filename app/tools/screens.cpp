@@ -24,10 +24,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -56,6 +58,7 @@
 #include "auth/auth_gate_model.hpp"
 #include "auth/zitadel_auth_key_provider.hpp"
 #include "bookings/bookings_page_model.hpp"
+#include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
@@ -63,6 +66,7 @@
 #include "settings/personal/my_quick_links_model.hpp"
 #include "theme.hpp"
 #include "update/update_models.hpp"
+#include "zalen/zalen_page_model.hpp"
 
 Q_IMPORT_QML_PLUGIN(DazururarePlugin)
 
@@ -515,6 +519,35 @@ void zalenAlles(Review& r) {
       model->setProperty("actionNeededOnly", true);
     }
   }
+}
+
+// Zalen with late rooms, light and dark, wide and narrow: the page's clock is put 25 minutes
+// past the earliest setup still to do after the loaded day's bookings (in the demo that is the
+// next morning's, as its rooms have one booking a day), so there is a late room whatever the
+// hour of the run.
+void zalenLate(Review& r) {
+  if (!r.showPage(QStringLiteral("Zalen"))) return;
+  QObject* zalen = r.driver.item("ZalenPage");
+  auto* model =
+      zalen ? qobject_cast<dzr::zalen::ZalenPageModel*>(zalen->property("model").value<QObject*>())
+            : nullptr;
+  if (!model) return;
+  const dzr::zalen::DueTimes due = dzr::zalen::dueTimes(model->rangeBookings(), model->location());
+  std::optional<dzr::DateTime> firstOpen;
+  for (const dzr::BookingOverview& b : model->todaysBookings()) {
+    const dzr::TaskDueTimes* times = due.of(b);
+    if (!times || !times->setupDue || b.roomTaskStatus.setupStatus == dzr::TaskStatus::done)
+      continue;
+    if (!firstOpen || *times->setupDue < *firstOpen) firstOpen = times->setupDue;
+  }
+  if (!firstOpen) {
+    std::fprintf(stderr, "screens: Zalen has no setup still to do\n");
+    return;
+  }
+  const dzr::DateTime before = model->clock().now();
+  model->clock().advanceTo(*firstOpen + std::chrono::minutes(25));
+  r.saveEveryLook(QStringLiteral("zalen-te-laat"));
+  model->clock().advanceTo(before);
 }
 
 // Planning: the day bar's date picker
@@ -1210,6 +1243,7 @@ constexpr Screen kScreens[] = {
     receptieMealTimes,
     maaltijdWeek,
     zalenAlles,
+    zalenLate,
     planningDayPicker,
     dagverslagPoint,
     dagverslagLogboek,

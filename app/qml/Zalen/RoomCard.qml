@@ -16,6 +16,7 @@ Card {
     signal bookingChosen(int index)
     signal cleaningTapped()
     signal setupTapped()
+    signal inspectionTapped()
     signal interimTidyTapped()
     signal checklistItemTapped(var itemId)
     signal boxTapped(var entryId)
@@ -24,7 +25,7 @@ Card {
     padding: 16
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: room.name + ", " + room.statusText
+    Accessible.name: room.name + ", " + room.statusText + (room.late ? ", te laat" : "")
 
     contentItem: Column {
         spacing: 8
@@ -35,13 +36,23 @@ Card {
             Label {
                 id: nameLabel
                 anchors.left: parent.left
-                anchors.right: badge.left
+                anchors.right: latePill.visible ? latePill.left : badge.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.room.name
                 font.pixelSize: 20
                 font.weight: Font.ExtraBold
                 elide: Text.ElideRight
+            }
+            StatusPill {
+                id: latePill
+                objectName: "roomLate"
+                anchors.right: badge.left
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                visible: card.room.late
+                text: "Te laat"
+                tone: "danger"
             }
             StatusPill {
                 id: badge
@@ -124,6 +135,16 @@ Card {
             text: "Zetten"
             task: card.room.setup
             onClicked: card.setupTapped()
+        }
+        TickRow {
+            objectName: "inspection"
+            width: parent.width
+            visible: card.room.worked && card.room.inspectionShown
+            enabled: card.room.inspectable
+            text: "Gecontroleerd"
+            ticked: card.room.inspected
+            subtitle: card.room.inspectionMark
+            onClicked: card.inspectionTapped()
         }
 
         Column {

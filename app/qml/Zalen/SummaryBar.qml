@@ -2,8 +2,8 @@ import QtQuick
 import Dazururare
 import Dazururare.Controls
 
-// Today's rooms counted by state, whatever the filter shows: three equal tiles, the count large
-// in the state's colour over its label.
+// Today's rooms counted by state, and the late ones, whatever the filter shows: equal tiles, the
+// count large in the state's colour over its label.
 Row {
     id: bar
 
@@ -17,7 +17,7 @@ Row {
         model: bar.tiles
         delegate: Rectangle {
             required property var modelData
-            width: (bar.width - bar.spacing * 2) / 3
+            width: (bar.width - bar.spacing * (bar.tiles.length - 1)) / bar.tiles.length
             height: 72
             radius: 12
             color: Qt.rgba(modelData.color.r, modelData.color.g, modelData.color.b, 0.10)

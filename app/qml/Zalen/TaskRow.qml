@@ -5,11 +5,12 @@ import Dazururare.Controls
 
 // A task of a room ("Schoonmaak", "Zetten"): the label on the left, its status or why it waits
 // on the right, on the shown colour; a tap moves the task on while it can be worked on. Who
-// changed it last, and when, is the subtitle under the label and the row's description.
+// changed it last, and when, is the subtitle under the label and the row's description; by when
+// it is due ("Klaar vóór 12:30", or "Te laat · 25 min" in the error colour) is the line below.
 T.AbstractButton {
     id: row
 
-    /// { text, color, tappable, mark } from the page model.
+    /// { text, color, tappable, mark, due, late } from the page model.
     required property var task
 
     enabled: task.tappable
@@ -19,7 +20,7 @@ T.AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: text + ": " + task.text
-    Accessible.description: task.mark
+    Accessible.description: [task.due, task.mark].filter(line => line !== "").join(", ")
     Accessible.onPressAction: ButtonActions.click(row)
     Keys.onReturnPressed: ButtonActions.click(row)
     Keys.onEnterPressed: ButtonActions.click(row)
@@ -63,6 +64,17 @@ T.AbstractButton {
                 text: row.task.mark
                 color: Theme.mutedText
                 font: Theme.bodySmall
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
+            Label {
+                objectName: "taskDue"
+                width: parent.width
+                visible: row.task.due !== ""
+                text: row.task.due
+                color: row.task.late ? Tones.readable(row.task.color) : Theme.mutedText
+                font.pixelSize: 12
+                font.weight: row.task.late ? Font.Bold : Font.Normal
                 elide: Text.ElideRight
                 wrapMode: Text.NoWrap
             }

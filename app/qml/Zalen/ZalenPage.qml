@@ -102,6 +102,7 @@ MainPage {
                             onBookingChosen: index => pageModel.chooseBooking(room.name, index)
                             onCleaningTapped: pageModel.cycleCleaning(room.bookingId)
                             onSetupTapped: pageModel.cycleSetup(room.bookingId)
+                            onInspectionTapped: pageModel.toggleInspected(room.bookingId)
                             onInterimTidyTapped: pageModel.toggleInterimTidy(room.bookingId)
                             onChecklistItemTapped: itemId => pageModel.toggleChecklistItem(itemId)
                             onBoxTapped: entryId => pageModel.toggleBox(entryId)

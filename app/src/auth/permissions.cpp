@@ -26,6 +26,16 @@ bool hasPermissionEverywhere(const std::optional<MyAccess>& access, std::string_
   return access && (access->superadmin || holds(access->crossLocationPermissions, key));
 }
 
+bool hasPermissionAt(const std::optional<MyAccess>& access, std::int64_t locationId,
+                     std::string_view key) {
+  if (!access) return false;
+  if (access->superadmin || holds(access->crossLocationPermissions, key)) return true;
+  return std::any_of(access->locationPermissions.begin(), access->locationPermissions.end(),
+                     [&](const LocationPermissionSet& set) {
+                       return set.locationId == locationId && holds(set.permissions, key);
+                     });
+}
+
 bool hasAnyPermissionAnywhere(const std::optional<MyAccess>& access) {
   if (!access) return false;
   if (access->superadmin || !access->crossLocationPermissions.empty()) return true;
@@ -39,6 +49,10 @@ bool hasPermissionAnywhere(std::string_view key) {
 
 bool hasPermissionEverywhere(std::string_view key) {
   return hasPermissionEverywhere(app::AppGlobals::current().currentAccess(), key);
+}
+
+bool hasPermissionAt(std::int64_t locationId, std::string_view key) {
+  return hasPermissionAt(app::AppGlobals::current().currentAccess(), locationId, key);
 }
 
 bool hasAnyPermissionAnywhere() {

@@ -3,8 +3,9 @@
 // location? The server checks every call per location; the client only decides what to offer.
 //
 // Keys: "receptie", "zaalzet", "lunchdiner", "dozenagenda", "voorwerpen", "dagverslag",
-// "instellingen", "planning", "import".
+// "instellingen", "planning", "import", "controle".
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,10 @@ bool hasPermissionAnywhere(const std::optional<MyAccess>& access, std::string_vi
 /// False without access; true for a superadmin, or when the key is among the cross-location
 /// permissions (held at every location, also those made later).
 bool hasPermissionEverywhere(const std::optional<MyAccess>& access, std::string_view key);
+/// False without access; true for a superadmin, or when the key is among the cross-location
+/// permissions or that location's permissions.
+bool hasPermissionAt(const std::optional<MyAccess>& access, std::int64_t locationId,
+                     std::string_view key);
 /// False without access; true for a superadmin, or when any cross-location or location
 /// permission list is not empty.
 bool hasAnyPermissionAnywhere(const std::optional<MyAccess>& access);
@@ -32,6 +37,7 @@ bool hasAnyPermissionAnywhere(const std::optional<MyAccess>& access);
 /// The same questions about the process's current access.
 bool hasPermissionAnywhere(std::string_view key);
 bool hasPermissionEverywhere(std::string_view key);
+bool hasPermissionAt(std::int64_t locationId, std::string_view key);
 bool hasAnyPermissionAnywhere();
 
 /// The checks for QML, answered from the current access; `changed` follows it.

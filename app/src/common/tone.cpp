@@ -12,6 +12,8 @@ QRgb toneColor(Tone tone) {
       return 0xFFB23B3B;
     case Tone::brand:
       return 0xFF0D5257;
+    case Tone::inspect:
+      return 0xFF6B4FA0;
     case Tone::neutral:
       break;
   }

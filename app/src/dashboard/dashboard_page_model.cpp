@@ -83,6 +83,7 @@ void DashboardPageModel::rebuild() {
     figures_ = figures;
     Q_EMIT figuresChanged();
   }
+  inputs_.location = location();
   auto points = dashboard::actionPoints(inputs_, clock_.now());
   // Unchanged lines stay as they are, with the keyboard focus on them.
   if (points != actionPoints_.records()) actionPoints_.reset(std::move(points));

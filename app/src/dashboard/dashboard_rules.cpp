@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/local_date.hpp"
 #include "dzr/client/errors.hpp"
+#include "zalen/zalen_rules.hpp"
 
 namespace dzr::dashboard {
 namespace {
@@ -105,9 +107,32 @@ QString openPointsText(std::int64_t count) {
          QStringLiteral(" van het vorige dagverslag");
 }
 
-std::vector<ActionPoint> actionPoints(const ActionInputs& inputs, DateTime now) {
+QString lateRoomText(const QString& room, bool cleaning, bool setup, DateTime nextStart) {
+  const QString what = cleaning && setup ? QStringLiteral("schoonmaak en zetten")
+                       : cleaning        ? QStringLiteral("schoonmaak")
+                                         : QStringLiteral("zetten");
+  return room + QStringLiteral(": ") + what + QStringLiteral(" te laat — start ") +
+         app::fmtTime(nextStart);
+}
+
+std::vector<ActionPoint> lateRoomPoints(const std::vector<BookingOverview>& today,
+                                        const std::optional<Location>& location, DateTime now) {
   std::vector<ActionPoint> points;
-  // What could not be asked comes first: without it the rest may look complete when it is not.
+  const zalen::DueTimes due = zalen::dueTimes(today, location);
+  for (const zalen::Room& room : zalen::rooms(today, {}, location)) {
+    const auto late = zalen::lateWork(room, due, now);
+    if (!late) continue;
+    points.push_back(
+        {.text = lateRoomText(qs(room.name), late->cleaning, late->setup, late->nextStart),
+         .page = kZalenIndex});
+  }
+  return points;
+}
+
+std::vector<ActionPoint> actionPoints(const ActionInputs& inputs, DateTime now) {
+  // A late room comes first: its guests are about to arrive.
+  std::vector<ActionPoint> points = lateRoomPoints(inputs.bookings.items, inputs.location, now);
+  // Then what could not be asked: without it the rest may look complete when it is not.
   addIfUnavailable(points, inputs.bookings.outcome,
                    QStringLiteral("Kan de boekingen van vandaag nu niet ophalen"));
   addIfUnavailable(points, inputs.boxes.outcome,

@@ -75,13 +75,20 @@ struct ActionInputs {
   SourceRead<BookingOverview> bookings;
   SourceRead<BoxAgendaEntry> boxes;
   SourceRead<LostFoundItem> lostFound;
-  std::int64_t openPoints = 0;  // of the previous daily report
+  std::int64_t openPoints = 0;       // of the previous daily report
+  std::optional<Location> location;  // its setup times
 };
 
-/// The action points in their fixed order: keys, cleaning, boxes, glasses, found items, open
-/// points of the previous report; a line per source that could not be asked; the single ok
-/// line only when every source answered and nothing is open. now is the wall-clock time
-/// carried as UTC.
+/// "Zaal 3: zetten te laat — start 13:00" ("schoonmaak", "schoonmaak en zetten").
+QString lateRoomText(const QString& room, bool cleaning, bool setup, DateTime nextStart);
+/// A line per room of today's bookings with a task past its due time, in room order.
+std::vector<ActionPoint> lateRoomPoints(const std::vector<BookingOverview>& today,
+                                        const std::optional<Location>& location, DateTime now);
+
+/// The action points in their fixed order: late rooms, keys, cleaning, boxes, glasses, found
+/// items, open points of the previous report; a line per source that could not be asked; the single
+/// ok line only when every source answered and nothing is open. now is the wall-clock time carried
+/// as UTC.
 std::vector<ActionPoint> actionPoints(const ActionInputs& inputs, DateTime now);
 
 /// "1 openstaand punt van het vorige dagverslag", "2 openstaand punten van het vorige

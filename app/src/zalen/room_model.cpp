@@ -51,9 +51,11 @@ std::string_view toString(RoomStatus status) {
     case RoomStatus::bezig:
       return "RoomStatus.bezig";
     case RoomStatus::todo:
+      return "RoomStatus.todo";
+    case RoomStatus::wachtOpControle:
       break;
   }
-  return "RoomStatus.todo";
+  return "RoomStatus.wachtOpControle";
 }
 
 std::string_view toString(SetupTiming timing) {
@@ -75,9 +77,11 @@ QString statusText(RoomStatus status) {
     case RoomStatus::bezig:
       return QStringLiteral("Bezig");
     case RoomStatus::todo:
+      return QStringLiteral("Actie nodig");
+    case RoomStatus::wachtOpControle:
       break;
   }
-  return QStringLiteral("Actie nodig");
+  return QStringLiteral("Wacht op controle");
 }
 
 QString summaryLabel(RoomStatus status) {
@@ -87,9 +91,11 @@ QString summaryLabel(RoomStatus status) {
     case RoomStatus::bezig:
       return QStringLiteral("bezig");
     case RoomStatus::todo:
+      return QStringLiteral("nog te doen");
+    case RoomStatus::wachtOpControle:
       break;
   }
-  return QStringLiteral("nog te doen");
+  return QStringLiteral("wacht op controle");
 }
 
 bool isCancelled(const BookingOverview& b) {
@@ -104,10 +110,15 @@ bool opensOnSaturday(const std::optional<Location>& location) {
   return !location || location->openOnSaturday.value_or(true);
 }
 
+bool requiresInspection(const std::optional<Location>& location) {
+  return location && location->requireInspection.value_or(false);
+}
+
 std::vector<Room> rooms(const std::vector<BookingOverview>& today,
                         const std::vector<BookingOverview>& range,
                         const std::optional<Location>& location) {
   const bool openOnSaturday = opensOnSaturday(location);
+  const bool requireInspection = requiresInspection(location);
 
   // One sort by (room, start) groups the day and orders each group; stable, so equal start
   // times keep the order they came in.
@@ -128,7 +139,8 @@ std::vector<Room> rooms(const std::vector<BookingOverview>& today,
     });
     out.push_back({.name = name,
                    .bookings = std::vector<const BookingOverview*>(first, last),
-                   .openOnSaturday = openOnSaturday});
+                   .openOnSaturday = openOnSaturday,
+                   .requireInspection = requireInspection});
     first = last;
   }
 
@@ -195,14 +207,22 @@ bool outstanding(const Room& room, const BookingOverview& b, DateTime today) {
   return hadMeal(b) && !tasks.interimTidyDone.value_or(false);
 }
 
+bool awaitsInspection(const Room& room, const BookingOverview& b) {
+  return room.requireInspection && !isCancelled(b) &&
+         b.roomTaskStatus.setupStatus == TaskStatus::done && !b.roomTaskStatus.inspectedAt;
+}
+
 RoomStatus status(const Room& room, DateTime today) {
   bool anyOutstanding = false;
+  bool anyAwaiting = false;
   for (const BookingOverview* b : room.bookings) {
     if (isCancelled(*b)) continue;
     if (inProgress(room, *b, today)) return RoomStatus::bezig;
     anyOutstanding = anyOutstanding || outstanding(room, *b, today);
+    anyAwaiting = anyAwaiting || awaitsInspection(room, *b);
   }
-  return anyOutstanding ? RoomStatus::todo : RoomStatus::klaar;
+  if (anyOutstanding) return RoomStatus::todo;
+  return anyAwaiting ? RoomStatus::wachtOpControle : RoomStatus::klaar;
 }
 
 std::size_t defaultFocusIndex(const Room& room, DateTime now, DateTime today) {
@@ -214,6 +234,8 @@ std::size_t defaultFocusIndex(const Room& room, DateTime now, DateTime today) {
     return std::nullopt;
   };
   if (auto i = firstWhere([&](const BookingOverview& b) { return outstanding(room, b, today); }))
+    return *i;
+  if (auto i = firstWhere([&](const BookingOverview& b) { return awaitsInspection(room, b); }))
     return *i;
   if (auto i = firstWhere([&](const BookingOverview& b) {
         return b.booking.startTime <= now && now < b.booking.endTime;

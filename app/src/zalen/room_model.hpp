@@ -24,15 +24,16 @@
 
 namespace dzr::zalen {
 
-enum class RoomStatus { klaar, bezig, todo };
+/// `wachtOpControle`: set up, and the location wants the setup inspected before it is ready.
+enum class RoomStatus { klaar, bezig, todo, wachtOpControle };
 enum class SetupTiming { waitingForKey, dueNow, deferred };
 
 /// "RoomStatus.klaar", "SetupTiming.dueNow".
 std::string_view toString(RoomStatus status);
 std::string_view toString(SetupTiming timing);
-/// The card's badge: "Klaar", "Bezig", "Actie nodig".
+/// The card's badge: "Klaar", "Bezig", "Actie nodig", "Wacht op controle".
 QString statusText(RoomStatus status);
-/// The summary tile's label: "klaar", "bezig", "nog te doen".
+/// The summary tile's label: "klaar", "bezig", "nog te doen", "wacht op controle".
 QString summaryLabel(RoomStatus status);
 
 /// Absent counts as not cancelled.
@@ -42,6 +43,8 @@ bool startsOn(const BookingOverview& b, DateTime day);
 /// Sunday is closed everywhere; Saturday unless the location says it opens (absent counts as
 /// open, and so does no location).
 bool opensOnSaturday(const std::optional<Location>& location);
+/// Absent counts as no inspection, and so does no location.
+bool requiresInspection(const std::optional<Location>& location);
 
 struct Room {
   /// The effective room name its bookings share (exactly: case and spaces count).
@@ -51,6 +54,8 @@ struct Room {
   /// The first booking in this room after today's last one within the range, if any.
   const BookingOverview* nextBeyond = nullptr;
   bool openOnSaturday = true;
+  /// A finished setup counts only once it is inspected.
+  bool requireInspection = false;
 };
 
 /// Today's rooms in name order, character code by character code ("Zaal 10" before "Zaal 2",
@@ -75,10 +80,13 @@ SetupTiming setupTiming(const Room& room, const BookingOverview& b, DateTime tod
 /// Whether `b` leaves work in its room: cleaning once the key is back, the setup when it is
 /// due, the dirty glasses after lunch or dinner. A task that does not apply counts as not done.
 bool outstanding(const Room& room, const BookingOverview& b, DateTime today);
-/// Work in progress wins over work outstanding.
+/// Whether the setup after `b` is done but, as the room requires, not yet inspected.
+bool awaitsInspection(const Room& room, const BookingOverview& b);
+/// Work in progress wins over work outstanding, and that over a setup awaiting inspection.
 RoomStatus status(const Room& room, DateTime today);
 
-/// The booking the card shows first: the first outstanding one, else the one under way at
+/// The booking the card shows first: the first outstanding one, else the first whose setup
+/// awaits its inspection, else the one under way at
 /// `now`, else the first still to start, else the last. Cancelled bookings are passed over
 /// (unless the room has nothing else).
 std::size_t defaultFocusIndex(const Room& room, DateTime now, DateTime today);

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include "app/app_globals.hpp"
+#include "auth/permissions.hpp"
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
@@ -50,10 +52,9 @@ QVariantList boxesValue(const RoomCard& card) {
 }
 
 QVariantMap taskValue(const TaskRow& row) {
-  return {{QStringLiteral("text"), row.text},
-          {QStringLiteral("color"), colorOf(row.tone)},
-          {QStringLiteral("tappable"), row.tappable},
-          {QStringLiteral("mark"), row.mark}};
+  return {{QStringLiteral("text"), row.text},         {QStringLiteral("color"), colorOf(row.tone)},
+          {QStringLiteral("tappable"), row.tappable}, {QStringLiteral("mark"), row.mark},
+          {QStringLiteral("due"), row.due},           {QStringLiteral("late"), row.late}};
 }
 
 using Cards = app::RecordListModel<RoomCard>;
@@ -67,6 +68,7 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
               {"name", [](const RoomCard& c) { return c.name; }},
               {"statusText", [](const RoomCard& c) { return statusText(c.status); }},
               {"statusColor", [](const RoomCard& c) { return colorOf(statusTone(c.status)); }},
+              {"late", [](const RoomCard& c) { return c.late; }},
               {"timeline", [](const RoomCard& c) { return timelineValue(c); }},
               {"bookingId", [](const RoomCard& c) { return id64(c.bookingId); }},
               {"title", [](const RoomCard& c) { return c.title; }},
@@ -78,6 +80,10 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
               {"interimMark", [](const RoomCard& c) { return c.interimMark; }},
               {"cleaning", [](const RoomCard& c) { return taskValue(c.cleaning); }},
               {"setup", [](const RoomCard& c) { return taskValue(c.setup); }},
+              {"inspectionShown", [](const RoomCard& c) { return c.inspectionShown; }},
+              {"inspected", [](const RoomCard& c) { return c.inspected; }},
+              {"inspectable", [](const RoomCard& c) { return c.inspectable; }},
+              {"inspectionMark", [](const RoomCard& c) { return c.inspectionMark; }},
               {"checklistShown", [](const RoomCard& c) { return c.checklistShown; }},
               {"checklist", [](const RoomCard& c) { return checklistValue(c); }},
               {"changeFrom", [](const RoomCard& c) { return c.changeFrom; }},
@@ -100,6 +106,13 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
   keepOffline(QStringLiteral("zalen"));
   connect(this, &LocationBoundModel::loaded, this, &ZalenPageModel::rebuild);
   connect(&clock_, &app::MinuteClock::minuteBegan, this, &ZalenPageModel::rebuild);
+  connect(&app::AppGlobals::current(), &app::AppGlobals::currentAccessChanged, this,
+          &ZalenPageModel::rebuild);
+}
+
+bool ZalenPageModel::canInspect() const {
+  const std::optional<Location>& shown = location();
+  return shown && shown->id && auth::hasPermissionAt(*shown->id, "controle");
 }
 
 DateTime ZalenPageModel::today() const {
@@ -167,6 +180,9 @@ void ZalenPageModel::rebuild() {
   const DateTime now = clock_.now();
   const DateTime day = today();
   const std::vector<Room> rooms = zalen::rooms(today_, range_, location());
+  // The range holds today's bookings and those after them: every next booking of a room.
+  const DueTimes due = dueTimes(range_, location());
+  const CrewClock crewClock{.due = &due, .now = now, .canInspect = canInspect()};
   std::vector<RoomCard> cards;
   cards.reserve(rooms.size());
   for (const Room& room : rooms) {
@@ -175,7 +191,7 @@ void ZalenPageModel::rebuild() {
         room,
         chosen == chosenFocus_.end() ? std::nullopt : std::optional<std::size_t>(chosen->second),
         now, day);
-    RoomCard card = roomCard(room, focus, day, boxes_);
+    RoomCard card = roomCard(room, focus, day, boxes_, crewClock);
     card.id = roomIdFor(room.name);
     card.order = static_cast<int>(cards.size());
     cards.push_back(std::move(card));
@@ -188,13 +204,20 @@ void ZalenPageModel::rebuild() {
 
 QVariantList ZalenPageModel::summaryValue() const {
   QVariantList out;
+  const auto tile = [&out](int count, const QString& label, Tone tone) {
+    out.append(QVariantMap{{QStringLiteral("count"), count},
+                           {QStringLiteral("label"), label},
+                           {QStringLiteral("color"), colorOf(tone)}});
+  };
   for (const auto& [status, count] :
        {std::pair{RoomStatus::klaar, summary_.klaar}, std::pair{RoomStatus::bezig, summary_.bezig},
         std::pair{RoomStatus::todo, summary_.todo}}) {
-    out.append(QVariantMap{{QStringLiteral("count"), count},
-                           {QStringLiteral("label"), summaryLabel(status)},
-                           {QStringLiteral("color"), colorOf(statusTone(status))}});
+    tile(count, summaryLabel(status), statusTone(status));
   }
+  if (requiresInspection(location()) || summary_.wachtOpControle > 0)
+    tile(summary_.wachtOpControle, summaryLabel(RoomStatus::wachtOpControle),
+         statusTone(RoomStatus::wachtOpControle));
+  tile(summary_.late, QStringLiteral("te laat"), Tone::danger);
   return out;
 }
 
@@ -260,6 +283,14 @@ void ZalenPageModel::toggleInterimTidy(qint64 bookingId) {
   if (!b || isCancelled(*b)) return;
   act(client().booking.setInterimTidyDone(bookingId,
                                           !b->roomTaskStatus.interimTidyDone.value_or(false)),
+      [this](const RoomTaskStatus& tasks) { return applyTasks(tasks); });
+}
+
+void ZalenPageModel::toggleInspected(qint64 bookingId) {
+  const BookingOverview* b = todaysBooking(bookingId);
+  if (!b || isCancelled(*b) || !canInspect()) return;
+  if (b->roomTaskStatus.setupStatus != TaskStatus::done) return;
+  act(client().booking.setSetupInspected(bookingId, !b->roomTaskStatus.inspectedAt.has_value()),
       [this](const RoomTaskStatus& tasks) { return applyTasks(tasks); });
 }
 

@@ -44,7 +44,7 @@ class ZalenPageModel : public location::LocationBoundModel {
   /// Today has bookings at this location: the chips, doorzitters and summary show.
   Q_PROPERTY(bool hasBookingsToday READ hasBookingsToday NOTIFY roomsChanged)
   /// The summary bar, all of today's rooms: [{ count, label, color }] for klaar, bezig, nog te
-  /// doen.
+  /// doen, te laat and, where setups are inspected, wacht op controle.
   Q_PROPERTY(QVariantList summary READ summaryValue NOTIFY roomsChanged)
   /// "(verplicht)" after "Zet-checklist".
   Q_PROPERTY(bool checklistRequired READ checklistRequired NOTIFY roomsChanged)
@@ -94,6 +94,8 @@ class ZalenPageModel : public location::LocationBoundModel {
   Q_INVOKABLE void cycleSetup(qint64 bookingId);
   /// "Vieze glazen weggehaald".
   Q_INVOKABLE void toggleInterimTidy(qint64 bookingId);
+  /// "Gecontroleerd": for holders of "controle" here, on a finished setup.
+  Q_INVOKABLE void toggleInspected(qint64 bookingId);
   Q_INVOKABLE void toggleChecklistItem(qint64 itemId);
   /// A box line: placed, or not yet.
   Q_INVOKABLE void toggleBox(qint64 entryId);
@@ -116,6 +118,8 @@ class ZalenPageModel : public location::LocationBoundModel {
   /// The 14-day range, and today's bookings taken from it.
   void storeRange(std::vector<BookingOverview> range, DateTime day);
   const BookingOverview* todaysBooking(std::int64_t bookingId) const;
+  /// The user holds "controle" at the shown location.
+  bool canInspect() const;
   std::int64_t roomIdFor(const std::string& name);
   /// Puts the answered room tasks into every listed copy of the booking.
   bool applyTasks(const RoomTaskStatus& tasks);

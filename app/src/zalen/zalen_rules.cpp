@@ -40,9 +40,73 @@ Tone statusTone(RoomStatus status) {
     case RoomStatus::bezig:
       return Tone::brand;
     case RoomStatus::todo:
+      return Tone::warn;
+    case RoomStatus::wachtOpControle:
       break;
   }
-  return Tone::warn;
+  return Tone::inspect;
+}
+
+const TaskDueTimes* DueTimes::of(const BookingOverview& b) const {
+  if (!b.booking.id) return nullptr;
+  const auto found = byBooking.find(*b.booking.id);
+  return found == byBooking.end() ? nullptr : &found->second;
+}
+
+DueTimes dueTimes(const std::vector<BookingOverview>& bookings,
+                  const std::optional<Location>& location) {
+  DueTimes out;
+  if (location) out.times = setupTimesOf(*location);
+  std::vector<RoomSlot> slots;
+  slots.reserve(bookings.size());
+  for (const BookingOverview& b : bookings) slots.push_back(roomSlotOf(b.booking));
+  for (TaskDueTimes& due : taskDueTimes(slots, out.times)) {
+    const std::int64_t id = due.bookingId;
+    out.byBooking.insert_or_assign(id, std::move(due));
+  }
+  return out;
+}
+
+QString lateness(std::chrono::minutes late) {
+  const auto hours = std::chrono::duration_cast<std::chrono::hours>(late);
+  const auto minutes = late - hours;
+  if (hours.count() == 0) return QString::number(minutes.count()) + QStringLiteral(" min");
+  return QString::number(hours.count()) + QStringLiteral(" u ") +
+         QStringLiteral("%1").arg(minutes.count(), 2, 10, QLatin1Char('0')) +
+         QStringLiteral(" min");
+}
+
+bool taskIsLate(const std::optional<DateTime>& due, TaskStatus status, DateTime now) {
+  return status != TaskStatus::notApplicable && isLate(due, status == TaskStatus::done, now);
+}
+
+QString dueLine(const std::optional<DateTime>& due, TaskStatus status, DateTime now,
+                DateTime today) {
+  if (!due || status == TaskStatus::done || status == TaskStatus::notApplicable) return {};
+  if (taskIsLate(due, status, now)) {
+    const auto late = std::chrono::floor<std::chrono::minutes>(now - *due);
+    // In its first minute it is late, not yet "0 min" late.
+    if (late.count() == 0) return QStringLiteral("Te laat");
+    return QStringLiteral("Te laat · ") + lateness(late);
+  }
+  const bool otherDay =
+      std::chrono::floor<std::chrono::days>(*due) != std::chrono::floor<std::chrono::days>(today);
+  return QStringLiteral("Klaar vóór ") +
+         (otherDay ? app::fmtDate(*due) + QStringLiteral(" ") : QString()) + app::fmtTime(*due);
+}
+
+std::optional<LateWork> lateWork(const Room& room, const DueTimes& due, DateTime now) {
+  for (const BookingOverview* b : room.bookings) {
+    if (isCancelled(*b)) continue;
+    const TaskDueTimes* times = due.of(*b);
+    if (!times || !times->setupDue) continue;
+    const LateWork work{
+        .cleaning = taskIsLate(times->cleaningDue, b->roomTaskStatus.cleaningStatus, now),
+        .setup = taskIsLate(times->setupDue, b->roomTaskStatus.setupStatus, now),
+        .nextStart = *times->setupDue + std::chrono::minutes(due.times.setupLeadMinutes)};
+    if (work.cleaning || work.setup) return work;
+  }
+  return std::nullopt;
 }
 
 TaskStatus nextTaskStatus(TaskStatus status) {
@@ -86,6 +150,14 @@ TaskRow taskRow(TaskStatus status, bool tappable, const std::optional<QString>& 
   return row;
 }
 
+TaskRow withDue(TaskRow row, const std::optional<DateTime>& due, TaskStatus status, DateTime now,
+                DateTime today) {
+  row.due = dueLine(due, status, now, today);
+  row.late = taskIsLate(due, status, now);
+  if (row.late) row.tone = Tone::danger;
+  return row;
+}
+
 TaskRow cleaningRow(const BookingOverview& b) {
   const bool returned = keyReturned(b);
   return taskRow(b.roomTaskStatus.cleaningStatus, returned,
@@ -107,6 +179,14 @@ TaskRow setupRow(const Room& room, const BookingOverview& b, DateTime today) {
 QString interimTidyMark(const RoomTaskStatus& tasks) {
   if (!tasks.interimTidyDone.value_or(false)) return {};
   return changeMarkLine(QStringLiteral("Klaar"), tasks.interimTidyChange);
+}
+
+QString inspectionMark(const RoomTaskStatus& tasks) {
+  if (!tasks.inspectedAt) return {};
+  const QString state = QStringLiteral("Gecontroleerd");
+  if (!tasks.inspectedByName)
+    return state + QStringLiteral(" · ") + app::fmtTime(*tasks.inspectedAt);
+  return changeMarkLine(state, ChangeMark{*tasks.inspectedByName, *tasks.inspectedAt});
 }
 
 QString checklistMark(const SetupChecklistItem& item) {
@@ -136,7 +216,8 @@ std::optional<QString> standingNote(const BookingOverview& b) {
 QString boxLineText(const BoxAgendaEntry& entry) {
   return QString::number(entry.boxCount) + QStringLiteral(" doos/dozen (") + text(entry.mNumber) +
          QStringLiteral(", ") + text(entry.organizationName) + QStringLiteral(")") +
-         (entry.placed ? QStringLiteral(" — neergezet") : QStringLiteral(" — neerzetten bij zetten"));
+         (entry.placed ? QStringLiteral(" — neergezet")
+                       : QStringLiteral(" — neerzetten bij zetten"));
 }
 
 std::optional<QString> nextLine(const Room& room, std::size_t focusIndex) {
@@ -154,10 +235,11 @@ std::optional<QString> nextLine(const Room& room, std::size_t focusIndex) {
 }
 
 RoomCard roomCard(const Room& room, std::size_t focusIndex, DateTime today,
-                  const std::vector<BoxAgendaEntry>& boxes) {
+                  const std::vector<BoxAgendaEntry>& boxes, const CrewClock& clock) {
   RoomCard card;
   card.name = text(room.name);
   card.status = status(room, today);
+  card.late = clock.due && lateWork(room, *clock.due, clock.now).has_value();
   if (room.bookings.size() >= 2) {
     card.timeline.reserve(room.bookings.size());
     for (const BookingOverview* b : room.bookings) {
@@ -184,6 +266,18 @@ RoomCard roomCard(const Room& room, std::size_t focusIndex, DateTime today,
   card.interimMark = interimTidyMark(f.roomTaskStatus);
   card.cleaning = cleaningRow(f);
   card.setup = setupRow(room, f, today);
+  if (clock.due) {
+    const TaskDueTimes* due = clock.due->of(f);
+    const RoomTaskStatus& tasks = f.roomTaskStatus;
+    card.cleaning = withDue(card.cleaning, due ? due->cleaningDue : std::nullopt,
+                            tasks.cleaningStatus, clock.now, today);
+    card.setup = withDue(card.setup, due ? due->setupDue : std::nullopt, tasks.setupStatus,
+                         clock.now, today);
+  }
+  card.inspected = f.roomTaskStatus.inspectedAt.has_value();
+  card.inspectable = clock.canInspect && f.roomTaskStatus.setupStatus == TaskStatus::done;
+  card.inspectionShown = card.inspectable || card.inspected;
+  card.inspectionMark = inspectionMark(f.roomTaskStatus);
 
   // The room is set up for the next booking; without one, for the focused booking itself.
   const BookingOverview* next = nextBooking(room, card.focusIndex, today);
@@ -224,15 +318,21 @@ std::size_t focusIndex(const Room& room, std::optional<std::size_t> chosen, Date
 }
 
 bool passesFilter(const QString& roomName, RoomStatus status, const QString& searchText,
-                  bool actionNeededOnly) {
+                  bool actionNeededOnly, bool late) {
   const QString needle = searchText.trimmed().toLower();
   if (!needle.isEmpty() && !roomName.toLower().contains(needle)) return false;
-  return !actionNeededOnly || status != RoomStatus::klaar;
+  return !actionNeededOnly || status != RoomStatus::klaar || late;
+}
+
+bool shownBefore(const RoomCard& a, const RoomCard& b, bool actionNeededOnly) {
+  if (actionNeededOnly && a.late != b.late) return a.late;
+  return a.order < b.order;
 }
 
 Summary summarize(const std::vector<RoomCard>& cards) {
   Summary summary;
   for (const RoomCard& card : cards) {
+    if (card.late) ++summary.late;
     switch (card.status) {
       case RoomStatus::klaar:
         ++summary.klaar;
@@ -242,6 +342,9 @@ Summary summarize(const std::vector<RoomCard>& cards) {
         break;
       case RoomStatus::todo:
         ++summary.todo;
+        break;
+      case RoomStatus::wachtOpControle:
+        ++summary.wachtOpControle;
         break;
     }
   }

@@ -11,7 +11,8 @@ ZalenView::ZalenView(const app::RecordListModel<RoomCard>& cards, QObject* paren
 void ZalenView::setActionNeededOnly(bool only) {
   if (only == actionNeededOnly_) return;
   actionNeededOnly_ = only;
-  invalidateFilter();
+  // The late rooms lead only under "Actie nodig".
+  invalidate();
   Q_EMIT actionNeededOnlyChanged();
 }
 
@@ -29,11 +30,11 @@ const RoomCard& ZalenView::cardAt(int row) const {
 
 bool ZalenView::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   const RoomCard& card = at(sourceRow);
-  return passesFilter(card.name, card.status, searchText_, actionNeededOnly_);
+  return passesFilter(card.name, card.status, searchText_, actionNeededOnly_, card.late);
 }
 
 bool ZalenView::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-  return at(left.row()).order < at(right.row()).order;
+  return shownBefore(at(left.row()), at(right.row()), actionNeededOnly_);
 }
 
 }  // namespace dzr::zalen

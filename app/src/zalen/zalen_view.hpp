@@ -1,5 +1,6 @@
 #pragma once
-// The room cards as shown: narrowed by the search text and "Actie nodig", in room order. Each
+// The room cards as shown: narrowed by the search text and "Actie nodig", in room order (late
+// rooms first under "Actie nodig"). Each
 // change moves cards in place, so the list keeps its position.
 
 #include <QtQml/qqmlregistration.h>

@@ -116,6 +116,60 @@ TEST(ActionPoints, GroupsInTheirOrderWithTextsAndPages) {
                                                     kVoorwerpenIndex, kDagverslagIndex}));
 }
 
+BookingOverview inRoom(std::int64_t id, std::string zaal, DateTime start, DateTime end) {
+  BookingOverview overview = booking("M" + std::to_string(id), std::move(zaal));
+  overview.booking.id = id;
+  overview.booking.startTime = start;
+  overview.booking.endTime = end;
+  overview.receptionStatus.keyStatus = KeyStatus::returned;
+  overview.roomTaskStatus = {
+      .bookingId = id, .cleaningStatus = TaskStatus::done, .setupStatus = TaskStatus::done};
+  return overview;
+}
+
+TEST(ActionPoints, ALateRoomLeadsTheListWithItsLateWorkAndTheStartItIsFor) {
+  // Zaal 3: the 13:00 guests' room is not set up at 12:40 (due 12:30). Zaal 1: cleaning and
+  // setup both late for 14:00. Zaal 2: on time. Zaal 5: only the cleaning is late.
+  auto zaal3 = inRoom(1, "Zaal 3", at(9, 0), at(12, 0));
+  zaal3.roomTaskStatus.setupStatus = TaskStatus::inProgress;
+  auto zaal1 = inRoom(3, "Zaal 1", at(8, 0), at(11, 0));
+  zaal1.roomTaskStatus.cleaningStatus = TaskStatus::todo;
+  zaal1.roomTaskStatus.setupStatus = TaskStatus::todo;
+  auto zaal5 = inRoom(7, "Zaal 5", at(9, 0), at(11, 0));
+  zaal5.roomTaskStatus.cleaningStatus = TaskStatus::inProgress;
+  zaal5.roomTaskStatus.setupStatus = TaskStatus::todo;
+  ActionInputs inputs = withBookings({
+      zaal3,
+      inRoom(2, "Zaal 3", at(13, 0), at(17, 0)),
+      zaal1,
+      inRoom(4, "Zaal 1", at(12, 30), at(17, 0)),
+      inRoom(5, "Zaal 2", at(9, 0), at(12, 0)),
+      inRoom(6, "Zaal 2", at(15, 0), at(17, 0)),
+      zaal5,
+      inRoom(8, "Zaal 5", at(13, 15), at(17, 0)),
+  });
+  // The location sets up 30 minutes ahead and takes 30 minutes to do it.
+  inputs.location = Location{.id = 1, .name = "Zeist", .setupLeadMinutes = 30, .setupMinutes = 30};
+  inputs.openPoints = 1;
+  const auto points = actionPoints(inputs, at(12, 40));
+  EXPECT_EQ(texts(points), (std::vector<QString>{
+                               QStringLiteral("Zaal 1: schoonmaak en zetten te laat — start 12:30"),
+                               QStringLiteral("Zaal 3: zetten te laat — start 13:00"),
+                               QStringLiteral("Zaal 5: schoonmaak te laat — start 13:15"),
+                               QStringLiteral("Zaal 1 · Jansen BV — nog niet schoongemaakt (M3)"),
+                               QStringLiteral("1 openstaand punt van het vorige dagverslag")}));
+  EXPECT_EQ(points[0].page, kZalenIndex);
+
+  // Longer lead time: Zaal 2's setup (due 14:00 at 60 minutes) is late at 14:10, once done
+  // no longer.
+  inputs.location->setupLeadMinutes = 60;
+  inputs.bookings.items[4].roomTaskStatus.setupStatus = TaskStatus::todo;
+  EXPECT_EQ(texts(lateRoomPoints(inputs.bookings.items, inputs.location, at(14, 10)))[1],
+            QStringLiteral("Zaal 2: zetten te laat — start 15:00"));
+  inputs.bookings.items[4].roomTaskStatus.setupStatus = TaskStatus::done;
+  EXPECT_EQ(lateRoomPoints(inputs.bookings.items, inputs.location, at(14, 10)).size(), 3u);
+}
+
 TEST(ActionPoints, OneOpenPointIsSingular) {
   ActionInputs inputs;
   inputs.openPoints = 1;
@@ -184,8 +238,7 @@ TEST(ReadOutcome, OnlyARefusalOfRightsCountsAsEmpty) {
   for (const auto& failure :
        {std::make_exception_ptr(client::ClientUnknownHttpError(503, "busy")),
         std::make_exception_ptr(client::AppException(
-            dzr::AppException{"De server is even te druk. Probeer het zo dadelijk opnieuw."},
-            503)),
+            dzr::AppException{"De server is even te druk. Probeer het zo dadelijk opnieuw."}, 503)),
         std::make_exception_ptr(
             client::AppException(dzr::AppException{"Locatie niet gevonden."}, 400)),
         std::make_exception_ptr(client::ClientNetworkError("connection refused")),

@@ -136,6 +136,40 @@ TEST_F(LocatieOnScreen, ARefusedSwitchShowsItsStoredValueAgainAndRenameIsFilledA
   EXPECT_EQ(model->locationName(), "Zeist Noord");
 }
 
+TEST_F(LocatieOnScreen, SetupTimesAreTypedAndATimeOutOfBoundsShowsTheStoredOneAgain) {
+  const Location zeist{.id = 3, .name = "Zeist", .setupLeadMinutes = 45};
+  peer.answer("/location/list", std::vector{zeist});
+  peer.answer("/location/listAll", std::vector{zeist});
+  const auto root = page();
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(waitUntil([&] { return findItem(root.get(), "locationCard_Zeist"); }));
+  QQuickItem* card = findItem(root.get(), "locationCard_Zeist");
+  QQuickItem* minutes = findItem(card, "setupMinutesField");
+  EXPECT_EQ(findItem(card, "setupLeadField")->property("text").toString(), "45");
+  EXPECT_EQ(minutes->property("text").toString(), "30");
+  const auto nodes = readTree(root.get());
+  EXPECT_TRUE(find(nodes, "Klaarzetten vóór start (min)", QAccessible::EditableText));
+  EXPECT_TRUE(find(nodes, "Duur van het zetten (min)", QAccessible::EditableText));
+  EXPECT_TRUE(find(nodes, "Controle vereist"));
+
+  minutes->forceActiveFocus();
+  QMetaObject::invokeMethod(minutes, "selectAll");
+  type(root, "300");
+  key(root, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return minutes->property("text").toString() == "30"; }));
+  EXPECT_EQ(peer.calls("/location/setSetupTimes"), 0);
+
+  peer.answer("/location/setSetupTimes",
+              Location{.id = 3, .name = "Zeist", .setupLeadMinutes = 45, .setupMinutes = 20});
+  QMetaObject::invokeMethod(minutes, "selectAll");
+  type(root, "20");
+  key(root, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return peer.calls("/location/setSetupTimes") == 1; }));
+  EXPECT_EQ(QJsonDocument::fromJson(peer.requests().back().body).object(),
+            (QJsonObject{{"locationId", 3}, {"setupLeadMinutes", 45}, {"setupMinutes", 20}}));
+  EXPECT_EQ(minutes->property("text").toString(), "20");
+}
+
 TEST_F(LocatieOnScreen, ReportSectionsOfferTheirButtonsAndTheItemsDialogItsForm) {
   peer.locations({{1, QStringLiteral("Utrecht")}, {2, QStringLiteral("Zeist")}});
   peer.answer("/reportSectionDefinition/forLocation",

@@ -1,4 +1,5 @@
-// The rules of the locations tab: what a location card shows, and who may make a location.
+// The rules of the locations tab: what a location card shows, the setup times as typed, and who
+// may make a location or inspect a room at one.
 #include <string>
 #include <vector>
 
@@ -54,6 +55,56 @@ TEST(LocationsRules, MakingALocationNeedsTheSettingsRightEverywhere) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(auth::hasPermissionEverywhere(c.access, "instellingen"), c.everywhere);
+  }
+}
+
+TEST(LocationsRules, SetupTimesShowTheirDefaultsAndTakeWholeMinutesFromZeroTo240) {
+  Location bare = location(1, "Zeist");
+  EXPECT_EQ(setupLeadMinutes(bare), 30);
+  EXPECT_EQ(setupMinutes(bare), 30);
+  EXPECT_FALSE(requiresInspection(bare));
+  bare.setupLeadMinutes = 45;
+  bare.setupMinutes = 0;
+  bare.requireInspection = true;
+  EXPECT_EQ(setupLeadMinutes(bare), 45);
+  EXPECT_EQ(setupMinutes(bare), 0);
+  EXPECT_TRUE(requiresInspection(bare));
+
+  const struct {
+    const char* typed;
+    std::optional<std::int64_t> minutes;
+  } cases[] =
+      {
+          {"0", 0},       {"30", 30},  {" 240 ", 240}, {"007", 7},   {"241", {}},
+          {"-5", {}},     {"", {}},    {"  ", {}},     {"12.5", {}}, {"1e2", {}},
+          {"30 min", {}}, {"+30", {}}, {"٣٠", {}},  // other digits than 0-9
+          {"1000", {}},
+      };
+  for (const auto& c : cases) {
+    EXPECT_EQ(typedSetupMinutes(QString::fromUtf8(c.typed)), c.minutes) << c.typed;
+  }
+  EXPECT_FALSE(setupTimesProblem("30", "45"));
+  EXPECT_EQ(setupTimesProblem("30", "300"),
+            QStringLiteral("Vul een aantal minuten van 0 tot en met 240 in."));
+  EXPECT_TRUE(setupTimesProblem("", "30"));
+}
+
+TEST(LocationsRules, InspectingNeedsControleAtThatLocation) {
+  const struct {
+    const char* name;
+    std::optional<MyAccess> access;
+    bool here;
+  } cases[] = {
+      {"no access loaded", std::nullopt, false},
+      {"superadmin", MyAccess{.superadmin = true}, true},
+      {"everywhere", MyAccess{.crossLocationPermissions = {"controle"}}, true},
+      {"here", MyAccess{.locationPermissions = {{1, {"zaalzet", "controle"}}}}, true},
+      {"elsewhere only", MyAccess{.locationPermissions = {{2, {"controle"}}}}, false},
+      {"the crew's right only", MyAccess{.locationPermissions = {{1, {"zaalzet"}}}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(auth::hasPermissionAt(c.access, 1, "controle"), c.here);
   }
 }
 

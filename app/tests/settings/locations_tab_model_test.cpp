@@ -3,7 +3,8 @@
 // a refused one is announced and leaves card and page as they were; a rename to the same or a
 // blank name makes no call; archiving the page's current location moves the page to the next
 // one; a new location joins both lists and becomes current when there was none; "+" follows the
-// right to make locations everywhere.
+// right to make locations everywhere; the setup times are sent only when whole minutes from 0 to
+// 240 that changed.
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,41 @@ TEST_F(LocationsTabTest, AnAnsweredSwitchPatchesTheCardARefusedOneLeavesItAndAnn
   EXPECT_EQ(refused[0][0].toLongLong(), 2);
   EXPECT_EQ(role(2, "offersDinner"), true);
   EXPECT_FALSE(page->locations().front().offersDinner.has_value());
+}
+
+TEST_F(LocationsTabTest, SetupTimesAreSentOnlyInBoundsAndChangedAndInspectionIsASwitch) {
+  start();
+  EXPECT_EQ(role(3, "setupLeadMinutes").toLongLong(), 30);
+  EXPECT_EQ(role(3, "setupMinutes").toLongLong(), 30);
+  EXPECT_EQ(role(3, "requireInspection"), false);
+
+  // Out of bounds: a Dutch message, the card back to its values, no call.
+  QSignalSpy refused(tab.get(), &LocationsTabModel::changeRefused);
+  tab->setSetupTimes(3, QStringLiteral("30"), QStringLiteral("300"));
+  ASSERT_EQ(refused.count(), 1);
+  EXPECT_EQ(messages.back(), "Vul een aantal minuten van 0 tot en met 240 in.");
+  // Unchanged: nothing to send.
+  tab->setSetupTimes(3, QStringLiteral(" 30"), QStringLiteral("30"));
+  settle();
+  EXPECT_EQ(peer.calls("/location/setSetupTimes"), 0);
+
+  Location answered = zeist;
+  answered.setupLeadMinutes = 45;
+  answered.setupMinutes = 20;
+  peer.answer("/location/setSetupTimes", answered);
+  tab->setSetupTimes(3, QStringLiteral("45"), QStringLiteral("20"));
+  ASSERT_TRUE(waitUntil([&] { return role(3, "setupLeadMinutes").toLongLong() == 45; }));
+  EXPECT_EQ(peer.sent("/location/setSetupTimes").back(),
+            (QJsonObject{{"locationId", 3}, {"setupLeadMinutes", 45}, {"setupMinutes", 20}}));
+  EXPECT_EQ(role(3, "setupMinutes").toLongLong(), 20);
+  EXPECT_EQ(page->locations().back().setupLeadMinutes, 45);
+
+  answered.requireInspection = true;
+  peer.answer("/location/setRequireInspection", answered);
+  tab->setRequireInspection(3, true);
+  ASSERT_TRUE(waitUntil([&] { return role(3, "requireInspection") == true; }));
+  EXPECT_EQ(peer.sent("/location/setRequireInspection").back(),
+            (QJsonObject{{"locationId", 3}, {"required", true}}));
 }
 
 TEST_F(LocationsTabTest, ARenameSendsOnlyATrimmedOtherName) {

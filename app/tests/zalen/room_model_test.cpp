@@ -403,6 +403,23 @@ TEST(RoomModelDefaultFocusOutstanding, AnOutstandingBookingWinsOverTheOneUnderWa
   EXPECT_EQ(defaultFocusIndex(rooms[0], on(kFriday, 10, 30), day.today), 1u);
 }
 
+TEST(RoomModelDefaultFocusOutstanding, ASetupAwaitingItsInspectionWinsOverTheNextBooking) {
+  Location inspecting = location(true);
+  inspecting.requireInspection = true;
+  Day day{.today = on(kFriday), .location = inspecting};
+  auto done = withKey(booking(1, "Zaal 1", on(kFriday, 9), on(kFriday, 12)), KeyStatus::returned);
+  done.roomTaskStatus.cleaningStatus = TaskStatus::done;
+  done.roomTaskStatus.setupStatus = TaskStatus::done;
+  day.range = {done, booking(2, "Zaal 1", on(kFriday, 13), on(kFriday, 17))};
+  EXPECT_EQ(defaultFocusIndex(day.rooms()[0], on(kFriday, 12, 30), day.today), 0u);
+  EXPECT_EQ(status(day.rooms()[0], day.today), RoomStatus::wachtOpControle);
+
+  // Inspected, the room is ready and the card moves on to the next guests.
+  day.range[0].roomTaskStatus.inspectedAt = on(kFriday, 12, 35);
+  EXPECT_EQ(defaultFocusIndex(day.rooms()[0], on(kFriday, 12, 40), day.today), 1u);
+  EXPECT_EQ(status(day.rooms()[0], day.today), RoomStatus::klaar);
+}
+
 // ---- Next booking of the focused one -----------------------------------------------------------
 
 struct NextCase {

@@ -1,7 +1,8 @@
 // The Zalen view-model against the server stand-in: one load of four calls, the summary that
 // ignores the filter, a checklist tick landing in every copy of its item and in one card only,
 // a refused setup leaving the card as it was, the chosen booking surviving a live reload, the
-// minute tick making tomorrow's setup due without a call, and a load that fails as a whole.
+// minute tick making tomorrow's setup due without a call, and a setup running late, and a load
+// that fails as a whole; the inspection for who holds "controle" at the location.
 
 #include <algorithm>
 #include <memory>
@@ -29,6 +30,7 @@ const QByteArray kRange = "/booking/forLocationAndRange";
 const QByteArray kRequired = "/location/requireSetupChecklistForCurrentUser";
 const QByteArray kSetSetup = "/booking/setSetupStatus";
 const QByteArray kChecklistItem = "/booking/setSetupChecklistItemDone";
+const QByteArray kInspected = "/booking/setSetupInspected";
 
 // 14 March 2025 is a Friday.
 DateTime on(unsigned day, unsigned hour = 0, unsigned minute = 0) {
@@ -236,6 +238,75 @@ TEST_F(ZalenPageModelTest, TheMinuteTickMakesSaturdaysSetupDueWithoutACall) {
   EXPECT_EQ(card(*model, "Kelder").setup.text, "Te doen");
   EXPECT_EQ(card(*model, "Kelder").status, RoomStatus::todo);
   EXPECT_EQ(static_cast<int>(peer.requests().size()), calls);
+}
+
+TEST_F(ZalenPageModelTest, TheMinuteTickMakesASetupLateAndPutsItsRoomFirstUnderActieNodig) {
+  // Atrium: its guests left, nothing follows today; its cleaning is to do, never late.
+  BookingOverview atrium = booking(6, "Atrium", on(14, 8), on(14, 10));
+  atrium.receptionStatus.keyStatus = KeyStatus::returned;
+  range.push_back(atrium);
+  peer.answer(kRange, range);
+  const auto model = started();
+  EXPECT_EQ(card(*model, "Serre").setup.due, "Klaar vóór 12:30");
+  EXPECT_FALSE(card(*model, "Serre").late);
+  EXPECT_EQ(shown(*model), (QStringList{"Atrium", "Serre"}));
+  const int calls = static_cast<int>(peer.requests().size());
+
+  model->clock().advanceTo(on(14, 12, 45));
+  EXPECT_TRUE(card(*model, "Serre").late);
+  EXPECT_EQ(card(*model, "Serre").setup.due, "Te laat · 15 min");
+  EXPECT_EQ(card(*model, "Serre").setup.tone, Tone::danger);
+  EXPECT_EQ(model->summary().late, 1);
+  EXPECT_EQ(shown(*model), (QStringList{"Serre", "Atrium"}));
+  const QVariantList tiles = model->summaryValue();
+  ASSERT_EQ(tiles.size(), 4);
+  EXPECT_EQ(tiles.back().toMap().value("label").toString(), "te laat");
+  EXPECT_EQ(tiles.back().toMap().value("count").toInt(), 1);
+  // "Alles" keeps the room order.
+  model->setActionNeededOnly(false);
+  EXPECT_EQ(shown(*model), (QStringList{"Atrium", "Kelder", "Serre", "Tuin"}));
+  EXPECT_EQ(static_cast<int>(peer.requests().size()), calls);
+}
+
+TEST_F(ZalenPageModelTest, WhoHoldsControleHereInspectsAFinishedSetupAndTheCardShowsWho) {
+  range[0].roomTaskStatus.setupStatus = TaskStatus::done;
+  peer.answer(kRange, range);
+  // "controle" at another location counts for nothing here.
+  globals.setCurrentAccess(MyAccess{.locationPermissions = {{2, {"zaalzet", "controle"}}}});
+  const auto model = started();
+  EXPECT_FALSE(card(*model, "Serre").inspectionShown);
+  model->toggleInspected(1);
+  waitUntil([] { return false; }, 200);
+  EXPECT_EQ(peer.calls(kInspected), 0);
+
+  globals.setCurrentAccess(MyAccess{.locationPermissions = {{1, {"zaalzet", "controle"}}}});
+  ASSERT_TRUE(card(*model, "Serre").inspectable);
+  RoomTaskStatus inspected = range[0].roomTaskStatus;
+  inspected.inspectedAt = on(14, 10, 5);
+  inspected.inspectedByName = "Piet";
+  peer.answer(kInspected, inspected);
+  model->toggleInspected(1);
+  ASSERT_TRUE(waitUntil([&] { return card(*model, "Serre").inspected; }));
+  EXPECT_EQ(peer.requests().back().body, R"({"bookingId":1,"inspected":true})");
+  EXPECT_EQ(card(*model, "Serre").inspectionMark, "Gecontroleerd · Piet · 10:05");
+
+  // A setup not done cannot be inspected: no call.
+  model->toggleInspected(3);
+  waitUntil([] { return false; }, 200);
+  EXPECT_EQ(peer.calls(kInspected), 1);
+}
+
+TEST_F(ZalenPageModelTest, WhereSetupsAreInspectedASetUpRoomWaitsForItsInspection) {
+  range[0].roomTaskStatus.setupStatus = TaskStatus::done;
+  peer.answer(kRange, range);
+  peer.answer("/location/list",
+              std::vector<Location>{{.id = 1, .name = "Zeist", .requireInspection = true}});
+  const auto model = started();
+  EXPECT_EQ(card(*model, "Serre").status, RoomStatus::wachtOpControle);
+  const QVariantList tiles = model->summaryValue();
+  ASSERT_EQ(tiles.size(), 5);
+  EXPECT_EQ(tiles[3].toMap().value("label").toString(), "wacht op controle");
+  EXPECT_EQ(tiles[3].toMap().value("count").toInt(), 1);
 }
 
 TEST_F(ZalenPageModelTest, AFailingChecklistRuleFailsTheWholeLoad) {

@@ -1,6 +1,7 @@
 // The Zalen page on screen against the server stand-in: a room card with its state, tasks and
 // compulsory checklist; a tap on a task sends one call and the card shows the answer; the
-// empty states of "Actie nodig" and of a day without bookings. Any QML warning fails the test.
+// empty states of "Actie nodig" and of a day without bookings; a late setup's texts and the
+// inspection tick. Any QML warning fails the test.
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,6 +11,7 @@
 #include "accessible_tree.hpp"
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
+#include "common/tone.hpp"
 #include "dzr/client/client.hpp"
 #include "page_on_screen.hpp"
 #include "qml_test.hpp"
@@ -116,7 +118,9 @@ TEST_F(ZalenOnScreen, TaskRowsAndTickedItemsShowWhoChangedThemAndWhen) {
 
   const auto window = pageWindow();
   ASSERT_TRUE(window);
+  model->clock().setNow(today(10));
   model->setActionNeededOnly(false);
+  model->rebuild();
   QQuickItem* card = nullptr;
   ASSERT_TRUE(
       waitUntil([&] { return (card = app::test::findItem(window.get(), "roomCard_Serre")); }));
@@ -128,7 +132,7 @@ TEST_F(ZalenOnScreen, TaskRowsAndTickedItemsShowWhoChangedThemAndWhen) {
     return face ? face->text(QAccessible::Description) : QStringLiteral("<not found>");
   };
   EXPECT_EQ(description("Schoonmaak: Klaar"), "Klaar · Piet · 10:40");
-  EXPECT_EQ(description("Zetten: Te doen"), "");
+  EXPECT_EQ(description("Zetten: Te doen"), "Klaar vóór 12:30");
   EXPECT_EQ(description("Vieze glazen weggehaald (tijdens lunch/diner)"), "Klaar · Piet · 09:55");
   EXPECT_EQ(description("Water op tafel"), "Afgevinkt · Anna de Vries · 10:42");
   EXPECT_EQ(description("Beamer aangesloten"), "");
@@ -136,6 +140,67 @@ TEST_F(ZalenOnScreen, TaskRowsAndTickedItemsShowWhoChangedThemAndWhen) {
   EXPECT_TRUE(subtitle->isVisible());
   EXPECT_EQ(subtitle->property("text").toString(), "Klaar · Piet · 10:40");
   EXPECT_FALSE(item(item(card, "setupRow"), "taskSubtitle")->isVisible());
+}
+
+TEST_F(ZalenOnScreen, ALateSetupSaysHowLateInTheErrorColourAndWhoMayInspectTicksItOff) {
+  BookingOverview morning = booking(1, "Serre", 8);
+  morning.receptionStatus.keyStatus = KeyStatus::returned;
+  morning.roomTaskStatus.cleaningStatus = TaskStatus::done;
+  peer.answer("/booking/forLocationAndRange",
+              std::vector<BookingOverview>{morning, booking(2, "Serre", 13)});
+  peer.answer("/location/list",
+              std::vector<Location>{{.id = 1, .name = "Zeist", .requireInspection = true}});
+  globals.setCurrentAccess(MyAccess{.locationPermissions = {{1, {"zaalzet", "controle"}}}});
+
+  const auto window = pageWindow();
+  ASSERT_TRUE(window);
+  model->clock().setNow(today(12, 55));
+  // The room stays shown once it is ready.
+  model->setActionNeededOnly(false);
+  model->rebuild();
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(
+      waitUntil([&] { return (card = app::test::findItem(window.get(), "roomCard_Serre")); }));
+  auto* setupRow = item(card, "setupRow");
+  auto* due = item(setupRow, "taskDue");
+  EXPECT_TRUE(due->isVisible());
+  EXPECT_EQ(due->property("text").toString(), "Te laat · 25 min");
+  EXPECT_EQ(due->property("color").value<QColor>(), app::colorOf(app::Tone::danger));
+  EXPECT_EQ(setupRow->property("task").toMap().value("text").toString(), "Te doen");
+  EXPECT_TRUE(item(card, "roomLate")->isVisible());
+  EXPECT_EQ(item(card, "roomLate")->property("text").toString(), "Te laat");
+  EXPECT_FALSE(item(item(card, "cleaningRow"), "taskDue")->isVisible());  // done
+  EXPECT_FALSE(item(card, "inspection")->isVisible());                    // not set up yet
+
+  const auto nodes = app::test::readTree(window.get());
+  const auto* node = app::test::find(nodes, "Zetten: Te doen");
+  ASSERT_TRUE(node);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(node->object)->text(QAccessible::Description),
+            "Te laat · 25 min");
+
+  // Set up: no longer late, and the inspection can be ticked.
+  RoomTaskStatus done = morning.roomTaskStatus;
+  done.setupStatus = TaskStatus::done;
+  peer.answer("/booking/setSetupStatus", done);
+  model->cycleSetup(1);
+  // The room waits for its inspection, and its card stays on the setup to inspect.
+  ASSERT_TRUE(waitUntil([&] { return item(card, "inspection")->isVisible(); }));
+  EXPECT_EQ(item(card, "roomStatus")->property("text").toString(), "Wacht op controle");
+  EXPECT_FALSE(item(card, "roomLate")->isVisible());
+  EXPECT_FALSE(due->isVisible());
+  EXPECT_TRUE(item(card, "inspection")->isEnabled());
+  RoomTaskStatus inspected = done;
+  inspected.inspectedAt = today(12, 58);
+  inspected.inspectedByName = "Piet";
+  peer.answer("/booking/setSetupInspected", inspected);
+  QMetaObject::invokeMethod(item(card, "inspection"), "clicked");
+  ASSERT_TRUE(
+      waitUntil([&] { return item(card, "roomStatus")->property("text").toString() == "Klaar"; }));
+  // Ready, the card moves on to the afternoon; its timeline leads back to who inspected.
+  model->chooseBooking(QStringLiteral("Serre"), 0);
+  ASSERT_TRUE(waitUntil([&] { return item(card, "inspection")->property("ticked").toBool(); }));
+  EXPECT_EQ(item(card, "inspection")->property("subtitle").toString(),
+            "Gecontroleerd · Piet · 12:58");
 }
 
 TEST_F(ZalenOnScreen, EmptyStatesSayWhyNoCardIsShown) {

@@ -67,7 +67,30 @@ struct Day {
     return rooms.at(0);
   }
   RoomCard card(std::size_t focus) { return roomCard(room(), focus, today, boxes); }
+  /// The card as the page builds it at `now`, with the due times of the whole range.
+  RoomCard cardAt(std::size_t focus, DateTime now, bool canInspect = false) {
+    const Room& shown = room();
+    due = dueTimes(range, location);
+    return roomCard(shown, focus, today, boxes,
+                    {.due = &due, .now = now, .canInspect = canInspect});
+  }
+  DueTimes due;
 };
+
+Location withTimes(std::optional<std::int64_t> lead, std::optional<std::int64_t> setup,
+                   bool inspection = false) {
+  return {.id = 1,
+          .name = "Zeist",
+          .setupLeadMinutes = lead,
+          .setupMinutes = setup,
+          .requireInspection = inspection};
+}
+
+BookingOverview withTasks(BookingOverview b, TaskStatus cleaning, TaskStatus setup) {
+  b.roomTaskStatus.cleaningStatus = cleaning;
+  b.roomTaskStatus.setupStatus = setup;
+  return b;
+}
 
 // ---- Task rows --------------------------------------------------------------------------------
 
@@ -191,8 +214,8 @@ TEST(ZalenRoomCard, SetsUpForTheNextBookingWithItsChecklistLayoutNoteAndMaterial
   second.setupChecklist = {item(20, 2, "Tafels in carré", true), item(21, 2, "Water op tafel")};
   second.materialItems = {{.article = "Flipover", .quantity = 2, .note = "  met stiften "},
                           {.article = "Beamer", .quantity = 1, .note = "   "}};
-  second.organization = Organization{.name = "Gemeente Zeist",
-                                     .standingMaterialsNote = "  Altijd extra koffie "};
+  second.organization =
+      Organization{.name = "Gemeente Zeist", .standingMaterialsNote = "  Altijd extra koffie "};
   day.range = {first, second};
 
   day.range[1].setupChecklist[0].lastChange = ChangeMark{"Piet", on(kFriday, 10, 40)};
@@ -295,6 +318,232 @@ TEST(ZalenRoomCard, AChosenBookingStaysInFrontWhileTheRoomStillHasIt) {
   // A reload took a booking away: the default again.
   day.range.pop_back();
   EXPECT_EQ(focusIndex(day.room(), 1, now, day.today), 0u);
+}
+
+// ---- The crew's clock ---------------------------------------------------------------------------
+
+TEST(ZalenDueLine, SaysByWhenUntilTheDueTimeAndThenHowLate) {
+  const DateTime due = on(kFriday, 12, 30);
+  struct Case {
+    std::optional<DateTime> due;
+    TaskStatus status;
+    DateTime now;
+    QString line;
+    bool late;
+  };
+  const Case cases[] = {
+      {due, TaskStatus::todo, on(kFriday, 12, 0), "Klaar vóór 12:30", false},
+      {due, TaskStatus::inProgress, on(kFriday, 12, 29), "Klaar vóór 12:30", false},
+      {due, TaskStatus::todo, on(kFriday, 12, 30), "Te laat", true},
+      {due, TaskStatus::inProgress, on(kFriday, 12, 55), "Te laat · 25 min", true},
+      {due, TaskStatus::todo, on(kFriday, 13, 55), "Te laat · 1 u 25 min", true},
+      {due, TaskStatus::todo, on(kFriday, 14, 35), "Te laat · 2 u 05 min", true},
+      // Done, or nothing to do, or nothing after it: no line and never late.
+      {due, TaskStatus::done, on(kFriday, 14, 0), "", false},
+      {due, TaskStatus::notApplicable, on(kFriday, 14, 0), "", false},
+      {std::nullopt, TaskStatus::todo, on(kFriday, 23, 0), "", false},
+      // Due on another day: the day is named.
+      {on(17, 8, 30), TaskStatus::todo, on(kFriday, 12, 0), "Klaar vóór 17-03 08:30", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dueLine(c.due, c.status, c.now, on(kFriday)), c.line) << c.line.toStdString();
+    EXPECT_EQ(taskIsLate(c.due, c.status, c.now), c.late) << c.line.toStdString();
+  }
+}
+
+TEST(ZalenCrewClock, TheTaskRowsSayByWhenAndALateOneTakesTheErrorColour) {
+  struct Case {
+    std::optional<Location> location;
+    TaskStatus cleaning;
+    TaskStatus setup;
+    DateTime now;
+    QString cleaningDue;
+    QString setupDue;
+    Tone setupTone;
+    bool late;
+  };
+  // Booking 1 ends at 12:00, booking 2 starts in the same room at 13:00.
+  const Case cases[] = {
+      // No location: 30 and 30 minutes.
+      {std::nullopt, TaskStatus::todo, TaskStatus::todo, on(kFriday, 11, 45), "Klaar vóór 12:00",
+       "Klaar vóór 12:30", Tone::warn, false},
+      {withTimes(30, 30), TaskStatus::done, TaskStatus::todo, on(kFriday, 12, 55), "",
+       "Te laat · 25 min", Tone::danger, true},
+      {withTimes(30, 30), TaskStatus::inProgress, TaskStatus::todo, on(kFriday, 12, 10),
+       "Te laat · 10 min", "Klaar vóór 12:30", Tone::warn, true},
+      // A longer lead time and setup move both due times.
+      {withTimes(60, 45), TaskStatus::done, TaskStatus::inProgress, on(kFriday, 12, 10), "",
+       "Te laat · 10 min", Tone::danger, true},
+      {withTimes(0, 0), TaskStatus::done, TaskStatus::inProgress, on(kFriday, 12, 55), "",
+       "Klaar vóór 13:00", Tone::brand, false},
+      {withTimes(30, 30), TaskStatus::done, TaskStatus::done, on(kFriday, 14, 0), "", "", Tone::ok,
+       false},
+  };
+  for (const Case& c : cases) {
+    Day day;
+    day.location = c.location;
+    day.range = {
+        withTasks(returned(booking(1, on(kFriday, 9), on(kFriday, 12))), c.cleaning, c.setup),
+        booking(2, on(kFriday, 13), on(kFriday, 17))};
+    const RoomCard card = day.cardAt(0, c.now);
+    const std::string label = c.setupDue.toStdString();
+    EXPECT_EQ(card.cleaning.due, c.cleaningDue) << label;
+    EXPECT_EQ(card.setup.due, c.setupDue) << label;
+    EXPECT_EQ(card.setup.tone, c.setupTone) << label;
+    EXPECT_EQ(card.setup.late, c.setupTone == Tone::danger) << label;
+    EXPECT_EQ(card.late, c.late) << label;
+  }
+}
+
+TEST(ZalenCrewClock, TheLastBookingsWorkIsDueOnTheNextBookingsDayAndNotBefore) {
+  Day day;
+  day.range = {returned(booking(1, on(kFriday, 9), on(kFriday, 12))),
+               booking(2, on(17, 9), on(17, 12))};
+  RoomCard card = day.cardAt(0, on(kFriday, 23, 0));
+  EXPECT_EQ(card.setup.due, "Klaar vóór 17-03 08:30");
+  EXPECT_EQ(card.cleaning.due, "Klaar vóór 17-03 08:00");
+  EXPECT_FALSE(card.late);
+
+  // Nothing after it: no due time, never late.
+  day.range.pop_back();
+  card = day.cardAt(0, on(kFriday, 23, 0));
+  EXPECT_EQ(card.setup.due, "");
+  EXPECT_FALSE(card.late);
+}
+
+TEST(ZalenCrewClock, ALateRoomNamesItsFirstLateWorkAndTheStartItIsFor) {
+  struct Case {
+    const char* name;
+    std::vector<BookingOverview> bookings;
+    DateTime now;
+    std::optional<LateWork> late;
+  };
+  const BookingOverview first = returned(booking(1, on(kFriday, 8), on(kFriday, 10)));
+  const BookingOverview second = returned(booking(2, on(kFriday, 11), on(kFriday, 13)));
+  const BookingOverview third = booking(3, on(kFriday, 15), on(kFriday, 17));
+  BookingOverview cancelledSecond = second;
+  cancelledSecond.booking.cancelled = true;
+  const Case cases[] = {
+      {"on time", {first, second, third}, on(kFriday, 9, 59), std::nullopt},
+      {"cleaning late for 11:00",
+       {first, second, third},
+       on(kFriday, 10, 0),
+       LateWork{.cleaning = true, .setup = false, .nextStart = on(kFriday, 11)}},
+      {"both late for 11:00",
+       {first, second, third},
+       on(kFriday, 10, 30),
+       LateWork{.cleaning = true, .setup = true, .nextStart = on(kFriday, 11)}},
+      {"the first pair done, the second late",
+       {withTasks(first, TaskStatus::done, TaskStatus::done), second, third},
+       on(kFriday, 14, 30),
+       LateWork{.cleaning = true, .setup = true, .nextStart = on(kFriday, 15)}},
+      {"a cancelled booking is passed over",
+       {first, cancelledSecond, third},
+       on(kFriday, 14, 0),
+       LateWork{.cleaning = true, .setup = false, .nextStart = on(kFriday, 15)}},
+      {"all done",
+       {withTasks(first, TaskStatus::done, TaskStatus::done),
+        withTasks(second, TaskStatus::done, TaskStatus::notApplicable), third},
+       on(kFriday, 16, 0),
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Day day;
+    day.range = c.bookings;
+    const Room& room = day.room();
+    EXPECT_EQ(lateWork(room, dueTimes(day.range, day.location), c.now), c.late) << c.name;
+  }
+}
+
+TEST(ZalenCrewClock, AnOverriddenRoomIsTheRoomItsWorkIsDueIn) {
+  Day day;
+  BookingOverview moved = booking(2, on(kFriday, 13), on(kFriday, 17), "Zaal 3");
+  moved.booking.zaalOverride = "Serre";
+  day.range = {returned(booking(1, on(kFriday, 9), on(kFriday, 12))), moved};
+  EXPECT_EQ(day.cardAt(0, on(kFriday, 12, 40)).setup.due, "Te laat · 10 min");
+}
+
+TEST(ZalenInspection, ASetupCountsAsReadyOnlyOnceInspectedWhereTheLocationAsks) {
+  struct Case {
+    bool required;
+    TaskStatus setup;
+    bool inspected;
+    RoomStatus status;
+  };
+  const Case cases[] = {
+      {false, TaskStatus::done, false, RoomStatus::klaar},
+      {true, TaskStatus::done, false, RoomStatus::wachtOpControle},
+      {true, TaskStatus::done, true, RoomStatus::klaar},
+      // Work still to do wins over the wait.
+      {true, TaskStatus::todo, false, RoomStatus::todo},
+  };
+  for (const Case& c : cases) {
+    Day day;
+    day.location = withTimes(std::nullopt, std::nullopt, c.required);
+    BookingOverview b =
+        withTasks(returned(booking(1, on(kFriday, 9), on(kFriday, 12))), TaskStatus::done, c.setup);
+    if (c.inspected) {
+      b.roomTaskStatus.inspectedAt = on(kFriday, 12, 40);
+      b.roomTaskStatus.inspectedByName = "Piet";
+    }
+    day.range = {b};
+    EXPECT_EQ(status(day.room(), day.today), c.status)
+        << c.required << " " << static_cast<int>(c.setup) << " " << c.inspected;
+  }
+  EXPECT_EQ(statusText(RoomStatus::wachtOpControle), "Wacht op controle");
+  EXPECT_EQ(statusTone(RoomStatus::wachtOpControle), Tone::inspect);
+}
+
+TEST(ZalenInspection, WhoMayInspectTicksAFinishedSetupAndEveryoneSeesWhoDid) {
+  struct Case {
+    bool canInspect;
+    TaskStatus setup;
+    bool inspected;
+    bool shown;
+    bool inspectable;
+    QString mark;
+  };
+  const Case cases[] = {
+      {true, TaskStatus::done, false, true, true, ""},
+      {true, TaskStatus::inProgress, false, false, false, ""},
+      {false, TaskStatus::done, false, false, false, ""},
+      {false, TaskStatus::done, true, true, false, "Gecontroleerd · Piet · 12:40"},
+      {true, TaskStatus::done, true, true, true, "Gecontroleerd · Piet · 12:40"},
+  };
+  for (const Case& c : cases) {
+    Day day;
+    BookingOverview b =
+        withTasks(returned(booking(1, on(kFriday, 9), on(kFriday, 12))), TaskStatus::done, c.setup);
+    if (c.inspected) {
+      b.roomTaskStatus.inspectedAt = on(kFriday, 12, 40);
+      b.roomTaskStatus.inspectedByName = "Piet";
+    }
+    day.range = {b};
+    const RoomCard card = day.cardAt(0, on(kFriday, 13), c.canInspect);
+    EXPECT_EQ(card.inspectionShown, c.shown) << c.canInspect << c.inspected;
+    EXPECT_EQ(card.inspectable, c.inspectable) << c.canInspect << c.inspected;
+    EXPECT_EQ(card.inspected, c.inspected);
+    EXPECT_EQ(card.inspectionMark, c.mark);
+  }
+}
+
+TEST(ZalenSummary, CountsLateRoomsBesideTheirStatusAndPutsThemFirstUnderActieNodig) {
+  std::vector<RoomCard> cards(4);
+  cards[0] = {.order = 0, .status = RoomStatus::todo};
+  cards[1] = {.order = 1, .status = RoomStatus::bezig, .late = true};
+  cards[2] = {.order = 2, .status = RoomStatus::wachtOpControle};
+  cards[3] = {.order = 3, .status = RoomStatus::todo, .late = true};
+  EXPECT_EQ(summarize(cards),
+            (Summary{.klaar = 0, .bezig = 1, .todo = 2, .wachtOpControle = 1, .late = 2}));
+
+  EXPECT_TRUE(shownBefore(cards[3], cards[0], true));
+  EXPECT_FALSE(shownBefore(cards[0], cards[3], true));
+  EXPECT_TRUE(shownBefore(cards[1], cards[3], true));   // among late rooms, the room order
+  EXPECT_TRUE(shownBefore(cards[0], cards[3], false));  // "Alles" keeps the room order
+  EXPECT_TRUE(passesFilter("Serre", RoomStatus::wachtOpControle, "", true));
+  // Late while the guests still have the key: nothing to do yet, but someone has to act.
+  EXPECT_TRUE(passesFilter("Serre", RoomStatus::klaar, "", true, true));
+  EXPECT_FALSE(passesFilter("Serre", RoomStatus::klaar, "zaal", true, true));
 }
 
 // ---- Filter and empty states ------------------------------------------------------------------

@@ -14,17 +14,26 @@ Card {
     required property bool offersDinner
     required property bool openOnSaturday
     required property bool requireSetupChecklist
+    required property bool requireInspection
+    required property var setupLeadMinutes
+    required property var setupMinutes
 
     signal renameRequested()
     signal activeToggled(bool on)
     signal offersDinnerToggled(bool on)
     signal openOnSaturdayToggled(bool on)
     signal requireSetupChecklistToggled(bool on)
+    signal requireInspectionToggled(bool on)
+    /// The two setup times as typed, once a field is left.
+    signal setupTimesEdited(string leadMinutes, string setupMinutes)
 
     /// Every switch back to the stored value, after a refused change.
     function showStored() {
-        for (const setting of [dinner, saturday, checklist, activeSwitch])
+        for (const setting of [dinner, saturday, checklist, inspection, activeSwitch])
             setting.showStored()
+        for (const field of [leadField, setupField])
+            field.text = Qt.binding(() => String(field === leadField ? card.setupLeadMinutes
+                                                                      : card.setupMinutes))
     }
 
     objectName: "locationCard_" + name
@@ -87,6 +96,43 @@ Card {
             subtitle: "Blokkeert \"Zetten klaar\" tot elk checklist-punt is afgevinkt"
             checked: card.requireSetupChecklist
             onToggled: on => card.requireSetupChecklistToggled(on)
+        }
+        SettingSwitch {
+            id: inspection
+            width: parent.width
+            visible: card.active
+            title: "Controle vereist"
+            subtitle: "Een gezette zaal is pas klaar als iemand met \"Zalen controleren\" hem heeft gecontroleerd"
+            checked: card.requireInspection
+            onToggled: on => card.requireInspectionToggled(on)
+        }
+        Flow {
+            objectName: "setupTimes"
+            width: parent.width
+            visible: card.active
+            spacing: 12
+            TextField {
+                id: leadField
+                objectName: "setupLeadField"
+                width: Math.min(parent.width, 260)
+                label: "Klaarzetten vóór start (min)"
+                text: String(card.setupLeadMinutes)
+                maximumLength: 3
+                inputMethodHints: Qt.ImhDigitsOnly
+                Accessible.description: "Zo lang vóór de start van een boeking moet de zaal klaar zijn, 0 tot 240 minuten"
+                onEditingFinished: card.setupTimesEdited(leadField.text, setupField.text)
+            }
+            TextField {
+                id: setupField
+                objectName: "setupMinutesField"
+                width: Math.min(parent.width, 260)
+                label: "Duur van het zetten (min)"
+                text: String(card.setupMinutes)
+                maximumLength: 3
+                inputMethodHints: Qt.ImhDigitsOnly
+                Accessible.description: "Zo lang duurt het zetten; de schoonmaak moet zo lang eerder klaar zijn, 0 tot 240 minuten"
+                onEditingFinished: card.setupTimesEdited(leadField.text, setupField.text)
+            }
         }
         SettingSwitch {
             id: activeSwitch

@@ -112,6 +112,9 @@ Item {
                         offersDinner: slot.model.offersDinner
                         openOnSaturday: slot.model.openOnSaturday
                         requireSetupChecklist: slot.model.requireSetupChecklist
+                        requireInspection: slot.model.requireInspection
+                        setupLeadMinutes: slot.model.setupLeadMinutes
+                        setupMinutes: slot.model.setupMinutes
                         onRenameRequested: dialogs.show(nameDialog, {
                             renaming: locationId, title: "Locatie hernoemen",
                             initialText: tab.nameOf(locationId)
@@ -120,6 +123,8 @@ Item {
                         onOffersDinnerToggled: on => tab.setOffersDinner(locationId, on)
                         onOpenOnSaturdayToggled: on => tab.setOpenOnSaturday(locationId, on)
                         onRequireSetupChecklistToggled: on => tab.setRequireSetupChecklist(locationId, on)
+                        onRequireInspectionToggled: on => tab.setRequireInspection(locationId, on)
+                        onSetupTimesEdited: (lead, minutes) => tab.setSetupTimes(locationId, lead, minutes)
                     }
                     Connections {
                         target: tab

@@ -27,6 +27,11 @@ LocationsTabModel::LocationsTabModel(QObject* parent)
           {"offersDinner", [](const Location& l) { return offersDinner(l); }},
           {"openOnSaturday", [](const Location& l) { return openOnSaturday(l); }},
           {"requireSetupChecklist", [](const Location& l) { return requiresSetupChecklist(l); }},
+          {"requireInspection", [](const Location& l) { return requiresInspection(l); }},
+          {"setupLeadMinutes",
+           [](const Location& l) { return QVariant::fromValue<qint64>(setupLeadMinutes(l)); }},
+          {"setupMinutes",
+           [](const Location& l) { return QVariant::fromValue<qint64>(setupMinutes(l)); }},
       }) {
   connect(&app::AppGlobals::current(), &app::AppGlobals::currentAccessChanged, this,
           &LocationsTabModel::canAddChanged);
@@ -112,6 +117,25 @@ void LocationsTabModel::setOpenOnSaturday(qint64 locationId, bool openOnSaturday
 
 void LocationsTabModel::setRequireSetupChecklist(qint64 locationId, bool required) {
   change(locationId, client().location.setRequireSetupChecklist(locationId, required));
+}
+
+void LocationsTabModel::setRequireInspection(qint64 locationId, bool required) {
+  change(locationId, client().location.setRequireInspection(locationId, required));
+}
+
+void LocationsTabModel::setSetupTimes(qint64 locationId, const QString& leadMinutes,
+                                      const QString& setupMinutesText) {
+  const Location* location = find(locationId);
+  if (!location) return;
+  if (const auto problem = setupTimesProblem(leadMinutes, setupMinutesText)) {
+    app::Notifier::instance().show(*problem);
+    Q_EMIT changeRefused(locationId);
+    return;
+  }
+  const std::int64_t lead = *typedSetupMinutes(leadMinutes);
+  const std::int64_t minutes = *typedSetupMinutes(setupMinutesText);
+  if (lead == setupLeadMinutes(*location) && minutes == setupMinutes(*location)) return;
+  change(locationId, client().location.setSetupTimes(locationId, lead, minutes));
 }
 
 void LocationsTabModel::change(qint64 locationId, QFuture<Location> call) {

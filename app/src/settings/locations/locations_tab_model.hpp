@@ -48,6 +48,11 @@ class LocationsTabModel : public app::PageViewModel {
   Q_INVOKABLE void setOffersDinner(qint64 locationId, bool offersDinner);
   Q_INVOKABLE void setOpenOnSaturday(qint64 locationId, bool openOnSaturday);
   Q_INVOKABLE void setRequireSetupChecklist(qint64 locationId, bool required);
+  Q_INVOKABLE void setRequireInspection(qint64 locationId, bool required);
+  /// The setup times as typed; out of bounds they are refused with a Dutch message and the
+  /// card shows the stored values again; unchanged they send nothing.
+  Q_INVOKABLE void setSetupTimes(qint64 locationId, const QString& leadMinutes,
+                                 const QString& setupMinutes);
 
  Q_SIGNALS:
   void pageChanged();
