@@ -91,7 +91,11 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
               {"boxes", [](const RoomCard& c) { return boxesValue(c); }},
           },
           [](const RoomCard& c) { return std::optional<Cards::Id>(c.id); }),
-      view_(cards_) {
+      view_(cards_),
+      importChanges_(app::ImportScreen::Zalen, [this](std::int64_t id) {
+        const BookingOverview* b = todaysBooking(id);
+        return b ? app::importBookingTitle(*b) : QString();
+      }) {
   connect(&view_, &ZalenView::countChanged, this, &ZalenPageModel::shownChanged);
   connect(&view_, &ZalenView::actionNeededOnlyChanged, this,
           &ZalenPageModel::actionNeededOnlyChanged);
@@ -125,6 +129,7 @@ QFuture<ZalenPageModel::Commit> ZalenPageModel::fetch(const Location& location) 
                  }),
       commitWith(client().location.requireSetupChecklistForCurrentUser(id),
                  [this](bool required) { checklistRequired_ = required; }),
+      importChanges_.fetch(client(), id, day),
   });
 }
 
@@ -135,6 +140,7 @@ void ZalenPageModel::clearData() {
   multiDay_.clear();
   doorzitters_.show(multiDay_);
   checklistRequired_ = false;
+  importChanges_.clear();
 }
 
 void ZalenPageModel::show(std::vector<BookingOverview> range, std::vector<BoxAgendaEntry> boxes) {
