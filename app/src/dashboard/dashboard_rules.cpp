@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/local_date.hpp"
 #include "dzr/client/errors.hpp"
 
 namespace dzr::dashboard {
@@ -105,6 +106,20 @@ QString openPointsText(std::int64_t count) {
          QStringLiteral(" van het vorige dagverslag");
 }
 
+QString importRunLine(const ImportRun& run) {
+  return QStringLiteral("Import van ") + app::fmtTime(run.importedAt) + QStringLiteral(" door ") +
+         QString::fromStdString(run.userName) + QStringLiteral(": ") +
+         QString::number(run.created) + QStringLiteral(" nieuw, ") +
+         QString::number(run.updated) + QStringLiteral(" gewijzigd, ") +
+         QString::number(run.cancelled) + QStringLiteral(" geannuleerd");
+}
+
+QString unseenImportText(std::int64_t count) {
+  return QString::number(count) +
+         (count == 1 ? QStringLiteral(" wijziging") : QStringLiteral(" wijzigingen")) +
+         QStringLiteral(" uit de import nog niet gezien");
+}
+
 std::vector<ActionPoint> actionPoints(const ActionInputs& inputs, DateTime now) {
   std::vector<ActionPoint> points;
   // What could not be asked comes first: without it the rest may look complete when it is not.
@@ -115,6 +130,11 @@ std::vector<ActionPoint> actionPoints(const ActionInputs& inputs, DateTime now) 
   addIfUnavailable(points, inputs.lostFound.outcome,
                    QStringLiteral("Kan de voorwerpen nu niet ophalen"));
 
+  // What the imports changed first: a change that reaches nobody is what hurts an event most.
+  if (inputs.unseenImportChanges > 0) {
+    points.push_back(
+        {.text = unseenImportText(inputs.unseenImportChanges), .page = kReceptieIndex});
+  }
   const auto bookings = activeBookings(inputs.bookings.items);
   for (const auto& overview : bookings) {
     if (keyOverdue(overview, now)) {

@@ -76,6 +76,7 @@ struct ActionInputs {
   SourceRead<BoxAgendaEntry> boxes;
   SourceRead<LostFoundItem> lostFound;
   std::int64_t openPoints = 0;  // of the previous daily report
+  std::int64_t unseenImportChanges = 0;  // of today, for this user
 };
 
 /// The action points in their fixed order: keys, cleaning, boxes, glasses, found items, open
@@ -83,6 +84,11 @@ struct ActionInputs {
 /// line only when every source answered and nothing is open. now is the wall-clock time
 /// carried as UTC.
 std::vector<ActionPoint> actionPoints(const ActionInputs& inputs, DateTime now);
+
+/// "Import van 07:42 door Anna de Vries: 12 nieuw, 5 gewijzigd, 2 geannuleerd".
+QString importRunLine(const ImportRun& run);
+/// "3 wijzigingen uit de import nog niet gezien" ("1 wijziging …").
+QString unseenImportText(std::int64_t count);
 
 /// "1 openstaand punt van het vorige dagverslag", "2 openstaand punten van het vorige
 /// dagverslag".
