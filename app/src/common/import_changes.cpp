@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -163,12 +164,23 @@ ImportChanges::ImportChanges(ImportScreen screen, TitleOf titleOf, QObject* pare
 
 QFuture<PageViewModel::Commit> ImportChanges::fetch(client::Client& client,
                                                     std::int64_t locationId, DateTime day) {
+  // The changes are an extra of the page: a failure keeps the ones shown and not the page
+  // from loading.
+  using Answer = std::optional<std::vector<ChangeLogEntry>>;
+  auto call = client.changeLog.importChangesForLocationAndDay(locationId, day)
+                  .then([](QFuture<std::vector<ChangeLogEntry>> done) -> Answer {
+                    try {
+                      return done.result();
+                    } catch (...) {
+                      return std::nullopt;
+                    }
+                  });
   return PageViewModel::commitWith(
-      client.changeLog.importChangesForLocationAndDay(locationId, day),
-      [this, client = &client, locationId](std::vector<ChangeLogEntry> entries) {
+      std::move(call), [this, client = &client, locationId](Answer entries) {
+        if (!entries) return;
         client_ = client;
         locationId_ = locationId;
-        store(std::move(entries));
+        store(std::move(*entries));
       });
 }
 

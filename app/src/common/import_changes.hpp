@@ -91,7 +91,8 @@ class ImportChanges : public QObject {
 
   explicit ImportChanges(ImportScreen screen, TitleOf titleOf = {}, QObject* parent = nullptr);
 
-  /// The page load's part: the day's import entries at the location, stored by the commit.
+  /// The page load's part: the day's import entries at the location, stored by the commit. A
+  /// failed call stores nothing and does not fail the load.
   QFuture<PageViewModel::Commit> fetch(client::Client& client, std::int64_t locationId,
                                        DateTime day);
   /// The page has no location: nothing to show.
