@@ -221,41 +221,36 @@ void ImportChanges::markSeen() {
     return;
   }
   setMarking(true);
-  auto ids = std::make_shared<std::vector<std::int64_t>>(std::move(sheetIds_));
-  sheetIds_.clear();
-  auto sent = std::make_shared<std::size_t>(0);
-  auto next = std::make_shared<std::function<void()>>();
-  // The batches go one after the other; each one that the server took is seen at once here.
-  *next = [this, ids, sent, next, client = client_, locationId = locationId_] {
-    if (*sent >= ids->size()) {
-      setMarking(false);
-      *next = nullptr;  // ends the cycle of the shared function holding itself
-      Q_EMIT markedSeen();
-      return;
-    }
-    const std::size_t count = std::min(kMarkSeenBatch, ids->size() - *sent);
-    std::vector<std::int64_t> batch(ids->begin() + static_cast<std::ptrdiff_t>(*sent),
-                                    ids->begin() + static_cast<std::ptrdiff_t>(*sent + count));
-    client::whenDone(
-        client->changeLog.markSeen(locationId, batch), this,
-        [this, batch, sent, next, count](std::int64_t) {
-          const std::set<std::int64_t> taken(batch.begin(), batch.end());
-          for (ChangeLogEntry& entry : entries_) {
-            if (entry.id && taken.contains(*entry.id)) entry.seen = true;
-          }
-          rebuild();
-          *sent += count;
-          (*next)();
-        },
-        [this, ids, sent, next](const std::exception_ptr& error) {
-          // What was not taken is listed again on the next "Gezien".
-          sheetIds_.assign(ids->begin() + static_cast<std::ptrdiff_t>(*sent), ids->end());
-          setMarking(false);
-          *next = nullptr;
-          announceActionFailure(error);
-        });
-  };
-  (*next)();
+  sendSeen(std::make_shared<const std::vector<std::int64_t>>(std::exchange(sheetIds_, {})), 0);
+}
+
+// The batches go one after the other; what each one the server took is seen at once here.
+void ImportChanges::sendSeen(std::shared_ptr<const std::vector<std::int64_t>> ids,
+                             std::size_t sent) {
+  if (sent >= ids->size()) {
+    setMarking(false);
+    Q_EMIT markedSeen();
+    return;
+  }
+  const std::size_t count = std::min(kMarkSeenBatch, ids->size() - sent);
+  std::vector<std::int64_t> batch(ids->begin() + static_cast<std::ptrdiff_t>(sent),
+                                  ids->begin() + static_cast<std::ptrdiff_t>(sent + count));
+  client::whenDone(
+      client_->changeLog.markSeen(locationId_, batch), this,
+      [this, ids, sent, batch](std::int64_t) {
+        const std::set<std::int64_t> taken(batch.begin(), batch.end());
+        for (ChangeLogEntry& entry : entries_) {
+          if (entry.id && taken.contains(*entry.id)) entry.seen = true;
+        }
+        rebuild();
+        sendSeen(ids, sent + batch.size());
+      },
+      [this, ids, sent](const std::exception_ptr& error) {
+        // What was not taken is listed again on the next "Gezien".
+        sheetIds_.assign(ids->begin() + static_cast<std::ptrdiff_t>(sent), ids->end());
+        setMarking(false);
+        announceActionFailure(error);
+      });
 }
 
 void ImportChanges::setMarking(bool marking) {

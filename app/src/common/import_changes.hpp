@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,7 @@ class ImportChanges : public QObject {
   void store(std::vector<ChangeLogEntry> entries);
   void rebuild();
   void setMarking(bool marking);
+  void sendSeen(std::shared_ptr<const std::vector<std::int64_t>> ids, std::size_t sent);
 
   ImportScreen screen_;
   TitleOf titleOf_;
