@@ -57,6 +57,15 @@ MainPage {
                         x: 16
                         width: parent.width - 32
                     }
+                    Label {
+                        objectName: "latestImport"
+                        x: 16
+                        width: parent.width - 32
+                        visible: text !== ""
+                        text: pageModel.latestImportText
+                        color: Theme.mutedText
+                        wrapMode: Text.Wrap
+                    }
                     RowLayout {
                         x: 16
                         width: parent.width - 32

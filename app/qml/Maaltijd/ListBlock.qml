@@ -3,12 +3,15 @@ import Dazururare
 import Dazururare.Controls
 
 // A block of bookings under a title: per booking its line for this block (at most two lines)
-// over when, where and for whom. model: a list with the roles line and subtitle.
+// over when, where and for whom, and "Gewijzigd" with the guests before the import changed
+// them. model: a list with the roles line, subtitle and bookingId.
 Card {
     id: block
 
     property string title
     property var model
+    /// ImportChanges.marks: the unseen import changes by booking id.
+    property var marks: ({})
 
     contentItem: Column {
         spacing: 6
@@ -24,6 +27,8 @@ Card {
                 required property string line
                 required property string subtitle
                 required property int index
+                required property var bookingId
+                readonly property var mark: block.marks[String(bookingId)] ?? null
                 width: parent.width
                 spacing: 2
                 topPadding: index > 0 ? 6 : 0
@@ -32,13 +37,26 @@ Card {
                     visible: index > 0
                     width: parent.width
                 }
-                Label {
+                Row {
                     width: parent.width
                     topPadding: index > 0 ? 6 : 0
-                    visible: line !== ""
-                    text: line
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
+                    spacing: 8
+                    visible: line !== "" || mark !== null
+                    Label {
+                        width: parent.width - (blockMark.visible ? blockMark.width + 8 : 0)
+                               - (oldGuests.visible ? oldGuests.width + 8 : 0)
+                        text: line
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    OldValue {
+                        id: oldGuests
+                        text: mark && mark.attendeeCount !== "" ? mark.attendeeCount + " personen" : ""
+                    }
+                    ChangedMark {
+                        id: blockMark
+                        visible: mark !== null
+                    }
                 }
                 Label {
                     width: parent.width

@@ -83,6 +83,10 @@ MainPage {
                         width: parent.width
                         model: pageModel
                     }
+                    ImportChangesBanner {
+                        width: parent.width
+                        changes: pageModel.importChanges
+                    }
                     DoorzittersCard {
                         width: parent.width
                         visible: pageModel.showsDoorzitters
@@ -113,6 +117,7 @@ MainPage {
                         visible: pageModel.showsZaalarrangementen
                         title: "Zaalarrangementen"
                         model: pageModel.zaalarrangementen
+                        marks: pageModel.importChanges.marks
                     }
                     ListBlock {
                         objectName: "bijzonderheden"
@@ -120,6 +125,7 @@ MainPage {
                         visible: pageModel.showsDiets
                         title: "Bijzonderheden"
                         model: pageModel.diets
+                        marks: pageModel.importChanges.marks
                     }
                     ListBlock {
                         objectName: "koeken"
@@ -127,6 +133,7 @@ MainPage {
                         visible: pageModel.showsCakes
                         title: "Koeken op zaal"
                         model: pageModel.cakes
+                        marks: pageModel.importChanges.marks
                     }
                 }
             }

@@ -60,6 +60,10 @@ MainPage {
                             LocationChips {
                                 model: pageModel
                             }
+                            ImportChangesBanner {
+                                width: parent.width
+                                changes: pageModel.importChanges
+                            }
                             DayBar {
                                 width: parent.width
                                 model: pageModel.dayBar
@@ -106,6 +110,7 @@ MainPage {
                             guests: slot.model.guests
                             firstInRoom: slot.model.firstInRoom
                             lastInRoom: slot.model.lastInRoom
+                            importMark: pageModel.importChanges.marks[String(slot.model.bookingId)] ?? null
                             onClicked: {
                                 const detail = pageModel.openDetail(bookingId)
                                 if (detail)

@@ -16,6 +16,8 @@ T.AbstractButton {
     required property string guests
     required property bool firstInRoom
     required property bool lastInRoom
+    /// The import's changes of this booking the user has not seen (ImportChanges.marks), or null.
+    property var importMark: null
 
     objectName: "planningRow_" + bookingId
     implicitHeight: column.implicitHeight + 24
@@ -23,7 +25,9 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
 
     Accessible.role: Accessible.Button
-    Accessible.name: title + ", " + times + ", " + organisation + ", " + guests
+    Accessible.name: title + (importMark ? ", gewijzigd" : "") + ", " + times
+                     + (importMark && importMark.times !== "" ? ", eerder " + importMark.times : "")
+                     + ", " + organisation + ", " + guests
     Accessible.onPressAction: ButtonActions.click(row)
     Keys.onReturnPressed: ButtonActions.click(row)
     Keys.onEnterPressed: ButtonActions.click(row)
@@ -74,24 +78,41 @@ T.AbstractButton {
             anchors.topMargin: 12
             spacing: 4
 
-            Label {
+            Row {
                 width: parent.width
-                text: row.title
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                Accessible.ignored: true
+                spacing: 8
+                Label {
+                    width: parent.width - (changedMark.visible ? changedMark.width + 8 : 0)
+                    text: row.title
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+                ChangedMark {
+                    id: changedMark
+                    visible: row.importMark !== null
+                    Accessible.ignored: true
+                }
             }
             Row {
                 width: parent.width
-                Label {
+                Column {
                     width: parent.width / 3
-                    text: row.times
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    Accessible.ignored: true
+                    Label {
+                        width: parent.width
+                        text: row.times
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        Accessible.ignored: true
+                    }
+                    OldValue {
+                        text: row.importMark ? row.importMark.times : ""
+                        font.pixelSize: 12
+                        Accessible.ignored: true
+                    }
                 }
                 Column {
                     width: parent.width * 2 / 3

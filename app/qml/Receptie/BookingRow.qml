@@ -30,6 +30,8 @@ Item {
     required property string dinnerChangeText
 
     property bool last: false
+    /// The import's changes of this booking the user has not seen (ImportChanges.marks), or null.
+    property var importMark: null
     signal keyTapped()
     signal lunchTapped()
     signal dinnerTapped()
@@ -70,28 +72,53 @@ Item {
         anchors.topMargin: 14
         spacing: 2
 
-        Label {
-            objectName: "rowTitle"
+        Row {
             width: parent.width
-            text: row.title
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.Bold
+            spacing: 8
+            Label {
+                objectName: "rowTitle"
+                width: parent.width - (changedMark.visible ? changedMark.width + 8 : 0)
+                text: row.title
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+            }
+            ChangedMark {
+                id: changedMark
+                visible: row.importMark !== null
+            }
         }
-        Label {
+        Row {
             width: parent.width
-            text: row.placeLine
-            color: Theme.mutedText
-            elide: Text.ElideRight
-            wrapMode: Text.NoWrap
+            spacing: 6
+            OldValue {
+                id: oldRoom
+                text: row.importMark ? row.importMark.room : ""
+            }
+            Label {
+                width: parent.width - (oldRoom.visible ? oldRoom.width + 6 : 0)
+                text: row.placeLine
+                color: Theme.mutedText
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
         }
-        Label {
+        Row {
             width: parent.width
-            text: row.timeLine
-            color: Theme.mutedText
-            font: Theme.bodySmall
-            elide: Text.ElideRight
-            wrapMode: Text.NoWrap
+            spacing: 6
+            OldValue {
+                id: oldTimes
+                text: row.importMark ? row.importMark.times : ""
+                font.pixelSize: Theme.bodySmall.pixelSize
+            }
+            Label {
+                width: parent.width - (oldTimes.visible ? oldTimes.width + 6 : 0)
+                text: row.timeLine
+                color: Theme.mutedText
+                font: Theme.bodySmall
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
         }
         Item { width: 1; height: 6 }
         Flow {

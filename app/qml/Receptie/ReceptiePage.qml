@@ -156,6 +156,10 @@ MainPage {
                             LocationChips {
                                 model: pageModel
                             }
+                            ImportChangesBanner {
+                                width: parent.width
+                                changes: pageModel.importChanges
+                            }
                             // The day's cards come with the rows: an empty list shows only
                             // its empty state.
                             DoorzittersCard {
@@ -204,6 +208,7 @@ MainPage {
                             dinnerColor: slot.model.dinnerColor
                             dinnerSpokenText: slot.model.dinnerSpokenText
                             dinnerChangeText: slot.model.dinnerChangeText
+                            importMark: pageModel.importChanges.marks[String(slot.model.bookingId)] ?? null
                             onKeyTapped: pageModel.cycleKey(bookingId)
                             onLunchTapped: pageModel.toggleLunch(bookingId)
                             onDinnerTapped: pageModel.toggleDinner(bookingId)

@@ -12,6 +12,9 @@ Card {
     /// The row of the page model's rooms (its roles).
     required property var room
     required property bool checklistRequired
+    /// The import's changes of the card's booking the user has not seen (ImportChanges.marks),
+    /// or null.
+    property var importMark: null
 
     signal bookingChosen(int index)
     signal cleaningTapped()
@@ -92,6 +95,7 @@ Card {
             spacing: 8
             Label {
                 width: parent.width - (cancelledPill.visible ? cancelledPill.width + 8 : 0)
+                       - (changedMark.visible ? changedMark.width + 8 : 0)
                 text: card.room.title
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
@@ -103,12 +107,30 @@ Card {
                 text: "Geannuleerd"
                 tone: "danger"
             }
+            ChangedMark {
+                id: changedMark
+                visible: card.importMark !== null
+            }
         }
-        Label {
+        Row {
             width: parent.width
-            text: card.room.times
-            color: Theme.mutedText
-            font.pixelSize: 13
+            spacing: 6
+            OldValue {
+                objectName: "oldTimes"
+                text: card.importMark ? card.importMark.times : ""
+                font.pixelSize: 13
+            }
+            Label {
+                text: card.room.times
+                color: Theme.mutedText
+                font.pixelSize: 13
+            }
+            OldValue {
+                objectName: "oldRoom"
+                text: card.importMark && card.importMark.room !== "" ? card.importMark.room : ""
+                font.pixelSize: 13
+                Accessible.name: "eerder in " + text
+            }
         }
 
         TickRow {

@@ -62,6 +62,10 @@ MainPage {
                             LocationChips {
                                 model: pageModel
                             }
+                            ImportChangesBanner {
+                                width: parent.width
+                                changes: pageModel.importChanges
+                            }
                             DoorzittersCard {
                                 width: parent.width
                                 visible: shown
@@ -99,6 +103,7 @@ MainPage {
                             width: content.columnWidth
                             room: slot.model
                             checklistRequired: pageModel.checklistRequired
+                            importMark: pageModel.importChanges.marks[String(room.bookingId)] ?? null
                             onBookingChosen: index => pageModel.chooseBooking(room.name, index)
                             onCleaningTapped: pageModel.cycleCleaning(room.bookingId)
                             onSetupTapped: pageModel.cycleSetup(room.bookingId)

@@ -4,6 +4,7 @@
 #include <exception>
 #include <iterator>
 
+#include "common/import_changes.hpp"
 #include "common/local_date.hpp"
 #include "common/url_opener.hpp"
 
@@ -59,6 +60,18 @@ QFuture<Commit> DashboardPageModel::fetch(const Location& location) {
                  [this](std::vector<QuickLink> links) { quickLinks_ = std::move(links); }),
       commitWith(guardedRead(client().lostFound.forLocation(id, false)),
                  [this](SourceRead<LostFoundItem> read) { inputs_.lostFound = std::move(read); }),
+      // The import lines are extras: a refusal or failure leaves them out, not the page.
+      commitWith(guardedRead(client().import_.runs(id, today - std::chrono::days{7},
+                                                   today + std::chrono::days{1})),
+                 [this](SourceRead<ImportRun> read) {
+                   latestRun_.reset();
+                   if (!read.items.empty()) latestRun_ = read.items.front();
+                 }),
+      commitWith(guardedRead(client().changeLog.importChangesForLocationAndDay(id, today)),
+                 [this](SourceRead<ChangeLogEntry> read) {
+                   inputs_.unseenImportChanges = static_cast<std::int64_t>(
+                       app::unseenFor(app::ImportScreen::Planning, read.items).size());
+                 }),
   });
   // The commit runs once the location of the same step is stored: the figures need it.
   return all.then([this](Commit commit) -> Commit {
@@ -72,6 +85,7 @@ QFuture<Commit> DashboardPageModel::fetch(const Location& location) {
 
 void DashboardPageModel::clearData() {
   inputs_ = {};
+  latestRun_.reset();
   quickLinks_.clear();
   Q_EMIT quickLinksChanged();
   rebuild();
@@ -79,8 +93,10 @@ void DashboardPageModel::clearData() {
 
 void DashboardPageModel::rebuild() {
   const auto figures = dashboard::keyFigures(inputs_.bookings, location());
-  if (figures != figures_) {
+  const QString importText = latestRun_ ? importRunLine(*latestRun_) : QString();
+  if (figures != figures_ || importText != latestImportText_) {
     figures_ = figures;
+    latestImportText_ = importText;
     Q_EMIT figuresChanged();
   }
   inputs_.location = location();

@@ -38,6 +38,9 @@ class DashboardPageModel : public location::LocationBoundModel {
   /// [{ label, links: [{ label, url }] }] in display order; label is empty for the links without
   /// a group.
   Q_PROPERTY(QVariantList quickLinkGroups READ quickLinkGroupsValue NOTIFY quickLinksChanged)
+  /// The newest import at the location of the last week ("Import van 07:42 door …"); empty
+  /// without one.
+  Q_PROPERTY(QString latestImportText READ latestImportText NOTIFY figuresChanged)
 
  public:
   explicit DashboardPageModel(QObject* parent = nullptr);
@@ -54,6 +57,7 @@ class DashboardPageModel : public location::LocationBoundModel {
   const std::vector<ActionPoint>& actionPoints() const { return actionPoints_.records(); }
   const std::vector<QuickLink>& quickLinks() const { return quickLinks_; }
   QVariantList quickLinkGroupsValue() const;
+  QString latestImportText() const { return latestImportText_; }
 
   /// Opens a quick link's address in the browser or the mail program; anything else opens
   /// nothing. False when nothing was opened.
@@ -78,6 +82,8 @@ class DashboardPageModel : public location::LocationBoundModel {
   ActionInputs inputs_;
   std::vector<QuickLink> quickLinks_;
   std::optional<KeyFigures> figures_;
+  std::optional<ImportRun> latestRun_;
+  QString latestImportText_;
   app::RecordListModel<ActionPoint> actionPoints_;
 };
 

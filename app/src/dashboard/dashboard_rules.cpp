@@ -107,6 +107,20 @@ QString openPointsText(std::int64_t count) {
          QStringLiteral(" van het vorige dagverslag");
 }
 
+QString importRunLine(const ImportRun& run) {
+  return QStringLiteral("Import van ") + app::fmtTime(run.importedAt) + QStringLiteral(" door ") +
+         QString::fromStdString(run.userName) + QStringLiteral(": ") +
+         QString::number(run.created) + QStringLiteral(" nieuw, ") +
+         QString::number(run.updated) + QStringLiteral(" gewijzigd, ") +
+         QString::number(run.cancelled) + QStringLiteral(" geannuleerd");
+}
+
+QString unseenImportText(std::int64_t count) {
+  return QString::number(count) +
+         (count == 1 ? QStringLiteral(" wijziging") : QStringLiteral(" wijzigingen")) +
+         QStringLiteral(" uit de import nog niet gezien");
+}
+
 QString lateRoomText(const QString& room, bool cleaning, bool setup, DateTime nextStart) {
   const QString what = cleaning && setup ? QStringLiteral("schoonmaak en zetten")
                        : cleaning        ? QStringLiteral("schoonmaak")
@@ -140,6 +154,11 @@ std::vector<ActionPoint> actionPoints(const ActionInputs& inputs, DateTime now) 
   addIfUnavailable(points, inputs.lostFound.outcome,
                    QStringLiteral("Kan de voorwerpen nu niet ophalen"));
 
+  // What the imports changed first: a change that reaches nobody is what hurts an event most.
+  if (inputs.unseenImportChanges > 0) {
+    points.push_back(
+        {.text = unseenImportText(inputs.unseenImportChanges), .page = kReceptieIndex});
+  }
   const auto bookings = activeBookings(inputs.bookings.items);
   for (const auto& overview : bookings) {
     if (keyOverdue(overview, now)) {

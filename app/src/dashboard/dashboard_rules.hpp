@@ -75,8 +75,9 @@ struct ActionInputs {
   SourceRead<BookingOverview> bookings;
   SourceRead<BoxAgendaEntry> boxes;
   SourceRead<LostFoundItem> lostFound;
-  std::int64_t openPoints = 0;       // of the previous daily report
-  std::optional<Location> location;  // its setup times
+  std::int64_t openPoints = 0;            // of the previous daily report
+  std::optional<Location> location;       // its setup times
+  std::int64_t unseenImportChanges = 0;   // of today, for this user
 };
 
 /// "Zaal 3: zetten te laat — start 13:00" ("schoonmaak", "schoonmaak en zetten").
@@ -90,6 +91,11 @@ std::vector<ActionPoint> lateRoomPoints(const std::vector<BookingOverview>& toda
 /// ok line only when every source answered and nothing is open. now is the wall-clock time carried
 /// as UTC.
 std::vector<ActionPoint> actionPoints(const ActionInputs& inputs, DateTime now);
+
+/// "Import van 07:42 door Anna de Vries: 12 nieuw, 5 gewijzigd, 2 geannuleerd".
+QString importRunLine(const ImportRun& run);
+/// "3 wijzigingen uit de import nog niet gezien" ("1 wijziging …").
+QString unseenImportText(std::int64_t count);
 
 /// "1 openstaand punt van het vorige dagverslag", "2 openstaand punten van het vorige
 /// dagverslag".

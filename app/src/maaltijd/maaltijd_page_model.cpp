@@ -7,7 +7,9 @@ namespace {
 
 std::vector<MaaltijdPageModel::BlockList::Role> blockRoles() {
   return {{"line", [](const BlockRow& row) { return QVariant(row.line); }},
-          {"subtitle", [](const BlockRow& row) { return QVariant(row.subtitle); }}};
+          {"subtitle", [](const BlockRow& row) { return QVariant(row.subtitle); }},
+          {"bookingId",
+           [](const BlockRow& row) { return QVariant::fromValue<qint64>(row.id.value_or(0)); }}};
 }
 
 std::vector<MaaltijdPageModel::QuarterList::Role> quarterRoles() {
@@ -29,7 +31,13 @@ MaaltijdPageModel::MaaltijdPageModel(QObject* parent)
       dinnerQuarters_(quarterRoles(), idOfQuarter),
       zaalarrangementen_(blockRoles()),
       diets_(blockRoles()),
-      cakes_(blockRoles()) {
+      cakes_(blockRoles()),
+      importChanges_(app::ImportScreen::Maaltijd, [this](std::int64_t id) {
+        for (const BookingOverview& row : bookings_) {
+          if (row.booking.id == id) return app::importBookingTitle(row);
+        }
+        return QString();
+      }) {
   connect(this, &LocationBoundModel::locationChanged, this, [this] {
     const std::optional<Location>& shown = location();
     week_.setLocation(shown ? shown->id : std::nullopt,
@@ -49,7 +57,8 @@ QFuture<MaaltijdPageModel::Commit> MaaltijdPageModel::fetch(const Location& loca
            booking.multiDayBookingsFor(id, day),
            [this](std::vector<MultiDayBooking> rows) { multiDayBookings_ = std::move(rows); }),
        commitWith(booking.lunchQuarterOverviewFor(id, day),
-                  [this](LunchQuarterOverview overview) { overview_ = std::move(overview); })});
+                  [this](LunchQuarterOverview overview) { overview_ = std::move(overview); }),
+       importChanges_.fetch(client(), id, day)});
   // The blocks are worked out once, after all three are stored.
   return all.then([this](Commit storeAll) -> Commit {
     return [this, storeAll = std::move(storeAll)] {
@@ -63,6 +72,7 @@ void MaaltijdPageModel::clearData() {
   bookings_.clear();
   multiDayBookings_.clear();
   overview_.reset();
+  importChanges_.clear();
   rebuild();
 }
 

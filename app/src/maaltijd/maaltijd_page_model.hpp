@@ -7,6 +7,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include "common/import_changes.hpp"
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
 #include "maaltijd/maaltijd_rules.hpp"
@@ -44,9 +45,13 @@ class MaaltijdPageModel : public location::LocationBoundModel {
 
   /// The "Week" tab, shown on the location this page shows.
   Q_PROPERTY(dzr::maaltijd::WeekTabModel* week READ weekTab CONSTANT)
+  /// What the imports changed today in the meals.
+  Q_PROPERTY(dzr::app::ImportChanges* importChanges READ importChangesObject CONSTANT)
 
  public:
   explicit MaaltijdPageModel(QObject* parent = nullptr);
+
+  app::ImportChanges* importChangesObject() { return &importChanges_; }
 
   const TodaySections& sections() const { return sections_; }
   bool nothingToday() const { return sections_.empty; }
@@ -104,6 +109,7 @@ class MaaltijdPageModel : public location::LocationBoundModel {
   BlockList diets_;
   BlockList cakes_;
   WeekTabModel week_;
+  app::ImportChanges importChanges_;
 };
 
 }  // namespace dzr::maaltijd

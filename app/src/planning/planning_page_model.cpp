@@ -34,19 +34,26 @@ PlanningPageModel::PlanningPageModel(QObject* parent)
               {"firstInRoom", [](const PlanningRow& r) { return r.firstInRoom; }},
               {"lastInRoom", [](const PlanningRow& r) { return r.lastInRoom; }},
           },
-          [](const PlanningRow& r) { return r.overview.booking.id; }) {
+          [](const PlanningRow& r) { return r.overview.booking.id; }),
+      importChanges_(app::ImportScreen::Planning, [this](std::int64_t id) {
+        const PlanningRow* row = rows_.find(id);
+        return row ? app::importBookingTitle(row->overview) : QString();
+      }) {
   connect(&dayBar_, &app::DayBar::dayChosen, this, [this] { reload(); });
 }
 
 QFuture<PlanningPageModel::Commit> PlanningPageModel::fetch(const Location& location) {
-  return commitWith(client().booking.forLocationAndDay(*location.id, dayBar_.day()),
-                    [this](std::vector<BookingOverview> rows) {
-                      rows_.replaceInOrder(inRoomOrder(std::move(rows)));
-                    });
+  return commitAll(
+      {commitWith(client().booking.forLocationAndDay(*location.id, dayBar_.day()),
+                  [this](std::vector<BookingOverview> rows) {
+                    rows_.replaceInOrder(inRoomOrder(std::move(rows)));
+                  }),
+       importChanges_.fetch(client(), *location.id, dayBar_.day())});
 }
 
 void PlanningPageModel::clearData() {
   rows_.replaceInOrder({});
+  importChanges_.clear();
 }
 
 bookings::BookingDetailModel* PlanningPageModel::openDetail(qint64 bookingId) {

@@ -9,6 +9,7 @@
 
 #include "bookings/booking_detail_model.hpp"
 #include "common/day_bar.hpp"
+#include "common/import_changes.hpp"
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
 #include "planning/planning_rules.hpp"
@@ -22,6 +23,8 @@ class PlanningPageModel : public location::LocationBoundModel {
   Q_PROPERTY(dzr::app::RecordListModelBase* bookings READ bookingsList CONSTANT)
   /// The shown day; the picker reaches a year either way of today.
   Q_PROPERTY(dzr::app::DayBar* dayBar READ dayBarObject CONSTANT)
+  /// What the imports changed on the shown day, every kind of change.
+  Q_PROPERTY(dzr::app::ImportChanges* importChanges READ importChangesObject CONSTANT)
 
  public:
   explicit PlanningPageModel(QObject* parent = nullptr);
@@ -32,6 +35,7 @@ class PlanningPageModel : public location::LocationBoundModel {
   app::DayBar& dayBar() { return dayBar_; }
   app::DayBar* dayBarObject() { return &dayBar_; }
   app::MinuteClock& clock() { return dayBar_.clock(); }
+  app::ImportChanges* importChangesObject() { return &importChanges_; }
   /// A row's detail page (owned by QML); null for a booking no longer listed.
   Q_INVOKABLE dzr::bookings::BookingDetailModel* openDetail(qint64 bookingId);
 
@@ -42,6 +46,7 @@ class PlanningPageModel : public location::LocationBoundModel {
  private:
   app::DayBar dayBar_;
   Rows rows_;
+  app::ImportChanges importChanges_;
 };
 
 }  // namespace dzr::planning

@@ -131,7 +131,11 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
                }},
           },
           idOf),
-      view_(bookings_) {
+      view_(bookings_),
+      importChanges_(app::ImportScreen::Receptie, [this](std::int64_t id) {
+        const BookingOverview* b = bookings_.find(id);
+        return b ? app::importBookingTitle(*b) : QString();
+      }) {
   keepOffline(QStringLiteral("receptie"));
   connect(&view_, &ReceptieView::countChanged, this, &ReceptiePageModel::shownChanged);
   connect(&view_, &ReceptieView::onlyOpenChanged, this, &ReceptiePageModel::onlyOpenChanged);
@@ -163,6 +167,7 @@ QFuture<ReceptiePageModel::Commit> ReceptiePageModel::fetch(const Location& loca
             quarters_ = std::move(overview);
             quarterBars_.show(quarters_);
           }),
+      importChanges_.fetch(client(), id, day),
   });
 }
 
@@ -172,6 +177,7 @@ void ReceptiePageModel::clearData() {
   quarters_.reset();
   doorzitters_.show(multiDay_);
   quarterBars_.show(quarters_);
+  importChanges_.clear();
 }
 
 QVariantList ReceptiePageModel::sortOptionsValue() const {

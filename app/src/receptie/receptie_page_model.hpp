@@ -16,6 +16,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "common/import_changes.hpp"
 #include "common/minute_clock.hpp"
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
@@ -47,12 +48,15 @@ class ReceptiePageModel : public location::LocationBoundModel {
   /// The quarter-bars card and the doorzitters card.
   Q_PROPERTY(dzr::maaltijd::QuarterBarsModel* quarterBars READ quarterBarsModel CONSTANT)
   Q_PROPERTY(dzr::maaltijd::DoorzittersModel* doorzitters READ doorzittersModel CONSTANT)
+  /// What the imports changed today for the reception.
+  Q_PROPERTY(dzr::app::ImportChanges* importChanges READ importChangesObject CONSTANT)
 
  public:
   enum class Empty { None, NoBookings, NothingFound, NothingOpen };
   Q_ENUM(Empty)
 
   explicit ReceptiePageModel(QObject* parent = nullptr);
+  app::ImportChanges* importChangesObject() { return &importChanges_; }
 
   ReceptieView* rows() { return &view_; }
   const app::RecordListModel<BookingOverview>& bookings() const { return bookings_; }
@@ -122,6 +126,7 @@ class ReceptiePageModel : public location::LocationBoundModel {
   std::optional<LunchQuarterOverview> quarters_;
   maaltijd::QuarterBarsModel quarterBars_;
   maaltijd::DoorzittersModel doorzitters_;
+  app::ImportChanges importChanges_;
 };
 
 }  // namespace dzr::receptie

@@ -97,7 +97,11 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
               {"boxes", [](const RoomCard& c) { return boxesValue(c); }},
           },
           [](const RoomCard& c) { return std::optional<Cards::Id>(c.id); }),
-      view_(cards_) {
+      view_(cards_),
+      importChanges_(app::ImportScreen::Zalen, [this](std::int64_t id) {
+        const BookingOverview* b = todaysBooking(id);
+        return b ? app::importBookingTitle(*b) : QString();
+      }) {
   connect(&view_, &ZalenView::countChanged, this, &ZalenPageModel::shownChanged);
   connect(&view_, &ZalenView::actionNeededOnlyChanged, this,
           &ZalenPageModel::actionNeededOnlyChanged);
@@ -144,6 +148,7 @@ QFuture<ZalenPageModel::Commit> ZalenPageModel::fetch(const Location& location) 
       cached(
           "checklistRequired", [&] { return c.location.requireSetupChecklistForCurrentUser(id); },
           [this](bool required) { checklistRequired_ = required; }),
+      importChanges_.fetch(c, id, day),
   });
 }
 
@@ -154,6 +159,7 @@ void ZalenPageModel::clearData() {
   multiDay_.clear();
   doorzitters_.show(multiDay_);
   checklistRequired_ = false;
+  importChanges_.clear();
 }
 
 void ZalenPageModel::show(std::vector<BookingOverview> range, std::vector<BoxAgendaEntry> boxes) {

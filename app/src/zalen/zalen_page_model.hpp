@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "common/import_changes.hpp"
 #include "common/minute_clock.hpp"
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
@@ -49,6 +50,8 @@ class ZalenPageModel : public location::LocationBoundModel {
   /// "(verplicht)" after "Zet-checklist".
   Q_PROPERTY(bool checklistRequired READ checklistRequired NOTIFY roomsChanged)
   Q_PROPERTY(dzr::maaltijd::DoorzittersModel* doorzitters READ doorzittersModel CONSTANT)
+  /// What the imports changed today in the rooms.
+  Q_PROPERTY(dzr::app::ImportChanges* importChanges READ importChangesObject CONSTANT)
   /// Which empty state stands in for the cards; None while cards are shown.
   Q_PROPERTY(Empty empty READ empty NOTIFY shownChanged)
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY shownChanged)
@@ -59,6 +62,7 @@ class ZalenPageModel : public location::LocationBoundModel {
   Q_ENUM(Empty)
 
   explicit ZalenPageModel(QObject* parent = nullptr);
+  app::ImportChanges* importChangesObject() { return &importChanges_; }
 
   ZalenView* rooms() { return &view_; }
   const app::RecordListModel<RoomCard>& cards() const { return cards_; }
@@ -143,6 +147,7 @@ class ZalenPageModel : public location::LocationBoundModel {
   std::map<std::string, std::size_t> chosenFocus_;
   /// A stable card id per room name.
   std::unordered_map<std::string, std::int64_t> roomIds_;
+  app::ImportChanges importChanges_;
 };
 
 }  // namespace dzr::zalen

@@ -115,6 +115,8 @@ void ServerPeer::emptyDay() {
   answer("/dailyReport/forLocationAndDay", DailyReportOverview{.report = {.id = 1}});
   answer("/appUser/list", std::vector<AppUser>{});
   answer("/changeLog/forLocationAndDay", std::vector<ChangeLogEntry>{});
+  answer("/changeLog/importChangesForLocationAndDay", std::vector<ChangeLogEntry>{});
+  answer("/import/runs", std::vector<ImportRun>{});
   answer("/quickLink/forCurrentUser", std::vector<QuickLink>{});
   answer("/lostFound/forLocation", std::vector<LostFoundItem>{});
   // Instellingen: the user's own quick links.
