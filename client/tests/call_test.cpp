@@ -81,8 +81,8 @@ TEST_F(CallTest, AChangeRefusedForAnotherMeanwhileCarriesTheCurrentValueAndWhoSe
       R"("message":"Intussen gewijzigd door Piet om 10:41: Klaar","conflict":{"current":"done",)"
       R"("change":{"userName":"Piet","at":"2030-03-14T10:41:00.000Z"}}}})",
       "application/json"));
-  const auto outcome = await(client.booking.setSetupStatus(17, TaskStatus::inProgress,
-                                                           TaskStatus::todo));
+  const auto outcome =
+      await(client.booking.setSetupStatus(17, TaskStatus::inProgress, TaskStatus::todo));
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(server.requests().back().body,
             R"({"bookingId":17,"status":"inProgress","expected":"todo"})");

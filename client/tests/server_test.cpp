@@ -81,7 +81,7 @@ TEST_F(RealServer, AChangeMadeOnAnOlderValueIsRefusedWithTheColleaguesName) {
   const auto role = await(anna->role.create("Dozen", RoleScope::location, id, {"dozenagenda"}));
   ASSERT_TRUE(role.value) << role.errorText();
   ASSERT_TRUE(await(anna->userRoleAssignment.assign(*user.value->id, *role.value->id, id,
-                                                      std::nullopt, std::nullopt))
+                                                    std::nullopt, std::nullopt))
                   .value);
   const auto entry =
       await(anna->boxAgenda.create(id, makeDateTime(2030, 3, 14), "M-1", "Acme", 2, {}));

@@ -198,7 +198,8 @@ TEST_F(ZalenPageModelTest, ARefusedSetupIsAnnouncedAndTheCardStaysAsItWas) {
 
   model->cycleSetup(1);
   ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
-  EXPECT_EQ(peer.requests().back().body, R"({"bookingId":1,"status":"inProgress","expected":null})");
+  EXPECT_EQ(peer.requests().back().body,
+            R"({"bookingId":1,"status":"inProgress","expected":null})");
   EXPECT_TRUE(messages.front().startsWith("Actie mislukt: ")) << messages.front().toStdString();
   EXPECT_EQ(card(*model, "Serre"), before);
 

@@ -41,9 +41,7 @@ class ExpectedState : public TwoLocationsFixture {
     item = *overviewOf(booking).setupChecklist.at(0).id;
     box = *as(anna).ok(api::boxAgenda::create{utrecht, kDay, "M-1", "Acme", 2, {}}).entry.id;
     const auto found = [&](const char* what) {
-      return *as(anna)
-                  .ok(api::lostFound::create{utrecht, kDay + 9h, "Piet", what, {}, {}, {}})
-                  .id;
+      return *as(anna).ok(api::lostFound::create{utrecht, kDay + 9h, "Piet", what, {}, {}, {}}).id;
     };
     umbrella = found("Paraplu");
     scarf = found("Sjaal");
@@ -82,12 +80,12 @@ class ExpectedState : public TwoLocationsFixture {
 
   // Everything the calls below can change, and the log of it, as text.
   std::string everything() {
-    std::string out = json::serialize(
-        encodeAs(as(anna).ok(api::booking::forLocationAndDay{utrecht, kDay})));
+    std::string out =
+        json::serialize(encodeAs(as(anna).ok(api::booking::forLocationAndDay{utrecht, kDay})));
     out += json::serialize(encodeAs(as(anna).ok(api::boxAgenda::forLocation{utrecht})));
     out += json::serialize(encodeAs(as(anna).ok(api::lostFound::forLocation{utrecht, true})));
-    out += json::serialize(encodeAs(
-        as(anna).ok(api::changeLog::forLocationAndDay{utrecht, kDay, std::nullopt})));
+    out += json::serialize(
+        encodeAs(as(anna).ok(api::changeLog::forLocationAndDay{utrecht, kDay, std::nullopt})));
     return out;
   }
 
@@ -128,8 +126,8 @@ TEST_P(ExpectedState, ACallGoesOnOnTheValueItsCallerSawAndIsRefusedOnAnother) {
        Refused{byPiet("Uitgegeven"), "issued"}},
       {"Anna saw the key out", nullptr,
        byAnna(setKeyStatus{booking, KeyStatus::returned, KeyStatus::issued}), std::nullopt},
-      {"without expected as before", nullptr,
-       byAnna(setKeyStatus{booking, KeyStatus::issued}), std::nullopt},
+      {"without expected as before", nullptr, byAnna(setKeyStatus{booking, KeyStatus::issued}),
+       std::nullopt},
       {"key out by an import", nullptr,
        byAnna(setKeyStatus{imported, KeyStatus::issued, KeyStatus::notIssued}),
        Refused{"Intussen gewijzigd: Uitgegeven", "issued", false}},
@@ -181,8 +179,7 @@ TEST_P(ExpectedState, ACallGoesOnOnTheValueItsCallerSawAndIsRefusedOnAnother) {
       {"Anna saw the item ticked", nullptr, byAnna(setSetupChecklistItemDone{item, false, true}),
        std::nullopt},
 
-      {"boxes placed by Piet, Anna saw them not",
-       byPietDoing(api::boxAgenda::setPlaced{box, true}),
+      {"boxes placed by Piet, Anna saw them not", byPietDoing(api::boxAgenda::setPlaced{box, true}),
        byAnna(api::boxAgenda::setPlaced{box, true, false}), Refused{byPiet("Gezet"), "true"}},
       {"Anna saw them placed", nullptr, byAnna(api::boxAgenda::setPlaced{box, false, true}),
        std::nullopt},

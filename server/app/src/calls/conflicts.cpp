@@ -37,16 +37,16 @@ void refuseChangedMeanwhile(CallContext& ctx, const StatePlace& place,
   // Only an entry that set the value it holds now names a person: the value may also stem
   // from an import of before the log, or from a cancellation that no entry of this field
   // records.
-  const auto last = store::ChangeLog(ctx.tx).lastOfField(
-      place.locationId, std::string(place.entityType), place.entityId, std::string(place.field),
-      place.itemId);
+  const auto last =
+      store::ChangeLog(ctx.tx).lastOfField(place.locationId, std::string(place.entityType),
+                                           place.entityId, std::string(place.field), place.itemId);
   if (last && last->after == current.logged) {
     conflict.change = ChangeMark{.userName = last->userName, .at = last->createdAt};
   }
   std::string message = "Intussen gewijzigd";
   if (conflict.change) {
-    message += " door " + conflict.change->userName + " " +
-               momentText(conflict.change->at, venueToday());
+    message +=
+        " door " + conflict.change->userName + " " + momentText(conflict.change->at, venueToday());
   }
   message += ": " + current.label;
   throw ChangedMeanwhile(message, std::move(conflict));

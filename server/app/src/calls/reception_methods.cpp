@@ -107,8 +107,8 @@ void registerReceptionMethods(CallService& calls) {
   calls.write<setKeyStatus>([](CallContext& ctx, const setKeyStatus& args) {
     const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
     const KeyStatus stored = before.reception ? before.reception->keyStatus : KeyStatus::notIssued;
-    requireUnchanged(ctx, bookingField(before.locationId, args.bookingId, "keyStatus"), args.expected, stored,
-                     keyLabel(stored));
+    requireUnchanged(ctx, bookingField(before.locationId, args.bookingId, "keyStatus"),
+                     args.expected, stored, keyLabel(stored));
     store::Bookings(ctx.tx).setKeyStatus(args.bookingId, args.status);
     if (const auto& was = before.reception) {
       logBookingChange(ctx, before.locationId, args.bookingId, "keyStatus",

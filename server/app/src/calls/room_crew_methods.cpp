@@ -43,10 +43,9 @@ void requireTaskUnchanged(CallContext& ctx, const store::BookingState& before,
   if (before.roomTasks && !before.cancelled) {
     shown = cleaning ? before.roomTasks->cleaningStatus : before.roomTasks->setupStatus;
   }
-  requireUnchanged(ctx,
-                   bookingField(before.locationId, bookingId,
-                                cleaning ? "cleaningStatus" : "setupStatus"),
-                   expected, shown, taskLabel(shown));
+  requireUnchanged(
+      ctx, bookingField(before.locationId, bookingId, cleaning ? "cleaningStatus" : "setupStatus"),
+      expected, shown, taskLabel(shown));
 }
 
 RoomTaskStatus setTaskStatus(CallContext& ctx, const store::BookingState& before,

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dzr/protocol/change_log_rules.hpp"
 #include "dzr/protocol/models.hpp"
