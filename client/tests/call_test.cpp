@@ -40,6 +40,7 @@ TEST_F(CallTest, EveryStatusButTwoHundredFailsWithItsKind) {
       {403, "", ErrorKind::forbidden, "ClientForbidden: Forbidden, statusCode: 403"},
       {403, kAppExceptionBody, ErrorKind::appException, "AppException(message: Geen toegang)"},
       {503, kAppExceptionBody, ErrorKind::appException, "AppException(message: Geen toegang)"},
+      {409, kAppExceptionBody, ErrorKind::appException, "AppException(message: Geen toegang)"},
       {404, "", ErrorKind::notFound, "ClientNotFound: Not found, statusCode: 404"},
       {500, "", ErrorKind::internalServerError,
        "ClientInternalServerError: Internal server error, statusCode: 500"},
@@ -66,10 +67,56 @@ TEST_F(CallTest, EveryStatusButTwoHundredFailsWithItsKind) {
       if (c.kind == ErrorKind::appException) {
         EXPECT_EQ(e.message(), "Geen toegang");
       }
-      // A refusal (403) and a busy server (503) both carry a message: the status tells them
-      // apart.
+      // A refusal (403), a change refused because another came first (409) and a busy server
+      // (503) all carry a message: the status tells them apart.
       EXPECT_EQ(e.statusCode(), c.status);
     }
+  }
+}
+
+TEST_F(CallTest, AChangeRefusedForAnotherMeanwhileCarriesTheCurrentValueAndWhoSetIt) {
+  server.answer(FakeHttpServer::response(
+      409,
+      R"({"className":"AppException","data":{"__className__":"AppException",)"
+      R"("message":"Intussen gewijzigd door Piet om 10:41: Klaar","conflict":{"current":"done",)"
+      R"("change":{"userName":"Piet","at":"2030-03-14T10:41:00.000Z"}}}})",
+      "application/json"));
+  const auto outcome =
+      await(client.booking.setSetupStatus(17, TaskStatus::inProgress, TaskStatus::todo));
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(server.requests().back().body,
+            R"({"bookingId":17,"status":"inProgress","expected":"todo"})");
+  try {
+    std::rethrow_exception(outcome.error);
+  } catch (const AppException& e) {
+    EXPECT_EQ(e.statusCode(), 409);
+    EXPECT_EQ(e.message(), "Intussen gewijzigd door Piet om 10:41: Klaar");
+    ASSERT_TRUE(e.conflict());
+    EXPECT_EQ(e.conflict()->current, "done");
+    ASSERT_TRUE(e.conflict()->change);
+    EXPECT_EQ(e.conflict()->change->userName, "Piet");
+    EXPECT_EQ(e.conflict()->change->at, makeDateTime(2030, 3, 14, 10, 41));
+  } catch (...) {
+    ADD_FAILURE() << outcome.errorText();
+  }
+
+  // Refused without knowing who: the value alone.
+  server.answer(FakeHttpServer::response(
+      409,
+      R"({"className":"AppException","data":{"message":"Intussen gewijzigd: Uitgegeven",)"
+      R"("conflict":{"current":"issued"}}})",
+      "application/json"));
+  const auto unnamed =
+      await(client.booking.setKeyStatus(17, KeyStatus::issued, KeyStatus::notIssued));
+  ASSERT_TRUE(unnamed.error);
+  try {
+    std::rethrow_exception(unnamed.error);
+  } catch (const AppException& e) {
+    ASSERT_TRUE(e.conflict());
+    EXPECT_EQ(e.conflict()->current, "issued");
+    EXPECT_FALSE(e.conflict()->change);
+  } catch (...) {
+    ADD_FAILURE() << unnamed.errorText();
   }
 }
 

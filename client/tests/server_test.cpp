@@ -66,6 +66,51 @@ TEST_F(RealServer, CallsOfEachKindAndTheirFailures) {
   EXPECT_NE(forbidden.errorText().find("AppException"), std::string::npos) << forbidden.errorText();
 }
 
+// Two desks at one box entry: the tap made on what the second desk saw before the first one's
+// is refused with the colleague's name, and applied when sent again without the value seen.
+TEST_F(RealServer, AChangeMadeOnAnOlderValueIsRefusedWithTheColleaguesName) {
+  auto anna = clientFor("anna");
+  await(anna->auth.bootstrapSuperadmin());
+  const auto location = await(anna->location.create("Utrecht"));
+  ASSERT_TRUE(location.value) << location.errorText();
+  const std::int64_t id = *location.value->id;
+  const std::string token = idp.token("bram");
+  Client bram(base, std::make_shared<FixedKeys>(QString::fromStdString("Bearer " + token)));
+  const auto user = await(bram.auth.loginWithZitadelToken(token));
+  ASSERT_TRUE(user.value) << user.errorText();
+  const auto role = await(anna->role.create("Dozen", RoleScope::location, id, {"dozenagenda"}));
+  ASSERT_TRUE(role.value) << role.errorText();
+  ASSERT_TRUE(await(anna->userRoleAssignment.assign(*user.value->id, *role.value->id, id,
+                                                    std::nullopt, std::nullopt))
+                  .value);
+  const auto entry =
+      await(anna->boxAgenda.create(id, makeDateTime(2030, 3, 14), "M-1", "Acme", 2, {}));
+  ASSERT_TRUE(entry.value) << entry.errorText();
+  const std::int64_t box = *entry.value->entry.id;
+
+  ASSERT_TRUE(await(bram.boxAgenda.setPlaced(box, true, false)).value);
+  const auto stale = await(anna->boxAgenda.setPlaced(box, true, false));
+  ASSERT_TRUE(stale.error);
+  try {
+    std::rethrow_exception(stale.error);
+  } catch (const AppException& e) {
+    EXPECT_EQ(e.statusCode(), 409);
+    EXPECT_TRUE(e.message().starts_with("Intussen gewijzigd door " + user.value->name + " om "))
+        << e.message();
+    EXPECT_TRUE(e.message().ends_with(": Gezet")) << e.message();
+    ASSERT_TRUE(e.conflict());
+    EXPECT_EQ(e.conflict()->current, "true");
+    ASSERT_TRUE(e.conflict()->change);
+    EXPECT_EQ(e.conflict()->change->userName, user.value->name);
+  } catch (...) {
+    ADD_FAILURE() << stale.errorText();
+  }
+
+  const auto anyway = await(anna->boxAgenda.setPlaced(box, false));
+  ASSERT_TRUE(anyway.value) << anyway.errorText();
+  EXPECT_FALSE(anyway.value->placed);
+}
+
 TEST_F(RealServer, WatchesALocationAndHearsItsChanges) {
   auto anna = clientFor("anna");
   await(anna->auth.bootstrapSuperadmin());

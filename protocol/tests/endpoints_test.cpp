@@ -38,7 +38,9 @@ TEST(Endpoints, EveryMethodOnceWithItsWireName) {
 
 TEST(Endpoints, ArgumentsCarryEveryParameterInOrderWithNulls) {
   EXPECT_EQ(encodeArguments(api::booking::setKeyStatus{17, KeyStatus::issued}),
-            R"({"bookingId":17,"status":"issued"})");
+            R"({"bookingId":17,"status":"issued","expected":null})");
+  EXPECT_EQ(encodeArguments(api::booking::setKeyStatus{17, KeyStatus::returned, KeyStatus::issued}),
+            R"({"bookingId":17,"status":"returned","expected":"issued"})");
   EXPECT_EQ(encodeArguments(api::booking::search{.locationId = 3}),
             R"({"locationId":3,"from":null,"to":null,"query":null})");
   EXPECT_EQ(encodeArguments(

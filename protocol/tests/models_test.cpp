@@ -96,7 +96,8 @@ TEST(Models, FieldsInTheirWireOrder) {
   const std::map<std::string_view, std::string> expected = {
       {"LocationPermissionSet", "locationId permissions"},
       {"MyAccess", "superadmin crossLocationPermissions locationPermissions"},
-      {"AppException", "message"},
+      {"ChangeConflict", "current change"},
+      {"AppException", "message conflict"},
       {"Location",
        "id name active offersDinner requireSetupChecklist openOnSaturday setupLeadMinutes "
        "setupMinutes requireInspection"},

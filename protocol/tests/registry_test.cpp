@@ -20,7 +20,7 @@ std::string failureOf(std::string_view wrapped) {
 }
 
 TEST(Registry, KnowsEveryModelAndEnumByName) {
-  EXPECT_EQ(protocol.registeredClassNames().size(), 54u);
+  EXPECT_EQ(protocol.registeredClassNames().size(), 55u);
   for (std::string_view name : protocol.registeredClassNames()) {
     EXPECT_TRUE(protocol.isRegistered(name)) << name;
   }
@@ -38,6 +38,20 @@ TEST(Registry, DecodesWrappedModelsEnumsAndBuiltIns) {
       parse(R"({"className":"AppException","data":{"message":"Geen toegang"}})"));
   ASSERT_NE(error.get<AppException>(), nullptr);
   EXPECT_EQ(error.get<AppException>()->message, "Geen toegang");
+  EXPECT_FALSE(error.get<AppException>()->conflict);
+
+  // A refused change says what the value is now and who set it, beside the full message.
+  const Dynamic conflict = protocol.deserializeByClassName(parse(
+      R"({"className":"AppException","data":{"message":"Intussen gewijzigd door Piet om 10:41: )"
+      R"(Klaar","conflict":{"current":"done","change":{"userName":"Piet",)"
+      R"("at":"2025-03-14T10:41:00.000Z"}}}})"));
+  ASSERT_NE(conflict.get<AppException>(), nullptr);
+  const auto& refused = conflict.get<AppException>()->conflict;
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->current, "done");
+  ASSERT_TRUE(refused->change);
+  EXPECT_EQ(refused->change->userName, "Piet");
+  EXPECT_EQ(refused->change->at, makeDateTime(2025, 3, 14, 10, 41));
 
   const Dynamic status =
       protocol.deserializeByClassName(parse(R"({"className":"KeyStatus","data":"returned"})"));

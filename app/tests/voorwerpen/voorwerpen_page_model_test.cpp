@@ -180,7 +180,8 @@ TEST_F(VoorwerpenPageModelTest, EditClaimAndPickUpPutTheAnswerInPlaceByIdOnly) {
   EXPECT_EQ(peer.sent(kClaim).at(0), (QJsonObject{{"itemId", 1},
                                                   {"claimedByName", "Jan"},
                                                   {"claimedByContact", QJsonValue::Null},
-                                                  {"pickupNote", "laat opsturen"}}));
+                                                  {"pickupNote", "laat opsturen"},
+                                                  {"expected", QJsonValue::Null}}));
   ASSERT_EQ(changes.size(), 1);
   EXPECT_EQ(changes[0][0].toModelIndex().row(), 0);
   EXPECT_EQ(role(*model, 1, "pickupNoteLine"), "Ophalen: laat opsturen");
@@ -201,8 +202,9 @@ TEST_F(VoorwerpenPageModelTest, EditClaimAndPickUpPutTheAnswerInPlaceByIdOnly) {
   peer.answer(kPickup, handedOver);
   model->savePickup(pickup.get());
   ASSERT_TRUE(waitUntil([&] { return role(*model, 2, "statusText") == "Opgehaald"; }));
-  EXPECT_EQ(peer.sent(kPickup).at(0),
-            (QJsonObject{{"itemId", 2}, {"pickedUpByEmployeeName", "Sanne"}}));
+  EXPECT_EQ(peer.sent(kPickup).at(0), (QJsonObject{{"itemId", 2},
+                                                   {"pickedUpByEmployeeName", "Sanne"},
+                                                   {"expected", QJsonValue::Null}}));
   EXPECT_EQ(ids(*model), (std::vector<std::int64_t>{1, 2}));
   EXPECT_EQ(role(*model, 2, "pickedUpLine"), "Opgehaald door Sanne op —");
   EXPECT_EQ(role(*model, 2, "canPickUp"), false);

@@ -131,7 +131,8 @@ TEST_F(VoorwerpenOnScreen, ClaimDialogFromACardIsTypedAndConfirmed) {
             (QJsonObject{{"itemId", 1},
                          {"claimedByName", "Jan"},
                          {"claimedByContact", "0612"},
-                         {"pickupNote", QJsonValue::Null}}));
+                         {"pickupNote", QJsonValue::Null},
+                         {"expected", QJsonValue::Null}}));
 }
 
 TEST_F(VoorwerpenOnScreen, EscapeClosesThePickupDialogWithoutACall) {

@@ -41,6 +41,40 @@ template <Method M>
 inline constexpr std::size_t kRequiredParameters = boost::mp11::mp_size<FieldsOf<M>>::value;
 template <>
 inline constexpr std::size_t kRequiredParameters<api::boxAgenda::update> = 2;
+/// A state-setting method's last parameter, `expected` (the value the caller saw), is sent only
+/// by callers that want a change of it meanwhile refused.
+template <Method M>
+inline constexpr std::size_t kAllButExpected = boost::mp11::mp_size<FieldsOf<M>>::value - 1;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::booking::setKeyStatus> =
+    kAllButExpected<api::booking::setKeyStatus>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::booking::setLunchStatus> =
+    kAllButExpected<api::booking::setLunchStatus>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::booking::setDinnerStatus> =
+    kAllButExpected<api::booking::setDinnerStatus>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::booking::setSetupStatus> =
+    kAllButExpected<api::booking::setSetupStatus>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::booking::setCleaningStatus> =
+    kAllButExpected<api::booking::setCleaningStatus>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::booking::setInterimTidyDone> =
+    kAllButExpected<api::booking::setInterimTidyDone>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::booking::setSetupChecklistItemDone> =
+    kAllButExpected<api::booking::setSetupChecklistItemDone>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::boxAgenda::setPlaced> =
+    kAllButExpected<api::boxAgenda::setPlaced>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::lostFound::claim> =
+    kAllButExpected<api::lostFound::claim>;
+template <>
+inline constexpr std::size_t kRequiredParameters<api::lostFound::pickup> =
+    kAllButExpected<api::lostFound::pickup>;
 
 template <Method M>
 class Call;

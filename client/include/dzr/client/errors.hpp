@@ -54,10 +54,12 @@ class ClientError : public std::exception {
 /// Text form "AppException(message: …)".
 class AppException : public ClientError {
  public:
-  /// status: the HTTP status it came with (a refusal 400 or 403, 503 when the server is busy);
-  /// none on a live stream.
+  /// status: the HTTP status it came with (a refusal 400 or 403, 409 when the value the call
+  /// expected was changed meanwhile, 503 when the server is busy); none on a live stream.
   explicit AppException(dzr::AppException exception, std::optional<int> status = std::nullopt);
   const dzr::AppException& exception() const noexcept { return exception_; }
+  /// With a 409: the value stored now and who set it, for showing beside the caller's own.
+  const std::optional<ChangeConflict>& conflict() const noexcept { return exception_.conflict; }
 
  private:
   dzr::AppException exception_;

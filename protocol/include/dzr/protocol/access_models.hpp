@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dzr/protocol/codec.hpp"
+#include "dzr/protocol/report_models.hpp"
 
 namespace dzr {
 
@@ -25,11 +26,20 @@ struct MyAccess {
 };
 DZR_MODEL(MyAccess, superadmin, crossLocationPermissions, locationPermissions)
 
-/// The server's business error; its message is Dutch text meant for the user.
+/// A state the caller expected that someone else changed meanwhile (answered 409).
+struct ChangeConflict {
+  std::string current;               // the stored value as wire text: "done", "issued", "true"
+  std::optional<ChangeMark> change;  // who set it, and when; absent when the log does not say
+};
+DZR_MODEL(ChangeConflict, current, change)
+
+/// The server's business error; its message is Dutch text meant for the user, complete also
+/// when it comes with a conflict.
 struct AppException {
   std::string message;
+  std::optional<ChangeConflict> conflict;
 };
-DZR_MODEL(AppException, message)
+DZR_MODEL(AppException, message, conflict)
 
 /// "AppException(message: …)"
 std::string toString(const AppException& exception);

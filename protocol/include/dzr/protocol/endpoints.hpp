@@ -6,6 +6,10 @@
 // Arguments travel as a JSON object with one member per parameter, every parameter present
 // (null when absent): encodeArguments / decodeArguments. A call's text is read at the cost of
 // what it carries (decodeArguments of the text): see ArgumentText.
+//
+// A state-setting method's last parameter, `expected`, is the value the caller saw (of a meal:
+// done or not): when the stored value differs the call changes nothing and is refused with 409,
+// an AppException with a ChangeConflict. Absent, the value is set whatever it was.
 
 #include <cstdint>
 #include <optional>
@@ -87,27 +91,27 @@ struct multiDayBookingsForWeek { using Result = std::vector<WeekDoorzitter>; std
 DZR_METHOD(multiDayBookingsForWeek, "booking", "multiDayBookingsForWeek", locationId, weekStart)
 struct weekOverviewFor { using Result = WeekOverview; std::int64_t locationId = 0; DateTime anyDateInWeek; };
 DZR_METHOD(weekOverviewFor, "booking", "weekOverviewFor", locationId, anyDateInWeek)
-struct setKeyStatus { using Result = ReceptionStatus; std::int64_t bookingId = 0; KeyStatus status{}; };
-DZR_METHOD(setKeyStatus, "booking", "setKeyStatus", bookingId, status)
-struct setLunchStatus { using Result = ReceptionStatus; std::int64_t bookingId = 0; MealStatus status{}; };
-DZR_METHOD(setLunchStatus, "booking", "setLunchStatus", bookingId, status)
-struct setDinnerStatus { using Result = ReceptionStatus; std::int64_t bookingId = 0; MealStatus status{}; };
-DZR_METHOD(setDinnerStatus, "booking", "setDinnerStatus", bookingId, status)
+struct setKeyStatus { using Result = ReceptionStatus; std::int64_t bookingId = 0; KeyStatus status{}; std::optional<KeyStatus> expected; };
+DZR_METHOD(setKeyStatus, "booking", "setKeyStatus", bookingId, status, expected)
+struct setLunchStatus { using Result = ReceptionStatus; std::int64_t bookingId = 0; MealStatus status{}; std::optional<MealStatus> expected; };
+DZR_METHOD(setLunchStatus, "booking", "setLunchStatus", bookingId, status, expected)
+struct setDinnerStatus { using Result = ReceptionStatus; std::int64_t bookingId = 0; MealStatus status{}; std::optional<MealStatus> expected; };
+DZR_METHOD(setDinnerStatus, "booking", "setDinnerStatus", bookingId, status, expected)
 struct setLunchTime { using Result = ReceptionStatus; std::int64_t bookingId = 0; std::optional<DateTime> time; };
 DZR_METHOD(setLunchTime, "booking", "setLunchTime", bookingId, time)
 struct setDinnerTime { using Result = ReceptionStatus; std::int64_t bookingId = 0; std::optional<DateTime> time; };
 DZR_METHOD(setDinnerTime, "booking", "setDinnerTime", bookingId, time)
-struct setSetupStatus { using Result = RoomTaskStatus; std::int64_t bookingId = 0; TaskStatus status{}; };
-DZR_METHOD(setSetupStatus, "booking", "setSetupStatus", bookingId, status)
-struct setCleaningStatus { using Result = RoomTaskStatus; std::int64_t bookingId = 0; TaskStatus status{}; };
-DZR_METHOD(setCleaningStatus, "booking", "setCleaningStatus", bookingId, status)
-struct setInterimTidyDone { using Result = RoomTaskStatus; std::int64_t bookingId = 0; bool done = false; };
-DZR_METHOD(setInterimTidyDone, "booking", "setInterimTidyDone", bookingId, done)
+struct setSetupStatus { using Result = RoomTaskStatus; std::int64_t bookingId = 0; TaskStatus status{}; std::optional<TaskStatus> expected; };
+DZR_METHOD(setSetupStatus, "booking", "setSetupStatus", bookingId, status, expected)
+struct setCleaningStatus { using Result = RoomTaskStatus; std::int64_t bookingId = 0; TaskStatus status{}; std::optional<TaskStatus> expected; };
+DZR_METHOD(setCleaningStatus, "booking", "setCleaningStatus", bookingId, status, expected)
+struct setInterimTidyDone { using Result = RoomTaskStatus; std::int64_t bookingId = 0; bool done = false; std::optional<bool> expected; };
+DZR_METHOD(setInterimTidyDone, "booking", "setInterimTidyDone", bookingId, done, expected)
 /// Only while the setup is done.
 struct setSetupInspected { using Result = RoomTaskStatus; std::int64_t bookingId = 0; bool inspected = false; };
 DZR_METHOD(setSetupInspected, "booking", "setSetupInspected", bookingId, inspected)
-struct setSetupChecklistItemDone { using Result = SetupChecklistItem; std::int64_t itemId = 0; bool done = false; };
-DZR_METHOD(setSetupChecklistItemDone, "booking", "setSetupChecklistItemDone", itemId, done)
+struct setSetupChecklistItemDone { using Result = SetupChecklistItem; std::int64_t itemId = 0; bool done = false; std::optional<bool> expected; };
+DZR_METHOD(setSetupChecklistItemDone, "booking", "setSetupChecklistItemDone", itemId, done, expected)
 struct setZaalOverride { using Result = Booking; std::int64_t bookingId = 0; std::optional<std::string> zaal; };
 DZR_METHOD(setZaalOverride, "booking", "setZaalOverride", bookingId, zaal)
 }  // namespace booking
@@ -123,8 +127,8 @@ struct create { using Result = BoxAgendaEntryOverview; std::int64_t locationId =
 DZR_METHOD(create, "boxAgenda", "create", locationId, date, mNumber, organizationName, boxCount, barcodes)
 struct update { using Result = BoxAgendaEntryOverview; std::int64_t boxAgendaEntryId = 0; DateTime date; std::optional<std::string> mNumber; std::optional<std::string> organizationName; std::optional<std::int64_t> boxCount; };
 DZR_METHOD(update, "boxAgenda", "update", boxAgendaEntryId, date, mNumber, organizationName, boxCount)
-struct setPlaced { using Result = BoxAgendaEntry; std::int64_t boxAgendaEntryId = 0; bool placed = false; };
-DZR_METHOD(setPlaced, "boxAgenda", "setPlaced", boxAgendaEntryId, placed)
+struct setPlaced { using Result = BoxAgendaEntry; std::int64_t boxAgendaEntryId = 0; bool placed = false; std::optional<bool> expected; };
+DZR_METHOD(setPlaced, "boxAgenda", "setPlaced", boxAgendaEntryId, placed, expected)
 struct delete_ { using Result = void; std::int64_t boxAgendaEntryId = 0; };
 DZR_METHOD(delete_, "boxAgenda", "delete", boxAgendaEntryId)
 }  // namespace boxAgenda
@@ -244,10 +248,10 @@ struct create { using Result = LostFoundItem; std::int64_t locationId = 0; DateT
 DZR_METHOD(create, "lostFound", "create", locationId, date, employeeName, itemDescription, zaal, notes, mNumber)
 struct update { using Result = LostFoundItem; std::int64_t itemId = 0; DateTime date; std::optional<std::string> zaal; std::string employeeName; std::string itemDescription; std::optional<std::string> notes; std::optional<std::string> mNumber; };
 DZR_METHOD(update, "lostFound", "update", itemId, date, zaal, employeeName, itemDescription, notes, mNumber)
-struct claim { using Result = LostFoundItem; std::int64_t itemId = 0; std::string claimedByName; std::optional<std::string> claimedByContact; std::optional<std::string> pickupNote; };
-DZR_METHOD(claim, "lostFound", "claim", itemId, claimedByName, claimedByContact, pickupNote)
-struct pickup { using Result = LostFoundItem; std::int64_t itemId = 0; std::string pickedUpByEmployeeName; };
-DZR_METHOD(pickup, "lostFound", "pickup", itemId, pickedUpByEmployeeName)
+struct claim { using Result = LostFoundItem; std::int64_t itemId = 0; std::string claimedByName; std::optional<std::string> claimedByContact; std::optional<std::string> pickupNote; std::optional<LostFoundStatus> expected; };
+DZR_METHOD(claim, "lostFound", "claim", itemId, claimedByName, claimedByContact, pickupNote, expected)
+struct pickup { using Result = LostFoundItem; std::int64_t itemId = 0; std::string pickedUpByEmployeeName; std::optional<LostFoundStatus> expected; };
+DZR_METHOD(pickup, "lostFound", "pickup", itemId, pickedUpByEmployeeName, expected)
 }  // namespace lostFound
 
 namespace organization {

@@ -17,8 +17,8 @@ namespace dzr {
 
 /// Every registered model and enum, in registry order.
 using RegisteredTypes = boost::mp11::mp_list<
-    LocationPermissionSet, MyAccess, AppException, Location, LocationChangeEvent, FutureCallPing,
-    ArrangementCategory, ArrangementRule, Booking, BookingCateringItem, BookingMaterialItem,
+    LocationPermissionSet, MyAccess, ChangeConflict, AppException, Location, LocationChangeEvent,
+    FutureCallPing, ArrangementCategory, ArrangementRule, Booking, BookingCateringItem, BookingMaterialItem,
     BookingOverview, LunchQuarterOverview, MultiDayBooking, QuarterHourSlot, WeekDayOverview,
     WeekDoorzitter, WeekOverview, KeyStatus, MealStatus, ReceptionStatus, RoomTaskStatus, RoomDayStats, PersonRoomStats, RoomStats,
     SetupChecklistItem, TaskStatus, BoxAgendaEntry, BoxAgendaEntryOverview, BoxBarcode,

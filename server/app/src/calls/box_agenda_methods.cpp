@@ -2,6 +2,7 @@
 #include <set>
 
 #include "dzr/server/calls/box_and_found.hpp"
+#include "dzr/server/calls/conflicts.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/store/boxes.hpp"
 #include "dzr/server/venue_clock.hpp"
@@ -169,6 +170,12 @@ void registerBoxAgendaMethods(CallService& calls) {
     const std::int64_t locationId = authorizedEntry(ctx, args.boxAgendaEntryId);
     store::Boxes boxes(ctx.tx);
     BoxAgendaEntry entry = boxes.find(args.boxAgendaEntryId)->entry;
+    requireUnchanged(ctx,
+                     {.locationId = locationId,
+                      .entityType = kBoxAgendaEntity,
+                      .entityId = *entry.id,
+                      .field = "placed"},
+                     args.expected, entry.placed, entry.placed ? "Gezet" : "Niet gezet");
     if (entry.placed == args.placed) return entry;
     boxes.setPlaced(*entry.id, args.placed);
     entry.placed = args.placed;

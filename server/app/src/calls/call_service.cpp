@@ -1,6 +1,7 @@
 #include "dzr/server/calls/call_service.hpp"
 
 #include "dzr/protocol/protocol.hpp"
+#include "dzr/server/calls/conflicts.hpp"
 #include "dzr/server/calls/import_gate.hpp"
 #include "dzr/server/calls/refusals.hpp"
 #include "dzr/server/identity.hpp"
@@ -12,9 +13,13 @@ namespace dzr::server {
 
 namespace {
 
-transport::CallResponse appException(unsigned status, const std::string& message) {
+transport::CallResponse appException(unsigned status, AppException exception) {
   return {.status = status,
-          .body = json::serialize(Protocol::instance().wrapWithClassName(AppException{message}))};
+          .body = json::serialize(Protocol::instance().wrapWithClassName(std::move(exception)))};
+}
+
+transport::CallResponse appException(unsigned status, const std::string& message) {
+  return appException(status, AppException{.message = message});
 }
 
 transport::CallResponse plainText(unsigned status, std::string text) {
@@ -238,6 +243,8 @@ transport::CallResponse CallService::handle(const transport::CallRequest& reques
     return plainText(400, std::move(message));
   } catch (const AppError& e) {
     return withUser(appException(400, e.what()));
+  } catch (const ChangedMeanwhile& e) {
+    return withUser(appException(409, {.message = e.what(), .conflict = e.conflict()}));
   } catch (const db::StorageError& e) {
     if (e.kind() == db::ErrorKind::uniqueViolation) {
       return withUser(appException(400, refusal::forUniqueViolation(e)));

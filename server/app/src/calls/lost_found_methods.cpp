@@ -1,4 +1,5 @@
 #include "dzr/server/calls/box_and_found.hpp"
+#include "dzr/server/calls/conflicts.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/store/lost_found.hpp"
 #include "dzr/server/venue_clock.hpp"
@@ -36,6 +37,29 @@ std::string updateSummary(const LostFoundItem& before, const LostFoundItem& afte
   std::string out;
   for (const std::string& part : parts) out += (out.empty() ? "" : "; ") + part;
   return out;
+}
+
+// As the list's status chip reads.
+std::string statusLabel(LostFoundStatus status) {
+  switch (status) {
+    case LostFoundStatus::open:
+      return "Open";
+    case LostFoundStatus::claimed:
+      return "Geclaimd";
+    case LostFoundStatus::pickedUp:
+      return "Opgehaald";
+  }
+  return "";
+}
+
+void requireStatusUnchanged(CallContext& ctx, std::int64_t locationId, const LostFoundItem& item,
+                            std::optional<LostFoundStatus> expected) {
+  requireUnchanged(ctx,
+                   {.locationId = locationId,
+                    .entityType = kLostFoundEntity,
+                    .entityId = *item.id,
+                    .field = "status"},
+                   expected, item.status, statusLabel(item.status));
 }
 
 void refuseIfPickedUp(const LostFoundItem& item) {
@@ -99,6 +123,7 @@ void registerLostFoundMethods(CallService& calls) {
     const std::int64_t locationId = authorizedItem(ctx, args.itemId);
     store::LostFound items(ctx.tx);
     LostFoundItem item = *items.find(args.itemId);
+    requireStatusUnchanged(ctx, locationId, item, args.expected);
     refuseIfPickedUp(item);
     if (item.status == LostFoundStatus::claimed) throw AppError(refusal::kItemAlreadyClaimed);
     const LostFoundStatus before = item.status;
@@ -127,6 +152,7 @@ void registerLostFoundMethods(CallService& calls) {
     const std::int64_t locationId = authorizedItem(ctx, args.itemId);
     store::LostFound items(ctx.tx);
     LostFoundItem item = *items.find(args.itemId);
+    requireStatusUnchanged(ctx, locationId, item, args.expected);
     refuseIfPickedUp(item);
     const LostFoundStatus before = item.status;
     item.status = LostFoundStatus::pickedUp;

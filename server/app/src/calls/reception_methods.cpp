@@ -2,6 +2,7 @@
 
 #include "dzr/protocol/change_log_rules.hpp"
 #include "dzr/server/calls/bookings.hpp"
+#include "dzr/server/calls/conflicts.hpp"
 
 namespace dzr::server {
 
@@ -47,13 +48,30 @@ std::string mealValue(bool done) {
   return wireText(done ? MealStatus::done : MealStatus::upcoming);
 }
 
+// Of a meal the caller saw only whether it was had counts: the other states follow from the
+// clock, which moves on while a tap waits.
+void requireMealUnchanged(CallContext& ctx, const store::BookingState& before,
+                          std::int64_t bookingId, Meal meal, std::optional<MealStatus> expected) {
+  const store::StoredReception stored = before.reception.value_or(store::StoredReception{});
+  const bool lunch = meal == Meal::lunch;
+  const bool done = lunch ? stored.lunchDone : stored.dinnerDone;
+  if (!expected || (*expected == MealStatus::done) == done) return;
+  const ReceptionStatus shown = receptionOf(ctx, bookingId);
+  refuseChangedMeanwhile(
+      ctx, bookingField(before.locationId, bookingId, lunch ? "lunchStatus" : "dinnerStatus"),
+      {.wire = wireText(lunch ? shown.lunchStatus : shown.dinnerStatus),
+       .logged = mealValue(done),
+       .label = done ? "Gehad" : "Nog niet gehad"});
+}
+
 // Reception only marks a meal as had or takes that back; the other states follow from the clock.
 ReceptionStatus setMealStatus(CallContext& ctx, std::int64_t bookingId, Meal meal,
-                              MealStatus status) {
+                              MealStatus status, std::optional<MealStatus> expected) {
   const store::BookingState before = authorizedBookingState(ctx, bookingId);
   if (status != MealStatus::done && status != MealStatus::upcoming) {
     throw AppError(refusal::kMealStatusNotSettable);
   }
+  requireMealUnchanged(ctx, before, bookingId, meal, expected);
   const bool done = status == MealStatus::done;
   store::Bookings(ctx.tx).setMealDone(bookingId, meal, done);
   if (const auto& was = before.reception) {
@@ -88,6 +106,9 @@ void registerReceptionMethods(CallService& calls) {
 
   calls.write<setKeyStatus>([](CallContext& ctx, const setKeyStatus& args) {
     const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
+    const KeyStatus stored = before.reception ? before.reception->keyStatus : KeyStatus::notIssued;
+    requireUnchanged(ctx, bookingField(before.locationId, args.bookingId, "keyStatus"),
+                     args.expected, stored, keyLabel(stored));
     store::Bookings(ctx.tx).setKeyStatus(args.bookingId, args.status);
     if (const auto& was = before.reception) {
       logBookingChange(ctx, before.locationId, args.bookingId, "keyStatus",
@@ -97,10 +118,10 @@ void registerReceptionMethods(CallService& calls) {
     return changed(ctx, before.locationId, args.bookingId);
   });
   calls.write<setLunchStatus>([](CallContext& ctx, const setLunchStatus& args) {
-    return setMealStatus(ctx, args.bookingId, Meal::lunch, args.status);
+    return setMealStatus(ctx, args.bookingId, Meal::lunch, args.status, args.expected);
   });
   calls.write<setDinnerStatus>([](CallContext& ctx, const setDinnerStatus& args) {
-    return setMealStatus(ctx, args.bookingId, Meal::dinner, args.status);
+    return setMealStatus(ctx, args.bookingId, Meal::dinner, args.status, args.expected);
   });
   calls.write<setLunchTime>([](CallContext& ctx, const setLunchTime& args) {
     return setMealTime(ctx, args.bookingId, Meal::lunch, args.time);

@@ -4,6 +4,7 @@
 
 #include "dzr/protocol/change_log_rules.hpp"
 #include "dzr/server/calls/bookings.hpp"
+#include "dzr/server/calls/conflicts.hpp"
 #include "dzr/server/calls/setup_checklist.hpp"
 #include "dzr/server/store/change_log.hpp"
 #include "dzr/server/store/locations.hpp"
@@ -34,6 +35,19 @@ std::string taskLabel(TaskStatus status) {
   return "";
 }
 
+// Against the status as the room screens show it: none on a cancelled booking.
+void requireTaskUnchanged(CallContext& ctx, const store::BookingState& before,
+                          std::int64_t bookingId, Task task, std::optional<TaskStatus> expected) {
+  const bool cleaning = task == Task::cleaning;
+  TaskStatus shown = TaskStatus::notApplicable;
+  if (before.roomTasks && !before.cancelled) {
+    shown = cleaning ? before.roomTasks->cleaningStatus : before.roomTasks->setupStatus;
+  }
+  requireUnchanged(
+      ctx, bookingField(before.locationId, bookingId, cleaning ? "cleaningStatus" : "setupStatus"),
+      expected, shown, taskLabel(shown));
+}
+
 RoomTaskStatus setTaskStatus(CallContext& ctx, const store::BookingState& before,
                              std::int64_t bookingId, Task task, TaskStatus status) {
   store::Bookings(ctx.tx).setTaskStatus(bookingId, task, status);
@@ -57,6 +71,7 @@ void registerRoomCrewMethods(CallService& calls) {
   // of it is ticked: the checklist of the booking the room is set up for.
   calls.write<setSetupStatus>([](CallContext& ctx, const setSetupStatus& args) {
     const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
+    requireTaskUnchanged(ctx, before, args.bookingId, Task::setup, args.expected);
     if (args.status == TaskStatus::done &&
         store::Bookings(ctx.tx).checklistOpen(bookingSetUpFor(ctx.tx, args.bookingId)) &&
         setupChecklistRequired(ctx.tx, ctx.userId(),
@@ -68,11 +83,15 @@ void registerRoomCrewMethods(CallService& calls) {
 
   calls.write<setCleaningStatus>([](CallContext& ctx, const setCleaningStatus& args) {
     const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
+    requireTaskUnchanged(ctx, before, args.bookingId, Task::cleaning, args.expected);
     return setTaskStatus(ctx, before, args.bookingId, Task::cleaning, args.status);
   });
 
   calls.write<setInterimTidyDone>([](CallContext& ctx, const setInterimTidyDone& args) {
     const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
+    const bool tidied = before.roomTasks && before.roomTasks->interimTidyDone.value_or(false);
+    requireUnchanged(ctx, bookingField(before.locationId, args.bookingId, "interimTidyDone"),
+                     args.expected, tidied, tidied ? "Weggehaald" : "Nog niet weggehaald");
     store::Bookings(ctx.tx).setInterimTidyDone(args.bookingId, args.done);
     if (const auto& tasks = before.roomTasks) {
       logBookingChange(ctx, before.locationId, args.bookingId, "interimTidyDone",
@@ -91,6 +110,9 @@ void registerRoomCrewMethods(CallService& calls) {
         if (!found) ctx.notFound(refusal::kChecklistItemNotFound);
         ctx.authorizeAt(found->locationId);
         SetupChecklistItem& item = found->item;
+        requireUnchanged(
+            ctx, bookingField(found->locationId, item.bookingId, "setupChecklistItem", args.itemId),
+            args.expected, item.done, item.done ? "Afgevinkt" : "Niet afgevinkt");
         bookings.setChecklistItemDone(args.itemId, args.done);
         logBookingChange(
             ctx, found->locationId, item.bookingId, "setupChecklistItem", wireText(item.done),

@@ -120,6 +120,23 @@ std::map<std::int64_t, ChangeMark> ChangeLog::firstMarks(std::int64_t locationId
   return out;
 }
 
+std::optional<ChangeLogEntry> ChangeLog::lastOfField(std::int64_t locationId,
+                                                     const std::string& entityType,
+                                                     std::int64_t entityId,
+                                                     const std::string& field,
+                                                     std::optional<std::int64_t> itemId) {
+  std::string sql = std::string(kColumns) +
+                    " WHERE location_id = ? AND entity_type = ? AND entity_id = ? AND field = ?";
+  db::Params params{locationId, entityType, entityId, field};
+  if (itemId) {
+    sql += " AND item_id = ?";
+    params.emplace_back(*itemId);
+  }
+  sql += " ORDER BY id DESC LIMIT 1";
+  for (const db::Row& row : tx_.query(sql, params)) return entryOf(row);
+  return std::nullopt;
+}
+
 ChangeMarks ChangeLog::marksFor(std::span<const std::int64_t> bookingIds,
                                 std::span<const std::string_view> fields) {
   ChangeMarks out;

@@ -59,6 +59,10 @@ class ChangeLog {
                                                 const std::string& entityType,
                                                 std::int64_t entityId, const std::string& field,
                                                 std::optional<std::int64_t> itemId = {});
+  /// The newest entry of one field of a record (of one line of it when `itemId` is given).
+  std::optional<ChangeLogEntry> lastOfField(std::int64_t locationId, const std::string& entityType,
+                                            std::int64_t entityId, const std::string& field,
+                                            std::optional<std::int64_t> itemId = {});
   /// The last change of each of the fields for the bookings.
   ChangeMarks marksFor(std::span<const std::int64_t> bookingIds,
                        std::span<const std::string_view> fields);
