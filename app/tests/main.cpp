@@ -24,5 +24,9 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
   dzr::app::AppGlobals globals;
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Items a test's page let go of with deleteLater() (a Repeater's old delegates) go while the
+  // application still has its fonts: the tests' event loop never reached their deletion.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return result;
 }
