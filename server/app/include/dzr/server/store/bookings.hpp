@@ -99,6 +99,9 @@ class Bookings {
   enum class Task { cleaning, setup };
   void setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status);
   void setInterimTidyDone(std::int64_t bookingId, bool done);
+  /// Records who inspected the finished setup and when; absent clears the inspection.
+  void setInspected(std::int64_t bookingId, std::optional<DateTime> at,
+                    const std::optional<std::string>& byName);
   void setZaalOverride(std::int64_t bookingId, const std::optional<std::string>& zaal);
 
   std::optional<SetupChecklistItem> checklistItem(std::int64_t itemId);
