@@ -230,6 +230,36 @@ BookingRecords Bookings::load(const std::string& condition, const db::Params& pa
   return out;
 }
 
+std::vector<RoomTaskSlot> Bookings::roomTaskSlots(std::int64_t locationId, DateTime from,
+                                                  DateTime until) {
+  std::vector<RoomTaskSlot> out;
+  for (const db::Row& row : tx_.query(
+           "SELECT b.id, COALESCE(b.zaal_override, b.zaal), COALESCE(b.start_time_override,"
+           " b.start_time), COALESCE(b.end_time_override, b.end_time), b.cancelled,"
+           " b.monitor_text, r.key_status, t.cleaning_status, t.setup_status FROM booking b"
+           " LEFT JOIN reception_status r ON r.booking_id = b.id"
+           " LEFT JOIN room_task_status t ON t.booking_id = b.id"
+           " WHERE b.location_id = ? AND b.start_time >= ? AND b.start_time < ?"
+           " ORDER BY b.start_time, b.id",
+           {locationId, micros(from), micros(until)})) {
+    const auto key = row.optionalText(6);
+    const auto cleaning = row.optionalText(7);
+    const auto setup = row.optionalText(8);
+    out.push_back(RoomTaskSlot{
+        .slot = {.bookingId = row.int64(0),
+                 .room = row.text(1),
+                 .start = dateTime(row.int64(2)),
+                 .end = dateTime(row.int64(3)),
+                 .cancelled = row.boolean(4)},
+        .monitorText = row.text(5),
+        .keyStatus = key ? enumFromName<KeyStatus>(*key) : KeyStatus::notIssued,
+        .cleaningStatus = cleaning ? enumFromName<TaskStatus>(*cleaning) : TaskStatus::notApplicable,
+        .setupStatus = setup ? enumFromName<TaskStatus>(*setup) : TaskStatus::notApplicable,
+    });
+  }
+  return out;
+}
+
 std::optional<std::int64_t> Bookings::locationOf(std::int64_t bookingId) {
   auto row = tx_.queryOptional("SELECT location_id FROM booking WHERE id = ?", {bookingId});
   if (!row) return std::nullopt;
