@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "dzr/protocol/room_due_rules.hpp"
@@ -33,5 +34,12 @@ std::vector<DueTask> dueTasks(std::span<const store::RoomTaskSlot> slots, SetupT
 /// `until` (the next booking of the last one).
 std::vector<store::RoomTaskSlot> slotsAround(db::Transaction& tx, std::int64_t locationId,
                                              DateTime from, DateTime until);
+
+/// The daily report's lines of the work after the day's bookings that is outstanding by the room
+/// screen's rule (the key back and the room not cleaned; the setup due and not done) or late,
+/// as it stands at `now`: with how late, and for a day gone by what was never done. Work that
+/// waits for the guests to hand in the key is not outstanding until it is late.
+std::vector<std::string> outstandingTaskLines(db::Transaction& tx, const Location& location,
+                                              DateTime day, DateTime now);
 
 }  // namespace dzr::server
