@@ -197,8 +197,8 @@ void registerRoomStatsMethods(CallService& calls) {
     const DateTime fromDay = floor<days>(args.from);
     const DateTime untilDay = floor<days>(args.to) + days{1};
     if (untilDay <= fromDay) return RoomStats{};
-    const std::vector<store::RoomTaskSlot> slots =
-        slotsAround(ctx.tx, args.locationId, fromDay, untilDay);
+    const std::vector<store::RoomTaskSlot> slots = store::Bookings(ctx.tx).roomSlots(
+        args.locationId, fromDay - kTaskLookback, untilDay + days{1});
     const std::vector<store::TaskLogEntry> entries =
         store::taskLogEntries(ctx.tx, args.locationId, fromDay - kTaskLookback, untilDay);
     return roomStatsOf(slots, entries, setupTimesOf(location), fromDay, untilDay);

@@ -260,6 +260,23 @@ std::vector<RoomTaskSlot> Bookings::roomTaskSlots(std::int64_t locationId, DateT
   return out;
 }
 
+std::vector<RoomTaskSlot> Bookings::roomSlots(std::int64_t locationId, DateTime from,
+                                              DateTime until) {
+  std::vector<RoomTaskSlot> out;
+  for (const db::Row& row : tx_.query(
+           "SELECT id, COALESCE(zaal_override, zaal), COALESCE(start_time_override, start_time),"
+           " COALESCE(end_time_override, end_time), cancelled FROM booking"
+           " WHERE location_id = ? AND start_time >= ? AND start_time < ?",
+           {locationId, micros(from), micros(until)})) {
+    out.push_back(RoomTaskSlot{.slot = {.bookingId = row.int64(0),
+                                        .room = row.text(1),
+                                        .start = dateTime(row.int64(2)),
+                                        .end = dateTime(row.int64(3)),
+                                        .cancelled = row.boolean(4)}});
+  }
+  return out;
+}
+
 std::optional<std::int64_t> Bookings::locationOf(std::int64_t bookingId) {
   auto row = tx_.queryOptional("SELECT location_id FROM booking WHERE id = ?", {bookingId});
   if (!row) return std::nullopt;

@@ -88,6 +88,8 @@ class Bookings {
                          const std::optional<std::string>& text = std::nullopt);
   /// Bookings of the location starting in [from, until), light: for the crew's due times.
   std::vector<RoomTaskSlot> roomTaskSlots(std::int64_t locationId, DateTime from, DateTime until);
+  /// The same without the state of the work: only the slots.
+  std::vector<RoomTaskSlot> roomSlots(std::int64_t locationId, DateTime from, DateTime until);
   /// The location's bookings with this M-number, by day.
   BookingRecords withMNumber(std::int64_t locationId, const std::string& mNumber);
   BookingRecords byId(std::int64_t bookingId);
