@@ -22,6 +22,7 @@
 #include "dzr/server/store/bookings.hpp"
 #include "dzr/server/store/change_log.hpp"
 #include "dzr/server/store/locations.hpp"
+#include "dzr/server/store/task_log.hpp"
 #include "dzr/storage/migrate.hpp"
 #include "dzr/storage/testing/postgres_server.hpp"
 
@@ -67,6 +68,7 @@ class Bench {
   }
 
   std::int64_t location() const { return location_; }
+  db::Database& database() { return database_; }
 
  private:
   // Bookings of 90 minutes from 8:00 on, one every two hours in each room; the work after each
@@ -166,6 +168,39 @@ void BM_RoomStats62Days(benchmark::State& state, const std::string& engine) {
   }
   state.counters["answer_bytes"] = static_cast<double>(size);
 }
+
+// The two reads alone, to tell the database's share from the working out and the answer.
+void BM_Reads62Days(benchmark::State& state, const std::string& engine) {
+  Bench* bench = benchOn(engine);
+  if (!bench) {
+    state.SkipWithError("no PostgreSQL");
+    return;
+  }
+  // As far back as the method reads each.
+  const DateTime until = kFirstDay + days(kDays);
+  for (auto _ : state) {
+    bench->database().read([&](db::Transaction& tx) {
+      if (state.range(0) == 0) {
+        benchmark::DoNotOptimize(server::store::Bookings(tx).roomSlots(
+            bench->location(), kFirstDay - days(14), until + days(1)));
+      } else {
+        benchmark::DoNotOptimize(
+            server::store::taskLogEntries(tx, bench->location(), kFirstDay - days(7), until));
+      }
+    });
+  }
+}
+
+BENCHMARK_CAPTURE(BM_Reads62Days, sqlite, std::string("sqlite"))
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reads62Days, postgresql, std::string("postgresql"))
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_RoomStats62Days, sqlite, std::string("sqlite"))
     ->UseRealTime()

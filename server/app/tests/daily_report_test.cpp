@@ -313,12 +313,11 @@ TEST_P(DailyReports, ListsTheOutstandingAndLateTasksOfTheDay) {
           "done");
   // The guests stay on past the moment the room was to be cleaned for 12:15.
   booking("M-7", "Zaal 6", std::nullopt, at(9), at(11), "Uitgelopen", "issued", "todo", "todo");
-  booking("M-8", "Zaal 6", std::nullopt, at(12, 15), at(14), "Middag", "notIssued", "todo",
-          "todo");
+  booking("M-8", "Zaal 6", std::nullopt, at(12, 15), at(14), "Middag", "notIssued", "todo", "todo");
   // Next in Zaal 7 on Monday: set up on Saturday, the last open day before it.
   booking("M-9", "Zaal 7", std::nullopt, at(9), at(11), "Vooruit", "returned", "done", "todo");
-  booking("M-10", "Zaal 7", std::nullopt, at(4 * 24 + 9), at(4 * 24 + 11), "Maandag",
-          "notIssued", "todo", "todo");
+  booking("M-10", "Zaal 7", std::nullopt, at(4 * 24 + 9), at(4 * 24 + 11), "Maandag", "notIssued",
+          "todo", "todo");
 
   setVenueClock(at(12));
   EXPECT_EQ(report(utrecht, thursday).incompleteTaskLines,

@@ -33,7 +33,8 @@ class RoomCrew : public TwoLocationsFixture {
     const auto role = [&](const char* name, std::vector<std::string> rights) {
       return *as(anna).ok(api::role::create{name, RoleScope::location, utrecht, rights}).id;
     };
-    as(anna).ok(api::userRoleAssignment::assign{bramId, role("Zalen", {"zaalzet"}), utrecht, {}, {}});
+    as(anna).ok(
+        api::userRoleAssignment::assign{bramId, role("Zalen", {"zaalzet"}), utrecht, {}, {}});
     as(anna).ok(api::userRoleAssignment::assign{
         carlaId, role("Hoofd zalen", {"zaalzet", "controle"}), utrecht, {}, {}});
   }
@@ -43,8 +44,7 @@ class RoomCrew : public TwoLocationsFixture {
     TwoLocationsFixture::TearDown();
   }
 
-  std::int64_t book(std::int64_t location, const std::string& room, DateTime start,
-                    DateTime end) {
+  std::int64_t book(std::int64_t location, const std::string& room, DateTime start, DateTime end) {
     return database().transaction([&](db::Transaction& tx) {
       store::Locations(tx).bumpRevision(location);
       return store::Bookings(tx).create({.booking = {.mNumber = "M-" + room + "-" + wireText(start),
@@ -88,7 +88,7 @@ TEST_P(RoomCrew, SetupTimesAreKeptWithinTheirBoundsAndLoggedWhenTheyChange) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {45, 20, true}, {0, 0, true}, {240, 240, true}, {241, 30, false},
+      {45, 20, true},  {0, 0, true},    {240, 240, true},  {241, 30, false},
       {30, -1, false}, {-5, 30, false}, {30, 1000, false},
   };
   for (const Case& c : cases) {
@@ -101,7 +101,8 @@ TEST_P(RoomCrew, SetupTimesAreKeptWithinTheirBoundsAndLoggedWhenTheyChange) {
       EXPECT_EQ(stored.setupMinutes, c.setup);
     } else {
       EXPECT_EQ(reply.status, 400u) << c.lead << "/" << c.setup;
-      EXPECT_EQ(reply.message(), "De tijden voor het zetten moeten tussen 0 en 240 minuten liggen.");
+      EXPECT_EQ(reply.message(),
+                "De tijden voor het zetten moeten tussen 0 en 240 minuten liggen.");
       EXPECT_EQ(stored.setupLeadMinutes, 240) << "a refusal keeps what was stored";
     }
   }

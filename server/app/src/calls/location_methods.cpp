@@ -137,8 +137,8 @@ void registerLocationMethods(CallService& calls) {
       logChange(ctx, Change{.locationId = args.locationId,
                             .entityType = kLocationEntity,
                             .entityId = args.locationId,
-                            .summary = std::string(label) + ": " + std::to_string(before) +
-                                       " → " + std::to_string(after) + " min",
+                            .summary = std::string(label) + ": " + std::to_string(before) + " → " +
+                                       std::to_string(after) + " min",
                             .field = field,
                             .before = wireText(before),
                             .after = wireText(after)});

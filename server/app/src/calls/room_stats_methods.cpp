@@ -17,6 +17,11 @@ namespace {
 using std::chrono::days;
 using std::chrono::floor;
 
+// How far before the period the log is read: a week covers a key returned, a room cleaned or a
+// setup done days before the work or the booking it is measured against, and keeps the read of
+// a busy venue's months within bounds.
+constexpr days kEntryLookback{7};
+
 // The entries of one booking, field by field, in the order they were made.
 struct BookingLog {
   std::vector<const store::TaskLogEntry*> key, cleaning, setup, inspected;
@@ -180,10 +185,9 @@ RoomStats roomStatsOf(std::span<const store::RoomTaskSlot> slots,
     who.stats.setupMedianMinutes = percentile(who.setup, 0.5);
     out.people.push_back(std::move(who.stats));
   }
-  std::stable_sort(out.people.begin(), out.people.end(),
-                   [](const PersonRoomStats& a, const PersonRoomStats& b) {
-                     return a.userName < b.userName;
-                   });
+  std::stable_sort(
+      out.people.begin(), out.people.end(),
+      [](const PersonRoomStats& a, const PersonRoomStats& b) { return a.userName < b.userName; });
   return out;
 }
 
@@ -200,7 +204,7 @@ void registerRoomStatsMethods(CallService& calls) {
     const std::vector<store::RoomTaskSlot> slots = store::Bookings(ctx.tx).roomSlots(
         args.locationId, fromDay - kTaskLookback, untilDay + days{1});
     const std::vector<store::TaskLogEntry> entries =
-        store::taskLogEntries(ctx.tx, args.locationId, fromDay - kTaskLookback, untilDay);
+        store::taskLogEntries(ctx.tx, args.locationId, fromDay - kEntryLookback, untilDay);
     return roomStatsOf(slots, entries, setupTimesOf(location), fromDay, untilDay);
   });
 }

@@ -115,7 +115,8 @@ std::vector<std::string> outstandingTaskLines(db::Transaction& tx, const Locatio
     }
     const bool cleaningDone = slot->cleaningStatus == TaskStatus::done;
     const bool setupDone = slot->setupStatus == TaskStatus::done;
-    const bool cleaning = (keyBack && !cleaningDone) || isLate(due.cleaningDue, cleaningDone, moment);
+    const bool cleaning =
+        (keyBack && !cleaningDone) || isLate(due.cleaningDue, cleaningDone, moment);
     const bool setup = (setupDueNow && !setupDone) || isLate(due.setupDue, setupDone, moment);
     if (!cleaning && !setup) continue;
 

@@ -81,8 +81,9 @@ void ClockEvents::newDayForRights() {
 }
 
 // A location's bookings are read again when they changed, when its next meal moment or the
-// moment a room task turns late has come, and at midnight (tomorrow's bookings become today's). A reading counts the moments since the
-// one before it: whatever changed in between committed after that one began.
+// moment a room task turns late has come, and at midnight (tomorrow's bookings become today's). A
+// reading counts the moments since the one before it: whatever changed in between committed after
+// that one began.
 void ClockEvents::tick(DateTime now) {
   using std::chrono::days;
   using std::chrono::floor;

@@ -233,15 +233,15 @@ BookingRecords Bookings::load(const std::string& condition, const db::Params& pa
 std::vector<RoomTaskSlot> Bookings::roomTaskSlots(std::int64_t locationId, DateTime from,
                                                   DateTime until) {
   std::vector<RoomTaskSlot> out;
-  for (const db::Row& row : tx_.query(
-           "SELECT b.id, COALESCE(b.zaal_override, b.zaal), COALESCE(b.start_time_override,"
-           " b.start_time), COALESCE(b.end_time_override, b.end_time), b.cancelled,"
-           " b.monitor_text, r.key_status, t.cleaning_status, t.setup_status FROM booking b"
-           " LEFT JOIN reception_status r ON r.booking_id = b.id"
-           " LEFT JOIN room_task_status t ON t.booking_id = b.id"
-           " WHERE b.location_id = ? AND b.start_time >= ? AND b.start_time < ?"
-           " ORDER BY b.start_time, b.id",
-           {locationId, micros(from), micros(until)})) {
+  for (const db::Row& row :
+       tx_.query("SELECT b.id, COALESCE(b.zaal_override, b.zaal), COALESCE(b.start_time_override,"
+                 " b.start_time), COALESCE(b.end_time_override, b.end_time), b.cancelled,"
+                 " b.monitor_text, r.key_status, t.cleaning_status, t.setup_status FROM booking b"
+                 " LEFT JOIN reception_status r ON r.booking_id = b.id"
+                 " LEFT JOIN room_task_status t ON t.booking_id = b.id"
+                 " WHERE b.location_id = ? AND b.start_time >= ? AND b.start_time < ?"
+                 " ORDER BY b.start_time, b.id",
+                 {locationId, micros(from), micros(until)})) {
     const auto key = row.optionalText(6);
     const auto cleaning = row.optionalText(7);
     const auto setup = row.optionalText(8);
@@ -253,7 +253,8 @@ std::vector<RoomTaskSlot> Bookings::roomTaskSlots(std::int64_t locationId, DateT
                  .cancelled = row.boolean(4)},
         .monitorText = row.text(5),
         .keyStatus = key ? enumFromName<KeyStatus>(*key) : KeyStatus::notIssued,
-        .cleaningStatus = cleaning ? enumFromName<TaskStatus>(*cleaning) : TaskStatus::notApplicable,
+        .cleaningStatus =
+            cleaning ? enumFromName<TaskStatus>(*cleaning) : TaskStatus::notApplicable,
         .setupStatus = setup ? enumFromName<TaskStatus>(*setup) : TaskStatus::notApplicable,
     });
   }
