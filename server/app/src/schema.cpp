@@ -97,6 +97,17 @@ std::span<const db::Migration> schemaMigrations() {
        }},
       changeLogMigration(),
       importRunsMigration(),
+      {10,
+       "the room crew's clock",
+       {
+           // Absent: the usual 30 and 30 minutes, and no inspection.
+           "ALTER TABLE location ADD COLUMN setup_lead_minutes BIGINT",
+           "ALTER TABLE location ADD COLUMN setup_minutes BIGINT",
+           "ALTER TABLE location ADD COLUMN require_inspection BIGINT",
+           // Who inspected the finished setup (the name they had then), and when.
+           "ALTER TABLE room_task_status ADD COLUMN inspected_at BIGINT",
+           "ALTER TABLE room_task_status ADD COLUMN inspected_by_name TEXT",
+       }},
   };
   return migrations;
 }

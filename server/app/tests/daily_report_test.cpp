@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dzr/server/store/daily_reports.hpp"
+#include "dzr/server/venue_clock.hpp"
 #include "support/call_fixture.hpp"
 
 namespace dzr::server::testing {
@@ -269,33 +270,68 @@ TEST_P(DailyReportsOfAnOlderSchema, KeepTheirPreviousReportWhenMigrated) {
 
 DZR_ON_EVERY_ENGINE(DailyReportsOfAnOlderSchema);
 
-TEST_P(DailyReports, ListsTheUnfinishedTasksOfTheDay) {
+// The work after a booking is listed when the room screen counts it outstanding (the key is back
+// and the room not cleaned; the setup is due and not done) or when it is late, not while it
+// waits for the guests to hand in the key; on a day gone by, what was never done.
+TEST_P(DailyReports, ListsTheOutstandingAndLateTasksOfTheDay) {
+  struct ClockBack {
+    ~ClockBack() { setVenueClock(std::nullopt); }
+  } clockBack;
+  const DateTime thursday = makeDateTime(2030, 3, 14);
   const auto booking = [&](const std::string& mNumber, const std::string& zaal,
-                           std::optional<std::string> override, int hour, const std::string& text,
-                           const char* cleaning, const char* setup, bool cancelled = false) {
-    const DateTime start = today + std::chrono::hours(hour);
+                           std::optional<std::string> override, DateTime start, DateTime end,
+                           const std::string& text, const char* key, const char* cleaning,
+                           const char* setup, bool cancelled = false) {
+    const DateTime day = std::chrono::floor<std::chrono::days>(start);
     const std::int64_t id = insert(
         "INSERT INTO booking (location_id, m_number, day, zaal, start_time, end_time,"
         " monitor_text, zaal_override, cancelled) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
         " RETURNING id",
-        {utrecht, mNumber, micros(today), zaal, micros(start), micros(start + 2h), text, override,
+        {utrecht, mNumber, micros(day), zaal, micros(start), micros(end), text, override,
          cancelled});
+    execute("INSERT INTO reception_status (booking_id, key_status) VALUES (?, ?)",
+            {id, std::string(key)});
     execute(
         "INSERT INTO room_task_status (booking_id, cleaning_status, setup_status)"
         " VALUES (?, ?, ?)",
         {id, std::string(cleaning), std::string(setup)});
   };
-  booking("M-1", "Zaal 3", std::nullopt, 13, "Jaarvergadering", "todo", "done");
-  booking("M-2", "Zaal 1", "Zaal 5", 9, "Training", "done", "inProgress");
-  booking("M-3", "Zaal 2", std::nullopt, 9, "Klaar", "done", "notApplicable");
-  booking("M-4", "Zaal 4", std::nullopt, 10, "Afgezegd", "todo", "todo", true);
-  booking("M-5", "Zaal 1", std::nullopt, 9, "Alles open", "inProgress", "todo");
+  const auto at = [&](int hour, int minute = 0) {
+    return thursday + std::chrono::hours(hour) + std::chrono::minutes(minute);
+  };
+  // Zaal 1: cleaned and set up for 11:00 by 10:00 and 10:30; nothing is due after 11:00 yet.
+  booking("M-5", "Zaal 1", std::nullopt, at(8), at(10), "Alles open", "returned", "inProgress",
+          "todo");
+  booking("M-6", "Zaal 1", std::nullopt, at(11), at(13), "Vervolg", "issued", "todo", "todo");
+  // Zaal 5 by the planner's choice, the last booking there: set up as soon as the key is back.
+  booking("M-2", "Zaal 1", "Zaal 5", at(9), at(11), "Training", "returned", "done", "inProgress");
+  booking("M-3", "Zaal 2", std::nullopt, at(9), at(11), "Klaar", "returned", "done", "done");
+  booking("M-4", "Zaal 4", std::nullopt, at(10), at(12), "Afgezegd", "returned", "todo", "todo",
+          true);
+  // The guests still have the key, and nothing needs the room after them.
+  booking("M-1", "Zaal 3", std::nullopt, at(13), at(15), "Jaarvergadering", "notIssued", "todo",
+          "done");
+  // The guests stay on past the moment the room was to be cleaned for 12:15.
+  booking("M-7", "Zaal 6", std::nullopt, at(9), at(11), "Uitgelopen", "issued", "todo", "todo");
+  booking("M-8", "Zaal 6", std::nullopt, at(12, 15), at(14), "Middag", "notIssued", "todo", "todo");
+  // Next in Zaal 7 on Monday: set up on Saturday, the last open day before it.
+  booking("M-9", "Zaal 7", std::nullopt, at(9), at(11), "Vooruit", "returned", "done", "todo");
+  booking("M-10", "Zaal 7", std::nullopt, at(4 * 24 + 9), at(4 * 24 + 11), "Maandag", "notIssued",
+          "todo", "todo");
 
-  EXPECT_EQ(report(utrecht, today).incompleteTaskLines,
-            (std::vector<std::string>{"Zaal 1 · Alles open — schoonmaak en zetten nog niet klaar",
-                                      "Zaal 5 · Training — zetten nog niet klaar",
-                                      "Zaal 3 · Jaarvergadering — schoonmaak nog niet klaar"}));
-  EXPECT_TRUE(report(zeist, today).incompleteTaskLines.empty());
+  setVenueClock(at(12));
+  EXPECT_EQ(report(utrecht, thursday).incompleteTaskLines,
+            (std::vector<std::string>{
+                "Zaal 1 · Alles open — schoonmaak 120 min te laat, zetten 90 min te laat",
+                "Zaal 5 · Training — zetten nog niet klaar",
+                "Zaal 6 · Uitgelopen — schoonmaak 45 min te laat, zetten 15 min te laat"}));
+  EXPECT_TRUE(report(zeist, thursday).incompleteTaskLines.empty());
+
+  setVenueClock(at(24 + 8));
+  EXPECT_EQ(report(utrecht, thursday).incompleteTaskLines,
+            (std::vector<std::string>{"Zaal 1 · Alles open — schoonmaak en zetten niet gedaan",
+                                      "Zaal 5 · Training — zetten niet gedaan",
+                                      "Zaal 6 · Uitgelopen — schoonmaak en zetten niet gedaan"}));
 }
 
 TEST_P(DailyReports, ChangesNeedTheReportRightAtTheReportsLocation) {

@@ -262,5 +262,41 @@ TEST_P(ClockDrivenEvents, MealsFallDueAndLateAndMidnightTurnsEveryLocationsDay) 
   EXPECT_EQ(venueToday(), at(15, 0));
 }
 
+// Zaal B: a morning booking and one at 14:00, so cleaning is due at 13:00 and the setup at 13:30.
+TEST_P(ClockDrivenEvents, ARoomTaskTurningLateIsTold) {
+  setVenueClock(at(14, 12, 50));
+  const auto book = [&](unsigned hour, unsigned until) {
+    return database().transaction([&](db::Transaction& tx) {
+      store::Locations(tx).bumpRevision(utrecht);
+      return store::Bookings(tx).create({.booking = {.mNumber = "M-" + std::to_string(hour),
+                                                     .locationId = utrecht,
+                                                     .zaal = "Zaal B",
+                                                     .startTime = at(14, hour),
+                                                     .endTime = at(14, until),
+                                                     .monitorText = "Overleg",
+                                                     .attendeeCount = 12}});
+    });
+  };
+  const std::int64_t morning = book(9, 12);
+  book(14, 17);
+
+  ChangeFeed feed(database());
+  ClockEvents clock(database(), feed);
+  const auto inUtrecht = watch(feed, utrecht);
+  std::this_thread::sleep_for(ClockEvents::kTick + 200ms);
+  EXPECT_EQ(inUtrecht->count(), 0u) << "nothing is late before one o'clock";
+
+  setVenueClock(at(14, 13, 0, 1));
+  ASSERT_TRUE(inUtrecht->waitFor(1)) << "the cleaning is late";
+  as(anna).ok(api::booking::setCleaningStatus{morning, TaskStatus::done});
+  as(anna).ok(api::booking::setSetupStatus{morning, TaskStatus::done});
+  ASSERT_TRUE(inUtrecht->waitFor(2)) << "the changes themselves";
+  settle();
+  const std::size_t told = inUtrecht->count();
+  setVenueClock(at(14, 13, 30, 1));
+  std::this_thread::sleep_for(ClockEvents::kTick + 200ms);
+  EXPECT_EQ(inUtrecht->count(), told) << "a setup done in time never turns late";
+}
+
 }  // namespace
 }  // namespace dzr::server::testing

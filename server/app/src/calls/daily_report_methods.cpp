@@ -2,6 +2,7 @@
 // section definitions the first time it is asked for.
 #include "dzr/server/calls/change_log.hpp"
 #include "dzr/server/calls/methods.hpp"
+#include "dzr/server/calls/room_tasks.hpp"
 #include "dzr/server/store/change_log.hpp"
 #include "dzr/server/store/daily_reports.hpp"
 #include "dzr/server/store/users.hpp"
@@ -109,12 +110,12 @@ void registerDailyReportMethods(CallService& calls) {
       });
     }
     return stages.read([&](CallContext& ctx) {
-      authorizedLocation(ctx, args.locationId);
+      const Location location = authorizedLocation(ctx, args.locationId);
       store::DailyReports reports(ctx.tx);
       DailyReportOverview overview{
           .report = *report,
           .sections = reports.sections(*report->id),
-          .incompleteTaskLines = reports.incompleteTaskLines(args.locationId, day)};
+          .incompleteTaskLines = outstandingTaskLines(ctx.tx, location, day, venueNow())};
       markAdded(ctx, *report, overview.sections);
       return overview;
     });

@@ -1,3 +1,4 @@
+#include "dzr/protocol/room_due_rules.hpp"
 #include "dzr/server/calls/change_log.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/calls/setup_checklist.hpp"
@@ -17,6 +18,8 @@ std::string checkedName(db::Transaction& tx, std::string_view name,
   if (store::Locations(tx).nameTaken(clean, except)) throw AppError(refusal::kLocationExists);
   return clean;
 }
+
+constexpr std::int64_t kMostSetupMinutes = 240;
 
 const char* yesNo(bool value) {
   return value ? "ja" : "nee";
@@ -111,6 +114,41 @@ void registerLocationMethods(CallService& calls) {
     return set(
         ctx, args.locationId, Column::openOnSaturday, "openOnSaturday", "Open op zaterdag",
         [](const Location& l) { return l.openOnSaturday.value_or(true); }, args.openOnSaturday);
+  });
+
+  calls.write<setRequireInspection>([](CallContext& ctx, const setRequireInspection& args) {
+    return set(
+        ctx, args.locationId, Column::requireInspection, "requireInspection", "Controle vereist",
+        [](const Location& l) { return l.requireInspection.value_or(false); }, args.required);
+  });
+  calls.write<setSetupTimes>([](CallContext& ctx, const setSetupTimes& args) {
+    authorizedLocation(ctx, args.locationId);
+    for (const std::int64_t minutes : {args.setupLeadMinutes, args.setupMinutes}) {
+      if (minutes < 0 || minutes > kMostSetupMinutes) {
+        throw AppError(refusal::kSetupMinutesOutOfRange);
+      }
+    }
+    store::Locations locations(ctx.tx);
+    const SetupTimes was = setupTimesOf(locations.get(args.locationId));
+    const auto record = [&](Column column, const char* field, const char* label,
+                            std::int64_t before, std::int64_t after) {
+      if (before == after) return;
+      locations.set(args.locationId, column, after);
+      logChange(ctx, Change{.locationId = args.locationId,
+                            .entityType = kLocationEntity,
+                            .entityId = args.locationId,
+                            .summary = std::string(label) + ": " + std::to_string(before) + " → " +
+                                       std::to_string(after) + " min",
+                            .field = field,
+                            .before = wireText(before),
+                            .after = wireText(after)});
+    };
+    record(Column::setupLeadMinutes, "setupLeadMinutes", "Klaar vóór start", was.setupLeadMinutes,
+           args.setupLeadMinutes);
+    record(Column::setupMinutes, "setupMinutes", "Duur van het zetten", was.setupMinutes,
+           args.setupMinutes);
+    ctx.changed(args.locationId);
+    return locations.get(args.locationId);
   });
 
   calls.read<requireSetupChecklistForCurrentUser>(

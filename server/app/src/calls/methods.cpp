@@ -11,6 +11,7 @@ void registerAllMethods(CallService& calls, const MethodSettings& settings) {
   registerAssignmentMethods(calls);
   registerUserMethods(calls, settings.removeAccount);
   registerBookingMethods(calls);
+  registerRoomStatsMethods(calls);
   registerDailyReportMethods(calls);
   registerBoxAndFoundMethods(calls);
   registerAdministrationMethods(calls);

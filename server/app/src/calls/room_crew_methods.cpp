@@ -8,6 +8,7 @@
 #include "dzr/server/calls/setup_checklist.hpp"
 #include "dzr/server/store/change_log.hpp"
 #include "dzr/server/store/locations.hpp"
+#include "dzr/server/venue_clock.hpp"
 
 namespace dzr::server {
 
@@ -48,6 +49,15 @@ void requireTaskUnchanged(CallContext& ctx, const store::BookingState& before,
       expected, shown, taskLabel(shown));
 }
 
+// A setup set back from done is no longer the one that was inspected: the inspection was refused.
+void clearInspection(CallContext& ctx, const store::BookingState& before) {
+  if (!before.roomTasks || !before.roomTasks->inspectedAt) return;
+  const std::int64_t bookingId = before.roomTasks->bookingId;
+  store::Bookings(ctx.tx).setInspected(bookingId, std::nullopt, std::nullopt);
+  logBookingChange(ctx, before.locationId, bookingId, "setupInspected", wireText(true),
+                   wireText(false), "Controle ingetrokken");
+}
+
 RoomTaskStatus setTaskStatus(CallContext& ctx, const store::BookingState& before,
                              std::int64_t bookingId, Task task, TaskStatus status) {
   store::Bookings(ctx.tx).setTaskStatus(bookingId, task, status);
@@ -58,6 +68,7 @@ RoomTaskStatus setTaskStatus(CallContext& ctx, const store::BookingState& before
                      wireText(was), wireText(status),
                      std::string(cleaning ? "Schoonmaak: " : "Zetten: ") + taskLabel(was) + " → " +
                          taskLabel(status));
+    if (!cleaning && status != TaskStatus::done) clearInspection(ctx, before);
   }
   return changed(ctx, before.locationId, bookingId);
 }
@@ -79,6 +90,25 @@ void registerRoomCrewMethods(CallService& calls) {
       throw AppError(refusal::kChecklistOpen);
     }
     return setTaskStatus(ctx, before, args.bookingId, Task::setup, args.status);
+  });
+
+  // Inspected only while the setup is done; inspecting it again keeps the first inspection.
+  calls.write<setSetupInspected>([](CallContext& ctx, const setSetupInspected& args) {
+    const store::BookingState before = authorizedBookingState(ctx, args.bookingId);
+    const bool was = before.roomTasks && before.roomTasks->inspectedAt.has_value();
+    if (args.inspected && !(before.roomTasks && !before.cancelled &&
+                            before.roomTasks->setupStatus == TaskStatus::done)) {
+      throw AppError(refusal::kSetupNotDone);
+    }
+    if (was == args.inspected) return roomTasksOf(ctx, args.bookingId);
+    if (args.inspected) {
+      store::Bookings(ctx.tx).setInspected(args.bookingId, venueNow(), ctx.userName());
+      logBookingChange(ctx, before.locationId, args.bookingId, "setupInspected", wireText(false),
+                       wireText(true), "Gecontroleerd");
+    } else {
+      clearInspection(ctx, before);
+    }
+    return changed(ctx, before.locationId, args.bookingId);
   });
 
   calls.write<setCleaningStatus>([](CallContext& ctx, const setCleaningStatus& args) {

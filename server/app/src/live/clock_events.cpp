@@ -1,10 +1,12 @@
 #include "dzr/server/live/clock_events.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 #include <vector>
 
 #include "dzr/server/calls/bookings.hpp"
+#include "dzr/server/calls/room_tasks.hpp"
 #include "dzr/server/store/arrangement_rules.hpp"
 #include "dzr/server/store/locations.hpp"
 #include "dzr/server/venue_clock.hpp"
@@ -48,6 +50,25 @@ void ClockEvents::run() {
   }
 }
 
+namespace {
+
+std::optional<DateTime> earliest(std::optional<DateTime> a, std::optional<DateTime> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
+// The first moment after `after` at which a task not done turns late.
+std::optional<DateTime> nextLate(const std::vector<DueTask>& tasks, DateTime after) {
+  std::optional<DateTime> first;
+  for (const DueTask& task : tasks) {
+    if (!task.done && task.due > after) first = earliest(first, task.due);
+  }
+  return first;
+}
+
+}  // namespace
+
 // Assignments run from day to day: at midnight an open stream may have outlived its user's
 // rights, so every stream is checked again (on every instance, as any change of rights is).
 void ClockEvents::newDayForRights() {
@@ -59,9 +80,10 @@ void ClockEvents::newDayForRights() {
   }
 }
 
-// A location's bookings are read again when they changed, when its next meal moment has come,
-// and at midnight (tomorrow's bookings become today's). A reading counts the moments since the
-// one before it: whatever changed in between committed after that one began.
+// A location's bookings are read again when they changed, when its next meal moment or the
+// moment a room task turns late has come, and at midnight (tomorrow's bookings become today's). A
+// reading counts the moments since the one before it: whatever changed in between committed after
+// that one began.
 void ClockEvents::tick(DateTime now) {
   using std::chrono::days;
   using std::chrono::floor;
@@ -99,10 +121,13 @@ void ClockEvents::tick(DateTime now) {
         const std::vector<BookingOverview> bookings = overviews(
             store::Bookings(tx).between(id, floor<days>(since), floor<days>(now) + days{1}), rules,
             now);
-        if (const auto moment = nextMealStatusChange(bookings, since); moment && *moment <= now) {
-          crossed.insert(id);
-        }
-        fresh[id] = {.readAt = now, .next = nextMealStatusChange(bookings, now)};
+        const std::vector<DueTask> tasks =
+            dueTasks(slotsAround(tx, id, floor<days>(since), floor<days>(now) + days{1}),
+                     setupTimesOf(store::Locations(tx).find(id).value_or(Location{})));
+        const auto moment = earliest(nextMealStatusChange(bookings, since), nextLate(tasks, since));
+        if (moment && *moment <= now) crossed.insert(id);
+        fresh[id] = {.readAt = now,
+                     .next = earliest(nextMealStatusChange(bookings, now), nextLate(tasks, now))};
       }
     });
   } catch (const std::exception& e) {

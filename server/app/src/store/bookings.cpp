@@ -161,8 +161,8 @@ BookingRecords Bookings::load(const std::string& condition, const db::Params& pa
     };
   }
   for (const db::Row& row :
-       tx_.query("SELECT id, booking_id, cleaning_status, setup_status, interim_tidy_done"
-                 " FROM room_task_status WHERE booking_id" +
+       tx_.query("SELECT id, booking_id, cleaning_status, setup_status, interim_tidy_done,"
+                 " inspected_at, inspected_by_name FROM room_task_status WHERE booking_id" +
                      ids,
                  params)) {
     out.roomTasks[row.int64(1)] = RoomTaskStatus{
@@ -171,6 +171,8 @@ BookingRecords Bookings::load(const std::string& condition, const db::Params& pa
         .cleaningStatus = enumFromName<TaskStatus>(row.text(2)),
         .setupStatus = enumFromName<TaskStatus>(row.text(3)),
         .interimTidyDone = row.optionalBoolean(4),
+        .inspectedAt = optionalDateTime(row, 5),
+        .inspectedByName = row.optionalText(6),
     };
   }
   for (const db::Row& row :
@@ -228,6 +230,54 @@ BookingRecords Bookings::load(const std::string& condition, const db::Params& pa
   return out;
 }
 
+std::vector<RoomTaskSlot> Bookings::roomTaskSlots(std::int64_t locationId, DateTime from,
+                                                  DateTime until) {
+  std::vector<RoomTaskSlot> out;
+  for (const db::Row& row :
+       tx_.query("SELECT b.id, COALESCE(b.zaal_override, b.zaal), COALESCE(b.start_time_override,"
+                 " b.start_time), COALESCE(b.end_time_override, b.end_time), b.cancelled,"
+                 " b.monitor_text, r.key_status, t.cleaning_status, t.setup_status FROM booking b"
+                 " LEFT JOIN reception_status r ON r.booking_id = b.id"
+                 " LEFT JOIN room_task_status t ON t.booking_id = b.id"
+                 " WHERE b.location_id = ? AND b.start_time >= ? AND b.start_time < ?"
+                 " ORDER BY b.start_time, b.id",
+                 {locationId, micros(from), micros(until)})) {
+    const auto key = row.optionalText(6);
+    const auto cleaning = row.optionalText(7);
+    const auto setup = row.optionalText(8);
+    out.push_back(RoomTaskSlot{
+        .slot = {.bookingId = row.int64(0),
+                 .room = row.text(1),
+                 .start = dateTime(row.int64(2)),
+                 .end = dateTime(row.int64(3)),
+                 .cancelled = row.boolean(4)},
+        .monitorText = row.text(5),
+        .keyStatus = key ? enumFromName<KeyStatus>(*key) : KeyStatus::notIssued,
+        .cleaningStatus =
+            cleaning ? enumFromName<TaskStatus>(*cleaning) : TaskStatus::notApplicable,
+        .setupStatus = setup ? enumFromName<TaskStatus>(*setup) : TaskStatus::notApplicable,
+    });
+  }
+  return out;
+}
+
+std::vector<RoomTaskSlot> Bookings::roomSlots(std::int64_t locationId, DateTime from,
+                                              DateTime until) {
+  std::vector<RoomTaskSlot> out;
+  for (const db::Row& row : tx_.query(
+           "SELECT id, COALESCE(zaal_override, zaal), COALESCE(start_time_override, start_time),"
+           " COALESCE(end_time_override, end_time), cancelled FROM booking"
+           " WHERE location_id = ? AND start_time >= ? AND start_time < ?",
+           {locationId, micros(from), micros(until)})) {
+    out.push_back(RoomTaskSlot{.slot = {.bookingId = row.int64(0),
+                                        .room = row.text(1),
+                                        .start = dateTime(row.int64(2)),
+                                        .end = dateTime(row.int64(3)),
+                                        .cancelled = row.boolean(4)}});
+  }
+  return out;
+}
+
 std::optional<std::int64_t> Bookings::locationOf(std::int64_t bookingId) {
   auto row = tx_.queryOptional("SELECT location_id FROM booking WHERE id = ?", {bookingId});
   if (!row) return std::nullopt;
@@ -247,7 +297,8 @@ std::optional<BookingState> Bookings::stateOf(std::int64_t bookingId) {
   const auto row = tx_.queryOptional(
       "SELECT b.location_id, COALESCE(b.zaal_override, b.zaal), r.id, r.key_status, r.lunch_time,"
       " r.lunch_done, r.dinner_time, r.dinner_done, t.id, t.cleaning_status, t.setup_status,"
-      " t.interim_tidy_done, b.start_time, b.cancelled FROM booking b"
+      " t.interim_tidy_done, b.start_time, b.cancelled, t.inspected_at, t.inspected_by_name"
+      " FROM booking b"
       " LEFT JOIN reception_status r ON r.booking_id = b.id"
       " LEFT JOIN room_task_status t ON t.booking_id = b.id WHERE b.id = ?",
       {bookingId});
@@ -273,6 +324,8 @@ std::optional<BookingState> Bookings::stateOf(std::int64_t bookingId) {
         .cleaningStatus = enumFromName<TaskStatus>(row->text(9)),
         .setupStatus = enumFromName<TaskStatus>(row->text(10)),
         .interimTidyDone = row->optionalBoolean(11),
+        .inspectedAt = optionalDateTime(*row, 14),
+        .inspectedByName = row->optionalText(15),
     };
   }
   return out;
@@ -336,6 +389,13 @@ void Bookings::setTaskStatus(std::int64_t bookingId, Task task, TaskStatus statu
                   ? "UPDATE room_task_status SET cleaning_status = ? WHERE booking_id = ?"
                   : "UPDATE room_task_status SET setup_status = ? WHERE booking_id = ?",
               {std::string(enumName(status)), bookingId});
+}
+
+void Bookings::setInspected(std::int64_t bookingId, std::optional<DateTime> at,
+                            const std::optional<std::string>& byName) {
+  tx_.execute(
+      "UPDATE room_task_status SET inspected_at = ?, inspected_by_name = ? WHERE booking_id = ?",
+      {optionalMicros(at), optionalText(byName), bookingId});
 }
 
 void Bookings::setInterimTidyDone(std::int64_t bookingId, bool done) {

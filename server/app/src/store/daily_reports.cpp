@@ -263,29 +263,6 @@ void DailyReports::deletePoint(std::int64_t pointId) {
   tx_.execute("DELETE FROM daily_report_point WHERE id = ?", {pointId});
 }
 
-std::vector<std::string> DailyReports::incompleteTaskLines(std::int64_t locationId, DateTime day) {
-  const auto unfinished = [](const std::string& status) {
-    return status == "todo" || status == "inProgress";
-  };
-  const DateTime next = day + std::chrono::days(1);
-  std::vector<std::string> lines;
-  for (const db::Row& row : tx_.query(
-           "SELECT COALESCE(b.zaal_override, b.zaal) AS room, b.monitor_text, t.cleaning_status,"
-           " t.setup_status FROM booking b JOIN room_task_status t ON t.booking_id = b.id"
-           " WHERE b.location_id = ? AND b.cancelled = 0 AND b.start_time >= ?"
-           " AND b.start_time < ? ORDER BY b.start_time, room, b.id",
-           {locationId, micros(day), micros(next)})) {
-    const bool cleaning = unfinished(row.text(2));
-    const bool setup = unfinished(row.text(3));
-    if (!cleaning && !setup) continue;
-    const char* what = cleaning && setup ? "schoonmaak en zetten"
-                       : cleaning        ? "schoonmaak"
-                                         : "zetten";
-    lines.push_back(row.text(0) + " · " + row.text(1) + " — " + what + " nog niet klaar");
-  }
-  return lines;
-}
-
 std::int64_t DailyReports::openPointsBefore(std::int64_t locationId, DateTime day) {
   return tx_
       .queryOne(

@@ -7,8 +7,8 @@ namespace dzr::server::store {
 namespace {
 
 constexpr const char* kSelect =
-    "SELECT id, name, active, offers_dinner, require_setup_checklist, open_on_saturday"
-    " FROM location";
+    "SELECT id, name, active, offers_dinner, require_setup_checklist, open_on_saturday,"
+    " setup_lead_minutes, setup_minutes, require_inspection FROM location";
 
 Location fromRow(const db::Row& row) {
   return Location{
@@ -18,6 +18,9 @@ Location fromRow(const db::Row& row) {
       .offersDinner = row.optionalBoolean(3),
       .requireSetupChecklist = row.optionalBoolean(4),
       .openOnSaturday = row.optionalBoolean(5),
+      .setupLeadMinutes = row.optionalInt64(6),
+      .setupMinutes = row.optionalInt64(7),
+      .requireInspection = row.optionalBoolean(8),
   };
 }
 
@@ -33,6 +36,12 @@ const char* columnName(Locations::Column column) {
       return "require_setup_checklist";
     case Locations::Column::openOnSaturday:
       return "open_on_saturday";
+    case Locations::Column::setupLeadMinutes:
+      return "setup_lead_minutes";
+    case Locations::Column::setupMinutes:
+      return "setup_minutes";
+    case Locations::Column::requireInspection:
+      return "require_inspection";
   }
   throw std::logic_error("unknown location column");
 }

@@ -41,6 +41,7 @@ void registerAssignmentMethods(CallService& calls);
 void registerUserMethods(CallService& calls, IdentityAccountRemover removeAccount);
 /// booking.*
 void registerBookingMethods(CallService& calls);
+void registerRoomStatsMethods(CallService& calls);
 /// dailyReport.*
 void registerDailyReportMethods(CallService& calls);
 /// boxAgenda.*, lostFound.*, changeLog.*

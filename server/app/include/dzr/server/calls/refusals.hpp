@@ -45,6 +45,10 @@ inline constexpr const char* kBookingNotFound = "Boeking niet gevonden.";
 inline constexpr const char* kChecklistItemNotFound = "Checklist-punt niet gevonden.";
 inline constexpr const char* kChecklistOpen =
     "Zetten kan pas klaar zijn als elk punt van de zet-checklist is afgevinkt.";
+inline constexpr const char* kSetupNotDone =
+    "Alleen een zaal die klaar is gezet kan worden gecontroleerd.";
+inline constexpr const char* kSetupMinutesOutOfRange =
+    "De tijden voor het zetten moeten tussen 0 en 240 minuten liggen.";
 inline constexpr const char* kMealStatusNotSettable =
     "Een maaltijd kan alleen op gehad of nog te gaan worden gezet.";
 

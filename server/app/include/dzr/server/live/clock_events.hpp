@@ -1,6 +1,7 @@
-// Change events that the clock alone causes: a meal falls due or late (the meal rules), and at
-// the venue's midnight every screen's "today" moves on. Each server instance sends them to its
-// own streams; several instances each doing so for the same moment is harmless.
+// Change events that the clock alone causes: a meal falls due or late (the meal rules), a room
+// task turns late (the crew's due-time rule), and at the venue's midnight every screen's "today"
+// moves on. Each server instance sends them to its own streams; several instances each doing so
+// for the same moment is harmless.
 #pragma once
 
 #include <chrono>
@@ -29,7 +30,7 @@ class ClockEvents {
   /// What the last read of a location's bookings said.
   struct Known {
     DateTime readAt;               // the venue's time just before that read
-    std::optional<DateTime> next;  // its first meal moment after readAt
+    std::optional<DateTime> next;  // its first meal or late moment after readAt
   };
 
   void run();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dzr/protocol/models.hpp"
+#include "dzr/protocol/room_due_rules.hpp"
 #include "dzr/storage/database.hpp"
 
 namespace dzr::server::store {
@@ -63,6 +64,15 @@ struct BookingRecords {
   std::map<std::int64_t, Organization> organizations;  // by organisation id
 };
 
+/// A booking as the crew's due-time rule sees it, with the state of the work after it.
+struct RoomTaskSlot {
+  RoomSlot slot;
+  std::string monitorText;
+  KeyStatus keyStatus = KeyStatus::notIssued;
+  TaskStatus cleaningStatus = TaskStatus::notApplicable;
+  TaskStatus setupStatus = TaskStatus::notApplicable;
+};
+
 class Bookings {
  public:
   explicit Bookings(db::Transaction& tx) : tx_(tx) {}
@@ -76,6 +86,10 @@ class Bookings {
   BookingRecords between(std::int64_t locationId, std::optional<DateTime> from,
                          std::optional<DateTime> until,
                          const std::optional<std::string>& text = std::nullopt);
+  /// Bookings of the location starting in [from, until), light: for the crew's due times.
+  std::vector<RoomTaskSlot> roomTaskSlots(std::int64_t locationId, DateTime from, DateTime until);
+  /// The same without the state of the work: only the slots.
+  std::vector<RoomTaskSlot> roomSlots(std::int64_t locationId, DateTime from, DateTime until);
   /// The location's bookings with this M-number, by day.
   BookingRecords withMNumber(std::int64_t locationId, const std::string& mNumber);
   BookingRecords byId(std::int64_t bookingId);
@@ -99,6 +113,9 @@ class Bookings {
   enum class Task { cleaning, setup };
   void setTaskStatus(std::int64_t bookingId, Task task, TaskStatus status);
   void setInterimTidyDone(std::int64_t bookingId, bool done);
+  /// Records who inspected the finished setup and when; absent clears the inspection.
+  void setInspected(std::int64_t bookingId, std::optional<DateTime> at,
+                    const std::optional<std::string>& byName);
   void setZaalOverride(std::int64_t bookingId, const std::optional<std::string>& zaal);
 
   std::optional<SetupChecklistItem> checklistItem(std::int64_t itemId);

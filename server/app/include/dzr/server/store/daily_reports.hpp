@@ -56,10 +56,6 @@ class DailyReports {
   DailyReportPoint setPointAssignee(std::int64_t pointId, std::optional<std::int64_t> userId);
   void deletePoint(std::int64_t pointId);
 
-  /// One line per booking of the day (not cancelled) whose cleaning or setup is not finished,
-  /// in order of start time and room: "Zaal 3 · Jaarvergadering — schoonmaak nog niet klaar".
-  std::vector<std::string> incompleteTaskLines(std::int64_t locationId, DateTime day);
-
   /// Points not done in the location's latest report before the day that someone worked on.
   std::int64_t openPointsBefore(std::int64_t locationId, DateTime day);
 

@@ -28,7 +28,16 @@ class Locations {
   /// A new active location with the usual defaults; returns its id.
   std::int64_t create(const std::string& name);
 
-  enum class Column { name, active, offersDinner, requireSetupChecklist, openOnSaturday };
+  enum class Column {
+    name,
+    active,
+    offersDinner,
+    requireSetupChecklist,
+    openOnSaturday,
+    setupLeadMinutes,
+    setupMinutes,
+    requireInspection
+  };
   void set(std::int64_t id, Column column, db::Value value);
 
   /// How many committed changes the location has had; 0 before the first.
