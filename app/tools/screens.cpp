@@ -35,7 +35,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QLocale>
 #include <QLockFile>
@@ -1208,7 +1208,7 @@ int main(int argc, char** argv) {
   clock.start();
   const double startedBeforeMain = msSinceProcessStart();
 
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   dzr::app::setApplicationIdentity();
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   // Our own settings, so that a run starts in the system theme and changes no user's settings.
