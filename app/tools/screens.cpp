@@ -497,6 +497,16 @@ void zalenAlles(Review& r) {
   }
 }
 
+// Zalen: the Cijfers tab, light and dark, wide and narrow
+void zalenCijfers(Review& r) {
+  QQuickItem* tabs = r.showPage(QStringLiteral("Zalen")) ? r.driver.item("zalenTabs") : nullptr;
+  if (!tabs || !tabs->isVisible()) return;
+  tabs->setProperty("currentIndex", 1);
+  r.driver.waitUntilQuiet();
+  r.saveEveryLook(QStringLiteral("zalen-cijfers"));
+  tabs->setProperty("currentIndex", 0);
+}
+
 // Planning: the day bar's date picker
 void planningDayPicker(Review& r) {
   if (r.showPage(QStringLiteral("Planning"))) {
@@ -1188,6 +1198,7 @@ constexpr Screen kScreens[] = {
     receptieMealTimes,
     maaltijdWeek,
     zalenAlles,
+    zalenCijfers,
     planningDayPicker,
     dagverslagPoint,
     dagverslagLogboek,

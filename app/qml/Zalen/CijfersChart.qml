@@ -41,6 +41,8 @@ Column {
             id: days
             labelsColor: Theme.mutedText
             labelsFont: Theme.labelSmall
+            // A narrow window has no room for fourteen dates; the table below names each day.
+            labelsVisible: view.width >= 560
             gridVisible: false
             lineVisible: false
         }
@@ -82,7 +84,7 @@ Column {
         }
         LineSeries {
             id: cleanLine
-            name: "Schoonmaken (mediaan)"
+            name: "Schoonmaken"
             axisX: days
             axisY: minutes
             color: view.cleanColor
@@ -91,7 +93,7 @@ Column {
         }
         LineSeries {
             id: setupLine
-            name: "Zetten (mediaan)"
+            name: "Zetten"
             axisX: days
             axisY: minutes
             color: view.setupColor
@@ -101,7 +103,8 @@ Column {
 
         function fill() {
             const shown = chart.model.chartDays
-            days.categories = shown.map(d => d.label.split(" ")[1])
+            // The day of the month: the table below names each day in full.
+            days.categories = shown.map(d => d.label.split(" ")[1].split("-")[0])
             cleanLine.clear()
             setupLine.clear()
             const late = []

@@ -42,7 +42,7 @@ Item {
                 }
 
                 CijfersCard {
-                    title: "Laatste 14 dagen"
+                    title: "Laatste 14 dagen: mediaan in minuten"
                     width: parent.width
 
                     CijfersChart {
@@ -54,7 +54,7 @@ Item {
                         objectName: "dayTable"
                         width: parent.width
                         name: "Per dag"
-                        columns: ["Dag", "Schoonmaken", "Zetten", "Te laat gezet"]
+                        columns: ["Dag", "Schoon\u00admaken", "Zetten", "Te laat gezet"]
                         roles: ["label", "cleanText", "setupText", "late"]
                         model: cijfersModel.days
                     }
@@ -64,7 +64,8 @@ Item {
                     title: "Periode"
                     width: parent.width
 
-                    Row {
+                    Flow {
+                        width: parent.width
                         spacing: 8
                         OutlinedButton {
                             objectName: "fromButton"
@@ -90,9 +91,9 @@ Item {
                         objectName: "roomTable"
                         width: parent.width
                         name: "Per zaal"
-                        columns: ["Zaal", "Schoonmaken", "Zetten", "Mediaan schoonmaken",
+                        columns: ["Zaal", "Schoon\u00admaken", "Zetten", "Mediaan schoon\u00admaken",
                                   "Mediaan zetten", "Te laat gezet", "Niet klaar bij start",
-                                  "Controles", "Afgekeurd"]
+                                  "Contro\u00adles", "Afge\u00adkeurd"]
                         roles: ["room", "cleanings", "setups", "cleanMedian", "setupMedian",
                                 "lateSetups", "notReady", "inspections", "refused"]
                         model: cijfersModel.rooms
@@ -102,7 +103,7 @@ Item {
                         objectName: "personTable"
                         width: parent.width
                         name: "Per persoon"
-                        columns: ["Naam", "Schoonmaken", "Zetten", "Mediaan schoonmaken",
+                        columns: ["Naam", "Schoon\u00admaken", "Zetten", "Mediaan schoon\u00admaken",
                                   "Mediaan zetten"]
                         roles: ["name", "cleanings", "setups", "cleanMedian", "setupMedian"]
                         model: cijfersModel.people

@@ -17,8 +17,12 @@ Column {
     property string emptyText: ""
 
     readonly property int rowCount: rows.count
-    // The first column (a day, a room, a name) gets twice the room of a number.
-    readonly property real unit: width / (columns.length + 1)
+    /// The headings as read out: without their soft hyphens.
+    readonly property var names: columns.map(c => c.replace(/\u00ad/g, ""))
+    // The first column (a day, a room, a name) gets twice the room of a number; a narrow window
+    // scrolls the table sideways rather than squeeze its numbers.
+    readonly property real innerWidth: Math.max(width, (columns.length + 1) * 68)
+    readonly property real unit: innerWidth / (columns.length + 1)
 
     spacing: 0
     Accessible.role: Accessible.Table
@@ -34,61 +38,78 @@ Column {
         Accessible.name: text
     }
 
-    Row {
-        Accessible.role: Accessible.Row
-        Accessible.name: table.columns.join(", ")
-        Repeater {
-            model: table.columns
-            delegate: Text {
-                required property string modelData
-                required property int index
-                width: index === 0 ? table.unit * 2 : table.unit
-                padding: 4
-                text: modelData
-                color: Theme.mutedText
-                font: Theme.labelMedium
-                wrapMode: Text.Wrap
-                horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
-                Accessible.role: Accessible.ColumnHeader
-                Accessible.name: modelData
-            }
-        }
-    }
-    Divider {
+    Flickable {
         width: table.width
-    }
+        height: inner.height
+        contentWidth: inner.width
+        contentHeight: inner.height
+        clip: true
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentWidth > width
+        ScrollBar.horizontal: ScrollBar {}
 
-    Repeater {
-        id: rows
-        model: table.model
-        delegate: Rectangle {
-            id: row
-            required property var model
-            required property int index
-            readonly property var cells: table.roles.map(role => String(row.model[role]))
-
-            width: table.width
-            height: cellRow.height
-            color: index % 2 === 1 ? Theme.neutralSurface : "transparent"
-            Accessible.role: Accessible.Row
-            Accessible.name: cells.map((cell, i) => table.columns[i] + ": " + cell).join(", ")
+        Column {
+            id: inner
+            width: table.innerWidth
 
             Row {
-                id: cellRow
+                Accessible.role: Accessible.Row
+                Accessible.name: table.names.join(", ")
                 Repeater {
-                    model: row.cells
+                    model: table.columns
                     delegate: Text {
                         required property string modelData
                         required property int index
                         width: index === 0 ? table.unit * 2 : table.unit
                         padding: 4
                         text: modelData
-                        color: Theme.text
-                        font: Theme.bodyMedium
-                        elide: Text.ElideRight
+                        color: Theme.mutedText
+                        font: Theme.labelMedium
+                        wrapMode: Text.Wrap
                         horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
-                        Accessible.role: Accessible.Cell
-                        Accessible.name: table.columns[index] + ": " + modelData
+                        Accessible.role: Accessible.ColumnHeader
+                        Accessible.name: table.names[index]
+                    }
+                }
+            }
+            Divider {
+                width: inner.width
+            }
+
+            Repeater {
+                id: rows
+                model: table.model
+                delegate: Rectangle {
+                    id: row
+                    required property var model
+                    required property int index
+                    readonly property var cells: table.roles.map(role => String(row.model[role]))
+
+                    width: inner.width
+                    height: cellRow.height
+                    color: index % 2 === 1 ? Theme.neutralSurface : "transparent"
+                    Accessible.role: Accessible.Row
+                    Accessible.name: cells.map((cell, i) => table.names[i] + ": " + cell).join(", ")
+
+                    Row {
+                        id: cellRow
+                        Repeater {
+                            model: row.cells
+                            delegate: Text {
+                                required property string modelData
+                                required property int index
+                                width: index === 0 ? table.unit * 2 : table.unit
+                                padding: 4
+                                text: modelData
+                                color: Theme.text
+                                font: Theme.bodyMedium
+                                elide: Text.ElideRight
+                                horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
+                                Accessible.role: Accessible.Cell
+                                Accessible.name: table.names[index] + ": " + modelData
+                            }
+                        }
                     }
                 }
             }
