@@ -1,7 +1,8 @@
 // The Cijfers view-model against the server stand-in: one load asks for the last 14 days and
 // the chosen period side by side and fills the chart and the tables; a period of more than 62
 // days is not asked for and leaves the tables as they were; a refusal is the page's error.
-// And the tab on screen: the chart, its description and the tables a screen reader reads.
+// And the tab on screen: the chart, its description and the tables a screen reader reads;
+// on Zalen only for holders of the keys at the shown location.
 
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "qml_test.hpp"
 #include "server_peer.hpp"
 #include "zalen/cijfers_model.hpp"
+#include "zalen/zalen_page_model.hpp"
 
 namespace dzr::zalen {
 namespace {
@@ -154,6 +156,36 @@ TEST_F(CijfersOnScreen, ReadsAsTables) {
                               QStringLiteral("Naam: Piet, Schoonmaken: 2, Zetten: 2, Mediaan "
                                              "schoonmaken: 17 min, Mediaan zetten: 30 min"),
                               QAccessible::Row));
+}
+
+TEST_F(CijfersOnScreen, OnZalenForHoldersOfTheKeysThere) {
+  peer.locations({{1, QStringLiteral("Zeist")}});
+  peer.emptyDay();
+  peer.answer(kStats, stats());
+  globals.setCurrentAccess(MyAccess{.locationPermissions = {{1, {"zaalzet"}}, {2, {"controle"}}}});
+  ZalenPageModel* zalen = nullptr;
+  auto window = showPage("ZalenPage", zalen, 900, 900);
+  ASSERT_TRUE(window && zalen);
+  ASSERT_TRUE(waitUntil([&] { return zalen->face() == app::PageViewModel::Face::Content; }));
+  QQuickItem* tabs = item(window, QStringLiteral("zalenTabs"));
+  ASSERT_TRUE(tabs);
+  EXPECT_TRUE(tabs->isVisible());
+  EXPECT_EQ(peer.calls(kStats), 0);  // the figures load when their tab is first shown
+
+  tabs->setProperty("currentIndex", 1);
+  EXPECT_TRUE(waitUntil([&] { return peer.calls(kStats) == 2; }));
+  EXPECT_TRUE(waitUntil([&] { return window->findChild<CijfersModel*>() != nullptr; }));
+
+  // A notification's room: back on the rooms, all of them, searched by name.
+  QMetaObject::invokeMethod(window->findChild<QObject*>(QStringLiteral("page")), "showRoom",
+                            Q_ARG(QVariant, QStringLiteral("Zaal 3")));
+  EXPECT_EQ(tabs->property("currentIndex").toInt(), 0);
+  EXPECT_EQ(zalen->searchText(), QStringLiteral("Zaal 3"));
+  EXPECT_FALSE(zalen->actionNeededOnly());
+
+  // Only the reception's right here: no tab.
+  globals.setCurrentAccess(MyAccess{.locationPermissions = {{1, {"receptie"}}}});
+  EXPECT_TRUE(waitUntil([&] { return !tabs->isVisible(); }));
 }
 
 }  // namespace
