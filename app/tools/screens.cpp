@@ -30,12 +30,12 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QApplication>
 #include <QImage>
 #include <QLocale>
 #include <QLockFile>

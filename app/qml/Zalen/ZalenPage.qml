@@ -34,7 +34,7 @@ MainPage {
         inactiveColor: Qt.rgba(Theme.appBarForeground.r, Theme.appBarForeground.g,
                                Theme.appBarForeground.b, 0.72)
 
-        TabButton { objectName: "zalenTab"; text: "Zalen" }
+        TabButton { objectName: "vandaagTab"; text: "Vandaag" }
         TabButton { objectName: "cijfersTab"; text: "Cijfers" }
     }
     readonly property bool showsFigures: tabs.visible && tabs.currentIndex === 1

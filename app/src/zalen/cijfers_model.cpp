@@ -18,7 +18,9 @@ QVariant minutesValue(std::optional<double> minutes) {
   return minutes ? QVariant(*minutes) : QVariant();
 }
 
-QVariant count(std::int64_t n) { return QVariant::fromValue<qint64>(n); }
+QVariant count(std::int64_t n) {
+  return QVariant::fromValue<qint64>(n);
+}
 
 /// A person's row id: the user's id, or their name for work without one.
 std::optional<std::int64_t> personId(const PersonRoomStats& p) {
@@ -74,7 +76,9 @@ CijfersModel::CijfersModel(QObject* parent)
   });
 }
 
-QDate CijfersModel::today() const { return app::calendarDate(clock_.now()); }
+QDate CijfersModel::today() const {
+  return app::calendarDate(clock_.now());
+}
 
 QFuture<CijfersModel::Commit> CijfersModel::fetch(const Location& location) {
   const std::int64_t id = *location.id;
@@ -155,12 +159,18 @@ int CijfersModel::chartMaxLate() const {
   return static_cast<int>(std::max<std::int64_t>(top + 1, 4));
 }
 
-QString CijfersModel::fromText() const { return app::fmtFullDate(app::dayAsUtc(from_)); }
-QString CijfersModel::toText() const { return app::fmtFullDate(app::dayAsUtc(to_)); }
+QString CijfersModel::fromText() const {
+  return app::fmtFullDate(app::dayAsUtc(from_));
+}
+QString CijfersModel::toText() const {
+  return app::fmtFullDate(app::dayAsUtc(to_));
+}
 QString CijfersModel::firstDate() const {
   return today().addDays(-app::kDateWindowDays).toString(Qt::ISODate);
 }
-QString CijfersModel::lastDate() const { return today().toString(Qt::ISODate); }
+QString CijfersModel::lastDate() const {
+  return today().toString(Qt::ISODate);
+}
 
 CijfersAccess::CijfersAccess(QObject* parent) : QObject(parent) {
   connect(&app::AppGlobals::current(), &app::AppGlobals::currentAccessChanged, this,
@@ -174,10 +184,9 @@ void CijfersAccess::setLocationId(const QVariant& id) {
 }
 
 bool CijfersAccess::offered() const {
-  const std::optional<std::int64_t> id =
-      locationId_.isValid() && !locationId_.isNull()
-          ? std::optional<std::int64_t>(locationId_.toLongLong())
-          : std::nullopt;
+  const std::optional<std::int64_t> id = locationId_.isValid() && !locationId_.isNull()
+                                             ? std::optional<std::int64_t>(locationId_.toLongLong())
+                                             : std::nullopt;
   return holdsAnyAt(app::AppGlobals::current().currentAccess(), id, kFigureKeys);
 }
 

@@ -140,8 +140,9 @@ QString chartDescription(const std::vector<DayFigures>& days) {
   if (cleans.empty() && setups.empty() && late == 0) {
     return text + QStringLiteral("Nog geen schoonmaak of zetten in deze dagen.");
   }
-  text += QStringLiteral("Mediaan per dag van schoonmaken %1, van zetten %2; %3 te laat gezet. "
-                         "De tabel per dag staat hieronder.")
+  text += QStringLiteral(
+              "Mediaan per dag van schoonmaken %1, van zetten %2; %3 te laat gezet. "
+              "De tabel per dag staat hieronder.")
               .arg(minutesText(weightedMedian(std::move(cleans))),
                    minutesText(weightedMedian(std::move(setups))),
                    late == 1 ? QStringLiteral("1 keer") : QStringLiteral("%1 keer").arg(late));

@@ -8,8 +8,8 @@
 // room's median over a period likewise from its days). With one task per room and day, as on
 // most days, that is the exact median.
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,7 +26,7 @@ namespace dzr::zalen {
 
 /// Who sees the figures: holders of any of these keys at the location.
 inline constexpr std::array<std::string_view, 3> kFigureKeys = {"zaalzet", "controle",
-                                                                 "instellingen"};
+                                                                "instellingen"};
 /// True for a superadmin, or when a cross-location key or one of the location's keys is among
 /// `keys`.
 bool holdsAnyAt(const std::optional<MyAccess>& access, std::optional<std::int64_t> locationId,

@@ -23,6 +23,7 @@ namespace {
 /// Who is told: the people who set rooms up or inspect them.
 constexpr std::array<std::string_view, 2> kNotifiedKeys = {"zaalzet", "controle"};
 const QString kSettingKey = QStringLiteral("meldingen/aan");
+constexpr std::chrono::seconds kStartDelay{20};
 
 class SystemTray : public NotificationTray {
  public:
@@ -83,9 +84,13 @@ std::unique_ptr<NotificationTray> systemTray() {
   return std::make_unique<SystemTray>();
 }
 
-bool notificationsOn() { return QSettings().value(kSettingKey, true).toBool(); }
+bool notificationsOn() {
+  return QSettings().value(kSettingKey, true).toBool();
+}
 
-void setNotificationsOn(bool on) { QSettings().setValue(kSettingKey, on); }
+void setNotificationsOn(bool on) {
+  QSettings().setValue(kSettingKey, on);
+}
 
 void NotificationSetting::setOn(bool on) {
   if (on == notificationsOn()) return;
@@ -95,17 +100,18 @@ void NotificationSetting::setOn(bool on) {
 
 LateNotifier::LateNotifier(QObject* parent) : QObject(parent), ownTray_(systemTray()) {
   tray_ = ownTray_.get();
-  connectTray();
+  setUp();
 }
 
 LateNotifier::LateNotifier(NotificationTray& tray, QObject* parent)
     : QObject(parent), tray_(&tray) {
-  connectTray();
+  setUp();
 }
 
 LateNotifier::~LateNotifier() = default;
 
-void LateNotifier::connectTray() {
+void LateNotifier::setUp() {
+  startDelay_.setInterval(kStartDelay);
   if (!tray_) return;
   connect(tray_, &NotificationTray::messageClicked, this, [this] {
     if (lastShown_) {
@@ -124,10 +130,17 @@ void LateNotifier::start() {
     // The loaded days move on at midnight.
     const DateTime today = app::localDayAsUtc(clock_.now());
     for (auto& [id, w] : watched_) {
-      if (w.loadedDay && *w.loadedDay != today) loadBookings(id);
+      if (w.loadedAt && app::localDayAsUtc(*w.loadedAt) != today) loadBookings(id);
     }
     check();
   });
+  refresh_.setInterval(std::chrono::minutes{5});
+  connect(&refresh_, &QTimer::timeout, this, [this] {
+    for (const auto& [id, w] : watched_) loadBookings(id);
+  });
+  refresh_.start();
+  startDelay_.setSingleShot(true);
+  connect(&startDelay_, &QTimer::timeout, this, &LateNotifier::followAccess);
   followUser();
 }
 
@@ -147,6 +160,7 @@ void LateNotifier::followUser() {
   const bool signedIn = app::AppGlobals::current().currentUser().has_value();
   if (!signedIn) {
     watchingSince_.reset();
+    startDelay_.stop();
     watched_.clear();
     announced_.clear();
     lastShown_.reset();
@@ -155,11 +169,11 @@ void LateNotifier::followUser() {
   }
   if (watchingSince_) return;
   watchingSince_ = clock_.now();
-  followAccess();
+  startDelay_.start();
 }
 
 void LateNotifier::followAccess() {
-  if (!watchingSince_) return;
+  if (!watchingSince_ || startDelay_.isActive()) return;
   app::AppGlobals& globals = app::AppGlobals::current();
   if (!globals.hasClient()) return;
   const std::uint64_t round = ++accessRound_;
@@ -182,60 +196,63 @@ void LateNotifier::watchLocations(const std::vector<Location>& locations) {
     return std::none_of(locations.begin(), locations.end(),
                         [&](const Location& l) { return *l.id == entry.first; });
   });
-  client::Client& client = app::AppGlobals::current().client();
   for (const Location& location : locations) {
     const std::int64_t id = *location.id;
     auto [it, added] = watched_.try_emplace(id);
     it->second.location = location;
-    if (!added) continue;
-    it->second.watch = client.realtime.watchLocation(id);
-    connect(it->second.watch.get(), &client::LocationWatch::changed, this,
-            [this, id] { loadBookings(id); });
-    loadBookings(id);
+    if (added) loadBookings(id);
   }
 }
 
 void LateNotifier::loadBookings(std::int64_t locationId) {
   const auto it = watched_.find(locationId);
-  if (it == watched_.end()) return;
-  Watched& w = it->second;
-  if (w.loading) {
-    w.again = true;
-    return;
-  }
-  w.loading = true;
-  const DateTime today = app::localDayAsUtc(clock_.now());
+  if (it == watched_.end() || it->second.loading) return;
+  it->second.loading = true;
+  const DateTime now = clock_.now();
+  const DateTime today = app::localDayAsUtc(now);
   client::whenDone(
       app::AppGlobals::current().client().booking.forLocationAndRange(
           locationId, app::stepDay(today, -1), app::stepDay(today, 1)),
       this,
-      [this, locationId, today](std::vector<BookingOverview> bookings) {
-        const auto found = watched_.find(locationId);
-        if (found == watched_.end()) return;
-        Watched& w = found->second;
-        w.loading = false;
-        w.bookings = std::move(bookings);
-        w.loadedDay = today;
-        Q_EMIT bookingsLoaded(locationId);
-        check();
-        if (std::exchange(w.again, false)) loadBookings(locationId);
-      },
-      [this, locationId](const std::exception_ptr&) {
+      [this, locationId, now](std::vector<BookingOverview> bookings) {
         const auto found = watched_.find(locationId);
         if (found == watched_.end()) return;
         found->second.loading = false;
-        if (std::exchange(found->second.again, false)) loadBookings(locationId);
+        found->second.bookings = std::move(bookings);
+        found->second.loadedAt = now;
+        Q_EMIT bookingsLoaded(locationId);
+        check();
+      },
+      // A failed load keeps the bookings it had; the next minute or refresh tries again.
+      [this, locationId](const std::exception_ptr&) {
+        const auto found = watched_.find(locationId);
+        if (found != watched_.end()) found->second.loading = false;
       });
+}
+
+std::vector<LateTask> LateNotifier::unannounced(std::int64_t locationId, const Watched& w) const {
+  std::vector<LateTask> tasks = lateTasks(w.bookings, setupTimesOf(w.location), clock_.now());
+  std::erase_if(tasks, [&](const LateTask& task) {
+    // Late before the user was watching: they did not see it turn late here.
+    return task.due < *watchingSince_ ||
+           announced_.contains({locationId, task.bookingId, task.kind});
+  });
+  return tasks;
 }
 
 void LateNotifier::check() {
   if (!watchingSince_) return;
   const DateTime now = clock_.now();
   for (const auto& [id, w] : watched_) {
-    for (const LateTask& task : lateTasks(w.bookings, setupTimesOf(w.location), now)) {
-      // Late before the user was watching: they did not see it turn late here.
-      if (task.due < *watchingSince_) continue;
-      if (!announced_.insert({id, task.bookingId, task.kind}).second) continue;
+    const std::vector<LateTask> tasks = unannounced(id, w);
+    if (tasks.empty()) continue;
+    // Bookings of an earlier minute may miss a task done since: look again first.
+    if (!w.loadedAt || *w.loadedAt != now) {
+      loadBookings(id);
+      continue;
+    }
+    for (const LateTask& task : tasks) {
+      announced_.insert({id, task.bookingId, task.kind});
       if (!tray_ || zalenInFront_ || !notificationsOn()) continue;
       tray_->showMessage(QString::fromStdString(w.location.name), lateMessage(task));
       lastShown_ = {id, task.room};

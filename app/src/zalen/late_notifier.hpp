@@ -4,10 +4,13 @@
 // While a user is signed in (the shell holds one LateNotifier), it watches every active
 // location where they hold "zaalzet" or "controle": a small watcher of its own, not the Zalen
 // page's data, as the page may never have been opened. Per location it loads yesterday's to
-// tomorrow's bookings (yesterday's last booking may be cleaned for today's first one), reloads
-// them on every change event of the location's live stream (the server sends one when a task
-// becomes late), and at every new minute works out from them which tasks are late by the shared
-// due-time rule (dzr/protocol/room_due_rules.hpp).
+// tomorrow's bookings (yesterday's last booking may be cleaned for today's first one) and at
+// every new minute works out from them which tasks are late by the shared due-time rule
+// (dzr/protocol/room_due_rules.hpp). It begins its calls a while after sign-in, so as not to
+// slow the first page's load, yet counts what falls due from sign-in on. It holds no live stream of
+// its own (the pages hold theirs): when a task falls due it loads that location's bookings again
+// and announces only what is still not done, and every five minutes it loads them anyway, for
+// bookings added meanwhile.
 //
 // A task is announced once ("Zaal 3: zetten te laat (start 13:00)"), and only when it fell due
 // while the user was signed in and watching: what was late before stays quiet. Nothing is shown
@@ -15,6 +18,7 @@
 // same, so it does not pop up later. Clicking the notification asks the shell for Zalen at that
 // room (roomRequested).
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +32,7 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QTimer>
 
 #include "common/minute_clock.hpp"
 #include "dzr/client/client.hpp"
@@ -107,6 +112,8 @@ class LateNotifier : public QObject, public QQmlParserStatus {
 
   /// Starts watching for the signed-in user; QML starts it when complete.
   void start();
+  /// How long after sign-in the first calls go out (20 s; tests make it 0).
+  void setStartDelay(std::chrono::milliseconds delay) { startDelay_.setInterval(delay); }
   app::MinuteClock& clock() { return clock_; }
 
   bool zalenInFront() const { return zalenInFront_; }
@@ -128,28 +135,33 @@ class LateNotifier : public QObject, public QQmlParserStatus {
  private:
   struct Watched {
     Location location;
-    std::unique_ptr<client::LocationWatch> watch;
     std::vector<BookingOverview> bookings;
-    std::optional<DateTime> loadedDay;
+    /// The clock's minute of the last load, none before the first.
+    std::optional<DateTime> loadedAt;
     bool loading = false;
-    bool again = false;  // a change came in during the load
   };
   /// A task announced: location, booking, kind.
   using TaskKey = std::tuple<std::int64_t, std::int64_t, LateKind>;
 
-  void connectTray();
+  /// The start delay and the tray's click, for both constructors.
+  void setUp();
   /// Signed in: watching starts now; signed out: all is forgotten.
   void followUser();
   /// The locations with the user's keys, from the active locations.
   void followAccess();
   void watchLocations(const std::vector<Location>& locations);
   void loadBookings(std::int64_t locationId);
-  /// Announces the tasks that turned late since watching began and were not announced.
+  /// Announces the tasks that turned late since watching began and were not announced, from
+  /// bookings loaded this minute (else it loads them first).
   void check();
+  /// The late tasks of a location not announced yet that fell due while watching.
+  std::vector<LateTask> unannounced(std::int64_t locationId, const Watched& w) const;
 
   std::unique_ptr<NotificationTray> ownTray_;
   NotificationTray* tray_ = nullptr;
   app::MinuteClock clock_;
+  QTimer refresh_;
+  QTimer startDelay_;
   bool started_ = false;
   bool zalenInFront_ = false;
   /// When the signed-in user began to be watched for; none while nobody is signed in.

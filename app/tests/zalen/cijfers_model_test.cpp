@@ -32,19 +32,34 @@ using app::test::waitUntil;
 
 const QByteArray kStats = "/roomStats/forLocationAndRange";
 
-QDate today() { return QDate::currentDate(); }
+QDate today() {
+  return QDate::currentDate();
+}
 
 RoomStats stats() {
   const DateTime day = app::dayAsUtc(today());
   RoomStats s;
   s.days = {
-      RoomDayStats{.date = day, .room = "Serre", .cleanings = 1, .setups = 1,
-                   .cleanMedianMinutes = 20, .setupMedianMinutes = 35, .lateSetups = 1},
-      RoomDayStats{.date = day, .room = "Tuin", .cleanings = 1, .setups = 1,
-                   .cleanMedianMinutes = 14, .setupMedianMinutes = 25},
+      RoomDayStats{.date = day,
+                   .room = "Serre",
+                   .cleanings = 1,
+                   .setups = 1,
+                   .cleanMedianMinutes = 20,
+                   .setupMedianMinutes = 35,
+                   .lateSetups = 1},
+      RoomDayStats{.date = day,
+                   .room = "Tuin",
+                   .cleanings = 1,
+                   .setups = 1,
+                   .cleanMedianMinutes = 14,
+                   .setupMedianMinutes = 25},
   };
-  s.people = {PersonRoomStats{.userId = 7, .userName = "Piet", .cleanings = 2, .setups = 2,
-                              .cleanMedianMinutes = 17, .setupMedianMinutes = 30}};
+  s.people = {PersonRoomStats{.userId = 7,
+                              .userName = "Piet",
+                              .cleanings = 2,
+                              .setups = 2,
+                              .cleanMedianMinutes = 17,
+                              .setupMedianMinutes = 30}};
   return s;
 }
 
@@ -92,7 +107,7 @@ TEST_F(CijfersModelTest, LoadsTheFortnightAndThePeriod) {
   EXPECT_EQ(model->fromDate(), today().addDays(-13).toString(Qt::ISODate));
 }
 
-TEST_F(CijfersModelTest, AskesOnlyForAPeriodItMay) {
+TEST_F(CijfersModelTest, AsksOnlyForAPeriodItMay) {
   auto model = started();
   peer.answer(kStats, RoomStats{});
 

@@ -14,7 +14,9 @@
 namespace dzr::zalen {
 namespace {
 
-DateTime on(unsigned day, unsigned hour = 0) { return makeDateTime(2025, 3, day, hour); }
+DateTime on(unsigned day, unsigned hour = 0) {
+  return makeDateTime(2025, 3, day, hour);
+}
 
 RoomDayStats room(DateTime day, const std::string& name, std::int64_t cleanings,
                   std::optional<double> clean, std::int64_t setups, std::optional<double> setup,
@@ -78,15 +80,29 @@ TEST(CijfersRules, RoomFiguresOverThePeriod) {
   const std::vector<RoomFigures> rooms = roomFigures(fortnight());
   ASSERT_EQ(rooms.size(), 3u);
   // Serre: cleanings 20, 18 → 19; setups 35, 30 → 32.5.
-  EXPECT_EQ(rooms[0], (RoomFigures{.id = 1, .room = "Serre", .cleanings = 2, .setups = 2,
-                                   .cleanMedianMinutes = 19, .setupMedianMinutes = 32.5,
-                                   .lateSetups = 2, .inspections = 2, .inspectionsRefused = 1}));
+  EXPECT_EQ(rooms[0], (RoomFigures{.id = 1,
+                                   .room = "Serre",
+                                   .cleanings = 2,
+                                   .setups = 2,
+                                   .cleanMedianMinutes = 19,
+                                   .setupMedianMinutes = 32.5,
+                                   .lateSetups = 2,
+                                   .inspections = 2,
+                                   .inspectionsRefused = 1}));
   // Tuin: cleanings 14, 14, 16 → 14; setups 25, 25 → 25.
-  EXPECT_EQ(rooms[1], (RoomFigures{.id = 2, .room = "Tuin", .cleanings = 3, .setups = 2,
-                                   .cleanMedianMinutes = 14, .setupMedianMinutes = 25,
+  EXPECT_EQ(rooms[1], (RoomFigures{.id = 2,
+                                   .room = "Tuin",
+                                   .cleanings = 3,
+                                   .setups = 2,
+                                   .cleanMedianMinutes = 14,
+                                   .setupMedianMinutes = 25,
                                    .lateSetups = 1}));
-  EXPECT_EQ(rooms[2], (RoomFigures{.id = 3, .room = "Zaal 3", .cleanings = 1, .setups = 1,
-                                   .cleanMedianMinutes = 40, .notReadyAtStart = 1}));
+  EXPECT_EQ(rooms[2], (RoomFigures{.id = 3,
+                                   .room = "Zaal 3",
+                                   .cleanings = 1,
+                                   .setups = 1,
+                                   .cleanMedianMinutes = 40,
+                                   .notReadyAtStart = 1}));
 }
 
 TEST(CijfersRules, Texts) {
@@ -116,7 +132,8 @@ TEST(CijfersRules, Period) {
       {first.addDays(-1), QStringLiteral("De einddatum ligt vóór de begindatum.")},
       {QDate(), QStringLiteral("Kies een begin- en einddatum.")},
   };
-  for (const auto& [to, expected] : cases) EXPECT_EQ(periodProblem(first, to), expected) << to.toString().toStdString();
+  for (const auto& [to, expected] : cases)
+    EXPECT_EQ(periodProblem(first, to), expected) << to.toString().toStdString();
   EXPECT_EQ(periodRange(first, first.addDays(61)),
             std::make_pair(makeDateTime(2025, 1, 1), makeDateTime(2025, 3, 3)));
 }
