@@ -4,7 +4,7 @@
 #include <chrono>
 #include <memory>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -20,7 +20,7 @@
 Q_IMPORT_QML_PLUGIN(DazururarePlugin)
 
 int main(int argc, char** argv) {
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   dzr::app::setApplicationIdentity();
   // The toolkit's own texts stay English; every text of the application itself is Dutch.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

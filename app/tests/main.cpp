@@ -1,7 +1,8 @@
-// The application's tests run on a Qt GUI event loop, offscreen unless QT_QPA_PLATFORM says
-// otherwise. Every Qt message of warning level or above is collected for QmlTest (qml_test.hpp).
+// The application's tests run on a QApplication, as the application does (Qt Charts needs
+// one), offscreen unless QT_QPA_PLATFORM says otherwise. Every Qt message of warning level or
+// above is collected for QmlTest (qml_test.hpp).
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,7 +18,7 @@ Q_IMPORT_QML_PLUGIN(DazururarePlugin)
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   dzr::app::test::installWarningCollector();
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   dzr::app::setApplicationIdentity();
   // The settings of the tests stay apart from a real user's.
   QTemporaryDir settingsDir;

@@ -34,12 +34,12 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
 #include <QLockFile>
@@ -548,6 +548,16 @@ void zalenLate(Review& r) {
   model->clock().advanceTo(*firstOpen + std::chrono::minutes(25));
   r.saveEveryLook(QStringLiteral("zalen-te-laat"));
   model->clock().advanceTo(before);
+}
+
+// Zalen: the Cijfers tab, light and dark, wide and narrow
+void zalenCijfers(Review& r) {
+  QQuickItem* tabs = r.showPage(QStringLiteral("Zalen")) ? r.driver.item("zalenTabs") : nullptr;
+  if (!tabs || !tabs->isVisible()) return;
+  tabs->setProperty("currentIndex", 1);
+  r.driver.waitUntilQuiet();
+  r.saveEveryLook(QStringLiteral("zalen-cijfers"));
+  tabs->setProperty("currentIndex", 0);
 }
 
 // Planning: the day bar's date picker
@@ -1244,6 +1254,7 @@ constexpr Screen kScreens[] = {
     maaltijdWeek,
     zalenAlles,
     zalenLate,
+    zalenCijfers,
     planningDayPicker,
     dagverslagPoint,
     dagverslagLogboek,
@@ -1264,7 +1275,7 @@ int main(int argc, char** argv) {
   clock.start();
   const double startedBeforeMain = msSinceProcessStart();
 
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   dzr::app::setApplicationIdentity();
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   // Our own settings, so that a run starts in the system theme and changes no user's settings.

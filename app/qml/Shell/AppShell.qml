@@ -64,6 +64,25 @@ Item {
         onPageSwitched: pushed.clear(T.StackView.Immediate)
     }
 
+    // Late room tasks as system notifications; a click opens Zalen at the room.
+    LateNotifier {
+        id: lateNotifier
+        zalenInFront: shellModel.index === 2 && !shell.covered
+                      && Qt.application.state === Qt.ApplicationActive
+        onRoomRequested: (locationId, room) => {
+            AppGlobals.selectedLocationId = locationId
+            shellModel.switchTab(2)
+            const zalen = pages.children[2] ? pages.children[2].item : null
+            if (zalen)
+                zalen.showRoom(room)
+            const window = shell.Window.window
+            if (window) {
+                window.raise()
+                window.requestActivate()
+            }
+        }
+    }
+
     // Once now and every two hours: a new version is offered once by this shell.
     UpdateSchedule {
         onOffered: dialog => updateOpener.open(dialog)

@@ -4,7 +4,8 @@ import Dazururare.Controls
 
 // Zalen: one card per room that has bookings today at the shown location, with what has to
 // happen in it. Above the cards, scrolling with them: the location chips, the doorzitters, the
-// summary of all rooms, the search field and "Actie nodig" / "Alles".
+// summary of all rooms, the search field and "Actie nodig" / "Alles". Holders of "zaalzet",
+// "controle" or "instellingen" there also get the "Cijfers" tab: the crew's times.
 MainPage {
     id: page
 
@@ -16,8 +17,53 @@ MainPage {
         id: pageModel
     }
 
+    CijfersAccess {
+        id: cijfersAccess
+        locationId: pageModel.locationId
+    }
+    TabBar {
+        id: tabs
+        objectName: "zalenTabs"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: cijfersAccess.offered && pageModel.face === PageViewModel.Content
+        height: visible ? implicitHeight : 0
+        fill: Theme.appBarBackground
+        activeColor: Theme.appBarForeground
+        inactiveColor: Qt.rgba(Theme.appBarForeground.r, Theme.appBarForeground.g,
+                               Theme.appBarForeground.b, 0.72)
+
+        TabButton { objectName: "vandaagTab"; text: "Vandaag" }
+        TabButton { objectName: "cijfersTab"; text: "Cijfers" }
+    }
+    readonly property bool showsFigures: tabs.visible && tabs.currentIndex === 1
+    // The figures load when the tab is first shown, and stay from then on.
+    property bool figuresMade: false
+    onShowsFiguresChanged: if (showsFigures) figuresMade = true
+    Loader {
+        objectName: "cijfersLoader"
+        anchors.top: tabs.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        active: page.figuresMade
+        visible: page.showsFigures
+        sourceComponent: CijfersTab {}
+    }
+    /// A notification's room: the rooms tab, every room, searched by its name.
+    function showRoom(name) {
+        tabs.currentIndex = 0
+        pageModel.actionNeededOnly = false
+        pageModel.searchText = name
+    }
+
     LocationPageBody {
-        anchors.fill: parent
+        anchors.top: tabs.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: !page.showsFigures
         model: pageModel
         chipsInContent: true
         noLocationsSubtitle: "Maak een locatie aan via Instellingen om Zalen te gebruiken."

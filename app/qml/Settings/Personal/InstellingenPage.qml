@@ -5,7 +5,8 @@ import Dazururare.Controls
 
 // Instellingen: the personal settings, for every signed-in user. The user's own quick links take
 // the height the other parts leave; under them the photo entry, the light/dark choice (which
-// follows the theme mode wherever it is changed) and the running version.
+// follows the theme mode wherever it is changed), "Meldingen" (the system notifications of late
+// rooms) and the running version.
 MainPage {
     id: page
 
@@ -13,6 +14,10 @@ MainPage {
     signal profilePhotoRequested()
 
     title: "Instellingen"
+
+    NotificationSetting {
+        id: meldingen
+    }
 
     readonly property var modes: [
         { mode: "light", label: "Licht", icon: "light_mode" },
@@ -135,6 +140,15 @@ MainPage {
                         }
                     }
                 }
+            }
+            Divider { width: parent.width }
+            SettingSwitch {
+                objectName: "meldingenSwitch"
+                width: parent.width
+                title: "Meldingen"
+                subtitle: "Een melding van het systeem als een zaal te laat is"
+                checked: meldingen.on
+                onToggled: on => meldingen.on = on
             }
             Divider { width: parent.width }
             VersionSection {
