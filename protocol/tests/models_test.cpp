@@ -119,7 +119,7 @@ TEST(Models, FieldsInTheirWireOrder) {
        "date room cleanings setups cleanMedianMinutes cleanP90Minutes setupMedianMinutes "
        "setupP90Minutes lateSetups notReadyAtStart inspections inspectionsRefused"},
       {"PersonRoomStats", "userId userName cleanings setups cleanMedianMinutes setupMedianMinutes"},
-      {"RoomStats", "days people"},
+      {"RoomStats", "days people dayTotals roomTotals"},
       {"SetupChecklistItem", "id bookingId label sortOrder done lastChange"},
       {"BookingOverview",
        "booking receptionStatus roomTaskStatus cateringItems materialItems organization "

@@ -66,6 +66,22 @@ std::vector<DayFigures> dailyFigures(const RoomStats& stats, DateTime from, int 
     std::vector<std::pair<double, std::int64_t>> cleans;
     std::vector<std::pair<double, std::int64_t>> setups;
     DayFigures figures{.day = day};
+    // The server's totals over every room, when it sends them: medians of the single times.
+    const auto total = std::find_if(stats.dayTotals.begin(), stats.dayTotals.end(),
+                                    [&](const RoomDayStats& s) {
+                                      return app::localDayAsUtc(s.date) == day;
+                                    });
+    if (total != stats.dayTotals.end()) {
+      figures.cleanMedianMinutes = total->cleanMedianMinutes;
+      figures.setupMedianMinutes = total->setupMedianMinutes;
+      figures.lateSetups = total->lateSetups;
+      out.push_back(figures);
+      continue;
+    }
+    if (!stats.dayTotals.empty()) {  // totals sent, none for this day: nothing happened
+      out.push_back(figures);
+      continue;
+    }
     for (const RoomDayStats& s : stats.days) {
       if (app::localDayAsUtc(s.date) != day) continue;
       addWeighted(cleans, s.cleanMedianMinutes, s.cleanings);
@@ -105,6 +121,12 @@ std::vector<RoomFigures> roomFigures(const RoomStats& stats) {
     g.figures.id = ++id;
     g.figures.cleanMedianMinutes = weightedMedian(std::move(g.cleans));
     g.figures.setupMedianMinutes = weightedMedian(std::move(g.setups));
+    // The server's total of the room over the period, when it sends one, has the exact medians.
+    for (const RoomDayStats& total : stats.roomTotals) {
+      if (total.room != name) continue;
+      g.figures.cleanMedianMinutes = total.cleanMedianMinutes;
+      g.figures.setupMedianMinutes = total.setupMedianMinutes;
+    }
     out.push_back(std::move(g.figures));
   }
   return out;

@@ -3,10 +3,10 @@
 // tables per room and per person of a chosen period, worked out from roomStats' answer (per day
 // and room, and per person). Plain functions over protocol values.
 //
-// The answer holds each room's medians per day, not the single times, so a day's median over
-// all rooms is the median of the rooms' medians, each counted as often as it has tasks (and a
-// room's median over a period likewise from its days). With one task per room and day, as on
-// most days, that is the exact median.
+// The server sends the medians over every room of a day and over a room's whole period
+// (`dayTotals`, `roomTotals`). From a server without them, a day's median over all rooms is the
+// median of the rooms' medians, each counted as often as it has tasks (and a room's median over
+// a period likewise from its days): with one task per room and day, the exact median.
 
 #include <array>
 #include <cstdint>

@@ -76,6 +76,21 @@ TEST(CijfersRules, DailyFiguresHaveEveryDay) {
   EXPECT_EQ(days[13].day, on(16));
 }
 
+// The server's totals are medians of the single times: they win over the rooms' medians.
+TEST(CijfersRules, TheServersTotalsGiveTheMedians) {
+  RoomStats stats = fortnight();
+  stats.dayTotals = {room(on(3), "", 4, 15, 3, 26, 1), room(on(4), "", 1, 18, 1, 30, 2),
+                     room(on(14), "", 1, 16, 0, std::nullopt)};
+  stats.roomTotals = {room(on(3), "Serre", 2, 21, 2, 31, 2)};
+  const std::vector<DayFigures> days = dailyFigures(stats, on(3), kChartDays);
+  EXPECT_EQ(days[0], (DayFigures{on(3), 15.0, 26.0, 1}));
+  EXPECT_EQ(days[2], (DayFigures{.day = on(5)}));
+  const std::vector<RoomFigures> rooms = roomFigures(stats);
+  EXPECT_EQ(rooms[0].cleanMedianMinutes, 21);
+  EXPECT_EQ(rooms[0].setupMedianMinutes, 31);
+  EXPECT_EQ(rooms[1].cleanMedianMinutes, 14) << "no total for Tuin: from its days";
+}
+
 TEST(CijfersRules, RoomFiguresOverThePeriod) {
   const std::vector<RoomFigures> rooms = roomFigures(fortnight());
   ASSERT_EQ(rooms.size(), 3u);

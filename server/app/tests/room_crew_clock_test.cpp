@@ -275,6 +275,24 @@ TEST_P(RoomCrew, FiguresOfAFortnightComeFromTheChangeLogsTimes) {
     EXPECT_EQ(day.inspections, i == 2 || i == 4 ? 1 : 0);
     EXPECT_EQ(day.inspectionsRefused, i == 4 ? 1 : 0);
   }
+  // One room: each day's total is that room's day, and the room's total is the fortnight, with
+  // the medians of the fourteen single times (worked out above for Bram and Carla).
+  ASSERT_EQ(stats.dayTotals.size(), 14u);
+  EXPECT_EQ(stats.dayTotals[3].room, "");
+  EXPECT_EQ(stats.dayTotals[3].cleanMedianMinutes, stats.days[3].cleanMedianMinutes);
+  ASSERT_EQ(stats.roomTotals.size(), 1u);
+  const RoomDayStats& fortnight = stats.roomTotals[0];
+  EXPECT_EQ(fortnight.room, "Zaal 1");
+  EXPECT_EQ(fortnight.date, at(4, 0));
+  EXPECT_EQ(fortnight.cleanings, 14);
+  EXPECT_EQ(fortnight.setups, 14);
+  EXPECT_EQ(fortnight.cleanMedianMinutes, 52.5);
+  EXPECT_EQ(fortnight.setupMedianMinutes, 23.5);
+  EXPECT_EQ(fortnight.lateSetups, 3);
+  EXPECT_EQ(fortnight.notReadyAtStart, 13);
+  EXPECT_EQ(fortnight.inspections, 2);
+  EXPECT_EQ(fortnight.inspectionsRefused, 1);
+
   ASSERT_EQ(stats.people.size(), 2u) << "only who set a task done; Anna only set one back";
   const auto byName = [&](const std::string& name) {
     for (const PersonRoomStats& p : stats.people) {

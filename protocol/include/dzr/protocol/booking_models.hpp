@@ -221,7 +221,11 @@ DZR_MODEL(PersonRoomStats, userId, userName, cleanings, setups, cleanMedianMinut
 struct RoomStats {
   std::vector<RoomDayStats> days;  // by day, then room
   std::vector<PersonRoomStats> people;  // by name
+  // The same figures over every room of a day (room empty), and over the whole period per room
+  // (date the period's first day): medians of the single times, not of the rooms' medians.
+  std::vector<RoomDayStats> dayTotals;
+  std::vector<RoomDayStats> roomTotals;
 };
-DZR_MODEL(RoomStats, days, people)
+DZR_MODEL(RoomStats, days, people, dayTotals, roomTotals)
 
 }  // namespace dzr

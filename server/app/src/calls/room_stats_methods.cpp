@@ -171,15 +171,43 @@ RoomStats roomStatsOf(std::span<const store::RoomTaskSlot> slots,
     }
   }
 
-  RoomStats out;
-  out.days.reserve(rooms.size());
-  for (auto& [key, day] : rooms) {
+  // Every room of a day together, and each room over the whole period.
+  std::map<DateTime, DayTimes> dayTotals;
+  std::map<std::string, DayTimes> roomTotals;
+  const auto addTo = [](DayTimes& total, const DayTimes& part) {
+    RoomDayStats& t = total.stats;
+    const RoomDayStats& p = part.stats;
+    t.cleanings += p.cleanings;
+    t.setups += p.setups;
+    t.lateSetups += p.lateSetups;
+    t.notReadyAtStart += p.notReadyAtStart;
+    t.inspections += p.inspections;
+    t.inspectionsRefused += p.inspectionsRefused;
+    total.clean.insert(total.clean.end(), part.clean.begin(), part.clean.end());
+    total.setup.insert(total.setup.end(), part.setup.begin(), part.setup.end());
+  };
+  for (const auto& [key, day] : rooms) {
+    DayTimes& ofDay = dayTotals[key.first];
+    ofDay.stats.date = key.first;
+    addTo(ofDay, day);
+    DayTimes& ofRoom = roomTotals[key.second];
+    ofRoom.stats.date = fromDay;
+    ofRoom.stats.room = key.second;
+    addTo(ofRoom, day);
+  }
+  const auto finished = [](DayTimes& day) {
     day.stats.cleanMedianMinutes = percentile(day.clean, 0.5);
     day.stats.cleanP90Minutes = percentile(day.clean, 0.9);
     day.stats.setupMedianMinutes = percentile(day.setup, 0.5);
     day.stats.setupP90Minutes = percentile(day.setup, 0.9);
-    out.days.push_back(std::move(day.stats));
-  }
+    return std::move(day.stats);
+  };
+
+  RoomStats out;
+  out.days.reserve(rooms.size());
+  for (auto& [key, day] : rooms) out.days.push_back(finished(day));
+  for (auto& [key, day] : dayTotals) out.dayTotals.push_back(finished(day));
+  for (auto& [key, day] : roomTotals) out.roomTotals.push_back(finished(day));
   for (auto& [key, who] : people) {
     who.stats.cleanMedianMinutes = percentile(who.clean, 0.5);
     who.stats.setupMedianMinutes = percentile(who.setup, 0.5);
