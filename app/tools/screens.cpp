@@ -360,7 +360,7 @@ bool scrollToChangedRow(QQuickWindow& window) {
       QMetaObject::invokeMethod(view, "forceLayout");
       if (QQuickItem* mark = markShown()) {
         const QPointF at = mark->mapToItem(view, QPointF(0, 0));
-        if (at.y() >= 0 && at.y() < view->height()) return true;
+        if (at.y() >= 0 && at.y() < view->height() / 2) return true;
       }
     }
     return false;
@@ -416,8 +416,12 @@ int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
     auto* model = page ? page->property("model").value<QObject*>() : nullptr;
     const bool filtered = model && model->property("actionNeededOnly").toBool();
     if (filtered) model->setProperty("actionNeededOnly", false);
+    // Each page has a banner of its own; the pages left stay in the window.
+    const auto pageBanner = [&] {
+      return page ? page->findChild<QQuickItem*>(QStringLiteral("importBanner")) : nullptr;
+    };
     const auto bannerShown = [&] {
-      QQuickItem* banner = driver.item("importBanner");
+      QQuickItem* banner = pageBanner();
       return banner && banner->isVisible();
     };
     eachLook(slug(label) + QStringLiteral("-import-marked"),
@@ -428,8 +432,8 @@ int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
         driver.resize(width, 800);
         driver.waitUntilQuiet();
         if (!bannerShown()) continue;
-        QObject* sheet = openedPopup(&window, "importChangesSheet", [&] {
-          QMetaObject::invokeMethod(driver.item("importBanner"), "openSheet");
+        QObject* sheet = openedPopup(page, "importChangesSheet", [&] {
+          QMetaObject::invokeMethod(pageBanner(), "openSheet");
         });
         if (!sheet) continue;
         driver.waitUntilQuiet();
