@@ -7,7 +7,8 @@
 //     of the shell, light and dark, wide and narrow, with the "Meer" sheet and the user menu.
 //   dazururare-screens shots --week --out DIR [--server URL] [--account anna]
 //     only the pages with a real-sized week loaded (scripts/screenshots --week), named "-week",
-//     Receptie, Zalen and Maaltijd scrolled to about their fiftieth row, the Maaltijd week tab.
+//     Receptie, Zalen and Maaltijd scrolled to about their fiftieth row, the Maaltijd week tab,
+//     and the later export's changes on Receptie and Zalen: banner, sheet and a marked row.
 //   dazururare-screens bench [--server URL] [--account anna]
 //     start to the first frame of the login card, the browser's return to the shell with the
 //     shown page's first data, and peak memory (ru_maxrss) of the signed-in client with what
@@ -332,6 +333,50 @@ bool showPageLabelled(Driver& driver, QObject& shellModel, const QVariantList& p
   return false;
 }
 
+/// Scrolls the page's list to its first row or card with a "Gewijzigd" mark: a ListView row by
+/// row (it makes delegates only for what it shows), the cards of a Flickable by their place.
+/// False when no row carries one.
+bool scrollToChangedRow(QQuickWindow& window) {
+  const auto markShown = [&] {
+    QQuickItem* found = nullptr;
+    eachItem(window.contentItem(), [&](QQuickItem* item) {
+      if (!found && item->objectName() == QLatin1String("changedMark") && item->isVisible())
+        found = item;
+    });
+    return found;
+  };
+  QQuickItem* view = nullptr;
+  int longest = 0;
+  eachItem(window.contentItem(), [&](QQuickItem* item) {
+    if (!item->isVisible() || !item->inherits("QQuickItemView")) return;
+    const int count = item->property("count").toInt();
+    if (count > longest) view = item, longest = count;
+  });
+  if (view) {
+    view->setProperty("scrolledByUser", true);
+    for (int index = 0; index < longest; ++index) {
+      QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, index),
+                                Q_ARG(int, 0 /* Beginning */));
+      QMetaObject::invokeMethod(view, "forceLayout");
+      if (QQuickItem* mark = markShown()) {
+        const QPointF at = mark->mapToItem(view, QPointF(0, 0));
+        if (at.y() >= 0 && at.y() < view->height() / 2) return true;
+      }
+    }
+    return false;
+  }
+  QQuickItem* mark = markShown();
+  for (QQuickItem* up = mark ? mark->parentItem() : nullptr; up; up = up->parentItem()) {
+    if (!up->inherits("QQuickFlickable")) continue;
+    auto* content = up->property("contentItem").value<QQuickItem*>();
+    const double top = mark->mapToItem(content, QPointF(0, 0)).y() - 120;
+    const double bottom = up->property("contentHeight").toDouble() - up->height();
+    up->setProperty("contentY", std::clamp(top, 0.0, std::max(bottom, 0.0)));
+    return true;
+  }
+  return false;
+}
+
 /// The week's pictures beyond the pages themselves.
 int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
                  const QVariantList& pages, const QDir& out) {
@@ -362,6 +407,45 @@ int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
     const bool filtered = model && model->property("actionNeededOnly").toBool();
     if (filtered) model->setProperty("actionNeededOnly", false);
     eachLook(slug(label) + QStringLiteral("-row-50"), [&] { return scrollToFiftiethRow(window); });
+    if (filtered) model->setProperty("actionNeededOnly", true);
+  }
+  // The later export's changes: the banner, its sheet and the first marked row or card.
+  for (const QString& label : {QStringLiteral("Receptie"), QStringLiteral("Zalen")}) {
+    if (!showPageLabelled(driver, shellModel, pages, label)) continue;
+    QQuickItem* page = driver.item(qPrintable(label + QStringLiteral("Page")));
+    auto* model = page ? page->property("model").value<QObject*>() : nullptr;
+    const bool filtered = model && model->property("actionNeededOnly").toBool();
+    if (filtered) model->setProperty("actionNeededOnly", false);
+    // Each page has a banner of its own; the pages left stay in the window.
+    const auto pageBanner = [&] {
+      return page ? page->findChild<QQuickItem*>(QStringLiteral("importBanner")) : nullptr;
+    };
+    const auto bannerShown = [&] {
+      QQuickItem* banner = pageBanner();
+      return banner && banner->isVisible();
+    };
+    eachLook(slug(label) + QStringLiteral("-import-marked"),
+             [&] { return bannerShown() && scrollToChangedRow(window); });
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      Theme::instance().setMode(themeMode);
+      for (const int width : {1280, 420}) {
+        driver.resize(width, 800);
+        driver.waitUntilQuiet();
+        if (!bannerShown()) continue;
+        QObject* sheet = openedPopup(page, "importChangesSheet", [&] {
+          QMetaObject::invokeMethod(pageBanner(), "openSheet");
+        });
+        if (!sheet) continue;
+        driver.waitUntilQuiet();
+        driver.save(out.filePath(QStringLiteral("%1-import-sheet-%2-%3-week.png")
+                                     .arg(slug(label), dzr::theme::themeModeName(themeMode),
+                                          width >= 900 ? "wide" : "narrow")));
+        QMetaObject::invokeMethod(sheet, "close");
+        waitUntil([&] { return !sheet->property("visible").toBool(); }, 3000);
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    driver.resize(1280, 800);
     if (filtered) model->setProperty("actionNeededOnly", true);
   }
   if (showPageLabelled(driver, shellModel, pages, QStringLiteral("Maaltijd"))) {

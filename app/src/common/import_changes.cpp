@@ -128,27 +128,46 @@ std::vector<ImportChangeGroup> groupByBooking(const std::vector<ChangeLogEntry>&
 
 std::map<std::int64_t, ChangedBooking> changedBookings(const std::vector<ChangeLogEntry>& entries) {
   std::map<std::int64_t, ChangedBooking> changed;
-  // Newest first: each older entry's before overwrites, so what stays is the value before
-  // the first of the changes.
+  // Per booking and field, the value before the first of the changes and after the last.
+  struct Span {
+    std::optional<std::string> first;
+    std::optional<std::string> last;
+  };
+  std::map<std::int64_t, std::map<std::string, Span>> spans;
+  std::set<std::int64_t> cancelledOrReinstated;
+  // Newest first: the first entry of a field seen holds its last value, each older one's
+  // before overwrites the first.
   for (const ChangeLogEntry& entry : entries) {
     if (!entry.bookingId || !entry.field) continue;
     ChangedBooking& booking = changed[*entry.bookingId];
     const std::string& field = *entry.field;
     if (field == "new") {
       booking.isNew = true;
-    } else if (field == "cancelled") {
-      booking.cancelled = true;
-    } else if (field != "reinstated") {
-      booking.was[field] = shownValue(field, entry.before.value_or(std::string()));
+    } else if (field == "cancelled" || field == "reinstated") {
+      cancelledOrReinstated.insert(*entry.bookingId);
+    } else {
+      auto [span, added] = spans[*entry.bookingId].try_emplace(field);
+      if (added) span->second.last = entry.after;
+      span->second.first = entry.before;
     }
   }
-  // The newest of "cancelled" and "reinstated" tells the booking's state.
   for (auto& [id, booking] : changed) {
+    // A field changed and changed back has no old value to show.
+    for (const auto& [field, span] : spans[id]) {
+      if (span.first == span.last) continue;
+      booking.was[field] = shownValue(field, span.first.value_or(std::string()));
+    }
+    // The newest of "cancelled" and "reinstated" tells the booking's state.
     const auto newest = std::find_if(entries.begin(), entries.end(), [id = id](const auto& e) {
       return e.bookingId == id && (e.field == "cancelled" || e.field == "reinstated");
     });
     booking.cancelled = newest != entries.end() && newest->field == "cancelled";
   }
+  // What only changed back is no change of the booking.
+  std::erase_if(changed, [&](const auto& item) {
+    const auto& [id, booking] = item;
+    return booking.was.empty() && !booking.isNew && !cancelledOrReinstated.contains(id);
+  });
   return changed;
 }
 

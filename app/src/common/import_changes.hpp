@@ -56,7 +56,8 @@ std::vector<ImportChangeGroup> groupByBooking(const std::vector<ChangeLogEntry>&
 
 /// What changed in one booking, with the value each field had before the first of the entries:
 /// by field ("room", "startTime", …) the old value as a row shows it ("Zaal 1", "09:00", "40");
-/// empty for a field that had none (a line added).
+/// empty for a field that had none (a line added). A field whose last value is the one it had
+/// before the first change has none; a booking left with no change is not listed.
 struct ChangedBooking {
   bool isNew = false;
   bool cancelled = false;

@@ -25,7 +25,8 @@ DateTime today(unsigned hour, unsigned minute = 0) {
 }
 
 ChangeLogEntry change(std::int64_t id, std::int64_t booking, std::string field,
-                      std::string summary, std::optional<std::string> before = {}) {
+                      std::string summary, std::optional<std::string> before = {},
+                      std::optional<std::string> after = {}) {
   ChangeLogEntry e;
   e.id = id;
   e.locationId = 1;
@@ -37,6 +38,7 @@ ChangeLogEntry change(std::int64_t id, std::int64_t booking, std::string field,
   e.summary = std::move(summary);
   e.createdAt = today(7, 42);
   e.before = std::move(before);
+  e.after = std::move(after);
   e.importRunId = 3;
   e.seen = false;
   return e;
@@ -71,9 +73,9 @@ class ImportChangesOnScreen : public test::PageOnScreen {
 TEST_F(ImportChangesOnScreen, TheBannerOpensTheSheetAndGezienMarksWhatItListed) {
   peer.answer("/changeLog/importChangesForLocationAndDay",
               std::vector<ChangeLogEntry>{
-                  change(12, 7, "room", "Zaal 1 \u2192 Zaal 5", "Zaal 1"),
+                  change(12, 7, "room", "Zaal 1 \u2192 Zaal 5", "Zaal 1", "Zaal 5"),
                   change(11, 7, "startTime", "Begintijd 09:00 \u2192 09:30",
-                         formatDateTime(today(9))),
+                         formatDateTime(today(9)), formatDateTime(today(9, 30))),
                   // Of the kitchen: not the reception's.
                   change(10, 7, "cateringItem", "Lunch 12:00 \u2192 12:30"),
               });

@@ -21,7 +21,8 @@ DateTime at(unsigned hour, unsigned minute = 0) {
 
 ChangeLogEntry entry(std::int64_t id, std::int64_t booking, std::string field,
                      std::string summary, DateTime created,
-                     std::optional<std::string> before = {}, bool seen = false) {
+                     std::optional<std::string> before = {},
+                     std::optional<std::string> after = {}, bool seen = false) {
   ChangeLogEntry e;
   e.id = id;
   e.entityType = "booking";
@@ -31,6 +32,7 @@ ChangeLogEntry entry(std::int64_t id, std::int64_t booking, std::string field,
   e.summary = std::move(summary);
   e.createdAt = created;
   e.before = std::move(before);
+  e.after = std::move(after);
   e.importRunId = 1;
   e.seen = seen;
   return e;
@@ -69,7 +71,7 @@ TEST(ImportChangeRules, TheBannerCountsWhatTheUserHasNotSeenWithTheNewestImports
       entry(4, 1, "room", "Zaal 1 \u2192 Zaal 5", at(7, 42), "Zaal 1"),
       entry(3, 2, "attendeeCount", "40 \u2192 55 personen", at(7, 42), "40"),
       entry(2, 3, "cancelled", "Geannuleerd", at(6, 10)),
-      entry(1, 3, "room", "Zaal 2 \u2192 Zaal 3", at(6, 10), "Zaal 2", /*seen=*/true),
+      entry(1, 3, "room", "Zaal 2 \u2192 Zaal 3", at(6, 10), "Zaal 2", "Zaal 3", /*seen=*/true),
   };
   EXPECT_EQ(importBannerText(unseenFor(S::Receptie, entries)),
             "3 wijzigingen uit de import van 07:42");
@@ -105,10 +107,11 @@ TEST(ImportChangeRules, ABookingKeepsTheValueBeforeItsFirstUnseenChangeAndItsLas
   const std::string nineThirty = formatDateTime(at(9, 30));
   // Newest first, as the server lists them.
   const std::vector<ChangeLogEntry> entries = {
-      entry(6, 1, "room", "Zaal 5 \u2192 Zaal 7", at(8), "Zaal 5"),
-      entry(5, 1, "startTime", "Begintijd 09:30 \u2192 10:00", at(8), nineThirty),
-      entry(4, 1, "room", "Zaal 1 \u2192 Zaal 5", at(7), "Zaal 1"),
-      entry(3, 1, "startTime", "Begintijd 09:00 \u2192 09:30", at(7), nine),
+      entry(6, 1, "room", "Zaal 5 \u2192 Zaal 7", at(8), "Zaal 5", "Zaal 7"),
+      entry(5, 1, "startTime", "Begintijd 09:30 \u2192 10:00", at(8), nineThirty,
+            formatDateTime(at(10))),
+      entry(4, 1, "room", "Zaal 1 \u2192 Zaal 5", at(7), "Zaal 1", "Zaal 5"),
+      entry(3, 1, "startTime", "Begintijd 09:00 \u2192 09:30", at(7), nine, nineThirty),
       entry(2, 2, "reinstated", "Weer actief", at(8)),
       entry(1, 2, "cancelled", "Geannuleerd", at(7)),
       entry(7, 3, "new", "Nieuw", at(7)),
@@ -121,6 +124,59 @@ TEST(ImportChangeRules, ABookingKeepsTheValueBeforeItsFirstUnseenChangeAndItsLas
   EXPECT_FALSE(changed.at(2).cancelled);  // reinstated after it was cancelled
   EXPECT_TRUE(changed.at(3).isNew);
   EXPECT_TRUE(changed.at(3).was.empty());
+}
+
+TEST(ImportChangeRules, AFieldChangedBackWithinTheUnseenChangesShowsNoOldValue) {
+  const std::string nine = formatDateTime(at(9));
+  const std::string nineThirty = formatDateTime(at(9, 30));
+  struct Case {
+    const char* name;
+    std::vector<ChangeLogEntry> entries;  // of booking 1, newest first
+    std::map<std::string, QString> was;
+    bool listed;
+  };
+  const std::vector<Case> cases = {
+      {"room there and back",
+       {entry(2, 1, "room", "Zaal 5 \u2192 Zaal 1", at(8), "Zaal 5", "Zaal 1"),
+        entry(1, 1, "room", "Zaal 1 \u2192 Zaal 5", at(7), "Zaal 1", "Zaal 5")},
+       {},
+       false},
+      {"time there and back, room moved on",
+       {entry(4, 1, "startTime", "Begintijd 09:30 \u2192 09:00", at(8), nineThirty, nine),
+        entry(3, 1, "room", "Zaal 5 \u2192 Zaal 7", at(8), "Zaal 5", "Zaal 7"),
+        entry(2, 1, "startTime", "Begintijd 09:00 \u2192 09:30", at(7), nine, nineThirty),
+        entry(1, 1, "room", "Zaal 1 \u2192 Zaal 5", at(7), "Zaal 1", "Zaal 5")},
+       {{"room", "Zaal 1"}},
+       true},
+      {"guests changed twice, not back",
+       {entry(2, 1, "attendeeCount", "55 \u2192 60 personen", at(8), "55", "60"),
+        entry(1, 1, "attendeeCount", "40 \u2192 55 personen", at(7), "40", "55")},
+       {{"attendeeCount", "40"}},
+       true},
+      {"a line added and removed again",
+       {entry(2, 1, "cateringItem", "Vervalt: 2\u00D7 Lunch", at(8), "2\u00D7 Lunch"),
+        entry(1, 1, "cateringItem", "Nieuw: 2\u00D7 Lunch", at(7), {}, "2\u00D7 Lunch")},
+       {},
+       false},
+      {"new, its time changed back: still new",
+       {entry(3, 1, "startTime", "Begintijd 09:30 \u2192 09:00", at(8), nineThirty, nine),
+        entry(2, 1, "startTime", "Begintijd 09:00 \u2192 09:30", at(7, 30), nine, nineThirty),
+        entry(1, 1, "new", "Nieuw", at(7))},
+       {},
+       true},
+      {"cancelled and reinstated: listed",
+       {entry(2, 1, "reinstated", "Weer actief", at(8)),
+        entry(1, 1, "cancelled", "Geannuleerd", at(7))},
+       {},
+       true},
+  };
+  for (const Case& c : cases) {
+    const auto changed = changedBookings(c.entries);
+    ASSERT_EQ(changed.contains(1), c.listed) << c.name;
+    if (c.listed) {
+      EXPECT_EQ(changed.at(1).was, c.was) << c.name;
+    }
+  }
 }
 
 }  // namespace

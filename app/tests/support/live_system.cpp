@@ -38,6 +38,18 @@ std::unique_ptr<client::Client> SignedInSystem::newClient() const {
   return std::make_unique<client::Client>(server_->url(), std::make_shared<FixedToken>(token_));
 }
 
+std::unique_ptr<client::Client> SignedInSystem::newClientAs(const QString& account,
+                                                            std::string& failure) const {
+  const std::string token = idTokenFor(idp_.issuer(), account);
+  auto client = std::make_unique<client::Client>(server_->url(), std::make_shared<FixedToken>(token));
+  const auto login = await(client->auth.loginWithZitadelToken(token));
+  if (!login.value) {
+    failure = "sign-in of " + account.toStdString() + " failed: " + login.failure;
+    return nullptr;
+  }
+  return client;
+}
+
 std::optional<std::int64_t> SignedInSystem::demoLocation(client::Client& client,
                                                          std::string& failure) {
   const auto location = await(client.location.create("Demo Utrecht"));

@@ -28,6 +28,9 @@ class SignedInSystem {
   const QUrl& issuer() const { return idp_.issuer(); }
   /// Another client signed in as Anna.
   std::unique_ptr<client::Client> newClient() const;
+  /// A client signed in as another account of the identity provider ("bram", …), who must have
+  /// been invited; null with the failure in `failure` when the sign-in is refused.
+  std::unique_ptr<client::Client> newClientAs(const QString& account, std::string& failure) const;
   /// A new location "Demo Utrecht" with today's demo data, made through `client`: its id, or
   /// nothing with the failure in `failure`.
   static std::optional<std::int64_t> demoLocation(client::Client& client, std::string& failure);

@@ -1,14 +1,15 @@
 // Times the spreadsheet imports on a real database through the server's own call handling (the
 // JSON body with the file in it, as the server receives it) and reports the process's peak
 // memory. Each step runs in its own process so that its peak is its own:
-//   dazururare-import-bench write draaiboek|draaiboek[-tenth]-changed|keukenlijst ROWS FILE
+//   dazururare-import-bench write draaiboek|draaiboek[-tenth]-changed|keukenlijst|day-N ROWS FILE
 //   dazururare-import-bench write-hostile KIND FILE
 //   dazururare-import-bench import draaiboek|keukenlijst FILE DATABASE_URL [AT_ONCE]
 //   dazururare-import-bench day-changes DATABASE_URL
 // The Draaiboek has one booking per row, a hundred a day from tomorrow on; "draaiboek-changed"
 // the same bookings with another room and times each, so that importing it after the first
 // updates every row; "draaiboek-tenth-changed" changes every tenth booking so. The Keukenlijst has
-// three catering lines for each of ROWS / 3 of those bookings. The hostile files are Draaiboeks
+// three catering lines for each of ROWS / 3 of those bookings; "day-N" the N-th export of one day
+// of ROWS bookings tomorrow, as "day-changes" imports them. The hostile files are Draaiboeks
 // that try to make the server spend memory: one long shared string in every row (refused once its
 // copies pass the budget), as many copies of a note as the budget lets through, or as many rows
 // with what the budget leaves for their notes (read and stored; "-large" padded to the largest file
@@ -356,7 +357,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto usage = [] {
     std::cerr << "usage: dazururare-import-bench write "
-                 "draaiboek|draaiboek-changed|draaiboek-tenth-changed|keukenlijst ROWS FILE\n"
+                 "draaiboek|draaiboek-changed|draaiboek-tenth-changed|keukenlijst|day-N ROWS FILE\n"
                  "       dazururare-import-bench write-hostile "
                  "strings|strings-kept[-large]|rows-kept[-large]|nesting|names|token|errors FILE\n"
                  "       dazururare-import-bench import draaiboek|keukenlijst FILE DATABASE_URL "
@@ -369,6 +370,8 @@ int main(int argc, char** argv) {
       const long rows = number(args[2]);
       if (args[1] == "keukenlijst") {
         save(args[3], import::testing::xlsx(keukenlijst(rows)));
+      } else if (args[1].starts_with("day-")) {
+        save(args[3], import::testing::xlsx(oneDay(rows, number(args[1].substr(4)) - 1)));
       } else if (args[1] == "draaiboek" || args[1] == "draaiboek-changed" ||
                  args[1] == "draaiboek-tenth-changed") {
         const long every = args[1] == "draaiboek" ? 0 : args[1] == "draaiboek-changed" ? 1 : 10;
