@@ -106,7 +106,7 @@ class ImportChanges : public QObject {
   QVariantMap marks() const { return marks_; }
   bool marking() const { return marking_; }
   const std::vector<ChangeLogEntry>& unseen() const { return unseen_; }
-  const std::map<std::int64_t, ChangedBooking>& changed() const { return changed_; }
+  const std::map<std::int64_t, ChangedBooking>& changedRows() const { return changed_; }
 
   /// Fixes what the sheet lists: the unseen changes as they are now.
   Q_INVOKABLE void openSheet();

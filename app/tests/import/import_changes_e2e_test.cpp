@@ -106,8 +106,8 @@ TEST_F(ImportChangesEndToEnd, AnImportAtOneDeskShowsAtAnotherUntilSeenThereAndSt
   EXPECT_TRUE(changes.bannerText().startsWith(QStringLiteral("2 wijzigingen uit de import van ")))
       << changes.bannerText().toStdString();
   const std::int64_t bookingId = *unseen.front().bookingId;
-  ASSERT_TRUE(std::as_const(changes).changed().contains(bookingId));
-  EXPECT_EQ(std::as_const(changes).changed().at(bookingId).was,
+  ASSERT_TRUE(changes.changedRows().contains(bookingId));
+  EXPECT_EQ(changes.changedRows().at(bookingId).was,
             (std::map<std::string, QString>{{"attendeeCount", "40"}, {"room", "Zaal 1"}}));
   QQuickItem* row = nullptr;
   ASSERT_TRUE(waitUntil([&] {
