@@ -544,10 +544,10 @@ const dzr::zalen::RoomCard* cardNamed(const dzr::zalen::ZalenPageModel& model, c
 // Zalen with a late room and a room waiting for its inspection, light and dark, wide and narrow,
 // and the Dashboard with the late room's line. The demo has one booking a room, so nothing can
 // be late on its day: the board meeting (Zaal 2, 08:30–11:00) is moved in front of the Teamdag
-// in Zaal 3 (13:00) with its key back, and the pages' clocks stand at 12:45, when Zaal 3 should
-// have been ready for 15 minutes. The training in Zaal 5 is cleaned and set up at a location
-// that wants setups inspected. The data stay so for the pictures after these (Dagverslag's open
-// tasks); only the clocks go back.
+// in Zaal 3 (13:00) with its key back and nothing done after it, and the pages' clocks stand at
+// 12:45, when Zaal 3 should have been ready for 15 minutes. The training in Zaal 5 is cleaned and
+// set up at a location that wants setups inspected. The data stay so for the pictures after these
+// (Dagverslag's open tasks); only the clocks go back.
 void zalenLate(Review& r) {
   if (!r.showPage(QStringLiteral("Zalen"))) return;
   QObject* zalen = r.driver.item("ZalenPage");
@@ -573,6 +573,9 @@ void zalenLate(Review& r) {
   }
   const bool seeded = settled(QList<QFuture<dzr::Location>>{
                           client.location.setRequireInspection(locationId, true)}) &&
+                      settled(QList<QFuture<dzr::RoomTaskStatus>>{
+                          client.booking.setCleaningStatus(bestuur, dzr::TaskStatus::todo),
+                          client.booking.setSetupStatus(bestuur, dzr::TaskStatus::todo)}) &&
                       settled(QList<QFuture<dzr::Booking>>{
                           client.booking.setZaalOverride(bestuur, std::string("Zaal 3"))}) &&
                       settled(QList<QFuture<dzr::ReceptionStatus>>{
