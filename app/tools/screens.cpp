@@ -60,6 +60,7 @@
 #include "auth/zitadel_auth_key_provider.hpp"
 #include "bookings/bookings_page_model.hpp"
 #include "common/local_date.hpp"
+#include "dashboard/dashboard_page_model.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
@@ -605,33 +606,122 @@ void zalenAlles(Review& r) {
   }
 }
 
-// Zalen with late rooms, light and dark, wide and narrow: the page's clock is put 25 minutes
-// past the earliest setup still to do after the loaded day's bookings (in the demo that is the
-// next morning's, as its rooms have one booking a day), so there is a late room whatever the
-// hour of the run.
+/// Waits for every call; false when one of them failed or did not answer in time.
+template <class T>
+bool settled(const QList<QFuture<T>>& calls) {
+  waitUntil(
+      [&] {
+        return std::all_of(calls.begin(), calls.end(),
+                           [](const auto& f) { return f.isFinished(); });
+      },
+      10000);
+  return std::all_of(calls.begin(), calls.end(),
+                     [](const auto& f) { return f.isFinished() && f.resultCount() > 0; });
+}
+
+const dzr::zalen::RoomCard* cardNamed(const dzr::zalen::ZalenPageModel& model, const char* name) {
+  const auto& cards = model.cards().records();
+  const auto found = std::ranges::find(cards, QString::fromUtf8(name), &dzr::zalen::RoomCard::name);
+  return found == cards.end() ? nullptr : &*found;
+}
+
+// Zalen with a late room and a room waiting for its inspection, light and dark, wide and narrow,
+// and the Dashboard with the late room's line. The demo has one booking a room, so nothing can
+// be late on its day: the board meeting (Zaal 2, 08:30–11:00) is moved in front of the Teamdag
+// in Zaal 3 (13:00) with its key back and nothing done after it, and the pages' clocks stand at
+// 12:45, when Zaal 3 should have been ready for 15 minutes. The training in Zaal 5 is cleaned and
+// set up at a location that wants setups inspected. The data stay so for the pictures after these
+// (Dagverslag's open tasks); only the clocks go back.
 void zalenLate(Review& r) {
   if (!r.showPage(QStringLiteral("Zalen"))) return;
   QObject* zalen = r.driver.item("ZalenPage");
   auto* model =
       zalen ? qobject_cast<dzr::zalen::ZalenPageModel*>(zalen->property("model").value<QObject*>())
             : nullptr;
-  if (!model) return;
-  const dzr::zalen::DueTimes due = dzr::zalen::dueTimes(model->rangeBookings(), model->location());
-  std::optional<dzr::DateTime> firstOpen;
-  for (const dzr::BookingOverview& b : model->todaysBookings()) {
-    const dzr::TaskDueTimes* times = due.of(b);
-    if (!times || !times->setupDue || b.roomTaskStatus.setupStatus == dzr::TaskStatus::done)
-      continue;
-    if (!firstOpen || *times->setupDue < *firstOpen) firstOpen = times->setupDue;
+  if (!model || !model->location() || !model->location()->id) return;
+  const std::int64_t locationId = *model->location()->id;
+  auto& client = dzr::app::AppGlobals::current().client();
+  auto today = client.booking.forLocationAndDay(locationId, dzr::app::todayAsUtc());
+  if (!settled(QList<QFuture<std::vector<dzr::BookingOverview>>>{today})) return;
+  const auto idOf = [&](const char* mNumber) -> std::int64_t {
+    for (const dzr::BookingOverview& b : today.result()) {
+      if (b.booking.mNumber == mNumber) return b.booking.id.value_or(0);
+    }
+    return 0;
+  };
+  const std::int64_t bestuur = idOf("DEMO-1004");
+  const std::int64_t training = idOf("DEMO-1003");
+  if (bestuur == 0 || training == 0) {
+    std::fprintf(stderr, "screens: the demo day lacks DEMO-1003 or DEMO-1004\n");
+    return;
   }
-  if (!firstOpen) {
-    std::fprintf(stderr, "screens: Zalen has no setup still to do\n");
+  const bool seeded = settled(QList<QFuture<dzr::Location>>{
+                          client.location.setRequireInspection(locationId, true)}) &&
+                      settled(QList<QFuture<dzr::RoomTaskStatus>>{
+                          client.booking.setCleaningStatus(bestuur, dzr::TaskStatus::todo),
+                          client.booking.setSetupStatus(bestuur, dzr::TaskStatus::todo)}) &&
+                      settled(QList<QFuture<dzr::Booking>>{
+                          client.booking.setZaalOverride(bestuur, std::string("Zaal 3"))}) &&
+                      settled(QList<QFuture<dzr::ReceptionStatus>>{
+                          client.booking.setKeyStatus(bestuur, dzr::KeyStatus::returned),
+                          client.booking.setKeyStatus(training, dzr::KeyStatus::returned)}) &&
+                      settled(QList<QFuture<dzr::RoomTaskStatus>>{
+                          client.booking.setCleaningStatus(training, dzr::TaskStatus::done),
+                          client.booking.setSetupStatus(training, dzr::TaskStatus::done)});
+  if (!seeded) {
+    std::fprintf(stderr, "screens: could not make a late room on the demo day\n");
     return;
   }
   const dzr::DateTime before = model->clock().now();
-  model->clock().advanceTo(*firstOpen + std::chrono::minutes(25));
+  model->clock().advanceTo(dzr::app::todayAsUtc() + std::chrono::hours(12) +
+                           std::chrono::minutes(45));
+  const bool shown = waitUntil(
+      [&] {
+        const auto* zaal3 = cardNamed(*model, "Zaal 3");
+        const auto* zaal5 = cardNamed(*model, "Zaal 5");
+        return zaal3 && zaal3->late && zaal3->bookingId == bestuur && zaal5 &&
+               zaal5->status == dzr::zalen::RoomStatus::wachtOpControle;
+      },
+      10000);
+  if (!shown) std::fprintf(stderr, "screens: Zalen shows no late room\n");
+  model->setProperty("actionNeededOnly", false);
   r.saveEveryLook(QStringLiteral("zalen-te-laat"));
+  model->setProperty("actionNeededOnly", true);
+  r.saveEveryLook(QStringLiteral("zalen-te-laat-actie-nodig"));
   model->clock().advanceTo(before);
+
+  QObject* dashboardPage = r.driver.item("DashboardPage");
+  auto* dashboard = dashboardPage ? qobject_cast<dzr::dashboard::DashboardPageModel*>(
+                                        dashboardPage->property("model").value<QObject*>())
+                                  : nullptr;
+  if (dashboard && r.showPage(QStringLiteral("Dashboard"))) {
+    const dzr::DateTime dashboardBefore = dashboard->clock().now();
+    dashboard->clock().advanceTo(dzr::app::todayAsUtc() + std::chrono::hours(12) +
+                                 std::chrono::minutes(45));
+    waitUntil(
+        [&] {
+          const auto& points = dashboard->actionPoints();
+          return !points.empty() && points.front().text.startsWith(QStringLiteral("Zaal 3: "));
+        },
+        10000);
+    r.saveEveryLook(QStringLiteral("dashboard-te-laat"));
+    dashboard->clock().advanceTo(dashboardBefore);
+  }
+}
+
+// Dagverslag with its open tasks (after zalenLate's late room), light and dark, wide and narrow
+void dagverslagOpenTasks(Review& r) {
+  if (!r.showPage(QStringLiteral("Dagverslag"))) return;
+  QQuickItem* report = r.driver.item("DagverslagPage");
+  auto* model = report ? report->property("report").value<QObject*>() : nullptr;
+  if (!model) return;
+  QMetaObject::invokeMethod(model, "reload");
+  if (!waitUntil([&] { return !model->property("incompleteTaskLines").toStringList().isEmpty(); },
+                 10000)) {
+    std::fprintf(stderr, "screens: Dagverslag lists no open tasks\n");
+    return;
+  }
+  r.saveEveryLook(QStringLiteral("dagverslag-open-taken"));
 }
 
 // Zalen: the Cijfers tab, light and dark, wide and narrow
@@ -1339,6 +1429,7 @@ constexpr Screen kScreens[] = {
     zalenAlles,
     zalenLate,
     zalenCijfers,
+    dagverslagOpenTasks,
     planningDayPicker,
     dagverslagPoint,
     dagverslagLogboek,

@@ -14,8 +14,8 @@ SetupTimes setupTimesOf(const Location& location) {
 RoomSlot roomSlotOf(const Booking& booking) {
   return RoomSlot{.bookingId = booking.id.value_or(0),
                   .room = effectiveZaal(booking),
-                  .start = booking.startTimeOverride.value_or(booking.startTime),
-                  .end = booking.endTimeOverride.value_or(booking.endTime),
+                  .start = effectiveStart(booking),
+                  .end = effectiveEnd(booking),
                   .cancelled = booking.cancelled.value_or(false)};
 }
 

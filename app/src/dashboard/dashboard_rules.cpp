@@ -24,7 +24,7 @@ QString bookingLine(const BookingOverview& overview, const QString& what) {
 
 bool keyOverdue(const BookingOverview& overview, DateTime now) {
   if (overview.receptionStatus.keyStatus != KeyStatus::notIssued) return false;
-  const DateTime start = overview.booking.startTimeOverride.value_or(overview.booking.startTime);
+  const DateTime start = effectiveStart(overview.booking);
   return now - start > kKeyGrace;
 }
 

@@ -11,8 +11,8 @@
 namespace dzr::location {
 
 /// The location a screen shows after loading `locations`:
-///  - the screen's `current` location, unchanged, when it has one (even when the server no
-///    longer lists it);
+///  - the screen's `current` location when it has one: as listed now, or unchanged when the
+///    server no longer lists it;
 ///  - otherwise the first listed location whose id is `selectedId`;
 ///  - otherwise the first listed location (the server's order);
 ///  - none when nothing is listed.

@@ -128,7 +128,7 @@ std::vector<Room> rooms(const std::vector<BookingOverview>& today,
   std::ranges::stable_sort(byRoom, [](const BookingOverview* a, const BookingOverview* b) {
     if (const int order = effectiveZaal(a->booking).compare(effectiveZaal(b->booking)); order != 0)
       return order < 0;
-    return a->booking.startTime < b->booking.startTime;
+    return effectiveStart(a->booking) < effectiveStart(b->booking);
   });
 
   std::vector<Room> out;
@@ -150,7 +150,7 @@ std::vector<Room> rooms(const std::vector<BookingOverview>& today,
   dayEnds.reserve(out.size());
   for (const Room& room : out) {
     const BookingOverview* last = lastActive(room);
-    dayEnds.push_back((last ? last : room.bookings.back())->booking.endTime);
+    dayEnds.push_back(effectiveEnd((last ? last : room.bookings.back())->booking));
   }
   for (const auto& b : range) {
     if (isCancelled(b)) continue;
@@ -158,8 +158,9 @@ std::vector<Room> rooms(const std::vector<BookingOverview>& today,
     const auto room = std::ranges::lower_bound(out, name, {}, &Room::name);
     if (room == out.end() || room->name != name) continue;
     const auto index = static_cast<std::size_t>(room - out.begin());
-    if (b.booking.startTime <= dayEnds[index]) continue;
-    if (!room->nextBeyond || b.booking.startTime < room->nextBeyond->booking.startTime)
+    const DateTime start = effectiveStart(b.booking);
+    if (start <= dayEnds[index]) continue;
+    if (!room->nextBeyond || start < effectiveStart(room->nextBeyond->booking))
       room->nextBeyond = &b;
   }
   return out;
@@ -189,7 +190,7 @@ bool isLast(const Room& room, const BookingOverview& b) {
 
 bool nextBeyondIsDueSoon(const Room& room, DateTime today) {
   if (!room.nextBeyond) return true;
-  return calendarDay(today) >= lastOpenDayBefore(room, room.nextBeyond->booking.startTime);
+  return calendarDay(today) >= lastOpenDayBefore(room, effectiveStart(room.nextBeyond->booking));
 }
 
 SetupTiming setupTiming(const Room& room, const BookingOverview& b, DateTime today) {
@@ -238,10 +239,11 @@ std::size_t defaultFocusIndex(const Room& room, DateTime now, DateTime today) {
   if (auto i = firstWhere([&](const BookingOverview& b) { return awaitsInspection(room, b); }))
     return *i;
   if (auto i = firstWhere([&](const BookingOverview& b) {
-        return b.booking.startTime <= now && now < b.booking.endTime;
+        return effectiveStart(b.booking) <= now && now < effectiveEnd(b.booking);
       }))
     return *i;
-  if (auto i = firstWhere([&](const BookingOverview& b) { return now < b.booking.startTime; }))
+  if (auto i =
+          firstWhere([&](const BookingOverview& b) { return now < effectiveStart(b.booking); }))
     return *i;
   for (std::size_t i = bookings.size(); i-- > 0;) {
     if (isActive(*bookings[i])) return i;
@@ -271,8 +273,8 @@ std::vector<const BoxAgendaEntry*> boxesFor(const std::vector<BoxAgendaEntry>& b
 }
 
 QString timesLabel(const BookingOverview& b) {
-  QString text =
-      app::fmtTime(b.booking.startTime) + QStringLiteral("–") + app::fmtTime(b.booking.endTime);
+  QString text = app::fmtTime(effectiveStart(b.booking)) + QStringLiteral("–") +
+                 app::fmtTime(effectiveEnd(b.booking));
   const ReceptionStatus& reception = b.receptionStatus;
   if (reception.lunchTime) text += QStringLiteral(" · lunch ") + app::fmtTime(*reception.lunchTime);
   if (reception.dinnerTime)

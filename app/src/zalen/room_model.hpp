@@ -49,7 +49,8 @@ bool requiresInspection(const std::optional<Location>& location);
 struct Room {
   /// The effective room name its bookings share (exactly: case and spaces count).
   std::string name;
-  /// Today's bookings in this room by start time, cancelled ones included; never empty.
+  /// Today's bookings in this room by start (the planner's when there is one), cancelled ones
+  /// included; never empty.
   std::vector<const BookingOverview*> bookings;
   /// The first booking in this room after today's last one within the range, if any.
   const BookingOverview* nextBeyond = nullptr;

@@ -171,7 +171,7 @@ TaskRow setupRow(const Room& room, const BookingOverview& b, DateTime today) {
   if (timing == SetupTiming::waitingForKey) hint = kWaitingForKey;
   if (timing == SetupTiming::deferred && room.nextBeyond)
     hint = QStringLiteral("Vanaf ") +
-           app::fmtDate(lastOpenDayBefore(room, room.nextBeyond->booking.startTime));
+           app::fmtDate(lastOpenDayBefore(room, effectiveStart(room.nextBeyond->booking)));
   return taskRow(b.roomTaskStatus.setupStatus, timing == SetupTiming::dueNow, hint,
                  b.roomTaskStatus.setupChange);
 }
@@ -222,14 +222,14 @@ QString boxLineText(const BoxAgendaEntry& entry) {
 
 std::optional<QString> nextLine(const Room& room, std::size_t focusIndex) {
   if (const BookingOverview* next = laterToday(room, focusIndex)) {
-    return QStringLiteral("Volgende: ") + app::fmtTime(next->booking.startTime) +
+    return QStringLiteral("Volgende: ") + app::fmtTime(effectiveStart(next->booking)) +
            QStringLiteral(" — ") + text(next->booking.monitorText);
   }
   // Also while the guests still have the key: the crew sees what comes next in the room.
   if (const BookingOverview* beyond = room.nextBeyond) {
-    return QStringLiteral("Volgende: ") + app::fmtDate(beyond->booking.startTime) +
-           QStringLiteral(" ") + app::fmtTime(beyond->booking.startTime) + QStringLiteral(" — ") +
-           text(beyond->booking.monitorText);
+    return QStringLiteral("Volgende: ") + app::fmtDate(effectiveStart(beyond->booking)) +
+           QStringLiteral(" ") + app::fmtTime(effectiveStart(beyond->booking)) +
+           QStringLiteral(" — ") + text(beyond->booking.monitorText);
   }
   return std::nullopt;
 }
@@ -245,7 +245,7 @@ RoomCard roomCard(const Room& room, std::size_t focusIndex, DateTime today,
     for (const BookingOverview* b : room.bookings) {
       const TaskStatus setup = b->roomTaskStatus.setupStatus;
       card.timeline.push_back(
-          {app::fmtTime(b->booking.startTime),
+          {app::fmtTime(effectiveStart(b->booking)),
            b->roomTaskStatus.cleaningStatus == TaskStatus::done &&
                (setup == TaskStatus::done || setup == TaskStatus::notApplicable),
            isCancelled(*b)});

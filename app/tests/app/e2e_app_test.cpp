@@ -192,8 +192,8 @@ TEST_F(ApplicationEndToEnd, SignsInFollowsTheChosenLocationAndItsChangesAndSigns
       [&] { return reloaded.size() == static_cast<size_t>(pageModels().size()); }, 10000));
 
   // A change at the location (its new name) reaches every page through its live stream, and the
-  // pages reload without showing their loading face: their list of locations has the new name.
-  // (The page's own location is kept as it was chosen.)
+  // pages reload without showing their loading face: their list of locations has the new name,
+  // and so has the location each page shows (its settings steer what the page shows).
   bool loadingShown = false;
   for (auto* model : pageModels()) {
     QObject::connect(model, &app::PageViewModel::loadingChanged,
@@ -210,7 +210,8 @@ TEST_F(ApplicationEndToEnd, SignsInFollowsTheChosenLocationAndItsChangesAndSigns
     });
   };
   EXPECT_TRUE(app::test::waitUntil([&] { return everyPageListed("Zeist Centrum"); }, 10000));
-  EXPECT_TRUE(everyPageAt("Zeist")) << pagesSeen();
+  EXPECT_TRUE(app::test::waitUntil([&] { return everyPageAt("Zeist Centrum"); }, 10000))
+      << pagesSeen();
   EXPECT_FALSE(loadingShown);
 
   // A location opened while the pages are shown: the user menu offers it, and every page,

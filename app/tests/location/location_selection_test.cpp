@@ -38,6 +38,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NoneWithoutLocations", {}, std::nullopt, 2, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ResolveSelectedLocation, TheCurrentLocationIsTakenAsListedNow) {
+  Location before = at(1, "Zeist");
+  Location now = before;
+  now.requireInspection = true;
+  now.setupLeadMinutes = 45;
+  const auto resolved = resolveSelectedLocation({at(2, "Ede"), now}, before, 2);
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(resolved->requireInspection, true);
+  EXPECT_EQ(resolved->setupLeadMinutes, 45);
+}
+
 TEST(ResolveSelectedLocation, DuplicateIdsGiveTheFirstListed) {
   const auto resolved = resolveSelectedLocation({at(3, "A"), at(3, "B")}, std::nullopt, 3);
   ASSERT_TRUE(resolved);

@@ -463,6 +463,38 @@ TEST(ZalenCrewClock, AnOverriddenRoomIsTheRoomItsWorkIsDueIn) {
   EXPECT_EQ(day.cardAt(0, on(kFriday, 12, 40)).setup.due, "Te laat · 10 min");
 }
 
+// The planner moves the 11:00 booking to 15:00: the room's order, its next bookings and the
+// due times all take the planner's start, so the card sets up for the booking the due time is
+// for.
+TEST(ZalenCrewClock, APlannersStartOrdersTheRoomAsItDatesItsWork) {
+  Day day;
+  BookingOverview moved = booking(2, on(kFriday, 11), on(kFriday, 12));
+  moved.booking.startTimeOverride = on(kFriday, 15);
+  moved.booking.endTimeOverride = on(kFriday, 16);
+  day.range = {returned(booking(1, on(kFriday, 8), on(kFriday, 10))), returned(moved),
+               returned(booking(3, on(kFriday, 13), on(kFriday, 14))),
+               booking(4, on(17, 9), on(17, 12))};
+  const Room& room = day.room();
+  ASSERT_EQ(room.bookings.size(), 3U);
+  const DueTimes due = dueTimes(day.range, day.location);
+  for (std::size_t i = 0; i < room.bookings.size(); ++i) {
+    const BookingOverview* next = nextBooking(room, i, day.today);
+    const TaskDueTimes* times = due.of(*room.bookings[i]);
+    ASSERT_TRUE(next && times && times->setUpFor) << i;
+    EXPECT_EQ(next->booking.id, times->setUpFor) << i;
+  }
+  EXPECT_EQ(room.bookings[1]->booking.id, 3);
+  EXPECT_EQ(room.nextBeyond->booking.id, 4);
+
+  RoomCard card = day.cardAt(0, on(kFriday, 9));
+  EXPECT_EQ(card.nextLine, "Volgende: 13:00 — Bijeenkomst 3");
+  EXPECT_EQ(card.setup.due, "Klaar vóór 12:30");
+  card = day.cardAt(1, on(kFriday, 9));
+  EXPECT_EQ(card.nextLine, "Volgende: 15:00 — Bijeenkomst 2");
+  EXPECT_EQ(card.setup.due, "Klaar vóór 14:30");
+  EXPECT_EQ(day.cardAt(2, on(kFriday, 9)).times, "15:00–16:00");
+}
+
 TEST(ZalenInspection, ASetupCountsAsReadyOnlyOnceInspectedWhereTheLocationAsks) {
   struct Case {
     bool required;

@@ -45,6 +45,14 @@ DZR_MODEL(Booking, id, mNumber, locationId, zaal, startTime, endTime, monitorTex
 inline const std::string& effectiveZaal(const Booking& booking) {
   return booking.zaalOverride ? *booking.zaalOverride : booking.zaal;
 }
+/// When a booking takes place: the planner's times when there are any. The day a booking
+/// belongs to stays the day of its booked start (the day reads select on it).
+inline DateTime effectiveStart(const Booking& booking) {
+  return booking.startTimeOverride.value_or(booking.startTime);
+}
+inline DateTime effectiveEnd(const Booking& booking) {
+  return booking.endTimeOverride.value_or(booking.endTime);
+}
 
 struct BookingCateringItem {
   std::optional<std::int64_t> id;
