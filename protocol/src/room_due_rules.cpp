@@ -47,8 +47,11 @@ std::vector<TaskDueTimes> taskDueTimes(std::span<const RoomSlot> bookings, Setup
     if (next[i]) {
       const RoomSlot& n = bookings[*next[i]];
       due.setUpFor = n.bookingId;
-      due.setupDue = n.start - lead;
-      due.cleaningDue = *due.setupDue - setup;
+      // Nothing can be done while the guests are still inside: with a short gap between two
+      // bookings the work falls due as they leave, never before.
+      const DateTime leaving = bookings[i].end;
+      due.setupDue = std::max(n.start - lead, leaving);
+      due.cleaningDue = std::max(*due.setupDue - setup, leaving);
     }
     out.push_back(due);
   }

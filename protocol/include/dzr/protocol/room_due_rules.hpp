@@ -1,7 +1,7 @@
 #pragma once
 // When the room crew's work is due. After booking f the room is cleaned and then set up for the
 // next booking n in the same room; the setup is due the location's lead time before n starts,
-// and the cleaning the setup's own duration before that. The server (late moments, figures)
+// and the cleaning the setup's own duration before that, but neither before f ends. The server (late moments, figures)
 // and the app (the Zalen screen) both use this one rule.
 
 #include <cstdint>
