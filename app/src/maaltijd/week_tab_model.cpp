@@ -17,7 +17,7 @@ using Days = std::chrono::days;
 namespace json = boost::json;
 
 /// The week tab keeps its last week offline, beside the page's own load.
-const QString kCachePage = QStringLiteral("maaltijd-week");
+const QString kCachePage = QStringLiteral("maaltijdweek");
 
 std::optional<offline::PageCache> userCache() {
   const auto& user = app::AppGlobals::current().currentUser();
