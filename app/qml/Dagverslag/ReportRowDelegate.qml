@@ -20,7 +20,7 @@ CardSlice {
     required property bool important
     required property bool readOnly
     /// Nothing is changed: the report is closed, or the server cannot be reached.
-    readonly property bool locked: readOnly || AppGlobals.readOnly
+    readonly property bool locked: row.readOnly || row.pageModel.readOnly
     required property bool dividerBelow
     required property bool lastInCard
 

@@ -34,7 +34,7 @@ MainPage {
         host: page
     }
     function registerBox() {
-        if (AppGlobals.readOnly) return
+        if (pageModel.readOnly) return
         dialogs.open(addDialog, pageModel.newBox())
     }
     // The look-up has an opener of its own: the booking it finds opens while it closes.
@@ -199,7 +199,7 @@ MainPage {
                 anchors.bottom: parent.bottom
                 anchors.margins: 16
                 visible: pageModel.canRegister
-                enabled: !AppGlobals.readOnly
+                enabled: !pageModel.readOnly
                 iconName: "add"
                 text: "Doos toevoegen"
                 onClicked: page.registerBox()

@@ -99,7 +99,7 @@ Item {
         visible: body.showsContent && body.model.offline
         color: Theme.scheme.secondaryContainer
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: body.model.offlineText + ". " + AppGlobals.readOnlyText
+        Accessible.name: body.model.offlineText + ". " + body.model.readOnlyText
 
         Column {
             id: offlineColumn
@@ -126,7 +126,7 @@ Item {
                 color: Theme.scheme.onSecondaryContainer
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
-                text: AppGlobals.readOnlyText
+                text: body.model.readOnlyText
             }
         }
         TextButton {
@@ -135,10 +135,10 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             anchors.right: parent.right
             anchors.rightMargin: 16
-            visible: AppGlobals.signInNeeded
+            visible: body.model.signInNeeded
             text: "Opnieuw inloggen"
             Accessible.name: text
-            onClicked: AppGlobals.signInAgain()
+            onClicked: body.model.signInAgain()
         }
     }
 

@@ -22,7 +22,7 @@ MainPage {
         host: page
     }
     function registerItem() {
-        if (AppGlobals.readOnly) return
+        if (pageModel.readOnly) return
         dialogs.open(newItemDialog, pageModel.newItem())
     }
     function editItem(itemId) {
@@ -143,7 +143,7 @@ MainPage {
                 anchors.bottom: parent.bottom
                 anchors.margins: 16
                 visible: pageModel.canRegister
-                enabled: !AppGlobals.readOnly
+                enabled: !pageModel.readOnly
                 iconName: "add"
                 toolTip: "Voorwerp registreren"
                 onClicked: page.registerItem()

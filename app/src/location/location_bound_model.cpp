@@ -41,6 +41,7 @@ LocationBoundModel::LocationBoundModel(QString subject, QObject* parent)
       retryPause_(kFirstRetryPause) {
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, [this] { load(true); });
+  connect(&globals_, &app::AppGlobals::offlineChanged, this, &LocationBoundModel::readOnlyChanged);
   connect(&globals_, &app::AppGlobals::offlineChanged, this, [this] {
     if (offlinePage_.isEmpty()) return;
     if (!globals_.signInNeeded()) {
@@ -233,6 +234,22 @@ QString LocationBoundModel::offlineText() const {
                      at.toString(QStringLiteral("HH:mm")));
   if (globals_.signInNeeded()) text += QStringLiteral(" · Log opnieuw in om te versturen");
   return text;
+}
+
+bool LocationBoundModel::readOnly() const {
+  return globals_.readOnly();
+}
+
+QString LocationBoundModel::readOnlyText() const {
+  return globals_.readOnlyText();
+}
+
+bool LocationBoundModel::signInNeeded() const {
+  return globals_.signInNeeded();
+}
+
+void LocationBoundModel::signInAgain() const {
+  globals_.signInAgain();
 }
 
 void LocationBoundModel::store(std::vector<Location> locations, std::optional<Location> location,

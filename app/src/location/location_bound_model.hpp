@@ -90,6 +90,11 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   /// "Offline — bijgewerkt om HH:MM" (the time of the load shown), with " · Log opnieuw in om
   /// te versturen" once the sign-in has run out; empty while online.
   Q_PROPERTY(QString offlineText READ offlineText NOTIFY offlineChanged)
+  /// The process's rule (AppGlobals::readOnly and its readOnlyText, signInNeeded) for the page's
+  /// fields and the buttons that create records.
+  Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
+  Q_PROPERTY(QString readOnlyText READ readOnlyText NOTIFY readOnlyChanged)
+  Q_PROPERTY(bool signInNeeded READ signInNeeded NOTIFY readOnlyChanged)
 
  public:
   ~LocationBoundModel() override;
@@ -116,6 +121,11 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   bool showLocationChips() const { return locations_.size() >= 2; }
   bool offline() const { return offline_; }
   QString offlineText() const;
+  bool readOnly() const;
+  QString readOnlyText() const;
+  bool signInNeeded() const;
+  /// "Opnieuw inloggen" (AppGlobals::signInAgain).
+  Q_INVOKABLE void signInAgain() const;
   /// When the data shown were loaded; invalid before the first load.
   const QDateTime& shownLoadedAt() const { return shownAt_; }
 
@@ -125,6 +135,7 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
  Q_SIGNALS:
   void locationChanged();
   void offlineChanged();
+  void readOnlyChanged();
   /// A load (visible or silent) has been stored.
   void loaded();
 
