@@ -244,6 +244,7 @@ CardSlice {
                 anchors.leftMargin: -8
                 text: "Punt toevoegen"
                 iconName: "add"
+                enabled: !row.pageModel.readOnly
                 onClicked: row.addPointRequested(row.rowId)
             }
         }
