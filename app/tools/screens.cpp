@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -51,6 +52,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -462,6 +465,58 @@ int weekPictures(Driver& driver, QQuickWindow& window, QObject& shellModel,
 // ---- The pictures beyond the pages themselves: one function per screen, run in the order of
 // kScreens. Each leaves the window as it found it: light, wide, no popup open, no page pushed.
 
+/// The pictures' way to the server: a relay on a local port that can cut every connection and
+/// refuse new ones for a while, so that the window meets a server it cannot reach.
+class Relay : public QObject {
+ public:
+  explicit Relay(QUrl target) : target_(std::move(target)) {
+    connect(&listener_, &QTcpServer::newConnection, this, &Relay::takeConnections);
+    if (!listener_.listen(QHostAddress::LocalHost)) fail(QStringLiteral("no port for the relay"));
+    port_ = listener_.serverPort();
+  }
+
+  QUrl url() const {
+    QUrl url = target_;
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port_);
+    return url;
+  }
+
+  /// The server is out of reach: open connections end, new ones are refused.
+  void cut() {
+    listener_.close();
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
+  }
+  void restore() {
+    if (!listener_.isListening() && !listener_.listen(QHostAddress::LocalHost, port_)) {
+      fail(QStringLiteral("the relay cannot listen again"));
+    }
+  }
+
+ private:
+  void takeConnections() {
+    while (QTcpSocket* client = listener_.nextPendingConnection()) {
+      client->setParent(this);
+      auto* server = new QTcpSocket(this);
+      const auto pipe = [](QTcpSocket* from, QTcpSocket* to) {
+        connect(from, &QTcpSocket::readyRead, to, [from, to] { to->write(from->readAll()); });
+        connect(from, &QTcpSocket::disconnected, to, [to] { to->disconnectFromHost(); });
+        connect(from, &QTcpSocket::disconnected, from, &QObject::deleteLater);
+      };
+      pipe(client, server);
+      pipe(server, client);
+      // What the application sent before the server answered waits in its socket.
+      connect(server, &QTcpSocket::connected, client,
+              [client, server] { server->write(client->readAll()); });
+      server->connectToHost(target_.host(), static_cast<quint16>(target_.port(80)));
+    }
+  }
+
+  QUrl target_;
+  QTcpServer listener_;
+  quint16 port_ = 0;
+};
+
 /// What the screens' pictures work with.
 struct Review {
   Driver& driver;
@@ -470,6 +525,7 @@ struct Review {
   QObject& shellModel;
   const QVariantList pages;
   const QDir out;
+  Relay* relay = nullptr;
 
   /// Shows the shell's page with this label; false when the user is not offered it.
   bool showPage(const QString& label) { return showPageLabelled(driver, shellModel, pages, label); }
@@ -1419,6 +1475,30 @@ void updateDialog(Review& r) {
 }
 /// The screens, in the order they are taken: a later one may count on what an earlier one made
 /// (Instellingen shows the personal links the dashboard's made).
+// The offline banner on Dagverslag (its report fields read-only, the line saying why) and on
+// Voorwerpen (registering waits), light and dark, wide and narrow: the relay cuts the server
+// off, each page tries again and shows its last load; then the server is back and the pages live.
+void offlineBanner(Review& r) {
+  if (!r.relay) return;
+  r.relay->cut();
+  for (const auto& [label, type, name] :
+       {std::tuple{"Dagverslag", "DagverslagPage", "offline-dagverslag"},
+        std::tuple{"Voorwerpen", "VoorwerpenPage", "offline-voorwerpen"}}) {
+    QQuickItem* page = r.driver.item(type);
+    if (!page || !r.showPage(QString::fromLatin1(label))) continue;
+    QObject* model = page->property("model").value<QObject*>();
+    if (!model) model = page->property("report").value<QObject*>();
+    if (!model) continue;
+    QMetaObject::invokeMethod(model, "reload");
+    if (waitUntil([&] { return model->property("offline").toBool(); }, 10000)) {
+      r.saveEveryLook(QString::fromLatin1(name));
+    }
+  }
+  r.relay->restore();
+  waitUntil([] { return !dzr::app::AppGlobals::current().offline(); }, 40000);
+  r.driver.waitUntilQuiet();
+}
+
 using Screen = void (*)(Review&);
 constexpr Screen kScreens[] = {
     shellPopups,
@@ -1441,6 +1521,7 @@ constexpr Screen kScreens[] = {
     instellingenAndLocationTabs,
     locatieLocationsAndSections,
     updateDialog,
+    offlineBanner,
 };
 
 }  // namespace
@@ -1487,8 +1568,12 @@ int main(int argc, char** argv) {
   if (!redirectPort.tryLock(120'000)) fail(QStringLiteral("the sign-in port 51239 stays in use"));
 
   dzr::app::AppGlobals globals;
-  auto client = std::make_unique<dzr::client::Client>(
-      QUrl(parser.value(serverOption)), std::make_shared<dzr::auth::ZitadelAuthKeyProvider>());
+  // The pictures reach the server through the relay (bench measures the direct way).
+  std::unique_ptr<Relay> relay;
+  if (shots) relay = std::make_unique<Relay>(QUrl(parser.value(serverOption)));
+  auto client =
+      std::make_unique<dzr::client::Client>(relay ? relay->url() : QUrl(parser.value(serverOption)),
+                                            std::make_shared<dzr::auth::ZitadelAuthKeyProvider>());
   client->attachConnectivityMonitor(std::make_unique<dzr::client::ConnectivityMonitor>());
   globals.setClient(std::move(client));
   Theme::instance().loadMode();
@@ -1602,7 +1687,7 @@ int main(int argc, char** argv) {
   }
   Theme::instance().setMode(ThemeMode::light);
   if (week) return weekPictures(driver, *window, *shellModel, pages, out);
-  Review review{driver, *window, engine, *shellModel, pages, out};
+  Review review{driver, *window, engine, *shellModel, pages, out, relay.get()};
   for (const Screen screen : kScreens) screen(review);
   return finished();
 }

@@ -251,6 +251,7 @@ MainPage {
 
     /// The point dialog for a new point in a section, or for an existing point.
     function openPointDialog(title, text, sectionId, pointId) {
+        if (pageModel.readOnly) return
         dialogs.show(pointDialog, { title: title, initialText: text, sectionId: sectionId,
                                     pointId: pointId })
     }

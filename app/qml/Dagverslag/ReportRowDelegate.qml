@@ -19,6 +19,8 @@ CardSlice {
     required property string added
     required property bool important
     required property bool readOnly
+    /// Nothing is changed: the report is closed, or the server cannot be reached.
+    readonly property bool locked: row.readOnly || row.pageModel.readOnly
     required property bool dividerBelow
     required property bool lastInCard
 
@@ -62,7 +64,7 @@ CardSlice {
                 Accessible.name: row.text + ": " + text
                 checkable: false
                 checked: row.on
-                enabled: !row.readOnly
+                enabled: !row.locked
                 onClicked: row.pageModel.toggleSection(row.rowId)
             }
         }
@@ -77,7 +79,7 @@ CardSlice {
                 width: parent.width + 8
                 followsAnswer: true
                 checked: row.on
-                enabled: !row.readOnly
+                enabled: !row.locked
                 text: row.text
                 font.pixelSize: 14
                 onClicked: row.pageModel.setItemChecked(row.rowId, !row.on)
@@ -110,7 +112,7 @@ CardSlice {
                     topPadding: 8
                     bottomPadding: 8
                     font.pixelSize: 14
-                    enabled: !row.readOnly
+                    enabled: !row.locked
                     Accessible.name: row.text
                     // The field is bound to its item by id: it is filled when it shows an item,
                     // and from then on keeps its own content.
@@ -139,7 +141,7 @@ CardSlice {
                 anchors.verticalCenter: parent.verticalCenter
                 followsAnswer: true
                 checked: row.on
-                enabled: !row.readOnly
+                enabled: !row.locked
                 Accessible.name: "Afgehandeld: " + row.text
                 onClicked: row.pageModel.togglePointDone(row.rowId)
             }
@@ -157,11 +159,11 @@ CardSlice {
                     color: row.on ? row.grey : Theme.text
                     wrapMode: Text.Wrap
                     // The text opens the point's edit dialog, by a tap, Enter or Space.
-                    activeFocusOnTab: !row.readOnly
+                    activeFocusOnTab: !row.locked
                     Accessible.role: Accessible.Button
                     Accessible.name: text
                     Accessible.description: "Punt bewerken"
-                    Accessible.onPressAction: if (!row.readOnly) row.editPointRequested(row.rowId)
+                    Accessible.onPressAction: if (!row.locked) row.editPointRequested(row.rowId)
                     Keys.onReturnPressed: row.editPointRequested(row.rowId)
                     Keys.onEnterPressed: row.editPointRequested(row.rowId)
                     Keys.onSpacePressed: row.editPointRequested(row.rowId)
@@ -170,11 +172,11 @@ CardSlice {
                         cornerRadius: 4
                     }
                     TapHandler {
-                        enabled: !row.readOnly
+                        enabled: !row.locked
                         onTapped: row.editPointRequested(row.rowId)
                     }
                     HoverHandler {
-                        enabled: !row.readOnly
+                        enabled: !row.locked
                         cursorShape: Qt.PointingHandCursor
                     }
                 }
@@ -206,7 +208,7 @@ CardSlice {
                     filled: row.assignee !== ""
                     iconSize: 19
                     foreground: row.assignee !== "" ? "#0D5257" : "#9E9E9E"
-                    enabled: !row.readOnly
+                    enabled: !row.locked
                     onClicked: row.assigneeRequested(row.rowId)
                 }
                 IconButton {
@@ -216,12 +218,12 @@ CardSlice {
                     filled: row.important
                     iconSize: 19
                     foreground: row.important ? "#B06A1C" : "#9E9E9E"
-                    enabled: !row.readOnly
+                    enabled: !row.locked
                     onClicked: row.pageModel.togglePointImportant(row.rowId)
                 }
                 IconButton {
                     objectName: "deletePoint_" + row.rowId
-                    visible: !row.readOnly
+                    visible: !row.locked
                     toolTip: "Punt verwijderen"
                     iconName: "close"
                     iconSize: 19
@@ -242,6 +244,7 @@ CardSlice {
                 anchors.leftMargin: -8
                 text: "Punt toevoegen"
                 iconName: "add"
+                enabled: !row.pageModel.readOnly
                 onClicked: row.addPointRequested(row.rowId)
             }
         }

@@ -34,6 +34,7 @@ MainPage {
         host: page
     }
     function registerBox() {
+        if (pageModel.readOnly) return
         dialogs.open(addDialog, pageModel.newBox())
     }
     // The look-up has an opener of its own: the booking it finds opens while it closes.
@@ -198,6 +199,7 @@ MainPage {
                 anchors.bottom: parent.bottom
                 anchors.margins: 16
                 visible: pageModel.canRegister
+                enabled: !pageModel.readOnly
                 iconName: "add"
                 text: "Doos toevoegen"
                 onClicked: page.registerBox()

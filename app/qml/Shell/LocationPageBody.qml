@@ -95,22 +95,50 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        height: visible ? offlineLabel.implicitHeight + 16 : 0
+        height: visible ? offlineColumn.implicitHeight + 16 : 0
         visible: body.showsContent && body.model.offline
         color: Theme.scheme.secondaryContainer
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: body.model.offlineText
+        Accessible.name: body.model.offlineText + ". " + body.model.readOnlyText
 
-        Label {
-            id: offlineLabel
-            objectName: "offlineText"
+        Column {
+            id: offlineColumn
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.right: signInAgain.visible ? signInAgain.left : parent.right
             anchors.leftMargin: 16
             anchors.rightMargin: 16
-            color: Theme.scheme.onSecondaryContainer
-            text: body.model.offlineText
+            spacing: 2
+
+            Label {
+                id: offlineLabel
+                objectName: "offlineText"
+                width: parent.width
+                color: Theme.scheme.onSecondaryContainer
+                wrapMode: Text.Wrap
+                text: body.model.offlineText
+            }
+            // Why the fields and the dialogs that create records cannot be used now.
+            Label {
+                objectName: "readOnlyText"
+                width: parent.width
+                visible: text !== ""
+                color: Theme.scheme.onSecondaryContainer
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+                text: body.model.readOnlyText
+            }
+        }
+        TextButton {
+            id: signInAgain
+            objectName: "signInAgainButton"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            visible: body.model.signInNeeded
+            text: "Opnieuw inloggen"
+            Accessible.name: text
+            onClicked: body.model.signInAgain()
         }
     }
 

@@ -22,6 +22,7 @@ MainPage {
         host: page
     }
     function registerItem() {
+        if (pageModel.readOnly) return
         dialogs.open(newItemDialog, pageModel.newItem())
     }
     function editItem(itemId) {
@@ -142,6 +143,7 @@ MainPage {
                 anchors.bottom: parent.bottom
                 anchors.margins: 16
                 visible: pageModel.canRegister
+                enabled: !pageModel.readOnly
                 iconName: "add"
                 toolTip: "Voorwerp registreren"
                 onClicked: page.registerItem()

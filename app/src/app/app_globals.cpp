@@ -35,6 +35,24 @@ AppGlobals::~AppGlobals() {
   if (currentInstance == this) currentInstance = previous_;
 }
 
+void AppGlobals::setOffline(bool offline) {
+  if (offline_ == offline) return;
+  offline_ = offline;
+  Q_EMIT offlineChanged();
+}
+
+void AppGlobals::setSignInNeeded(bool needed) {
+  if (signInNeeded_ == needed) return;
+  signInNeeded_ = needed;
+  Q_EMIT offlineChanged();
+}
+
+QString AppGlobals::readOnlyText() const {
+  if (signInNeeded_) return QStringLiteral("Log opnieuw in om te wijzigen en te versturen.");
+  if (offline_) return QStringLiteral("Offline: wijzigen kan weer zodra de verbinding terug is.");
+  return {};
+}
+
 AppGlobals& AppGlobals::current() {
   if (!currentInstance) throw std::logic_error("no AppGlobals exists");
   return *currentInstance;

@@ -36,6 +36,15 @@ class AppGlobals : public QObject {
   Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY currentUserChanged)
   Q_PROPERTY(QString currentUserName READ currentUserName NOTIFY currentUserChanged)
   Q_PROPERTY(QString currentUserEmail READ currentUserEmail NOTIFY currentUserChanged)
+  /// The server cannot be reached: the pages show their last load.
+  Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+  /// The sign-in ran out while the server could not be reached: the pages stay readable and
+  /// nothing is sent until the user signs in again.
+  Q_PROPERTY(bool signInNeeded READ signInNeeded NOTIFY offlineChanged)
+  /// Free-text fields and the dialogs that create records are read-only (offline, or a sign-in
+  /// is needed); readOnlyText says why, empty while they are not.
+  Q_PROPERTY(bool readOnly READ readOnly NOTIFY offlineChanged)
+  Q_PROPERTY(QString readOnlyText READ readOnlyText NOTIFY offlineChanged)
 
  public:
   AppGlobals();
@@ -85,6 +94,16 @@ class AppGlobals : public QObject {
   bool hasSwitchTabHook() const { return static_cast<bool>(switchTabHook_.action); }
   Q_INVOKABLE bool switchTab(int index) const;
 
+  bool offline() const { return offline_; }
+  /// Set by the pages as their loads find the server or not, and by the auth gate.
+  void setOffline(bool offline);
+  bool signInNeeded() const { return signInNeeded_; }
+  void setSignInNeeded(bool needed);
+  bool readOnly() const { return offline_ || signInNeeded_; }
+  QString readOnlyText() const;
+  /// "Opnieuw inloggen" once the sign-in has run out: the login card (nothing is forgotten).
+  Q_INVOKABLE void signInAgain() const { forceShowLoginScreen(); }
+
   bool hasCurrentUser() const { return currentUser_.has_value(); }
   QString currentUserName() const;
   QString currentUserEmail() const;
@@ -96,6 +115,7 @@ class AppGlobals : public QObject {
   void currentUserChanged();
   void currentAccessChanged();
   void accessCheckWanted();
+  void offlineChanged();
 
  private:
   template <class Action>
@@ -111,6 +131,8 @@ class AppGlobals : public QObject {
   std::optional<std::int64_t> selectedLocationId_;
   std::optional<AppUser> currentUser_;
   std::optional<MyAccess> currentAccess_;
+  bool offline_ = false;
+  bool signInNeeded_ = false;
   Published<std::function<void()>> forceShowLoginScreen_;
   Published<std::function<void(int)>> switchTabHook_;
 };

@@ -26,24 +26,30 @@ bool BookingsView::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
 
 BookingsPageModel::BookingsPageModel(QObject* parent)
     : LocationBoundModel(QStringLiteral("Boekingen"), parent),
-      bookings_({
-          {"bookingId",
-           [](const BookingOverview& b) {
-             return QVariant::fromValue<qint64>(b.booking.id.value_or(0));
-           }},
-          {"title",
-           [](const BookingOverview& b) { return QString::fromStdString(b.booking.monitorText); }},
-          {"line", [](const BookingOverview& b) { return rowLine(b); }},
-          {"cancelled",
-           [](const BookingOverview& b) { return b.booking.cancelled.value_or(false); }},
-      },
-                [](const BookingOverview& b) { return b.booking.id; }),
-      view_(bookings_) {}
+      bookings_(
+          {
+              {"bookingId",
+               [](const BookingOverview& b) {
+                 return QVariant::fromValue<qint64>(b.booking.id.value_or(0));
+               }},
+              {"title",
+               [](const BookingOverview& b) {
+                 return QString::fromStdString(b.booking.monitorText);
+               }},
+              {"line", [](const BookingOverview& b) { return rowLine(b); }},
+              {"cancelled",
+               [](const BookingOverview& b) { return b.booking.cancelled.value_or(false); }},
+          },
+          [](const BookingOverview& b) { return b.booking.id; }),
+      view_(bookings_) {
+  keepOffline(QStringLiteral("boekingen"));
+}
 
 QFuture<BookingsPageModel::Commit> BookingsPageModel::fetch(const Location& location) {
   const RangeBounds bounds = rangeBounds(static_cast<RangeFilter>(range_), app::todayAsUtc());
-  return commitWith(
-      client().booking.search(*location.id, bounds.from, bounds.to, std::nullopt),
+  return cached(
+      "bookings:" + std::to_string(static_cast<int>(range_)),
+      [&] { return client().booking.search(*location.id, bounds.from, bounds.to, std::nullopt); },
       [this](std::vector<BookingOverview> rows) { bookings_.replaceInOrder(std::move(rows)); });
 }
 

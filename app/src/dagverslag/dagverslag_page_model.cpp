@@ -75,6 +75,7 @@ DagverslagPageModel::DagverslagPageModel(QObject* parent)
   // Reopening is for today's report only, and today moves on with the wall clock.
   connect(&dayBar_.clock(), &app::MinuteClock::minuteBegan, this,
           &DagverslagPageModel::reportChanged);
+  keepOffline(QStringLiteral("dagverslag"));
 }
 
 QFuture<DagverslagPageModel::Commit> DagverslagPageModel::fetch(const Location& location) {
@@ -82,24 +83,33 @@ QFuture<DagverslagPageModel::Commit> DagverslagPageModel::fetch(const Location& 
   const LogKey logKey{*location.id, dayBar_.day()};
   QFuture<Commit> log =
       offersLog(app::AppGlobals::current().currentAccess(), location.id)
-          ? commitWith(client().changeLog.forLocationAndDay(logKey.locationId, logKey.day, {}),
-                       [this, logKey](std::vector<ChangeLogEntry> entries) {
-                         storeLogPage(logKey, std::move(entries));
-                       })
+          ? cached(
+                location::ofDay("log", logKey.day),
+                [&] {
+                  return client().changeLog.forLocationAndDay(logKey.locationId, logKey.day, {});
+                },
+                [this, logKey](std::vector<ChangeLogEntry> entries) {
+                  storeLogPage(logKey, std::move(entries));
+                })
           : committing([this] { clearLog(); });
   return commitAll({
       std::move(log),
-      commitWith(client().appUser.list(),
-                 [this](std::vector<AppUser> users) { users_ = std::move(users); }),
-      commitWith(report.openItemsFromPreviousReport(*location.id, dayBar_.day()),
-                 [this](std::int64_t count) { previousOpen_ = count; }),
-      commitWith(report.forLocationAndDay(*location.id, dayBar_.day()),
-                 [this](DailyReportOverview overview) {
-                   // Another report (day or location): its fields start from what is stored.
-                   if (!overview_ || overview_->report.id != overview.report.id) typed_.clear();
-                   overview_ = std::move(overview);
-                   rebuild();
-                 }),
+      cached(
+          "users", [&] { return client().appUser.list(); },
+          [this](std::vector<AppUser> users) { users_ = std::move(users); }),
+      cached(
+          location::ofDay("previousOpen", dayBar_.day()),
+          [&] { return report.openItemsFromPreviousReport(*location.id, dayBar_.day()); },
+          [this](std::int64_t count) { previousOpen_ = count; }),
+      cached(
+          location::ofDay("report", dayBar_.day()),
+          [&] { return report.forLocationAndDay(*location.id, dayBar_.day()); },
+          [this](DailyReportOverview overview) {
+            // Another report (day or location): its fields start from what is stored.
+            if (!overview_ || overview_->report.id != overview.report.id) typed_.clear();
+            overview_ = std::move(overview);
+            rebuild();
+          }),
   });
 }
 

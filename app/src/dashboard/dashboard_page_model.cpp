@@ -43,35 +43,50 @@ DashboardPageModel::DashboardPageModel(QObject* parent)
                      {"page", [](const ActionPoint& point) { return point.page.value_or(-1); }}},
                     [](const ActionPoint&) { return std::nullopt; }) {
   connect(&clock_, &app::MinuteClock::minuteBegan, this, &DashboardPageModel::rebuild);
+  keepOffline(QStringLiteral("dashboard"));
   rebuild();
 }
 
 QFuture<Commit> DashboardPageModel::fetch(const Location& location) {
   const std::int64_t id = *location.id;
   const DateTime today = app::localDayAsUtc(clock_.now());
+  const auto guarded = [](auto call) { return guardedRead(std::move(call)); };
+  auto& c = client();
   QFuture<Commit> all = commitAll({
-      commitWith(guardedRead(client().booking.forLocationAndDay(id, today)),
-                 [this](SourceRead<BookingOverview> read) { inputs_.bookings = std::move(read); }),
-      commitWith(guardedRead(client().boxAgenda.forLocation(id).then(entriesOf)),
-                 [this](SourceRead<BoxAgendaEntry> read) { inputs_.boxes = std::move(read); }),
-      commitWith(client().dailyReport.openItemsFromPreviousReport(id, today),
-                 [this](std::int64_t count) { inputs_.openPoints = count; }),
-      commitWith(client().quickLink.forCurrentUser(id),
-                 [this](std::vector<QuickLink> links) { quickLinks_ = std::move(links); }),
-      commitWith(guardedRead(client().lostFound.forLocation(id, false)),
-                 [this](SourceRead<LostFoundItem> read) { inputs_.lostFound = std::move(read); }),
+      cached(
+          "bookings", [&] { return c.booking.forLocationAndDay(id, today); },
+          [this](SourceRead<BookingOverview> read) { inputs_.bookings = std::move(read); },
+          guarded),
+      cached(
+          "boxes", [&] { return c.boxAgenda.forLocation(id).then(entriesOf); },
+          [this](SourceRead<BoxAgendaEntry> read) { inputs_.boxes = std::move(read); }, guarded),
+      cached(
+          "openPoints", [&] { return c.dailyReport.openItemsFromPreviousReport(id, today); },
+          [this](std::int64_t count) { inputs_.openPoints = count; }),
+      cached(
+          "quickLinks", [&] { return c.quickLink.forCurrentUser(id); },
+          [this](std::vector<QuickLink> links) { quickLinks_ = std::move(links); }),
+      cached(
+          "lostFound", [&] { return c.lostFound.forLocation(id, false); },
+          [this](SourceRead<LostFoundItem> read) { inputs_.lostFound = std::move(read); }, guarded),
       // The import lines are extras: a refusal or failure leaves them out, not the page.
-      commitWith(guardedRead(client().import_.runs(id, today - std::chrono::days{7},
-                                                   today + std::chrono::days{1})),
-                 [this](SourceRead<ImportRun> read) {
-                   latestRun_.reset();
-                   if (!read.items.empty()) latestRun_ = read.items.front();
-                 }),
-      commitWith(guardedRead(client().changeLog.importChangesForLocationAndDay(id, today)),
-                 [this](SourceRead<ChangeLogEntry> read) {
-                   inputs_.unseenImportChanges = static_cast<std::int64_t>(
-                       app::unseenFor(app::ImportScreen::Planning, read.items).size());
-                 }),
+      cached(
+          "importRuns",
+          [&] {
+            return c.import_.runs(id, today - std::chrono::days{7}, today + std::chrono::days{1});
+          },
+          [this](SourceRead<ImportRun> read) {
+            latestRun_.reset();
+            if (!read.items.empty()) latestRun_ = read.items.front();
+          },
+          guarded),
+      cached(
+          "importChanges", [&] { return c.changeLog.importChangesForLocationAndDay(id, today); },
+          [this](SourceRead<ChangeLogEntry> read) {
+            inputs_.unseenImportChanges = static_cast<std::int64_t>(
+                app::unseenFor(app::ImportScreen::Planning, read.items).size());
+          },
+          guarded),
   });
   // The commit runs once the location of the same step is stored: the figures need it.
   return all.then([this](Commit commit) -> Commit {

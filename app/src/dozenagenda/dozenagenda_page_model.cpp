@@ -84,6 +84,7 @@ DozenagendaPageModel::DozenagendaPageModel(QObject* parent)
     statusDay_ = today();
     entries_.rolesChangedEverywhere({kStatusText, kStatusColor});
   });
+  keepOffline(QStringLiteral("dozenagenda"));
 }
 
 DateTime DozenagendaPageModel::today() const {
@@ -104,12 +105,14 @@ void DozenagendaPageModel::setRangeIndex(int index) {
 
 QFuture<DozenagendaPageModel::Commit> DozenagendaPageModel::fetch(const Location& location) {
   const RangeBounds bounds = rangeBounds(range_, today());
-  return commitWith(client().boxAgenda.search(*location.id, bounds.from, bounds.to, std::nullopt),
-                    [this, bounds](std::vector<BoxAgendaEntryOverview> entries) {
-                      loadedBounds_ = bounds;
-                      statusDay_ = today();
-                      entries_.replaceInOrder(std::move(entries));
-                    });
+  return cached(
+      "entries:" + std::to_string(static_cast<int>(range_)),
+      [&] { return client().boxAgenda.search(*location.id, bounds.from, bounds.to, std::nullopt); },
+      [this, bounds](std::vector<BoxAgendaEntryOverview> entries) {
+        loadedBounds_ = bounds;
+        statusDay_ = today();
+        entries_.replaceInOrder(std::move(entries));
+      });
 }
 
 void DozenagendaPageModel::clearData() {

@@ -18,8 +18,13 @@ namespace {
 constexpr std::chrono::milliseconds kFirstRetryPause{1000};
 constexpr std::chrono::milliseconds kLongestRetryPause{30000};
 
-/// The server could not be reached at all (as opposed to answering with a refusal).
 bool unreachable(const std::exception_ptr& error) {
+  return serverUnreachable(error);
+}
+
+}  // namespace
+
+bool serverUnreachable(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const client::ClientError& failure) {
@@ -30,14 +35,25 @@ bool unreachable(const std::exception_ptr& error) {
   return false;
 }
 
-}  // namespace
-
 LocationBoundModel::LocationBoundModel(QString subject, QObject* parent)
     : PageViewModel(std::move(subject), parent),
       globals_(app::AppGlobals::current()),
       retryPause_(kFirstRetryPause) {
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, [this] { load(true); });
+  connect(&globals_, &app::AppGlobals::offlineChanged, this, &LocationBoundModel::readOnlyChanged);
+  connect(&globals_, &app::AppGlobals::offlineChanged, this, [this] {
+    if (offlinePage_.isEmpty()) return;
+    if (!globals_.signInNeeded()) {
+      if (offline_ && started_) load(true);  // signed in again: live as soon as it can be
+      return;
+    }
+    // Nothing is sent until the user signs in again, not even the live stream's.
+    retry_.stop();
+    watch_.reset();
+    watchedLocationId_.reset();
+    if (offline_) Q_EMIT offlineChanged();  // the banner asks for the sign-in
+  });
 }
 
 LocationBoundModel::~LocationBoundModel() = default;
@@ -88,6 +104,11 @@ void LocationBoundModel::chooseLocation(qint64 id) {
 
 void LocationBoundModel::load(bool silent, Prefer prefer) {
   if (!silent) beginVisibleLoad();
+  if (!offlinePage_.isEmpty() && globals_.signInNeeded()) {
+    failLoad(std::make_exception_ptr(client::ClientNetworkError("the sign-in has run out")),
+             silent);
+    return;
+  }
   client::whenDone(
       client().location.list(), this,
       [this, silent, prefer](std::vector<Location> locations) {
@@ -189,13 +210,14 @@ void LocationBoundModel::keepLiveLoad(const json::object& answers) {
 }
 
 void LocationBoundModel::setOffline(bool offline) {
+  globals_.setOffline(offline);
   if (offline_ == offline) return;
   offline_ = offline;
   Q_EMIT offlineChanged();
 }
 
 void LocationBoundModel::retryLater() {
-  if (retry_.isActive()) return;
+  if (retry_.isActive() || globals_.signInNeeded()) return;
   retry_.start(retryPause_);
   retryPause_ = std::min(retryPause_ * 2, kLongestRetryPause);
 }
@@ -204,12 +226,30 @@ QString LocationBoundModel::offlineText() const {
   if (!offline_ || !shownAt_.isValid()) return {};
   const QDateTime at = shownAt_.toLocalTime();
   const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
-  if (at.date() == QDate::currentDate()) {
-    return QStringLiteral("Offline — bijgewerkt om ") + at.toString(QStringLiteral("HH:mm"));
-  }
-  return QStringLiteral("Offline — bijgewerkt op %1 om %2")
-      .arg(dutch.toString(at.date(), QStringLiteral("d MMMM")),
-           at.toString(QStringLiteral("HH:mm")));
+  QString text =
+      at.date() == QDate::currentDate()
+          ? QStringLiteral("Offline — bijgewerkt om ") + at.toString(QStringLiteral("HH:mm"))
+          : QStringLiteral("Offline — bijgewerkt op %1 om %2")
+                .arg(dutch.toString(at.date(), QStringLiteral("d MMMM")),
+                     at.toString(QStringLiteral("HH:mm")));
+  if (globals_.signInNeeded()) text += QStringLiteral(" · Log opnieuw in om te versturen");
+  return text;
+}
+
+bool LocationBoundModel::readOnly() const {
+  return globals_.readOnly();
+}
+
+QString LocationBoundModel::readOnlyText() const {
+  return globals_.readOnlyText();
+}
+
+bool LocationBoundModel::signInNeeded() const {
+  return globals_.signInNeeded();
+}
+
+void LocationBoundModel::signInAgain() const {
+  globals_.signInAgain();
 }
 
 void LocationBoundModel::store(std::vector<Location> locations, std::optional<Location> location,

@@ -60,6 +60,14 @@ class AppGlobals;
 
 namespace dzr::location {
 
+/// The server could not be reached at all (as opposed to answering with a refusal).
+bool serverUnreachable(const std::exception_ptr& error);
+
+/// A cached answer's name for a page that shows a chosen day: "report@<day>".
+inline std::string ofDay(const char* name, DateTime day) {
+  return std::string(name) + '@' + std::to_string(day.time_since_epoch().count());
+}
+
 /// The locations as the location chips take them: [{ id, name }], in the given order.
 QVariantList locationChipValues(const std::vector<Location>& locations);
 
@@ -79,8 +87,14 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   Q_PROPERTY(bool showLocationChips READ showLocationChips NOTIFY locationChanged)
   /// The server cannot be reached: the page shows its last load.
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
-  /// "Offline — bijgewerkt om HH:MM" (the time of the load shown); empty while online.
+  /// "Offline — bijgewerkt om HH:MM" (the time of the load shown), with " · Log opnieuw in om
+  /// te versturen" once the sign-in has run out; empty while online.
   Q_PROPERTY(QString offlineText READ offlineText NOTIFY offlineChanged)
+  /// The process's rule (AppGlobals::readOnly and its readOnlyText, signInNeeded) for the page's
+  /// fields and the buttons that create records.
+  Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
+  Q_PROPERTY(QString readOnlyText READ readOnlyText NOTIFY readOnlyChanged)
+  Q_PROPERTY(bool signInNeeded READ signInNeeded NOTIFY readOnlyChanged)
 
  public:
   ~LocationBoundModel() override;
@@ -107,6 +121,11 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   bool showLocationChips() const { return locations_.size() >= 2; }
   bool offline() const { return offline_; }
   QString offlineText() const;
+  bool readOnly() const;
+  QString readOnlyText() const;
+  bool signInNeeded() const;
+  /// "Opnieuw inloggen" (AppGlobals::signInAgain).
+  Q_INVOKABLE void signInAgain() const;
   /// When the data shown were loaded; invalid before the first load.
   const QDateTime& shownLoadedAt() const { return shownAt_; }
 
@@ -116,6 +135,7 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
  Q_SIGNALS:
   void locationChanged();
   void offlineChanged();
+  void readOnlyChanged();
   /// A load (visible or silent) has been stored.
   void loaded();
 
@@ -135,13 +155,20 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
 
   bool hasNoLocations() const override { return noLocations(); }
 
+  /// fetch() is showing the cached load: a part it does not keep (an extra such as the import
+  /// changes) is left out rather than asked of the server.
+  bool restoringFromCache() const { return restoring_ != nullptr; }
+
   /// The page keeps its loads for use offline, under this name ("receptie").
   void keepOffline(QString page) { offlinePage_ = std::move(page); }
   /// commitWith for a page that keeps its loads: the answer is kept under `name` with the
   /// load, and when the load comes from the cache the answer kept is stored instead (makeCall
-  /// is then not called).
-  template <class MakeCall, class Store>
-  QFuture<Commit> cached(const char* name, MakeCall makeCall, Store store);
+  /// is then not called). A name holds what the answer depends on besides the location (the
+  /// day shown, say), so that a cached load of another day is not taken for this one. `guard`
+  /// turns the call into what `store` takes (a read that may be refused, say), on the kept
+  /// answer as on the live one.
+  template <class MakeCall, class Store, class Guard = std::identity>
+  QFuture<Commit> cached(const std::string& name, MakeCall makeCall, Store store, Guard guard = {});
 
  private:
   template <class F>
@@ -194,26 +221,24 @@ class LocationBoundModel : public app::PageViewModel, public QQmlParserStatus {
   std::chrono::milliseconds retryPause_;
 };
 
-template <class MakeCall, class Store>
-QFuture<app::PageViewModel::Commit> LocationBoundModel::cached(const char* name, MakeCall makeCall,
-                                                               Store store) {
+template <class MakeCall, class Store, class Guard>
+QFuture<app::PageViewModel::Commit> LocationBoundModel::cached(const std::string& name,
+                                                               MakeCall makeCall, Store store,
+                                                               Guard guard) {
   using T = typename FutureResult<decltype(makeCall())>::type;
   if (restoring_) {
     const boost::json::value* kept = restoring_->if_contains(name);
     try {
-      if (!kept) throw std::runtime_error(std::string("no cached answer ") + name);
-      return QtFuture::makeReadyFuture(
-          Commit([store = std::move(store), value = decodeAs<T>(*kept)]() mutable {
-            store(std::move(value));
-          }));
+      if (!kept) throw std::runtime_error("no cached answer " + name);
+      return commitWith(guard(QtFuture::makeReadyFuture(decodeAs<T>(*kept))), std::move(store));
     } catch (...) {
       return QtFuture::makeExceptionalFuture<Commit>(std::current_exception());
     }
   }
-  return commitWith(makeCall().then([answers = recording_, key = std::string(name)](T value) {
-    if (answers) (*answers)[key] = encodeAs(value);
-    return value;
-  }),
+  return commitWith(guard(makeCall().then([answers = recording_, name](T value) {
+                      if (answers) (*answers)[name] = encodeAs(value);
+                      return value;
+                    })),
                     std::move(store));
 }
 

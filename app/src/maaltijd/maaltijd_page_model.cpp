@@ -43,6 +43,11 @@ MaaltijdPageModel::MaaltijdPageModel(QObject* parent)
     week_.setLocation(shown ? shown->id : std::nullopt,
                       shown ? shown->openOnSaturday.value_or(true) : true);
   });
+  keepOffline(QStringLiteral("maaltijd"));
+  // The week tab follows the page back to live data.
+  connect(this, &LocationBoundModel::offlineChanged, this, [this] {
+    if (!offline()) week_.refresh();
+  });
   rebuild();
 }
 
@@ -51,14 +56,16 @@ QFuture<MaaltijdPageModel::Commit> MaaltijdPageModel::fetch(const Location& loca
   const DateTime day = app::todayAsUtc();
   auto& booking = client().booking;
   QFuture<Commit> all = commitAll(
-      {commitWith(booking.forLocationAndDay(id, day),
-                  [this](std::vector<BookingOverview> rows) { bookings_ = std::move(rows); }),
-       commitWith(
-           booking.multiDayBookingsFor(id, day),
+      {cached(
+           "bookings", [&] { return booking.forLocationAndDay(id, day); },
+           [this](std::vector<BookingOverview> rows) { bookings_ = std::move(rows); }),
+       cached(
+           "multiDay", [&] { return booking.multiDayBookingsFor(id, day); },
            [this](std::vector<MultiDayBooking> rows) { multiDayBookings_ = std::move(rows); }),
-       commitWith(booking.lunchQuarterOverviewFor(id, day),
-                  [this](LunchQuarterOverview overview) { overview_ = std::move(overview); }),
-       importChanges_.fetch(client(), id, day)});
+       cached(
+           "quarters", [&] { return booking.lunchQuarterOverviewFor(id, day); },
+           [this](LunchQuarterOverview overview) { overview_ = std::move(overview); }),
+       restoringFromCache() ? nothingToFetch() : importChanges_.fetch(client(), id, day)});
   // The blocks are worked out once, after all three are stored.
   return all.then([this](Commit storeAll) -> Commit {
     return [this, storeAll = std::move(storeAll)] {

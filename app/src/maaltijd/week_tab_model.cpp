@@ -6,12 +6,24 @@
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/client/future.hpp"
+#include "location/location_bound_model.hpp"
 #include "maaltijd/meal_displays.hpp"
+#include "offline/page_cache.hpp"
 
 namespace dzr::maaltijd {
 namespace {
 
 using Days = std::chrono::days;
+namespace json = boost::json;
+
+/// The week tab keeps its last week offline, beside the page's own load.
+const QString kCachePage = QStringLiteral("maaltijdweek");
+
+std::optional<offline::PageCache> userCache() {
+  const auto& user = app::AppGlobals::current().currentUser();
+  if (!user || !user->id) return std::nullopt;
+  return offline::PageCache::ofUser(*user->id);
+}
 
 QVariant count(std::int64_t value) {
   return QVariant::fromValue<qint64>(value);
@@ -130,6 +142,7 @@ void WeekTabModel::load(bool silent) {
   auto& booking = app::AppGlobals::current().client().booking;
   // Both answers are stored only while they are still of the shown week and location: an
   // answer that comes in after the user moved on is dropped.
+  const std::string week = location::ofDay("week", weekStart);
   const QFuture<Commit> all = commitAll(
       {commitWith(booking.weekOverviewFor(locationId, weekStart),
                   [this](WeekOverview overview) { overview_ = std::move(overview); }),
@@ -138,16 +151,44 @@ void WeekTabModel::load(bool silent) {
   if (!silent) beginVisibleLoad();
   client::whenDone(
       all, this,
-      [this, locationId, weekStart](const Commit& storeAll) {
+      [this, locationId, weekStart, week](const Commit& storeAll) {
         if (locationId_ != locationId || weekStart_ != weekStart) return;
         storeAll();
         rebuild();
         endLoad();
+        if (auto cache = userCache(); cache && overview_) {
+          cache->store(locationId, kCachePage,
+                       json::object{{week, json::object{{"overview", encodeAs(*overview_)},
+                                                        {"doorzitters", encodeAs(doorzitters_)}}}});
+        }
       },
-      [this, silent, locationId, weekStart](const std::exception_ptr& error) {
+      [this, silent, locationId, weekStart, week](const std::exception_ptr& error) {
         if (locationId_ != locationId || weekStart_ != weekStart) return;
+        if (location::serverUnreachable(error) && showCachedWeek(locationId, week)) {
+          if (!silent) endLoad();
+          return;
+        }
         loadFailed(error, silent);
       });
+}
+
+bool WeekTabModel::showCachedWeek(std::int64_t locationId, const std::string& week) {
+  const auto cache = userCache();
+  const auto kept = cache ? cache->load(locationId, kCachePage) : std::nullopt;
+  const json::value* answers = kept ? kept->answers.if_contains(week) : nullptr;
+  if (!answers || !answers->is_object()) return false;
+  try {
+    auto overview = decodeAs<WeekOverview>(answers->as_object().at("overview"));
+    auto doorzitters =
+        decodeAs<std::vector<WeekDoorzitter>>(answers->as_object().at("doorzitters"));
+    overview_ = std::move(overview);
+    doorzitters_ = std::move(doorzitters);
+  } catch (const std::exception&) {
+    return false;
+  }
+  clearError();
+  rebuild();
+  return true;
 }
 
 void WeekTabModel::rebuild() {

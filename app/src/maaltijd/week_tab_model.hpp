@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QtQml/qqmlregistration.h>
@@ -91,6 +92,9 @@ class WeekTabModel : public app::PageViewModel {
 
  private:
   void load(bool silent);
+  /// The server could not be reached: shows the week kept from its last load; false when none
+  /// is kept.
+  bool showCachedWeek(std::int64_t locationId, const std::string& week);
   /// Works the tiles and rows out again from the stored week.
   void rebuild();
   /// Works the picker's weeks out again from its month and the shown week.

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "offline/action_queue.hpp"
+#include "offline/last_user.hpp"
 #include "offline/sealed_box.hpp"
 
 namespace dzr::offline {
@@ -43,6 +44,10 @@ QString userFolder(std::int64_t userId) {
 
 QString queuePath() {
   return offlineRoot() + QStringLiteral("/queue.dzq");
+}
+
+QString lastUserPath() {
+  return offlineRoot() + QStringLiteral("/last-user.dzu");
 }
 
 OfflineKeys& OfflineKeys::instance() {
@@ -107,6 +112,7 @@ QFuture<void> OfflineKeys::forget(std::int64_t userId) {
   ++generation_;
   QDir(userFolder(userId)).removeRecursively();
   ActionQueue::removeIfOwnedBy(queuePath(), userId);
+  removeLastUserIfOwnedBy(lastUserPath(), userId);
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   // A failing storage leaves a key that opens nothing any more: its files are gone.

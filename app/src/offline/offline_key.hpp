@@ -21,6 +21,8 @@ namespace dzr::offline {
 QString userFolder(std::int64_t userId);
 /// The file of the actions waiting for the connection (one per installation: it names its user).
 QString queuePath();
+/// The file of who signed in last (offline/last_user.hpp).
+QString lastUserPath();
 
 class OfflineKeys : public QObject {
   Q_OBJECT

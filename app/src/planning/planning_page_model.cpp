@@ -40,15 +40,19 @@ PlanningPageModel::PlanningPageModel(QObject* parent)
         return row ? app::importBookingTitle(row->overview) : QString();
       }) {
   connect(&dayBar_, &app::DayBar::dayChosen, this, [this] { reload(); });
+  keepOffline(QStringLiteral("planning"));
 }
 
 QFuture<PlanningPageModel::Commit> PlanningPageModel::fetch(const Location& location) {
   return commitAll(
-      {commitWith(client().booking.forLocationAndDay(*location.id, dayBar_.day()),
-                  [this](std::vector<BookingOverview> rows) {
-                    rows_.replaceInOrder(inRoomOrder(std::move(rows)));
-                  }),
-       importChanges_.fetch(client(), *location.id, dayBar_.day())});
+      {cached(
+           location::ofDay("bookings", dayBar_.day()),
+           [&] { return client().booking.forLocationAndDay(*location.id, dayBar_.day()); },
+           [this](std::vector<BookingOverview> rows) {
+             rows_.replaceInOrder(inRoomOrder(std::move(rows)));
+           }),
+       restoringFromCache() ? nothingToFetch()
+                            : importChanges_.fetch(client(), *location.id, dayBar_.day())});
 }
 
 void PlanningPageModel::clearData() {

@@ -167,7 +167,7 @@ QFuture<ReceptiePageModel::Commit> ReceptiePageModel::fetch(const Location& loca
             quarters_ = std::move(overview);
             quarterBars_.show(quarters_);
           }),
-      importChanges_.fetch(client(), id, day),
+      restoringFromCache() ? nothingToFetch() : importChanges_.fetch(client(), id, day),
   });
 }
 

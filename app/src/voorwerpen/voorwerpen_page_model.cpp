@@ -37,7 +37,9 @@ VoorwerpenPageModel::VoorwerpenPageModel(QObject* parent)
           {"pickedUpLine", [](const LostFoundItem& i) { return pickedUpLine(i); }},
           {"canClaim", [](const LostFoundItem& i) { return canClaim(i.status); }},
           {"canPickUp", [](const LostFoundItem& i) { return canPickUp(i.status); }},
-      }) {}
+      }) {
+  keepOffline(QStringLiteral("voorwerpen"));
+}
 
 void VoorwerpenPageModel::setShowPickedUp(bool show) {
   if (show == showPickedUp_) return;
@@ -47,8 +49,9 @@ void VoorwerpenPageModel::setShowPickedUp(bool show) {
 }
 
 QFuture<VoorwerpenPageModel::Commit> VoorwerpenPageModel::fetch(const Location& location) {
-  return commitWith(
-      client().lostFound.forLocation(*location.id, showPickedUp_),
+  return cached(
+      showPickedUp_ ? "items:all" : "items:open",
+      [&] { return client().lostFound.forLocation(*location.id, showPickedUp_); },
       [this](std::vector<LostFoundItem> items) { items_.replaceInOrder(std::move(items)); });
 }
 

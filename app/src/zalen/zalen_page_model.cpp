@@ -148,7 +148,7 @@ QFuture<ZalenPageModel::Commit> ZalenPageModel::fetch(const Location& location) 
       cached(
           "checklistRequired", [&] { return c.location.requireSetupChecklistForCurrentUser(id); },
           [this](bool required) { checklistRequired_ = required; }),
-      importChanges_.fetch(c, id, day),
+      restoringFromCache() ? nothingToFetch() : importChanges_.fetch(c, id, day),
   });
 }
 

@@ -71,5 +71,28 @@ TEST(AppGlobals, OnlyTheOwnerWithdrawsItsPublishedAction) {
   EXPECT_FALSE(globals.hasSwitchTabHook());
 }
 
+TEST(AppGlobals, OfflineOrASignInToRenewMakesTheFieldsReadOnlyAndSaysWhy) {
+  const struct {
+    bool offline, signInNeeded, readOnly;
+    const char* why;
+  } cases[] = {
+      {false, false, false, ""},
+      {true, false, true, "Offline: wijzigen kan weer zodra de verbinding terug is."},
+      {false, true, true, "Log opnieuw in om te wijzigen en te versturen."},
+      {true, true, true, "Log opnieuw in om te wijzigen en te versturen."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offline << c.signInNeeded);
+    AppGlobals globals;
+    QSignalSpy changes(&globals, &AppGlobals::offlineChanged);
+    globals.setOffline(c.offline);
+    globals.setSignInNeeded(c.signInNeeded);
+    globals.setOffline(c.offline);  // no news: not announced again
+    EXPECT_EQ(changes.count(), int(c.offline) + int(c.signInNeeded));
+    EXPECT_EQ(globals.readOnly(), c.readOnly);
+    EXPECT_EQ(globals.readOnlyText(), QString::fromUtf8(c.why));
+  }
+}
+
 }  // namespace
 }  // namespace dzr::app

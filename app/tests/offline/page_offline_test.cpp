@@ -2,6 +2,7 @@
 // the offline banner when the server cannot be reached (a page already open keeps its data, a
 // page opened offline shows the cache), and live again by itself once the server is back. The
 // cache is gone after sign-out.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,14 +13,22 @@
 #include <gtest/gtest.h>
 
 #include "app/app_globals.hpp"
+#include "bookings/bookings_page_model.hpp"
 #include "common/local_date.hpp"
+#include "dagverslag/dagverslag_page_model.hpp"
+#include "dashboard/dashboard_page_model.hpp"
+#include "dozenagenda/dozenagenda_page_model.hpp"
 #include "dzr/client/client.hpp"
+#include "maaltijd/maaltijd_page_model.hpp"
+#include "maaltijd/week_tab_model.hpp"
 #include "offline/offline_key.hpp"
 #include "offline/page_cache.hpp"
 #include "offline/sealed_box.hpp"
+#include "planning/planning_page_model.hpp"
 #include "qml_test.hpp"
 #include "receptie/receptie_page_model.hpp"
 #include "server_peer.hpp"
+#include "voorwerpen/voorwerpen_page_model.hpp"
 #include "zalen/zalen_page_model.hpp"
 
 namespace dzr::offline {
@@ -162,6 +171,93 @@ TEST_F(PageOfflineTest, WithoutACacheTheServerOutOfReachIsTheErrorFace) {
   peer.resume();
   ASSERT_TRUE(waitUntil([&] { return page->face() == app::PageViewModel::Face::Content; }, 10000));
   EXPECT_EQ(page->bookings().count(), 1);
+}
+
+// Every location page: opened with the server down, it shows the day it last loaded, with the
+// banner, and its own data from that load.
+TEST_F(PageOfflineTest, EveryPageOpenedOfflineShowsItsCachedLoad) {
+  using location::LocationBoundModel;
+  peer.answer("/booking/search", std::vector<BookingOverview>{booking(1, 9)});
+  peer.answer("/lostFound/forLocation",
+              std::vector<LostFoundItem>{{.id = 5, .locationId = 3, .itemDescription = "Sjaal"}});
+  BoxAgendaEntryOverview box;
+  box.entry.id = 6;
+  box.entry.locationId = 3;
+  box.entry.mNumber = "M-250016";
+  peer.answer("/boxAgenda/search", std::vector<BoxAgendaEntryOverview>{box});
+  peer.answer("/dailyReport/forLocationAndDay", DailyReportOverview{.report = {.id = 42}});
+
+  const struct {
+    const char* page;
+    std::function<std::unique_ptr<LocationBoundModel>()> make;
+    std::function<bool(LocationBoundModel&)> showsItsData;
+  } cases[] = {
+      {"dashboard", [] { return std::make_unique<dashboard::DashboardPageModel>(); },
+       [](LocationBoundModel& m) {
+         return static_cast<dashboard::DashboardPageModel&>(m).bookingCount() == 1;
+       }},
+      {"maaltijd", [] { return std::make_unique<maaltijd::MaaltijdPageModel>(); },
+       [](LocationBoundModel&) { return true; }},
+      {"planning", [] { return std::make_unique<planning::PlanningPageModel>(); },
+       [](LocationBoundModel& m) {
+         return static_cast<planning::PlanningPageModel&>(m).bookings().count() == 1;
+       }},
+      {"dozenagenda", [] { return std::make_unique<dozenagenda::DozenagendaPageModel>(); },
+       [](LocationBoundModel& m) {
+         return static_cast<dozenagenda::DozenagendaPageModel&>(m).entries().count() == 1;
+       }},
+      {"voorwerpen", [] { return std::make_unique<voorwerpen::VoorwerpenPageModel>(); },
+       [](LocationBoundModel& m) {
+         return static_cast<voorwerpen::VoorwerpenPageModel&>(m).items().count() == 1;
+       }},
+      {"dagverslag", [] { return std::make_unique<dagverslag::DagverslagPageModel>(); },
+       [](LocationBoundModel& m) {
+         const auto& overview = static_cast<dagverslag::DagverslagPageModel&>(m).overview();
+         return overview && overview->report.id == 42;
+       }},
+      {"boekingen", [] { return std::make_unique<bookings::BookingsPageModel>(); },
+       [](LocationBoundModel& m) {
+         return static_cast<bookings::BookingsPageModel&>(m).bookings().count() == 1;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    peer.resume();
+    {
+      auto live = c.make();
+      live->start();
+      ASSERT_TRUE(waitUntil([&] { return !cacheFile(c.page).isEmpty(); }));
+      EXPECT_TRUE(c.showsItsData(*live));
+    }
+    peer.stop();
+    auto page = c.make();
+    page->start();
+    ASSERT_TRUE(waitUntil([&] { return page->offline(); }));
+    EXPECT_EQ(page->face(), app::PageViewModel::Face::Content);
+    EXPECT_TRUE(page->offlineText().startsWith(offlineBanner()))
+        << page->offlineText().toStdString();
+    EXPECT_EQ(page->locationName(), QStringLiteral("Zeist"));
+    EXPECT_TRUE(c.showsItsData(*page));
+    EXPECT_TRUE(globals.readOnly());
+  }
+}
+
+TEST_F(PageOfflineTest, TheWeekTabOpenedOfflineShowsItsCachedWeek) {
+  {
+    maaltijd::MaaltijdPageModel live;
+    live.start();
+    live.weekTab()->start();
+    ASSERT_TRUE(waitUntil(
+        [&] { return live.weekTab()->hasWeek() && !cacheFile("maaltijdweek").isEmpty(); }));
+  }
+  peer.stop();
+  maaltijd::MaaltijdPageModel page;
+  page.start();
+  page.weekTab()->start();
+  ASSERT_TRUE(waitUntil([&] { return page.offline(); }));
+  ASSERT_TRUE(waitUntil([&] { return page.weekTab()->hasWeek(); }));
+  EXPECT_TRUE(page.weekTab()->errorText().isEmpty());
+  EXPECT_EQ(page.weekTab()->face(), app::PageViewModel::Face::Content);
 }
 
 }  // namespace

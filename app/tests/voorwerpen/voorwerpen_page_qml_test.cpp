@@ -99,6 +99,32 @@ TEST_F(VoorwerpenOnScreen, CardsReadTheirLinesOfferTheirStepsAndNameEveryControl
   EXPECT_FALSE(find(nodes, "Zeist"));
 }
 
+// Offline the page stays readable, registering waits, and the banner says why.
+TEST_F(VoorwerpenOnScreen, OfflineRegisteringWaitsAndTheBannerSaysWhy) {
+  const auto root = page();
+  ASSERT_TRUE(root);
+  QQuickItem* add = findItem(root.get(), QStringLiteral("addItemButton"));
+  ASSERT_TRUE(add);
+  EXPECT_TRUE(add->isEnabled());
+
+  peer.stop();
+  model->reload();
+  ASSERT_TRUE(waitUntil([&] { return model->offline(); }, 10000));
+  QQuickItem* why = findItem(root.get(), QStringLiteral("readOnlyText"));
+  ASSERT_TRUE(why);
+  EXPECT_TRUE(why->isVisible());
+  EXPECT_EQ(why->property("text").toString(),
+            QStringLiteral("Offline: wijzigen kan weer zodra de verbinding terug is."));
+  EXPECT_FALSE(add->isEnabled());
+  EXPECT_TRUE(findItem(root.get(), QStringLiteral("itemCard_1"))) << "the cards stay";
+  EXPECT_FALSE(findItem(root.get(), QStringLiteral("signInAgainButton"))->isVisible());
+
+  peer.resume();
+  ASSERT_TRUE(waitUntil([&] { return !model->offline(); }, 10000));
+  EXPECT_TRUE(add->isEnabled());
+  EXPECT_FALSE(why->isVisible());
+}
+
 TEST_F(VoorwerpenOnScreen, ClaimDialogFromACardIsTypedAndConfirmed) {
   const auto root = page();
   ASSERT_TRUE(root);
