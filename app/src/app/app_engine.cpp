@@ -12,6 +12,7 @@ namespace dzr::app {
 
 namespace {
 
+#if defined(Q_OS_LINUX)
 /// Mesa's software rasterizers (llvmpipe, softpipe), as on a virtual screen or a machine
 /// without a graphics driver.
 bool softwareOpenGl() {
@@ -26,6 +27,7 @@ bool softwareOpenGl() {
   context.doneCurrent();
   return name.contains("llvmpipe") || name.contains("softpipe");
 }
+#endif
 
 }  // namespace
 
@@ -39,13 +41,16 @@ void setUpEngine(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/"));
   dzr::theme::loadFonts();
   // Drawn by the processor, a render thread gains no speed and keeps a heap of its own: the
-  // frames are drawn between the events instead (the same pictures).
+  // frames are drawn between the events instead (the same pictures). Linux only, where the
+  // window draws with OpenGL (elsewhere with Direct3D or Metal).
+#if defined(Q_OS_LINUX)
   static const bool chosen = [] {
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP") && softwareOpenGl())
       qputenv("QSG_RENDER_LOOP", "basic");
     return true;
   }();
   (void)chosen;
+#endif
 }
 
 }  // namespace dzr::app
