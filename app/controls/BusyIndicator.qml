@@ -17,7 +17,8 @@ T.BusyIndicator {
     contentItem: Shape {
         id: shape
         visible: control.running
-        layer.enabled: true
+        // Drawn smooth in a layer of its own, only while it turns.
+        layer.enabled: control.running
         layer.samples: 4
 
         ShapePath {

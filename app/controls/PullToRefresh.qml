@@ -82,7 +82,9 @@ Item {
             visible: !control.refreshing
             opacity: indicator.progress < 1 ? 0.5 : 1
             rotation: indicator.progress * 180
-            layer.enabled: true
+            // Drawn smooth in a layer of its own, only while there is an arc to draw: a layer
+            // costs its texture and render pass on every frame, also where clipped away.
+            layer.enabled: indicator.progress > 0
             layer.samples: 4
 
             ShapePath {

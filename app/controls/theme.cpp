@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
+#include <QResource>
 #include <QSettings>
 
 namespace dzr::theme {
@@ -86,8 +87,16 @@ void loadFonts() {
           "poppins-latin-400-normal.woff2", "poppins-latin-500-normal.woff2",
           "poppins-latin-600-normal.woff2", "poppins-latin-700-normal.woff2",
           "material-icons.woff2", "material-icons-outlined.woff2"}) {
-      QString path = QStringLiteral(":/Dazururare/Controls/fonts/") + QLatin1String(file);
-      if (QFontDatabase::addApplicationFont(path) < 0) qWarning("Font %s not loaded", file);
+      // Handed over as the compiled-in bytes themselves: a font added by its resource path is
+      // copied into memory once by the font database and once more for each face drawn with.
+      const QResource resource(QStringLiteral(":/Dazururare/Controls/fonts/") +
+                               QLatin1String(file));
+      const QByteArray data =
+          resource.compressionAlgorithm() == QResource::NoCompression
+              ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                        qsizetype(resource.size()))
+              : resource.uncompressedData();
+      if (QFontDatabase::addApplicationFontFromData(data) < 0) qWarning("Font %s not loaded", file);
     }
     QFont base(inter);
     base.setPixelSize(14);

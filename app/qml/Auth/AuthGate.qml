@@ -53,7 +53,8 @@ Item {
             Image {
                 id: watermarkImage
                 anchors.fill: parent
-                source: "qrc:/Dazururare/assets/brand/brand_watermark.svg"
+                // Let go while signed in: its picture and texture are large and unseen then.
+                source: gateModel.signedIn ? "" : "qrc:/Dazururare/assets/brand/brand_watermark.svg"
                 sourceSize.height: 840
                 fillMode: Image.PreserveAspectFit
             }
