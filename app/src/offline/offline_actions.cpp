@@ -4,6 +4,7 @@
 
 #include "app/app_globals.hpp"
 #include "common/local_date.hpp"
+#include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
 #include "offline/offline_key.hpp"
 
@@ -17,7 +18,8 @@ constexpr std::chrono::milliseconds kFirstRetryPause{1'000};
 constexpr std::chrono::milliseconds kLongestRetryPause{30'000};
 
 QString textOf(const json::value& value) {
-  if (const json::string* text = value.if_string()) return QString::fromUtf8(text->data(), text->size());
+  if (const json::string* text = value.if_string())
+    return QString::fromUtf8(text->data(), text->size());
   return {};
 }
 
@@ -49,18 +51,17 @@ bool unreachable(const std::exception_ptr& error) {
     if (error) std::rethrow_exception(error);
   } catch (const client::ClientError& failure) {
     return failure.kind() == client::ErrorKind::networkError ||
-           failure.kind() == client::ErrorKind::methodStream ||
-           failure.statusCode() == 502 || failure.statusCode() == 503 ||
-           failure.statusCode() == 504;
+           failure.kind() == client::ErrorKind::methodStream || failure.statusCode() == 502 ||
+           failure.statusCode() == 503 || failure.statusCode() == 504;
   } catch (...) {
   }
   return false;
 }
 
 QString stateText(std::string_view method, const json::value& value) {
-  const QString wire = value.is_bool() ? (value.get_bool() ? QStringLiteral("true")
-                                                            : QStringLiteral("false"))
-                                       : textOf(value);
+  const QString wire = value.is_bool()
+                           ? (value.get_bool() ? QStringLiteral("true") : QStringLiteral("false"))
+                           : textOf(value);
   const auto pick = [&wire](std::initializer_list<std::pair<const char*, const char*>> table) {
     for (const auto& [from, to] : table) {
       if (wire == QLatin1String(from)) return QString::fromUtf8(to);
@@ -71,7 +72,8 @@ QString stateText(std::string_view method, const json::value& value) {
     return pick({{"notIssued", "Nog niet"}, {"issued", "Uitgegeven"}, {"returned", "Ingeleverd"}});
   }
   if (method == "booking.setLunchStatus" || method == "booking.setDinnerStatus") {
-    return wire == QLatin1String("done") ? QStringLiteral("Gehad") : QStringLiteral("Nog niet gehad");
+    return wire == QLatin1String("done") ? QStringLiteral("Gehad")
+                                         : QStringLiteral("Nog niet gehad");
   }
   if (method == "booking.setSetupStatus" || method == "booking.setCleaningStatus") {
     return pick({{"notApplicable", "Niet nodig"},
@@ -127,6 +129,8 @@ OfflineActions::~OfflineActions() = default;
 void OfflineActions::userChanged() {
   paused_ = false;
   unreachable_ = false;
+  ++signIns_;
+  liveTaps_.clear();
   const auto& user = globals_.currentUser();
   if (!user || !user->id || (openFor_ && *openFor_ != *user->id)) {
     queue_.reset();
@@ -161,8 +165,31 @@ bool OfflineActions::enqueue(QueuedAction action) {
   return true;
 }
 
+void OfflineActions::sendUnqueued(const QueuedAction& action) {
+  const auto sender = client_ ? senders().find(action.method) : senders().end();
+  if (sender == senders().end()) {
+    app::announceActionFailure(std::make_exception_ptr(
+        client::ClientNetworkError("De wijziging kan nu niet worden verstuurd.")));
+    return;
+  }
+  client::whenDone(
+      sender->second(*client_, action, true), this,
+      [this, method = QString::fromStdString(action.method)](json::value result) {
+        Q_EMIT answered(method, result);
+      },
+      [](std::exception_ptr error) { app::announceActionFailure(error); });
+}
+
+void OfflineActions::setUnreachable(bool unreachable) {
+  if (unreachable_ == unreachable) return;
+  const bool wasHeld = held();
+  unreachable_ = unreachable;
+  // The rows show the queued values, or no longer.
+  if (held() != wasHeld) Q_EMIT changed();
+}
+
 void OfflineActions::connectionBack() {
-  unreachable_ = false;
+  setUnreachable(false);
   retryPause_ = kFirstRetryPause;
   if (ensureOpen()) pump();
 }
@@ -177,9 +204,10 @@ void OfflineActions::pump() {
   const QueuedAction sent = *first;
   if (sender == senders().end()) {
     // Not a method this build sends: left for the user to decide on, never sent blindly.
-    failedFirst(sent, std::make_exception_ptr(client::AppException(
-                          dzr::AppException{.message = "Deze wijziging kan niet worden verstuurd.",
-                                            .conflict = std::nullopt})));
+    failedFirst(
+        sent,
+        std::make_exception_ptr(client::AppException(dzr::AppException{
+            .message = "Deze wijziging kan niet worden verstuurd.", .conflict = std::nullopt})));
     return;
   }
   sending_ = true;
@@ -195,13 +223,16 @@ void OfflineActions::pump() {
   }
   client::whenDone(
       call, this, [this, sent](json::value result) { sentFirst(sent, result); },
-      [this, sent](std::exception_ptr error) { failedFirst(sent, error); });
+      [this, sent, signIn = signIns_](std::exception_ptr error) {
+        failedFirst(sent, error, signIn);
+      });
 }
 
 void OfflineActions::sentFirst(const QueuedAction& sent, const json::value& result) {
   sending_ = false;
-  unreachable_ = false;
+  setUnreachable(false);
   retryPause_ = kFirstRetryPause;
+  std::erase(liveTaps_, sent);
   if (queue_) {
     const auto& actions = queue_->actions();
     const auto at = std::find(actions.begin(), actions.end(), sent);
@@ -212,10 +243,12 @@ void OfflineActions::sentFirst(const QueuedAction& sent, const json::value& resu
   pump();
 }
 
-void OfflineActions::failedFirst(const QueuedAction& sent, const std::exception_ptr& error) {
+void OfflineActions::failedFirst(const QueuedAction& sent, const std::exception_ptr& error,
+                                 int signIn) {
   sending_ = false;
   if (unreachable(error)) {
-    unreachable_ = true;
+    liveTaps_.clear();  // from now on they wait, shown on their rows
+    setUnreachable(true);
     retryLater();
     return;
   }
@@ -226,8 +259,14 @@ void OfflineActions::failedFirst(const QueuedAction& sent, const std::exception_
     refusal = refused.exception();
   } catch (const client::ClientError& failure) {
     if (failure.kind() == client::ErrorKind::unauthorized) {
+      if (signIn != signIns_) {
+        pump();  // refused under the sign-in before the latest one: once more
+        return;
+      }
       // The sign-in ran out: the queue waits, whole, for the user to sign in again.
+      liveTaps_.clear();
       paused_ = true;
+      Q_EMIT changed();
       return;
     }
     refusal = dzr::AppException{.message = failure.kind() == client::ErrorKind::forbidden
@@ -237,6 +276,10 @@ void OfflineActions::failedFirst(const QueuedAction& sent, const std::exception_
   } catch (const std::exception&) {
     refusal = dzr::AppException{.message = "De server weigerde deze wijziging.",
                                 .conflict = std::nullopt};
+  }
+  // A tap just made is refused in front of its user, too.
+  if (std::erase(liveTaps_, sent) > 0) {
+    app::announceActionFailure(std::make_exception_ptr(client::AppException(*refusal)));
   }
   if (queue_) {
     const auto& actions = queue_->actions();
@@ -293,7 +336,7 @@ void OfflineActions::dismissDiscarded() {
 }
 
 bool OfflineActions::waiting(std::string_view method, std::int64_t targetId) const {
-  if (!queue_) return false;
+  if (!queue_ || !held()) return false;
   for (const QueuedAction& action : queue_->actions()) {
     if (action.method != method || !action.refusal.is_null()) continue;
     const json::object& arguments = action.arguments.as_object();

@@ -69,7 +69,7 @@ class OfflineActions : public QObject {
  public:
   /// Sends a queued action through the client; `withExpected` false sends it without.
   using Sender = std::function<QFuture<boost::json::value>(client::ClientCore&, const QueuedAction&,
-                                                            bool withExpected)>;
+                                                           bool withExpected)>;
 
   /// Follows the signed-in user of globals; the queue lives in path.
   OfflineActions(app::AppGlobals& globals, QString path);
@@ -78,17 +78,20 @@ class OfflineActions : public QObject {
   /// Sets the client the actions go through (AppGlobals does, once it has one).
   void setClient(client::ClientCore* client) { client_ = client; }
 
-  /// A state-setting tap of the page `receiver`: `call` carries `expected`. answered gets the
-  /// server's record when the tap went out at once; failed its refusal (on receiver's thread,
-  /// never after receiver went). A queued tap is answered later through answered().
+  /// A state-setting tap: `call` carries `expected`. It joins the queue and goes out as soon
+  /// as the taps before it have; the answer reaches the pages through answered(). Without a
+  /// queue (no secure storage) it is sent at once and a failure is announced.
   template <Method M>
-  void tap(std::int64_t locationId, M call, QString label, QString valueText, QObject* receiver,
-           std::function<void(typename M::Result)> answered,
-           std::function<void(const std::exception_ptr&)> failed);
+  void tap(std::int64_t locationId, M call, QString label, QString valueText);
 
-  /// A tap of this method on this record (its first argument) waits for the connection.
+  /// Taps wait for the connection: the server could not be reached, or the sign-in ran out.
+  bool held() const { return unreachable_ || paused_ || !client_; }
+  /// The server refused the sign-in (401): nothing goes out until the user signs in again.
+  bool signInRanOut() const { return paused_; }
+  /// While held: a tap of this method on this record (its first argument) waits.
   bool waiting(std::string_view method, std::int64_t targetId) const;
-  /// The taps of M that wait, in order, for a page to lay over the records it loaded.
+  /// While held: the taps of M that wait, in order, for a page to lay over the records it
+  /// loaded. Online a row shows only the server's answers.
   template <Method M>
   std::vector<M> queued() const;
 
@@ -128,11 +131,14 @@ class OfflineActions : public QObject {
   bool ensureOpen();
   /// Adds a tap to the queue; false when there is no queue to keep it in (no secure storage).
   bool enqueue(QueuedAction action);
+  /// Sends a tap that has no queue to wait in; its answer and failure as a queued one's.
+  void sendUnqueued(const QueuedAction& action);
   /// Sends the first action that waits, when nothing is under way.
   void pump();
   void sentFirst(const QueuedAction& sent, const boost::json::value& result);
-  void failedFirst(const QueuedAction& sent, const std::exception_ptr& error);
+  void failedFirst(const QueuedAction& sent, const std::exception_ptr& error, int signIn = -1);
   void retryLater();
+  void setUnreachable(bool unreachable);
   std::optional<std::size_t> indexOfRefusal(int index) const;
 
   app::AppGlobals& globals_;
@@ -145,6 +151,10 @@ class OfflineActions : public QObject {
   /// The sign-in ran out: nothing goes out until the user signs in again.
   bool paused_ = false;
   bool sending_ = false;
+  /// Counts sign-ins: a 401 to a call sent before the latest one is not this sign-in's.
+  int signIns_ = 0;
+  /// The taps made while the server answered: a refusal of one is also announced at once.
+  std::vector<QueuedAction> liveTaps_;
   QString discardedText_;
   QTimer retry_;
   std::chrono::milliseconds retryPause_;
@@ -159,19 +169,19 @@ void OfflineActions::registerSender() {
   const MethodName name = methodNameOf<M>();
   const std::string key = std::string(name.endpoint) + '.' + std::string(name.method);
   if (table.count(key)) return;
-  table.emplace(key, [](client::ClientCore& client, const QueuedAction& action,
-                        bool withExpected) -> QFuture<boost::json::value> {
-    M call = decodeArguments<M>(action.arguments);
-    if (!withExpected) call.expected.reset();
-    return client.call(call).then(
-        [](typename M::Result result) { return boost::json::value(encodeAs(result)); });
-  });
+  table.emplace(key,
+                [](client::ClientCore& client, const QueuedAction& action,
+                   bool withExpected) -> QFuture<boost::json::value> {
+                  M call = decodeArguments<M>(action.arguments);
+                  if (!withExpected) call.expected.reset();
+                  return client.call(call).then([](typename M::Result result) {
+                    return boost::json::value(encodeAs(result));
+                  });
+                });
 }
 
 template <Method M>
-void OfflineActions::tap(std::int64_t locationId, M call, QString label, QString valueText,
-                         QObject* receiver, std::function<void(typename M::Result)> answered,
-                         std::function<void(const std::exception_ptr&)> failed) {
+void OfflineActions::tap(std::int64_t locationId, M call, QString label, QString valueText) {
   registerSender<M>();
   const MethodName name = methodNameOf<M>();
   QueuedAction action;
@@ -182,36 +192,16 @@ void OfflineActions::tap(std::int64_t locationId, M call, QString label, QString
   action.queuedAt = QDateTime::currentDateTimeUtc();
   action.label = label.toStdString();
   action.valueText = valueText.toStdString();
-  ensureOpen();
-  if (!client_ || unreachable_ || paused_ || waitingCount() > 0) {
-    if (!enqueue(std::move(action)) && failed) {
-      failed(std::make_exception_ptr(
-          client::ClientNetworkError("De wijziging kan nu niet worden verstuurd.")));
-    }
-    return;
-  }
-  QPointer<QObject> page(receiver);
-  client::whenDone(
-      client_->call(call), this,
-      [page, answered = std::move(answered)](typename M::Result result) {
-        if (page) answered(std::move(result));
-      },
-      [this, page, action = std::move(action), failed = std::move(failed)](
-          std::exception_ptr error) mutable {
-        if (unreachable(error)) {
-          unreachable_ = true;
-          const bool kept = enqueue(std::move(action));
-          retryLater();
-          if (kept) return;
-        }
-        if (page) failed(error);
-      });
+  if (!held()) liveTaps_.push_back(action);
+  if (enqueue(action)) return;
+  liveTaps_.clear();
+  sendUnqueued(action);
 }
 
 template <Method M>
 std::vector<M> OfflineActions::queued() const {
   std::vector<M> out;
-  if (!queue_) return out;
+  if (!queue_ || !held()) return out;
   const MethodName name = methodNameOf<M>();
   const std::string key = std::string(name.endpoint) + '.' + std::string(name.method);
   for (const QueuedAction& action : queue_->actions()) {
