@@ -61,8 +61,8 @@
 #include "common/local_date.hpp"
 #include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
-#include "offline/offline_actions.hpp"
 #include "dzr_build_settings.hpp"
+#include "offline/offline_actions.hpp"
 #include "scripted_browser.hpp"  // app/tests/support: the one scripted browser
 #include "settings/personal/my_quick_links_model.hpp"
 #include "theme.hpp"
