@@ -277,17 +277,22 @@ void OfflineActions::failedFirst(const QueuedAction& sent, const std::exception_
     refusal = dzr::AppException{.message = "De server weigerde deze wijziging.",
                                 .conflict = std::nullopt};
   }
-  // A tap just made is refused in front of its user, too.
-  if (std::erase(liveTaps_, sent) > 0) {
-    app::announceActionFailure(std::make_exception_ptr(client::AppException(*refusal)));
-  }
+  // A tap just made is refused in front of its user, too. A refusal of the tap itself (no
+  // colleague involved) is then settled: the user has read it, and there is nothing to choose.
+  const bool live = std::erase(liveTaps_, sent) > 0;
+  if (live) app::announceActionFailure(error);
   if (queue_) {
     const auto& actions = queue_->actions();
     const auto at = std::find(actions.begin(), actions.end(), sent);
     if (at != actions.end()) {
-      QueuedAction marked = sent;
-      marked.refusal = encodeAs(*refusal);
-      queue_->replace(static_cast<std::size_t>(at - actions.begin()), std::move(marked));
+      const auto index = static_cast<std::size_t>(at - actions.begin());
+      if (live && !refusal->conflict) {
+        queue_->removeAt(index);
+      } else {
+        QueuedAction marked = sent;
+        marked.refusal = encodeAs(*refusal);
+        queue_->replace(index, std::move(marked));
+      }
     }
   }
   Q_EMIT changed();
