@@ -28,6 +28,9 @@ class SignedInSystem {
   const QUrl& issuer() const { return idp_.issuer(); }
   /// Another client signed in as Anna.
   std::unique_ptr<client::Client> newClient() const;
+  /// The same, calling the server at `through` (a relay in front of it).
+  std::unique_ptr<client::Client> newClient(const QUrl& through) const;
+  const QUrl& serverUrl() const;
   /// A new location "Demo Utrecht" with today's demo data, made through `client`: its id, or
   /// nothing with the failure in `failure`.
   static std::optional<std::int64_t> demoLocation(client::Client& client, std::string& failure);
