@@ -21,6 +21,7 @@
 #include "qml_test.hpp"
 #include "receptie/receptie_page_model.hpp"
 #include "server_peer.hpp"
+#include "zalen/zalen_page_model.hpp"
 
 namespace dzr::offline {
 namespace {
@@ -244,6 +245,59 @@ TEST_F(OfflineActionsTest, AnotherUsersTapsAreDiscardedAndCounted) {
   EXPECT_EQ(peer.calls("/booking/setKeyStatus"), 0) << "never sent in Piet's name";
   actions().dismissDiscarded();
   EXPECT_TRUE(actions().discardedText().isEmpty());
+}
+
+// Zalen: a checklist item ticked without a connection shows ticked and waiting on its card, and
+// goes out with the value the card showed once the server is back.
+TEST_F(OfflineActionsTest, AChecklistTickOnZalenWaitsMarkedOnItsCard) {
+  const auto on = [](unsigned hour) { return makeDateTime(2025, 3, 14, hour, 0); };
+  BookingOverview morning = booking(1);
+  morning.booking.startTime = on(9);
+  morning.booking.endTime = on(12);
+  morning.receptionStatus.keyStatus = KeyStatus::returned;
+  morning.roomTaskStatus = {.bookingId = 1, .cleaningStatus = TaskStatus::done};
+  BookingOverview afternoon = booking(2);
+  afternoon.booking.startTime = on(13);
+  afternoon.booking.endTime = on(17);
+  afternoon.roomTaskStatus = {.bookingId = 2, .cleaningStatus = TaskStatus::todo};
+  afternoon.setupChecklist = {{.id = 21, .bookingId = 2, .label = "Water op tafel"}};
+  peer.answer("/booking/forLocationAndRange", std::vector<BookingOverview>{morning, afternoon});
+  peer.answer("/location/requireSetupChecklistForCurrentUser", true);
+  zalen::ZalenPageModel zalen;
+  zalen.clock().setNow(on(10));
+  zalen.start();
+  const auto line = [&]() -> std::optional<zalen::ChecklistLine> {
+    for (const zalen::RoomCard& card : zalen.cards().records()) {
+      for (const zalen::ChecklistLine& l : card.checklist) {
+        if (l.itemId == 21) return l;
+      }
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(waitUntil([&] { return line().has_value(); }));
+  ASSERT_FALSE(line()->done);
+
+  peer.stop();
+  zalen.toggleChecklistItem(21);
+  ASSERT_TRUE(waitUntil([&] { return actions().held(); }));
+  ASSERT_TRUE(waitUntil([&] { return line() && line()->done; }));
+  EXPECT_EQ(line()->mark, QStringLiteral("Wacht op verbinding"));
+
+  SetupChecklistItem ticked = afternoon.setupChecklist.front();
+  ticked.done = true;
+  ticked.lastChange = ChangeMark{.userName = "Anna de Vries", .at = on(10)};
+  peer.answer("/booking/setSetupChecklistItemDone", ticked);
+  afternoon.setupChecklist = {ticked};
+  peer.answer("/booking/forLocationAndRange", std::vector<BookingOverview>{morning, afternoon});
+  peer.resume();
+  ASSERT_TRUE(waitUntil([&] { return actions().waitingCount() == 0; }, 15000));
+  const auto sent = peer.sent("/booking/setSetupChecklistItemDone");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].value("done").toBool(), true);
+  EXPECT_EQ(sent[0].value("expected").toBool(false), false);
+  EXPECT_FALSE(sent[0].value("expected").isNull());
+  ASSERT_TRUE(waitUntil([&] { return line() && line()->mark.contains(u"Anna de Vries"); }));
+  EXPECT_TRUE(line()->done);
 }
 
 }  // namespace
