@@ -37,7 +37,7 @@ AppGlobals::AppGlobals()
           &offline::OfflineActions::userChanged);
   // The rights arrive once the user's key is open: a queue kept from before goes out then.
   connect(this, &AppGlobals::currentAccessChanged, offlineActions_.get(),
-          &offline::OfflineActions::connectionBack);
+          &offline::OfflineActions::userReady);
 }
 
 AppGlobals::~AppGlobals() {

@@ -188,6 +188,10 @@ void OfflineActions::setUnreachable(bool unreachable) {
   if (held() != wasHeld) Q_EMIT changed();
 }
 
+void OfflineActions::userReady() {
+  if (ensureOpen()) pump();
+}
+
 void OfflineActions::connectionBack() {
   setUnreachable(false);
   retryPause_ = kFirstRetryPause;

@@ -99,6 +99,8 @@ class OfflineActions : public QObject {
   void connectionBack();
   /// Another user signed in, or the same one again (which lifts a pause for a 401).
   void userChanged();
+  /// The signed-in user's key may be open now: their queue is taken up and goes out.
+  void userReady();
 
   Q_INVOKABLE void sendMineAnyway(int index);
   Q_INVOKABLE void keepTheirs(int index);
@@ -194,7 +196,7 @@ void OfflineActions::tap(std::int64_t locationId, M call, QString label, QString
   action.valueText = valueText.toStdString();
   if (!held()) liveTaps_.push_back(action);
   if (enqueue(action)) return;
-  liveTaps_.clear();
+  std::erase(liveTaps_, action);
   sendUnqueued(action);
 }
 
