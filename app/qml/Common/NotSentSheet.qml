@@ -76,7 +76,9 @@ BottomSheet {
                         color: Theme.mutedText
                         wrapMode: Text.Wrap
                     }
-                    Row {
+                    // The two choices side by side, one under the other where they do not fit.
+                    Flow {
+                        width: parent.width
                         spacing: 8
                         TonalButton {
                             objectName: "notSentKeepTheirs"
