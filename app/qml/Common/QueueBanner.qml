@@ -9,18 +9,22 @@ Column {
     id: banner
 
     readonly property var actions: AppGlobals.offlineActions
+    // Nothing while no process values are bound (a page shown on its own).
+    readonly property int refusalCount: actions ? actions.refusalCount : 0
+    readonly property string refusalsText: actions ? actions.refusalsText : ""
+    readonly property string discardedText: actions ? actions.discardedText : ""
 
     objectName: "queueBanner"
     spacing: 8
     topPadding: visible ? 8 : 0
-    visible: actions.refusalCount > 0 || actions.discardedText !== ""
+    visible: refusalCount > 0 || discardedText !== ""
     height: visible ? implicitHeight : 0
 
     function openSheet() { sheets.show(sheetComponent) }
 
     Rectangle {
         objectName: "notSentBanner"
-        visible: banner.actions.refusalCount > 0
+        visible: banner.refusalCount > 0
         x: 16
         width: banner.width - 32
         implicitHeight: notSentLine.implicitHeight + 20
@@ -46,7 +50,7 @@ Column {
                 objectName: "notSentBannerText"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 34 - viewLabel.width - 20
-                text: banner.actions.refusalsText
+                text: banner.refusalsText
                 color: Theme.warnForeground
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
@@ -67,7 +71,7 @@ Column {
             cursorShape: Qt.PointingHandCursor
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: banner.actions.refusalsText
+            Accessible.name: banner.refusalsText
             Accessible.description: "Bekijk de wijzigingen die niet zijn verstuurd"
             Accessible.onPressAction: banner.openSheet()
             Keys.onReturnPressed: banner.openSheet()
@@ -79,14 +83,14 @@ Column {
 
     Rectangle {
         objectName: "discardedLine"
-        visible: banner.actions.discardedText !== ""
+        visible: banner.discardedText !== ""
         x: 16
         width: banner.width - 32
         implicitHeight: Math.max(discardedText.implicitHeight, closeDiscarded.implicitHeight) + 8
         radius: Theme.cardRadius
         color: Theme.scheme.secondaryContainer
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: banner.actions.discardedText
+        Accessible.name: banner.discardedText
 
         Label {
             id: discardedText
@@ -94,7 +98,7 @@ Column {
             anchors.right: closeDiscarded.left
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 14
-            text: banner.actions.discardedText
+            text: banner.discardedText
             color: Theme.scheme.onSecondaryContainer
             wrapMode: Text.Wrap
         }
