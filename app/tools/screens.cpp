@@ -67,6 +67,7 @@
 #include "dzr/client/client.hpp"
 #include "dzr/client/connectivity.hpp"
 #include "dzr_build_settings.hpp"
+#include "offline/offline_actions.hpp"
 #include "scripted_browser.hpp"  // app/tests/support: the one scripted browser
 #include "settings/personal/my_quick_links_model.hpp"
 #include "theme.hpp"
@@ -629,6 +630,76 @@ void receptieMealTimes(Review& r) {
               .arg(dzr::theme::themeModeName(themeMode)));
     }
     Theme::instance().setMode(ThemeMode::light);
+  }
+}
+
+// "Niet verstuurd": two key taps that a colleague overtook (the demo user's own change stands
+// in for the colleague's), refused by the server and listed with both values. The keys are put
+// back as they were, and the entries let go.
+void notSentSheet(Review& r) {
+  QQuickItem* receptie = r.driver.item("ReceptiePage");
+  if (!receptie || !r.showPage(QStringLiteral("Receptie"))) return;
+  auto* pageModel = receptie->property("model").value<QObject*>();
+  waitUntil([&] { return pageModel && pageModel->property("locationId").isValid(); }, 10000);
+  if (!pageModel || !pageModel->property("locationId").isValid()) return;
+  const qint64 locationId = pageModel->property("locationId").toLongLong();
+  auto& globals = dzr::app::AppGlobals::current();
+  auto& client = globals.client();
+  auto& actions = globals.offlineActions();
+  auto day = client.booking.forLocationAndDay(locationId, dzr::app::todayAsUtc());
+  waitUntil([&] { return day.isFinished(); }, 10000);
+  if (day.resultCount() == 0) return;
+  std::vector<dzr::BookingOverview> taken;
+  for (const dzr::BookingOverview& b : day.result()) {
+    if (b.booking.id && b.receptionStatus.keyStatus == dzr::KeyStatus::notIssued &&
+        taken.size() < 2) {
+      taken.push_back(b);
+    }
+  }
+  for (const dzr::BookingOverview& b : taken) {
+    // The "colleague" issues the key; the tap still saw it not issued and returns it.
+    auto set = client.booking.setKeyStatus(*b.booking.id, dzr::KeyStatus::issued);
+    waitUntil([&] { return set.isFinished(); }, 10000);
+    actions.tap(locationId,
+                dzr::api::booking::setKeyStatus{*b.booking.id, dzr::KeyStatus::returned,
+                                                dzr::KeyStatus::notIssued},
+                QStringLiteral("Sleutel · ") + QString::fromStdString(b.booking.monitorText),
+                QStringLiteral("Ingeleverd"));
+  }
+  const int expected = static_cast<int>(taken.size());
+  if (expected > 0 && waitUntil([&] { return actions.refusalCount() == expected; }, 10000)) {
+    r.driver.waitUntilQuiet();
+    r.saveEveryLook(QStringLiteral("niet-verstuurd-banner"));
+    QQuickItem* banner = nullptr;
+    const std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+      if (banner) return;
+      if (item->objectName() == u"queueBanner" && item->isVisible()) {
+        banner = item;
+        return;
+      }
+      for (QQuickItem* child : item->childItems()) find(child);
+    };
+    find(receptie);
+    for (const ThemeMode themeMode : {ThemeMode::light, ThemeMode::dark}) {
+      if (!banner) break;
+      Theme::instance().setMode(themeMode);
+      for (const int width : {1280, 420}) {
+        r.driver.resize(width, 800);
+        r.showPopup(
+            "notSentSheet", [&] { QMetaObject::invokeMethod(banner, "openSheet"); },
+            QStringLiteral("niet-verstuurd-%1-%2.png")
+                .arg(dzr::theme::themeModeName(themeMode), width >= 900 ? "wide" : "narrow"));
+      }
+    }
+    Theme::instance().setMode(ThemeMode::light);
+    r.driver.resize(1280, 800);
+  }
+  while (actions.refusalCount() > 0) {
+    actions.keepTheirs(actions.refusalsValue().front().toMap().value("index").toInt());
+  }
+  for (const dzr::BookingOverview& b : taken) {
+    auto back = client.booking.setKeyStatus(*b.booking.id, dzr::KeyStatus::notIssued);
+    waitUntil([&] { return back.isFinished(); }, 10000);
   }
 }
 
@@ -1505,6 +1576,7 @@ constexpr Screen kScreens[] = {
     dashboardQuickLinks,
     importPage,
     receptieMealTimes,
+    notSentSheet,
     maaltijdWeek,
     zalenAlles,
     zalenLate,

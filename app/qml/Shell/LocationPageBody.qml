@@ -142,10 +142,18 @@ Item {
         }
     }
 
+    // Taps the server refused, waiting for the user's choice; another user's taps discarded.
+    QueueBanner {
+        id: queueBanner
+        anchors.top: offlineBanner.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
     // Not made at all when the page places the chips itself: one row of chips per page.
     Loader {
         id: chips
-        anchors.top: offlineBanner.bottom
+        anchors.top: queueBanner.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: 16
@@ -157,7 +165,7 @@ Item {
     Item {
         id: contentArea
         objectName: "pageContent"
-        anchors.top: chips.visible ? chips.bottom : offlineBanner.bottom
+        anchors.top: chips.visible ? chips.bottom : queueBanner.bottom
         anchors.topMargin: chips.visible ? 8 : 0
         anchors.left: parent.left
         anchors.right: parent.right

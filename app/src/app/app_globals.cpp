@@ -4,6 +4,8 @@
 
 #include <QQmlEngine>
 
+#include "offline/offline_actions.hpp"
+#include "offline/offline_key.hpp"
 #include "update/update_checker.hpp"
 
 namespace dzr::app {
@@ -27,8 +29,15 @@ bool sameAccess(const std::optional<MyAccess>& a, const std::optional<MyAccess>&
 }
 }  // namespace
 
-AppGlobals::AppGlobals() : previous_(currentInstance) {
+AppGlobals::AppGlobals()
+    : previous_(currentInstance),
+      offlineActions_(std::make_unique<offline::OfflineActions>(*this, offline::queuePath())) {
   currentInstance = this;
+  connect(this, &AppGlobals::currentUserChanged, offlineActions_.get(),
+          &offline::OfflineActions::userChanged);
+  // The rights arrive once the user's key is open: a queue kept from before goes out then.
+  connect(this, &AppGlobals::currentAccessChanged, offlineActions_.get(),
+          &offline::OfflineActions::userReady);
 }
 
 AppGlobals::~AppGlobals() {
@@ -72,6 +81,11 @@ dzr::client::Client& AppGlobals::client() const {
 void AppGlobals::setClient(std::unique_ptr<dzr::client::Client> client) {
   if (client_) throw std::logic_error("client has already been set");
   client_ = std::move(client);
+  offlineActions_->setClient(client_.get());
+}
+
+QObject* AppGlobals::offlineActionsObject() const {
+  return offlineActions_.get();
 }
 
 update::UpdateChecker& AppGlobals::updates() {

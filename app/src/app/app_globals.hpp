@@ -25,6 +25,9 @@ class QQmlEngine;
 namespace dzr::update {
 class UpdateChecker;
 }
+namespace dzr::offline {
+class OfflineActions;
+}
 
 namespace dzr::app {
 
@@ -45,6 +48,8 @@ class AppGlobals : public QObject {
   /// is needed); readOnlyText says why, empty while they are not.
   Q_PROPERTY(bool readOnly READ readOnly NOTIFY offlineChanged)
   Q_PROPERTY(QString readOnlyText READ readOnlyText NOTIFY offlineChanged)
+  /// The state-setting taps waiting for the connection, and the refused ones.
+  Q_PROPERTY(QObject* offlineActions READ offlineActionsObject CONSTANT)
 
  public:
   AppGlobals();
@@ -63,6 +68,10 @@ class AppGlobals : public QObject {
 
   /// The saves of fields that save as the user types; they outlive the page that typed them.
   TypedTextSaves& textSaves() { return textSaves_; }
+
+  /// The taps that set a state, sent now or when the connection returns (offline/).
+  offline::OfflineActions& offlineActions() { return *offlineActions_; }
+  QObject* offlineActionsObject() const;
 
   /// The application update, with this build's settings unless one was set before.
   update::UpdateChecker& updates();
@@ -128,6 +137,8 @@ class AppGlobals : public QObject {
   std::unique_ptr<dzr::client::Client> client_;
   TypedTextSaves textSaves_;
   std::unique_ptr<update::UpdateChecker> updates_;
+  /// After client_: it goes first, with the answers it still waits for.
+  std::unique_ptr<offline::OfflineActions> offlineActions_;
   std::optional<std::int64_t> selectedLocationId_;
   std::optional<AppUser> currentUser_;
   std::optional<MyAccess> currentAccess_;

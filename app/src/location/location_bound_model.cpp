@@ -5,6 +5,7 @@
 #include "app/app_globals.hpp"
 #include "dzr/client/errors.hpp"
 #include "location/location_selection.hpp"
+#include "offline/offline_actions.hpp"
 #include "offline/page_cache.hpp"
 
 namespace dzr::location {
@@ -201,6 +202,8 @@ void LocationBoundModel::keepLiveLoad(const json::object& answers) {
   retryPause_ = kFirstRetryPause;
   setOffline(false);
   if (!offlinePage_.isEmpty()) clearError();  // the retry of a load that found no server
+  // The server answers again: the taps that waited for it go out.
+  globals_.offlineActions().connectionBack();
   const auto& user = globals_.currentUser();
   if (offlinePage_.isEmpty() || !location_ || !location_->id || !user || !user->id) return;
   json::object kept = answers;

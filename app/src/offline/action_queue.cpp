@@ -42,6 +42,9 @@ json::value toJson(const QueuedAction& action) {
       {"arguments", action.arguments},
       {"expected", action.expected},
       {"queuedAt", action.queuedAt.toUTC().toString(Qt::ISODateWithMs).toStdString()},
+      {"label", action.label},
+      {"valueText", action.valueText},
+      {"refusal", action.refusal},
   };
 }
 
@@ -55,6 +58,9 @@ QueuedAction fromJson(const json::value& value) {
   action.expected = o.at("expected");
   action.queuedAt = QDateTime::fromString(
       QString::fromStdString(std::string(o.at("queuedAt").as_string())), Qt::ISODateWithMs);
+  if (const json::value* label = o.if_contains("label")) action.label = label->as_string();
+  if (const json::value* text = o.if_contains("valueText")) action.valueText = text->as_string();
+  if (const json::value* refusal = o.if_contains("refusal")) action.refusal = *refusal;
   return action;
 }
 
@@ -134,6 +140,25 @@ bool ActionQueue::append(QueuedAction action) {
 bool ActionQueue::dropFirst() {
   if (actions_.empty()) return false;
   std::vector<QueuedAction> next(actions_.begin() + 1, actions_.end());
+  if (!write(next)) return false;
+  actions_ = std::move(next);
+  return true;
+}
+
+bool ActionQueue::replace(std::size_t index, QueuedAction action) {
+  if (index >= actions_.size()) return false;
+  action.userId = userId_;
+  std::vector<QueuedAction> next = actions_;
+  next[index] = std::move(action);
+  if (!write(next)) return false;
+  actions_ = std::move(next);
+  return true;
+}
+
+bool ActionQueue::removeAt(std::size_t index) {
+  if (index >= actions_.size()) return false;
+  std::vector<QueuedAction> next = actions_;
+  next.erase(next.begin() + static_cast<std::ptrdiff_t>(index));
   if (!write(next)) return false;
   actions_ = std::move(next);
   return true;

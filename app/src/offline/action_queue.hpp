@@ -32,6 +32,13 @@ struct QueuedAction {
   /// The value the user saw when they tapped (sent as `expected`); null for none.
   boost::json::value expected;
   QDateTime queuedAt;
+  /// What the row is and what the user set, as the "Niet verstuurd" sheet names them.
+  std::string label;
+  std::string valueText;
+  /// The server's refusal (an AppException, with its conflict after a 409) while the user has
+  /// not decided yet; null while the action waits to be sent. A refused action is kept, not
+  /// sent, until the user sends it anyway or lets it go.
+  boost::json::value refusal;
 
   bool operator==(const QueuedAction&) const = default;
 };
@@ -60,6 +67,11 @@ class ActionQueue {
   bool append(QueuedAction action);
   /// Drops the first action (it has been sent) and writes the file.
   bool dropFirst();
+  /// Puts action in place of the one at index (marks a refusal, or clears it) and writes the
+  /// file; false when it could not be written (nothing changes then).
+  bool replace(std::size_t index, QueuedAction action);
+  /// Drops the action at index and writes the file.
+  bool removeAt(std::size_t index);
 
   /// Deletes the file when it belongs to userId (sign-out: the key that seals it goes).
   static void removeIfOwnedBy(const QString& path, std::int64_t userId);

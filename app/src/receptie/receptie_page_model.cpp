@@ -2,9 +2,11 @@
 
 #include <QColor>
 
+#include "app/app_globals.hpp"
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
+#include "offline/offline_actions.hpp"
 
 namespace dzr::receptie {
 
@@ -14,6 +16,27 @@ using Bookings = app::RecordListModel<BookingOverview>;
 
 std::optional<Bookings::Id> idOf(const BookingOverview& b) {
   return b.booking.id;
+}
+
+constexpr std::string_view kSetKey = "booking.setKeyStatus";
+constexpr std::string_view kSetLunch = "booking.setLunchStatus";
+constexpr std::string_view kSetDinner = "booking.setDinnerStatus";
+
+/// A tap of the row waits for the connection.
+bool waitingFor(std::string_view method, const BookingOverview& b) {
+  return b.booking.id && app::AppGlobals::current().offlineActions().waiting(method, *b.booking.id);
+}
+
+const QString kWaiting = QStringLiteral("Wacht op verbinding");
+
+/// A badge's change line, or "Wacht op verbinding" while its tap is queued.
+QString changeLine(std::string_view method, const BookingOverview& b, const QString& line) {
+  return waitingFor(method, b) ? kWaiting : line;
+}
+
+/// What a screen reader says of a badge, with the queued state named.
+QString spoken(std::string_view method, const BookingOverview& b, const QString& text) {
+  return waitingFor(method, b) ? text + QStringLiteral(", wacht op verbinding") : text;
 }
 
 /// The roles that an answer or the clock changes, named in the table and in the changes.
@@ -77,7 +100,7 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
                }},
               {role::keySpokenText,
                [](const BookingOverview& b) {
-                 return canTend(b) ? keySpokenText(b.receptionStatus.keyStatus)
+                 return canTend(b) ? spoken(kSetKey, b, keySpokenText(b.receptionStatus.keyStatus))
                                    : cancelledBadge().text;
                }},
               {role::lunchShown,
@@ -95,7 +118,9 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
               {role::lunchSpokenText,
                [this](const BookingOverview& b) {
                  const auto badge = mealBadge(b, Meal::lunch, clock_.now());
-                 return badge ? mealSpokenText(Meal::lunch, *badge, b.receptionStatus.lunchStatus)
+                 return badge ? spoken(kSetLunch, b,
+                                       mealSpokenText(Meal::lunch, *badge,
+                                                      b.receptionStatus.lunchStatus))
                               : QString();
                }},
               {role::dinnerShown,
@@ -113,21 +138,28 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
               {role::dinnerSpokenText,
                [this](const BookingOverview& b) {
                  const auto badge = mealBadge(b, Meal::dinner, clock_.now());
-                 return badge ? mealSpokenText(Meal::dinner, *badge, b.receptionStatus.dinnerStatus)
+                 return badge ? spoken(kSetDinner, b,
+                                       mealSpokenText(Meal::dinner, *badge,
+                                                      b.receptionStatus.dinnerStatus))
                               : QString();
                }},
               // Who set the badge's state, and when; nothing on a cancelled booking.
               {role::keyChangeText,
                [](const BookingOverview& b) {
-                 return canTend(b) ? keyChangeText(b.receptionStatus) : QString();
+                 return canTend(b) ? changeLine(kSetKey, b, keyChangeText(b.receptionStatus))
+                                   : QString();
                }},
               {role::lunchChangeText,
                [](const BookingOverview& b) {
-                 return canTend(b) ? mealChangeText(b.receptionStatus, Meal::lunch) : QString();
+                 return canTend(b) ? changeLine(kSetLunch, b,
+                                                mealChangeText(b.receptionStatus, Meal::lunch))
+                                   : QString();
                }},
               {role::dinnerChangeText,
                [](const BookingOverview& b) {
-                 return canTend(b) ? mealChangeText(b.receptionStatus, Meal::dinner) : QString();
+                 return canTend(b) ? changeLine(kSetDinner, b,
+                                                mealChangeText(b.receptionStatus, Meal::dinner))
+                                   : QString();
                }},
           },
           idOf),
@@ -145,6 +177,12 @@ ReceptiePageModel::ReceptiePageModel(QObject* parent)
   connect(&view_, &ReceptieView::sortOrderChanged, this, &ReceptiePageModel::sortChanged);
   connect(&clock_, &app::MinuteClock::minuteBegan, this,
           [this] { bookings_.rolesChangedEverywhere(kClockRoles); });
+  // A reload brings the server's values: the queued taps are laid over them again.
+  connect(this, &LocationBoundModel::loaded, this, &ReceptiePageModel::layOverQueued);
+  auto& queue = app::AppGlobals::current().offlineActions();
+  connect(&queue, &offline::OfflineActions::changed, this, &ReceptiePageModel::layOverQueued);
+  connect(&queue, &offline::OfflineActions::answered, this, &ReceptiePageModel::queuedAnswered);
+  connect(&queue, &offline::OfflineActions::settled, this, &ReceptiePageModel::queuedSettled);
 }
 
 QFuture<ReceptiePageModel::Commit> ReceptiePageModel::fetch(const Location& location) {
@@ -236,7 +274,10 @@ QString ReceptiePageModel::emptySubtitle() const {
 void ReceptiePageModel::cycleKey(qint64 bookingId) {
   const BookingOverview* b = bookings_.find(bookingId);
   if (!b || !canTend(*b)) return;
-  act(client().booking.setKeyStatus(bookingId, nextKeyStatus(b->receptionStatus.keyStatus)));
+  const KeyStatus shown = b->receptionStatus.keyStatus;
+  const KeyStatus next = nextKeyStatus(shown);
+  tap(*b, api::booking::setKeyStatus{bookingId, next, shown}, QStringLiteral("Sleutel"),
+      keyBadge(next).text);
 }
 
 void ReceptiePageModel::toggleLunch(qint64 bookingId) {
@@ -252,8 +293,76 @@ void ReceptiePageModel::toggleMeal(qint64 bookingId, Meal meal) {
   if (!b || !canTend(*b)) return;
   const auto next = nextMealStatus(mealStatus(b->receptionStatus, meal));
   if (!next) return;
-  act(meal == Meal::lunch ? client().booking.setLunchStatus(bookingId, *next)
-                          : client().booking.setDinnerStatus(bookingId, *next));
+  const MealStatus shown = mealStatus(b->receptionStatus, meal);
+  const QString value = mealStatusWord(*next);
+  if (meal == Meal::lunch) {
+    tap(*b, api::booking::setLunchStatus{bookingId, *next, shown}, QStringLiteral("Lunch"), value);
+  } else {
+    tap(*b, api::booking::setDinnerStatus{bookingId, *next, shown}, QStringLiteral("Diner"), value);
+  }
+}
+
+template <class M>
+void ReceptiePageModel::tap(const BookingOverview& b, M call, QString what, QString value) {
+  const std::int64_t locationId = location() && location()->id ? *location()->id : 0;
+  app::AppGlobals::current().offlineActions().tap(
+      locationId, std::move(call),
+      what + QStringLiteral(" · ") + QString::fromStdString(b.booking.monitorText), value);
+}
+
+void ReceptiePageModel::layOverQueued() {
+  const auto& queue = app::AppGlobals::current().offlineActions();
+  const auto lay = [this](std::int64_t bookingId, const auto& change) {
+    const BookingOverview* b = bookings_.find(bookingId);
+    if (!b) return;
+    BookingOverview patched = *b;
+    change(patched.receptionStatus);
+    bookings_.patchById(std::move(patched), kReceptionRoles);
+  };
+  for (const auto& call : queue.queued<api::booking::setKeyStatus>()) {
+    lay(call.bookingId, [&](ReceptionStatus& s) { s.keyStatus = call.status; });
+  }
+  for (const auto& call : queue.queued<api::booking::setLunchStatus>()) {
+    lay(call.bookingId, [&](ReceptionStatus& s) { s.lunchStatus = call.status; });
+  }
+  for (const auto& call : queue.queued<api::booking::setDinnerStatus>()) {
+    lay(call.bookingId, [&](ReceptionStatus& s) { s.dinnerStatus = call.status; });
+  }
+  // Rows whose tap went out or was let go lose their mark.
+  bookings_.rolesChangedEverywhere(kReceptionRoles);
+}
+
+void ReceptiePageModel::queuedAnswered(const QString& method, const boost::json::value& result) {
+  const std::string name = method.toStdString();
+  if (name != kSetKey && name != kSetLunch && name != kSetDinner) return;
+  try {
+    applyStatus(decodeAs<ReceptionStatus>(result));
+  } catch (const std::exception&) {
+  }
+}
+
+void ReceptiePageModel::queuedSettled(const offline::QueuedAction& action) {
+  if (action.method != kSetKey && action.method != kSetLunch && action.method != kSetDinner) {
+    return;
+  }
+  // The colleague's value stands: the row shows it at once, the next reload confirms it.
+  try {
+    const auto refusal = decodeAs<AppException>(action.refusal);
+    const BookingOverview* b =
+        bookings_.find(action.arguments.as_object().at("bookingId").as_int64());
+    if (!b || !refusal.conflict) return;
+    BookingOverview patched = *b;
+    const boost::json::value current(refusal.conflict->current);
+    if (action.method == kSetKey) {
+      patched.receptionStatus.keyStatus = decodeAs<KeyStatus>(current);
+    } else if (action.method == kSetLunch) {
+      patched.receptionStatus.lunchStatus = decodeAs<MealStatus>(current);
+    } else {
+      patched.receptionStatus.dinnerStatus = decodeAs<MealStatus>(current);
+    }
+    bookings_.patchById(std::move(patched), kReceptionRoles);
+  } catch (const std::exception&) {
+  }
 }
 
 MealTimesDraft* ReceptiePageModel::editMealTimes(qint64 bookingId) {

@@ -21,6 +21,7 @@
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
 #include "maaltijd/meal_displays.hpp"
+#include "offline/action_queue.hpp"
 #include "receptie/meal_times_draft.hpp"
 #include "receptie/receptie_rules.hpp"
 #include "receptie/receptie_view.hpp"
@@ -118,6 +119,14 @@ class ReceptiePageModel : public location::LocationBoundModel {
   /// Puts the answered reception state into the booking's row; false when the row is gone.
   bool applyStatus(const ReceptionStatus& status);
   void toggleMeal(qint64 bookingId, Meal meal);
+  /// A state-setting tap: sent now, or queued while the server cannot be reached.
+  template <class M>
+  void tap(const BookingOverview& b, M call, QString what, QString value);
+  /// Shows the queued taps' values on their rows (after a load, and when the queue changes).
+  void layOverQueued();
+  /// A queued tap went out (answered) or was let go for the colleague's value (settled).
+  void queuedAnswered(const QString& method, const boost::json::value& result);
+  void queuedSettled(const offline::QueuedAction& action);
 
   app::MinuteClock clock_;
   app::RecordListModel<BookingOverview> bookings_;

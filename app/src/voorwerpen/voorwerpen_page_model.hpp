@@ -14,6 +14,7 @@
 #include "common/change_history.hpp"
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
+#include "offline/action_queue.hpp"
 #include "voorwerpen/item_drafts.hpp"
 
 namespace dzr::voorwerpen {
@@ -64,6 +65,13 @@ class VoorwerpenPageModel : public location::LocationBoundModel {
  private:
   /// Sends a change of an item and puts the answer in place of the item with its id.
   void act(QFuture<LostFoundItem> call);
+  /// A claim or a pickup: sent now, or queued while the server cannot be reached.
+  template <class M>
+  void tap(const LostFoundItem& item, M call, const QString& value);
+  /// Lays the queued claims and pickups over the items (after a load, when the queue changes).
+  void layOverQueued();
+  void queuedAnswered(const QString& method, const boost::json::value& result);
+  void queuedSettled(const offline::QueuedAction& action);
   template <class Draft>
   Draft* draftFor(qint64 itemId);
 

@@ -9,6 +9,7 @@
 #include "common/local_date.hpp"
 #include "common/notifier.hpp"
 #include "dzr/client/future.hpp"
+#include "offline/offline_actions.hpp"
 
 namespace dzr::zalen {
 
@@ -108,6 +109,12 @@ ZalenPageModel::ZalenPageModel(QObject* parent)
   connect(&view_, &ZalenView::actionNeededOnlyChanged, this, &ZalenPageModel::shownChanged);
   connect(&view_, &ZalenView::searchTextChanged, this, &ZalenPageModel::searchTextChanged);
   keepOffline(QStringLiteral("zalen"));
+  // A reload brings the server's values: the queued taps are laid over them again.
+  connect(this, &LocationBoundModel::loaded, this, &ZalenPageModel::layOverQueued);
+  auto& queue = app::AppGlobals::current().offlineActions();
+  connect(&queue, &offline::OfflineActions::changed, this, &ZalenPageModel::layOverQueued);
+  connect(&queue, &offline::OfflineActions::answered, this, &ZalenPageModel::queuedAnswered);
+  connect(&queue, &offline::OfflineActions::settled, this, &ZalenPageModel::queuedSettled);
   connect(this, &LocationBoundModel::loaded, this, &ZalenPageModel::rebuild);
   connect(&clock_, &app::MinuteClock::minuteBegan, this, &ZalenPageModel::rebuild);
   connect(&app::AppGlobals::current(), &app::AppGlobals::currentAccessChanged, this,
@@ -198,6 +205,7 @@ void ZalenPageModel::rebuild() {
         chosen == chosenFocus_.end() ? std::nullopt : std::optional<std::size_t>(chosen->second),
         now, day);
     RoomCard card = roomCard(room, focus, day, boxes_, crewClock);
+    markWaiting(card);
     card.id = roomIdFor(room.name);
     card.order = static_cast<int>(cards.size());
     cards.push_back(std::move(card));
@@ -265,9 +273,10 @@ const BookingOverview* ZalenPageModel::todaysBooking(std::int64_t bookingId) con
 void ZalenPageModel::cycleCleaning(qint64 bookingId) {
   const BookingOverview* b = todaysBooking(bookingId);
   if (!b || !cleaningRow(*b).tappable || isCancelled(*b)) return;
-  act(client().booking.setCleaningStatus(bookingId,
-                                         nextTaskStatus(b->roomTaskStatus.cleaningStatus)),
-      [this](const RoomTaskStatus& tasks) { return applyTasks(tasks); });
+  const TaskStatus shown = b->roomTaskStatus.cleaningStatus;
+  const TaskStatus next = nextTaskStatus(shown);
+  tap(api::booking::setCleaningStatus{bookingId, next, shown}, QStringLiteral("Schoonmaak"),
+      b->booking.monitorText, offline::stateText("booking.setCleaningStatus", encodeAs(next)));
 }
 
 void ZalenPageModel::cycleSetup(qint64 bookingId) {
@@ -278,8 +287,10 @@ void ZalenPageModel::cycleSetup(qint64 bookingId) {
   for (const Room& room : rooms) {
     if (room.name != effectiveZaal(b->booking)) continue;
     if (setupTiming(room, *b, today()) != SetupTiming::dueNow) return;
-    act(client().booking.setSetupStatus(bookingId, nextTaskStatus(b->roomTaskStatus.setupStatus)),
-        [this](const RoomTaskStatus& tasks) { return applyTasks(tasks); });
+    const TaskStatus shown = b->roomTaskStatus.setupStatus;
+    const TaskStatus next = nextTaskStatus(shown);
+    tap(api::booking::setSetupStatus{bookingId, next, shown}, QStringLiteral("Zetten"),
+        b->booking.monitorText, offline::stateText("booking.setSetupStatus", encodeAs(next)));
     return;
   }
 }
@@ -287,9 +298,10 @@ void ZalenPageModel::cycleSetup(qint64 bookingId) {
 void ZalenPageModel::toggleInterimTidy(qint64 bookingId) {
   const BookingOverview* b = todaysBooking(bookingId);
   if (!b || isCancelled(*b)) return;
-  act(client().booking.setInterimTidyDone(bookingId,
-                                          !b->roomTaskStatus.interimTidyDone.value_or(false)),
-      [this](const RoomTaskStatus& tasks) { return applyTasks(tasks); });
+  const bool shown = b->roomTaskStatus.interimTidyDone.value_or(false);
+  tap(api::booking::setInterimTidyDone{bookingId, !shown, shown}, QStringLiteral("Vieze glazen"),
+      b->booking.monitorText,
+      offline::stateText("booking.setInterimTidyDone", boost::json::value(!shown)));
 }
 
 void ZalenPageModel::toggleInspected(qint64 bookingId) {
@@ -305,8 +317,9 @@ void ZalenPageModel::toggleChecklistItem(qint64 itemId) {
   for (const BookingOverview& b : range_) {
     for (const SetupChecklistItem& item : b.setupChecklist) {
       if (item.id != itemId) continue;
-      act(client().booking.setSetupChecklistItemDone(itemId, !item.done),
-          [this](const SetupChecklistItem& answer) { return applyChecklistItem(answer); });
+      tap(api::booking::setSetupChecklistItemDone{itemId, !item.done, item.done},
+          QStringLiteral("Checklist"), b.booking.monitorText + " · " + item.label,
+          offline::stateText("booking.setSetupChecklistItemDone", boost::json::value(!item.done)));
       return;
     }
   }
@@ -315,9 +328,122 @@ void ZalenPageModel::toggleChecklistItem(qint64 itemId) {
 void ZalenPageModel::toggleBox(qint64 entryId) {
   for (const BoxAgendaEntry& entry : boxes_) {
     if (entry.id != entryId) continue;
-    act(client().boxAgenda.setPlaced(entryId, !entry.placed),
-        [this](const BoxAgendaEntry& answer) { return applyBox(answer); });
+    tap(api::boxAgenda::setPlaced{entryId, !entry.placed, entry.placed}, QStringLiteral("Dozen"),
+        entry.organizationName,
+        offline::stateText("boxAgenda.setPlaced", boost::json::value(!entry.placed)));
     return;
+  }
+}
+
+template <class M>
+void ZalenPageModel::tap(M call, const QString& what, const std::string& whose,
+                         const QString& value) {
+  const std::int64_t locationId = location() && location()->id ? *location()->id : 0;
+  app::AppGlobals::current().offlineActions().tap(
+      locationId, std::move(call), what + QStringLiteral(" · ") + QString::fromStdString(whose),
+      value);
+}
+
+bool ZalenPageModel::setState(const std::string& method, std::int64_t target,
+                              const boost::json::value& value) {
+  bool found = false;
+  for (auto* list : {&today_, &range_}) {
+    for (BookingOverview& b : *list) {
+      RoomTaskStatus& tasks = b.roomTaskStatus;
+      if (method == "booking.setSetupChecklistItemDone") {
+        for (SetupChecklistItem& item : b.setupChecklist) {
+          if (item.id != target) continue;
+          item.done = decodeAs<bool>(value);
+          found = true;
+        }
+        continue;
+      }
+      if (b.booking.id != target) continue;
+      if (method == "booking.setCleaningStatus") {
+        tasks.cleaningStatus = decodeAs<TaskStatus>(value);
+      } else if (method == "booking.setSetupStatus") {
+        tasks.setupStatus = decodeAs<TaskStatus>(value);
+      } else if (method == "booking.setInterimTidyDone") {
+        tasks.interimTidyDone = decodeAs<bool>(value);
+      } else {
+        continue;
+      }
+      found = true;
+    }
+  }
+  if (method == "boxAgenda.setPlaced") {
+    for (BoxAgendaEntry& entry : boxes_) {
+      if (entry.id != target) continue;
+      entry.placed = decodeAs<bool>(value);
+      found = true;
+    }
+  }
+  return found;
+}
+
+void ZalenPageModel::layOverQueued() {
+  const auto& queue = app::AppGlobals::current().offlineActions();
+  for (const auto& call : queue.queued<api::booking::setCleaningStatus>()) {
+    setState("booking.setCleaningStatus", call.bookingId, encodeAs(call.status));
+  }
+  for (const auto& call : queue.queued<api::booking::setSetupStatus>()) {
+    setState("booking.setSetupStatus", call.bookingId, encodeAs(call.status));
+  }
+  for (const auto& call : queue.queued<api::booking::setInterimTidyDone>()) {
+    setState("booking.setInterimTidyDone", call.bookingId, boost::json::value(call.done));
+  }
+  for (const auto& call : queue.queued<api::booking::setSetupChecklistItemDone>()) {
+    setState("booking.setSetupChecklistItemDone", call.itemId, boost::json::value(call.done));
+  }
+  for (const auto& call : queue.queued<api::boxAgenda::setPlaced>()) {
+    setState("boxAgenda.setPlaced", call.boxAgendaEntryId, boost::json::value(call.placed));
+  }
+  rebuild();  // also takes the marks of taps that went out or were let go
+}
+
+void ZalenPageModel::markWaiting(RoomCard& card) const {
+  const auto& queue = app::AppGlobals::current().offlineActions();
+  const QString waiting = QStringLiteral("Wacht op verbinding");
+  if (queue.waiting("booking.setCleaningStatus", card.bookingId)) card.cleaning.mark = waiting;
+  if (queue.waiting("booking.setSetupStatus", card.bookingId)) card.setup.mark = waiting;
+  if (queue.waiting("booking.setInterimTidyDone", card.bookingId)) card.interimMark = waiting;
+  for (ChecklistLine& line : card.checklist) {
+    if (queue.waiting("booking.setSetupChecklistItemDone", line.itemId)) line.mark = waiting;
+  }
+  for (BoxLine& box : card.boxes) {
+    if (queue.waiting("boxAgenda.setPlaced", box.entryId))
+      box.text += QStringLiteral(" · ") + waiting;
+  }
+}
+
+void ZalenPageModel::queuedAnswered(const QString& method, const boost::json::value& result) {
+  bool applied = false;
+  try {
+    if (method == u"booking.setCleaningStatus" || method == u"booking.setSetupStatus" ||
+        method == u"booking.setInterimTidyDone") {
+      applied = applyTasks(decodeAs<RoomTaskStatus>(result));
+    } else if (method == u"booking.setSetupChecklistItemDone") {
+      applied = applyChecklistItem(decodeAs<SetupChecklistItem>(result));
+    } else if (method == u"boxAgenda.setPlaced") {
+      applied = applyBox(decodeAs<BoxAgendaEntry>(result));
+    }
+  } catch (const std::exception&) {
+  }
+  if (applied) rebuild();
+}
+
+void ZalenPageModel::queuedSettled(const offline::QueuedAction& action) {
+  // The colleague's value stands: the card shows it at once, the next reload confirms it.
+  try {
+    const auto refusal = decodeAs<AppException>(action.refusal);
+    if (!refusal.conflict || action.arguments.as_object().empty()) return;
+    const boost::json::value& target = action.arguments.as_object().begin()->value();
+    const std::string& current = refusal.conflict->current;
+    const boost::json::value value = current == "true"    ? boost::json::value(true)
+                                     : current == "false" ? boost::json::value(false)
+                                                          : boost::json::value(current);
+    if (setState(action.method, target.as_int64(), value)) rebuild();
+  } catch (const std::exception&) {
   }
 }
 

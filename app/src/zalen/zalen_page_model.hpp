@@ -29,6 +29,7 @@
 #include "common/record_list_model.hpp"
 #include "location/location_bound_model.hpp"
 #include "maaltijd/meal_displays.hpp"
+#include "offline/action_queue.hpp"
 #include "zalen/zalen_rules.hpp"
 #include "zalen/zalen_view.hpp"
 
@@ -131,6 +132,18 @@ class ZalenPageModel : public location::LocationBoundModel {
   bool applyBox(const BoxAgendaEntry& entry);
   template <class T, class Apply>
   void act(QFuture<T> call, Apply apply);
+  /// A state-setting tap: sent now, or queued while the server cannot be reached.
+  template <class M>
+  void tap(M call, const QString& what, const std::string& whose, const QString& value);
+  /// Lays the queued taps' values over the records (after a load, and when the queue changes).
+  void layOverQueued();
+  /// Marks the card's rows whose taps wait for the connection.
+  void markWaiting(RoomCard& card) const;
+  void queuedAnswered(const QString& method, const boost::json::value& result);
+  void queuedSettled(const offline::QueuedAction& action);
+  /// Sets a state from its wire value (a queued tap's, or the colleague's); false when no
+  /// record holds it.
+  bool setState(const std::string& method, std::int64_t target, const boost::json::value& value);
 
   app::MinuteClock clock_;
   std::vector<BookingOverview> range_;

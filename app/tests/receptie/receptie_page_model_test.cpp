@@ -117,7 +117,7 @@ TEST_F(ReceptiePageModelTest, KeyTapSendsTheNextStatusAndPatchesOnlyItsRowWithTh
   model->cycleKey(2);
   ASSERT_TRUE(waitUntil([&] { return role(*model, 2, "keyText") == "Uitgegeven"; }));
   EXPECT_EQ(bodies(kSetKey),
-            QList<QByteArray>{R"({"bookingId":2,"status":"issued","expected":null})"});
+            QList<QByteArray>{R"({"bookingId":2,"status":"issued","expected":"notIssued"})"});
   ASSERT_EQ(changes.size(), 1);
   const auto row = *model->bookings().rowOf(2);
   EXPECT_EQ(changes[0][0].toModelIndex().row(), row);

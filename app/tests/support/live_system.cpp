@@ -50,6 +50,14 @@ std::unique_ptr<client::Client> SignedInSystem::newClientAs(const QString& accou
   return client;
 }
 
+std::unique_ptr<client::Client> SignedInSystem::newClient(const QUrl& through) const {
+  return std::make_unique<client::Client>(through, std::make_shared<FixedToken>(token_));
+}
+
+const QUrl& SignedInSystem::serverUrl() const {
+  return server_->url();
+}
+
 std::optional<std::int64_t> SignedInSystem::demoLocation(client::Client& client,
                                                          std::string& failure) {
   const auto location = await(client.location.create("Demo Utrecht"));

@@ -31,6 +31,9 @@ class SignedInSystem {
   /// A client signed in as another account of the identity provider ("bram", …), who must have
   /// been invited; null with the failure in `failure` when the sign-in is refused.
   std::unique_ptr<client::Client> newClientAs(const QString& account, std::string& failure) const;
+  /// The same, calling the server at `through` (a relay in front of it).
+  std::unique_ptr<client::Client> newClient(const QUrl& through) const;
+  const QUrl& serverUrl() const;
   /// A new location "Demo Utrecht" with today's demo data, made through `client`: its id, or
   /// nothing with the failure in `failure`.
   static std::optional<std::int64_t> demoLocation(client::Client& client, std::string& failure);

@@ -79,7 +79,13 @@ void ServerPeer::resume() {
 }
 
 void ServerPeer::route(const QByteArray& path, Answer answer) {
+  turns_.erase(path);
   routes_[path] = std::move(answer);
+}
+
+void ServerPeer::routeInTurn(const QByteArray& path, std::vector<Answer> answers) {
+  routes_.erase(path);
+  turns_[path] = std::move(answers);
 }
 
 ServerPeer::Answer refusal(const std::string& message, int status) {
@@ -177,6 +183,16 @@ void ServerPeer::readHttp(QTcpSocket* socket) {
 }
 
 void ServerPeer::answerOn(QTcpSocket* socket, const QByteArray& path) {
+  if (const auto turn = turns_.find(path); turn != turns_.end() && !turn->second.empty()) {
+    Answer next = turn->second.front();
+    turn->second.erase(turn->second.begin());
+    if (turn->second.empty()) {
+      turns_.erase(turn);
+      routes_[path] = next;
+    }
+    socket->write(httpResponse(next));
+    return;
+  }
   const auto found = routes_.find(path);
   socket->write(
       httpResponse(found == routes_.end() ? Answer{404, {}, "text/plain"} : found->second));

@@ -61,6 +61,8 @@ class ServerPeer : public QObject {
 
   /// The answer to every request of this path (query ignored); unknown paths get 404.
   void route(const QByteArray& path, Answer answer);
+  /// Requests of this path take these answers in turn; the last one answers all later ones.
+  void routeInTurn(const QByteArray& path, std::vector<Answer> answers);
   /// A successful call answering this value (see answerOf).
   template <class T>
   void answer(const QByteArray& path, const T& value);
@@ -111,6 +113,7 @@ class ServerPeer : public QObject {
   QWebSocketServer webSockets_;
   std::map<QTcpSocket*, QByteArray> buffers_;
   std::map<QByteArray, Answer> routes_;
+  std::map<QByteArray, std::vector<Answer>> turns_;
   std::vector<Request> requests_;
   std::set<QByteArray> held_;
   std::vector<std::pair<QPointer<QTcpSocket>, QByteArray>> waiting_;

@@ -181,7 +181,7 @@ TEST_F(VoorwerpenPageModelTest, EditClaimAndPickUpPutTheAnswerInPlaceByIdOnly) {
                                                   {"claimedByName", "Jan"},
                                                   {"claimedByContact", QJsonValue::Null},
                                                   {"pickupNote", "laat opsturen"},
-                                                  {"expected", QJsonValue::Null}}));
+                                                  {"expected", "open"}}));
   ASSERT_EQ(changes.size(), 1);
   EXPECT_EQ(changes[0][0].toModelIndex().row(), 0);
   EXPECT_EQ(role(*model, 1, "pickupNoteLine"), "Ophalen: laat opsturen");
@@ -204,7 +204,7 @@ TEST_F(VoorwerpenPageModelTest, EditClaimAndPickUpPutTheAnswerInPlaceByIdOnly) {
   ASSERT_TRUE(waitUntil([&] { return role(*model, 2, "statusText") == "Opgehaald"; }));
   EXPECT_EQ(peer.sent(kPickup).at(0), (QJsonObject{{"itemId", 2},
                                                    {"pickedUpByEmployeeName", "Sanne"},
-                                                   {"expected", QJsonValue::Null}}));
+                                                   {"expected", "claimed"}}));
   EXPECT_EQ(ids(*model), (std::vector<std::int64_t>{1, 2}));
   EXPECT_EQ(role(*model, 2, "pickedUpLine"), "Opgehaald door Sanne op —");
   EXPECT_EQ(role(*model, 2, "canPickUp"), false);

@@ -158,7 +158,7 @@ TEST_F(VoorwerpenOnScreen, ClaimDialogFromACardIsTypedAndConfirmed) {
                          {"claimedByName", "Jan"},
                          {"claimedByContact", "0612"},
                          {"pickupNote", QJsonValue::Null},
-                         {"expected", QJsonValue::Null}}));
+                         {"expected", "open"}}));
 }
 
 TEST_F(VoorwerpenOnScreen, EscapeClosesThePickupDialogWithoutACall) {

@@ -145,7 +145,7 @@ TEST_F(ZalenPageModelTest, ATickedChecklistItemChangesEveryCopyAndOnlyItsCard) {
 
   model->toggleChecklistItem(21);
   ASSERT_TRUE(waitUntil([&] { return !changes.isEmpty(); }));
-  EXPECT_EQ(peer.requests().back().body, R"({"itemId":21,"done":true,"expected":null})");
+  EXPECT_EQ(peer.requests().back().body, R"({"itemId":21,"done":true,"expected":false})");
   ASSERT_EQ(changes.size(), 1);
   const int serre = *model->cards().rowOf(card(*model, "Serre").id);
   EXPECT_EQ(changes[0][0].toModelIndex().row(), serre);
@@ -201,7 +201,7 @@ TEST_F(ZalenPageModelTest, ARefusedSetupIsAnnouncedAndTheCardStaysAsItWas) {
   model->cycleSetup(1);
   ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
   EXPECT_EQ(peer.requests().back().body,
-            R"({"bookingId":1,"status":"inProgress","expected":null})");
+            R"({"bookingId":1,"status":"inProgress","expected":"todo"})");
   EXPECT_TRUE(messages.front().startsWith("Actie mislukt: ")) << messages.front().toStdString();
   EXPECT_EQ(card(*model, "Serre"), before);
 
