@@ -54,6 +54,7 @@ void AppGlobals::setSignInNeeded(bool needed) {
   if (signInNeeded_ == needed) return;
   signInNeeded_ = needed;
   Q_EMIT offlineChanged();
+  if (!needed) offlineActions_->userReady();  // what waited for the sign-in goes out now
 }
 
 QString AppGlobals::readOnlyText() const {

@@ -199,7 +199,8 @@ void OfflineActions::connectionBack() {
 }
 
 void OfflineActions::pump() {
-  if (sending_ || paused_ || !client_ || !queue_) return;
+  // A sign-in that ran out while offline sends nothing until the user signs in again.
+  if (sending_ || paused_ || !client_ || !queue_ || globals_.signInNeeded()) return;
   const auto& actions = queue_->actions();
   const auto first = std::find_if(actions.begin(), actions.end(),
                                   [](const QueuedAction& a) { return a.refusal.is_null(); });

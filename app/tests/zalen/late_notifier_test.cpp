@@ -85,10 +85,13 @@ TEST(LateTasks, FollowTheSharedDueTimes) {
        {},
        {"Zaal 3: schoonmaken te laat (start 13:00)", "Zaal 3: zetten te laat (start 13:00)",
         "Serre: zetten te laat (start 15:00)"}},
-      // A lead of 60 and a setup of 15 minutes: Zaal 3's cleaning is due at 11:45.
-      {on(14, 11, 45),
-       {.setupLeadMinutes = 60, .setupMinutes = 15},
+      // A lead of 30 and a setup of 15 minutes: Zaal 3's cleaning is due at 12:15.
+      {on(14, 12, 14), {.setupLeadMinutes = 30, .setupMinutes = 15}, {}},
+      {on(14, 12, 15),
+       {.setupLeadMinutes = 30, .setupMinutes = 15},
        {"Zaal 3: schoonmaken te laat (start 13:00)"}},
+      // A lead of 60 and a setup of 15: due before the guests leave at 12:00, so at 12:00.
+      {on(14, 11, 59), {.setupLeadMinutes = 60, .setupMinutes = 15}, {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
