@@ -150,7 +150,7 @@ TEST(Models, FieldsInTheirWireOrder) {
        "claimedByContact claimedAt pickupNote pickedUpByEmployeeName pickedUpAt"},
       {"ChangeLogEntry",
        "id locationId entityType entityId userName summary createdAt userId bookingId field "
-       "before after itemId importRunId seen"},
+       "before after itemId importRunId seen bookingLabel"},
       {"ChangeMark", "userName at"},
       {"AppUser", "id zitadelSubjectId name email requireSetupChecklistOverride"},
       {"Role",

@@ -47,14 +47,18 @@ bool logEntryMatches(const ChangeLogEntry& entry, const LogFilter& filter) {
   const QString needle = filter.search.trimmed();
   if (needle.isEmpty()) return true;
   return contains(entry.userName, needle) || contains(entry.summary, needle) ||
-         contains(entry.before, needle) || contains(entry.after, needle);
+         contains(entry.bookingLabel, needle) || contains(entry.before, needle) ||
+         contains(entry.after, needle);
 }
 
 LogRow logRow(const ChangeLogEntry& entry) {
   return {.id = entry.id.value_or(0),
           .time = app::fmtTime(entry.createdAt),
           .name = QString::fromStdString(entry.userName),
-          .summary = QString::fromStdString(entry.summary),
+          // A booking's change says which booking: "Zaal 3 · M-2500123 — Zetten: Bezig → Klaar".
+          .summary = entry.bookingLabel ? QString::fromStdString(*entry.bookingLabel + " — " +
+                                                                 entry.summary)
+                                        : QString::fromStdString(entry.summary),
           .kind = QString::fromUtf8(changeKindLabel(changeKindOf(entry)))};
 }
 

@@ -92,7 +92,8 @@ TEST_F(WhoDidItEndToEnd, AKeyHandedOutAtAnotherDeskSaysWhoAndWhenLiveAndIsInTheL
       [&] {
         const auto& rows = report->logRows().records();
         return std::any_of(rows.begin(), rows.end(), [&](const dagverslag::LogRow& r) {
-          return r.id == *entry->id && r.summary == "Sleutel: Nog niet → Uitgegeven" &&
+          return r.id == *entry->id && r.summary.endsWith(" — Sleutel: Nog niet → Uitgegeven") &&
+                 r.summary.contains(QString::fromStdString(booking->booking.mNumber)) &&
                  r.kind == "Receptie" && r.name == QString::fromStdString(mark.userName);
         });
       },

@@ -118,6 +118,18 @@ TEST(LogboekRules, SearchReachesTheChangedValues) {
   EXPECT_FALSE(logEntryMatches(room, kinds({}, "Zaal 7")));
 }
 
+// The server names the booking of a day-log entry; the row leads with it and the search finds it.
+TEST(LogboekRules, ABookingsEntryNamesTheBooking) {
+  ChangeLogEntry key = entry(4, "booking", "keyStatus", "Piet", "Sleutel: Nog niet → Uitgegeven");
+  key.bookingLabel = "Zaal 3 · M-2500123";
+  EXPECT_TRUE(logEntryMatches(key, kinds({}, "m-2500123")));
+  EXPECT_TRUE(logEntryMatches(key, kinds({}, "zaal 3")));
+  EXPECT_EQ(logRow(key).summary, "Zaal 3 · M-2500123 — Sleutel: Nog niet → Uitgegeven");
+  key.bookingLabel.reset();
+  EXPECT_FALSE(logEntryMatches(key, kinds({}, "m-2500123")));
+  EXPECT_EQ(logRow(key).summary, "Sleutel: Nog niet → Uitgegeven");
+}
+
 TEST(LogboekRules, RowsAndTheEmptyText) {
   const auto rows = logRows(kDay, {});
   EXPECT_EQ(rows.front(), (LogRow{.id = 9,

@@ -171,8 +171,9 @@ struct ChangeLogEntry {
   std::optional<std::int64_t> itemId;
   std::optional<std::int64_t> importRunId;  // the import run that made the change
   std::optional<bool> seen;                 // in answers for one user: whether they marked it seen
+  std::optional<std::string> bookingLabel;  // in the day log: "Zaal 3 · M-2500123", the booking's room and M-number
 };
 DZR_MODEL(ChangeLogEntry, id, locationId, entityType, entityId, userName, summary, createdAt,
-          userId, bookingId, field, before, after, itemId, importRunId, seen)
+          userId, bookingId, field, before, after, itemId, importRunId, seen, bookingLabel)
 
 }  // namespace dzr

@@ -1,5 +1,6 @@
 #include "dzr/server/store/change_log.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace dzr::server::store {
@@ -93,6 +94,27 @@ std::vector<ChangeLogEntry> ChangeLog::forLocationAndDay(std::int64_t locationId
   params.emplace_back(limit);
   std::vector<ChangeLogEntry> out;
   for (const db::Row& row : tx_.query(sql, params)) out.push_back(entryOf(row));
+
+  // The day log names the booking an entry concerns: its room and M-number, read once.
+  std::vector<std::int64_t> ids;
+  for (const ChangeLogEntry& e : out) {
+    if (e.bookingId && std::find(ids.begin(), ids.end(), *e.bookingId) == ids.end()) {
+      ids.push_back(*e.bookingId);
+    }
+  }
+  if (!ids.empty()) {
+    std::map<std::int64_t, std::string> labels;
+    for (const db::Row& row :
+         tx_.query("SELECT id, COALESCE(zaal_override, zaal), m_number FROM booking WHERE id IN " +
+                       placeholders(ids.size()),
+                   db::Params(ids.begin(), ids.end()))) {
+      labels.emplace(row.int64(0), row.text(1) + " · " + row.text(2));
+    }
+    for (ChangeLogEntry& e : out) {
+      if (!e.bookingId) continue;
+      if (const auto it = labels.find(*e.bookingId); it != labels.end()) e.bookingLabel = it->second;
+    }
+  }
   return out;
 }
 
