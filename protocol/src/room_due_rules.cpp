@@ -19,6 +19,14 @@ RoomSlot roomSlotOf(const Booking& booking) {
                   .cancelled = booking.cancelled.value_or(false)};
 }
 
+std::string latenessText(std::chrono::minutes late) {
+  const auto hours = std::chrono::duration_cast<std::chrono::hours>(late);
+  const auto minutes = (late - hours).count();
+  if (hours.count() == 0) return std::to_string(minutes) + " min";
+  return std::to_string(hours.count()) + " u " + (minutes < 10 ? "0" : "") +
+         std::to_string(minutes) + " min";
+}
+
 std::vector<TaskDueTimes> taskDueTimes(std::span<const RoomSlot> bookings, SetupTimes times) {
   // The bookings of each room in the order they start; the one after f is f's next booking.
   std::vector<std::size_t> order;

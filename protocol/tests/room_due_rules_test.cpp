@@ -112,6 +112,15 @@ TEST(TaskDueTimes, LateFromTheDueTimeUntilDone) {
   EXPECT_FALSE(isLate(std::nullopt, false, due));
 }
 
+TEST(TaskDueTimes, LatenessReadsInHoursAndMinutes) {
+  using std::chrono::minutes;
+  EXPECT_EQ(latenessText(minutes(1)), "1 min");
+  EXPECT_EQ(latenessText(minutes(59)), "59 min");
+  EXPECT_EQ(latenessText(minutes(60)), "1 u 00 min");
+  EXPECT_EQ(latenessText(minutes(65)), "1 u 05 min");
+  EXPECT_EQ(latenessText(minutes(627)), "10 u 27 min");
+}
+
 TEST(TaskDueTimes, TimesOfALocationDefaultToHalfAnHourEach) {
   EXPECT_EQ(setupTimesOf(Location{}).setupLeadMinutes, 30);
   EXPECT_EQ(setupTimesOf(Location{}).setupMinutes, 30);

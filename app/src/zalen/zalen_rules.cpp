@@ -68,12 +68,7 @@ DueTimes dueTimes(const std::vector<BookingOverview>& bookings,
 }
 
 QString lateness(std::chrono::minutes late) {
-  const auto hours = std::chrono::duration_cast<std::chrono::hours>(late);
-  const auto minutes = late - hours;
-  if (hours.count() == 0) return QString::number(minutes.count()) + QStringLiteral(" min");
-  return QString::number(hours.count()) + QStringLiteral(" u ") +
-         QStringLiteral("%1").arg(minutes.count(), 2, 10, QLatin1Char('0')) +
-         QStringLiteral(" min");
+  return QString::fromStdString(latenessText(late));
 }
 
 bool taskIsLate(const std::optional<DateTime>& due, TaskStatus status, DateTime now) {

@@ -322,7 +322,7 @@ TEST_P(DailyReports, ListsTheOutstandingAndLateTasksOfTheDay) {
   setVenueClock(at(12));
   EXPECT_EQ(report(utrecht, thursday).incompleteTaskLines,
             (std::vector<std::string>{
-                "Zaal 1 · Alles open — schoonmaak 120 min te laat, zetten 90 min te laat",
+                "Zaal 1 · Alles open — schoonmaak 2 u 00 min te laat, zetten 1 u 30 min te laat",
                 "Zaal 5 · Training — zetten nog niet klaar",
                 "Zaal 6 · Uitgelopen — schoonmaak 45 min te laat, zetten 15 min te laat"}));
   EXPECT_TRUE(report(zeist, thursday).incompleteTaskLines.empty());

@@ -4,6 +4,7 @@
 // and the cleaning the setup's own duration before that, but neither before f ends. The server (late moments, figures)
 // and the app (the Zalen screen) both use this one rule.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,6 +51,9 @@ struct TaskDueTimes {
 /// room screen's range); a booking with no later booking in its room has no due times. A
 /// cleaning or setup whose next booking is on a later day is due on that day.
 std::vector<TaskDueTimes> taskDueTimes(std::span<const RoomSlot> bookings, SetupTimes times);
+
+/// How late, as the screens and the daily report write it: "25 min", "1 u 05 min".
+std::string latenessText(std::chrono::minutes late);
 
 /// A task is late from its due time on until it is done.
 inline bool isLate(const std::optional<DateTime>& due, bool done, DateTime now) {

@@ -63,7 +63,7 @@ std::string taskText(const char* task, const std::optional<DateTime>& due, bool 
   if (due && now >= *due) {
     const auto late = std::max<std::int64_t>(
         1, std::chrono::duration_cast<std::chrono::minutes>(now - *due).count());
-    return std::string(task) + " " + std::to_string(late) + " min te laat";
+    return std::string(task) + " " + latenessText(std::chrono::minutes(late)) + " te laat";
   }
   return std::string(task) + " nog niet klaar";
 }
