@@ -21,6 +21,9 @@ Card {
     required property bool canClaim
     required property bool canPickUp
 
+    /// Free texts wait for the connection: "Bewerken" is off while the page is read-only.
+    property bool editable: true
+
     signal editRequested()
     signal historyRequested()
     signal claimRequested()
@@ -126,6 +129,7 @@ Card {
             objectName: "editItem"
             text: "Bewerken"
             iconName: "edit"
+            enabled: card.editable
             onTriggered: card.editRequested()
         }
         MenuItem {

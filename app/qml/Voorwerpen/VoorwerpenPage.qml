@@ -26,6 +26,7 @@ MainPage {
         dialogs.open(newItemDialog, pageModel.newItem())
     }
     function editItem(itemId) {
+        if (pageModel.readOnly) return
         dialogs.open(newItemDialog, pageModel.editItem(itemId))
     }
     function claimItem(itemId) {
@@ -122,6 +123,7 @@ MainPage {
                             pickedUpLine: slot.model.pickedUpLine
                             canClaim: slot.model.canClaim
                             canPickUp: slot.model.canPickUp
+                            editable: !pageModel.readOnly
                             onEditRequested: page.editItem(itemId)
                             onHistoryRequested: pageModel.showHistory(itemId)
                             onClaimRequested: page.claimItem(itemId)

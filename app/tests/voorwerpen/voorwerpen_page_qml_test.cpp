@@ -116,12 +116,16 @@ TEST_F(VoorwerpenOnScreen, OfflineRegisteringWaitsAndTheBannerSaysWhy) {
   EXPECT_EQ(why->property("text").toString(),
             QStringLiteral("Offline: wijzigen kan weer zodra de verbinding terug is."));
   EXPECT_FALSE(add->isEnabled());
+  QQuickItem* card = findItem(root.get(), QStringLiteral("itemCard_1"));
+  ASSERT_TRUE(card);
+  EXPECT_FALSE(card->property("editable").toBool()) << "an item's texts wait too";
   EXPECT_TRUE(findItem(root.get(), QStringLiteral("itemCard_1"))) << "the cards stay";
   EXPECT_FALSE(findItem(root.get(), QStringLiteral("signInAgainButton"))->isVisible());
 
   peer.resume();
   ASSERT_TRUE(waitUntil([&] { return !model->offline(); }, 10000));
   EXPECT_TRUE(add->isEnabled());
+  EXPECT_TRUE(card->property("editable").toBool());
   EXPECT_FALSE(why->isVisible());
 }
 
