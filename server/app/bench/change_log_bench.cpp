@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_databases.hpp"
 #include "dzr/protocol/protocol.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/identity.hpp"
@@ -85,36 +86,9 @@ class Bench {
   std::vector<std::int64_t> bookings_;
 };
 
-// A fresh file, removed when the run is over.
-std::string sqliteUrl() {
-  struct Folder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("dzr-change-log-bench-" + std::to_string(::getpid()));
-    ~Folder() { std::filesystem::remove_all(path); }
-  };
-  static const Folder folder;
-  std::filesystem::remove_all(folder.path);
-  return "sqlite:" + (folder.path / "bench.db").string();
-}
-
-// One database per engine for the whole run; none for PostgreSQL without a server.
-Bench* benchOn(const std::string& engine) {
-  static std::map<std::string, std::unique_ptr<Bench>> benches;
-  auto& bench = benches[engine];
-  if (!bench) {
-    if (engine == "sqlite") {
-      bench = std::make_unique<Bench>(sqliteUrl());
-    } else if (auto* postgres = db::testsupport::PostgresServer::shared()) {
-      bench = std::make_unique<Bench>(postgres->createDatabase());
-    } else {
-      return nullptr;
-    }
-  }
-  return bench.get();
-}
 
 void BM_SetKeyStatus(benchmark::State& state, const std::string& engine) {
-  Bench* bench = benchOn(engine);
+  Bench* bench = dzr::bench::benchOn<Bench>(engine, "change-log-bench");
   if (!bench) {
     state.SkipWithError(
         ("no PostgreSQL: " + db::testsupport::PostgresServer::unavailableReason()).c_str());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_databases.hpp"
 #include "dzr/protocol/protocol.hpp"
 #include "dzr/server/calls/methods.hpp"
 #include "dzr/server/identity.hpp"
@@ -122,34 +123,9 @@ class Bench {
   std::int64_t location_ = 0;
 };
 
-std::string sqliteUrl() {
-  struct Folder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("dzr-room-stats-bench-" + std::to_string(::getpid()));
-    ~Folder() { std::filesystem::remove_all(path); }
-  };
-  static const Folder folder;
-  std::filesystem::remove_all(folder.path);
-  return "sqlite:" + (folder.path / "bench.db").string();
-}
-
-Bench* benchOn(const std::string& engine) {
-  static std::map<std::string, std::unique_ptr<Bench>> benches;
-  auto& bench = benches[engine];
-  if (!bench) {
-    if (engine == "sqlite") {
-      bench = std::make_unique<Bench>(sqliteUrl());
-    } else if (auto* postgres = db::testsupport::PostgresServer::shared()) {
-      bench = std::make_unique<Bench>(postgres->createDatabase());
-    } else {
-      return nullptr;
-    }
-  }
-  return bench.get();
-}
 
 void BM_RoomStats62Days(benchmark::State& state, const std::string& engine) {
-  Bench* bench = benchOn(engine);
+  Bench* bench = dzr::bench::benchOn<Bench>(engine, "room-stats-bench");
   if (!bench) {
     state.SkipWithError(
         ("no PostgreSQL: " + db::testsupport::PostgresServer::unavailableReason()).c_str());
@@ -171,7 +147,7 @@ void BM_RoomStats62Days(benchmark::State& state, const std::string& engine) {
 
 // The two reads alone, to tell the database's share from the working out and the answer.
 void BM_Reads62Days(benchmark::State& state, const std::string& engine) {
-  Bench* bench = benchOn(engine);
+  Bench* bench = dzr::bench::benchOn<Bench>(engine, "room-stats-bench");
   if (!bench) {
     state.SkipWithError("no PostgreSQL");
     return;

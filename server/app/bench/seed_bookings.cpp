@@ -15,20 +15,9 @@
 #include "dzr/server/store/organizations.hpp"
 #include "dzr/server/venue_clock.hpp"
 #include "dzr/storage/migrate.hpp"
+#include "bench_numbers.hpp"
 
-namespace {
-
-long number(const char* text) {
-  long value = 0;
-  const std::string_view view(text);
-  const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
-  if (ec != std::errc() || end != view.data() + view.size() || value <= 0) {
-    throw std::invalid_argument(std::string("not a positive number: ") + text);
-  }
-  return value;
-}
-
-}  // namespace
+using dzr::bench::positiveNumber;
 
 int main(int argc, char** argv) {
   using namespace dzr;
@@ -38,9 +27,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::int64_t locationId = number(argv[2]);
-    const long count = number(argv[3]);
-    const long dayCount = number(argv[4]);
+    const std::int64_t locationId = positiveNumber(argv[2]);
+    const long count = positiveNumber(argv[3]);
+    const long dayCount = positiveNumber(argv[4]);
     db::Database database = db::Database::open(argv[1]);
     db::migrate(database, server::schemaMigrations());
     const DateTime today = server::venueToday();
